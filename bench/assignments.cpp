@@ -98,16 +98,10 @@ int main(int argc, char **argv)
     }
 
     // The same sub-filters as a workstation of the pool reads them, the tab on screen.
-    QString error;
-    if (AppServerProcess::createUser(db, QStringLiteral("DEMO"), QStringLiteral("benchclerk"), QStringLiteral("bench-password-1"),
-                                     QStringLiteral("Clerk"), true, &error) < 0)
-        fail(error);
     AppServerProcess server(db);
-    if (!server.start())
-        fail(server.error());
     TAstaClientSocket socket;
-    if (!ServerLogin::logIn(socket, server, QStringLiteral("DEMO"), QStringLiteral("benchclerk"), QStringLiteral("bench-password-1")))
-        fail(QStringLiteral("login to zelto-appserver failed"));
+    if (const QString error = ServerLogin::demoClerk(db, server, socket); !error.isEmpty())
+        fail(error);
     OfflineDataModule<TSocketConnection> serverDm(&socket);
     UsePool(serverDm, pool);
     TfrmNewAssignment served;

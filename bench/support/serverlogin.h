@@ -54,4 +54,20 @@ inline bool logIn(TAstaClientSocket &socket, const AppServerProcess &server, con
     return waitFor([&] { return verdict == 0 || (verdict == 1 && acknowledged); }, 30000) && verdict == 1;
 }
 
+// A clerk of the demo pool at a workstation: the user made, the server started and socket
+// logged in to it; why not, else empty.
+inline QString demoClerk(const TestDb &db, AppServerProcess &server, TAstaClientSocket &socket)
+{
+    const QString user = QStringLiteral("benchclerk");
+    const QString password = QStringLiteral("bench-password-1");
+    QString error;
+    if (AppServerProcess::createUser(db, QStringLiteral("DEMO"), user, password, QStringLiteral("Clerk"), true, &error) < 0)
+        return error;
+    if (!server.start())
+        return server.error();
+    if (!logIn(socket, server, QStringLiteral("DEMO"), user, password))
+        return QStringLiteral("login to zelto-appserver failed");
+    return QString();
+}
+
 } // namespace ServerLogin

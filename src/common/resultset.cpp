@@ -126,6 +126,11 @@ QVariant readCell(WireReader &reader, ColumnType type)
 
 } // namespace
 
+QVariant readResultCell(WireReader &reader, ColumnType type)
+{
+    return readCell(reader, type);
+}
+
 QByteArray ResultSetHeader::encode() const
 {
     QByteArray out;
@@ -312,22 +317,31 @@ QByteArray ResultChunkWriter::take()
     return out;
 }
 
-int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows)
+ResultChunkHead readResultChunkHead(WireReader &reader, qsizetype columns)
 {
     Decimal::registerConversions();
-    WireReader reader(body);
-    const quint32 rowCount = reader.u32();
+    ResultChunkHead head;
+    head.rowCount = reader.u32();
     const quint32 columnCount = reader.u32();
-    if (columnCount != quint32(columns.size()))
-        WireReader::fail(QStringLiteral("Result chunk of %1 columns for a header of %2").arg(columnCount).arg(columns.size()));
-    const qsizetype bitmapSize = (qsizetype(columnCount) + 7) / 8;
+    if (columnCount != quint32(columns))
+        WireReader::fail(QStringLiteral("Result chunk of %1 columns for a header of %2").arg(columnCount).arg(columns));
+    head.bitmapSize = (qsizetype(columnCount) + 7) / 8;
     // Every row carries at least its bitmap: cap the count by the bytes there so that a lying
     // count cannot make us reserve gigabytes. Rows of no columns take no bytes at all.
     constexpr qsizetype kMaxEmptyRows = 65536;
-    const qsizetype maxRows = bitmapSize > 0 ? qMin(reader.remaining() / bitmapSize, kMaxChunkCells / qsizetype(columnCount))
-                                             : kMaxEmptyRows;
-    if (qsizetype(rowCount) > maxRows)
-        WireReader::fail(QStringLiteral("Result chunk claims %1 rows").arg(rowCount));
+    const qsizetype maxRows = head.bitmapSize > 0
+        ? qMin(reader.remaining() / head.bitmapSize, kMaxChunkCells / qsizetype(columnCount))
+        : kMaxEmptyRows;
+    if (qsizetype(head.rowCount) > maxRows)
+        WireReader::fail(QStringLiteral("Result chunk claims %1 rows").arg(head.rowCount));
+    return head;
+}
+
+int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows)
+{
+    WireReader reader(body);
+    const auto [rowCount, bitmapSize] = readResultChunkHead(reader, columns.size());
+    const quint32 columnCount = quint32(columns.size());
 
     const qsizetype firstRow = rows.size();
     try {

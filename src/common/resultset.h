@@ -8,6 +8,8 @@
 
 #include <span>
 
+class WireReader;
+
 // Column types of a result set: the ParamType codes, plus Date for date-only columns.
 // Decimal columns carry database numerics exactly, as their decimal text.
 enum class ColumnType : quint8 {
@@ -123,3 +125,17 @@ inline constexpr qsizetype kMaxChunkCells = 4 * 1024 * 1024;
 // NULL cells are invalid QVariants. Returns the number of rows appended. A malformed chunk raises
 // ProtocolError and leaves rows as they were.
 int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows);
+
+// A chunk body's leading counts, read and checked against the header's columns and the bytes
+// that follow (a malformed one raises ProtocolError): how many rows, and the bytes of each
+// row's NULL marks.
+struct ResultChunkHead
+{
+    quint32 rowCount = 0;
+    qsizetype bitmapSize = 0;
+};
+ResultChunkHead readResultChunkHead(WireReader &reader, qsizetype columns);
+
+// One non-NULL cell of a chunk row, of the column's type, read as decodeResultChunk reads it;
+// the reader moves past it. A value the type cannot hold raises ProtocolError.
+QVariant readResultCell(WireReader &reader, ColumnType type);

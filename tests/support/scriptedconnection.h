@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QScopeGuard>
 #include <QStringList>
 #include <functional>
 
@@ -37,6 +38,13 @@ public:
     QList<ColumnDesc> columns;
     QList<QVariantList> rows;
     int chunkSize = 500;
+    // Chunks go to a reader that keeps rows as they travel as the wire's bytes, as the
+    // application server's connection hands them over; otherwise (and to any other reader) as
+    // rows, as a direct connection does.
+    bool wireChunks = false;
+    // Runs before each chunk but the first (its index): what a reader shows while the rest of
+    // its rows are still on the way.
+    std::function<void(int chunk)> beforeChunk;
     QHash<QString, Table> tables;
 
     // Every statement, query and procedure call ("CALL name") in order, and each kind apart.
@@ -105,6 +113,14 @@ public:
         return stream(columns, rows, onHeader, onRows);
     }
 
+    qint64 OpenQueryChunks(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                           const RowsCallback &onRows, const ChunkCallback &onChunk) override
+    {
+        m_chunkReader = wireChunks ? &onChunk : nullptr;
+        const auto done = qScopeGuard([this] { m_chunkReader = nullptr; });
+        return OpenQuery(sql, params, onHeader, onRows);
+    }
+
     ParamList CallProc(const QString &name, const ParamList &params) override
     {
         log << QStringLiteral("CALL ") + name;
@@ -126,11 +142,21 @@ private:
     {
         onHeader(header);
         for (int i = 0; i < data.size(); i += chunkSize) {
+            if (i > 0 && beforeChunk)
+                beforeChunk(i / chunkSize);
             QList<QVariantList> chunk = data.mid(i, chunkSize);
-            onRows(chunk);
+            if (m_chunkReader) {
+                ResultChunkWriter writer(header);
+                for (const QVariantList &row : std::as_const(chunk))
+                    writer.addRow(row);
+                (*m_chunkReader)(writer.take());
+            } else {
+                onRows(chunk);
+            }
         }
         return data.size();
     }
 
     QList<QPair<QString, Answer>> m_rules;
+    const ChunkCallback *m_chunkReader = nullptr;
 };

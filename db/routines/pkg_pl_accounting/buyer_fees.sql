@@ -2,11 +2,12 @@
 -- The buyer fees of a sold vehicle, one row per fee that is set: those of its sale line, or the
 -- vehicle record's buyer fee where it was sold without one. Their sum and the sale price make
 -- what the buyer owes (pl_sale_total_due).
+-- No search path of its own (its names are qualified): the planner then takes it into the period's
+-- statements instead of calling it once a vehicle.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.buyer_fees(i pl_inventory)
  RETURNS TABLE(code text, name text, amount numeric)
  LANGUAGE sql
  STABLE
- SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
     SELECT F.code, F.name, F.amount
     FROM pkg_pl_accounting.sale_line(i.id, i.receipt_id) S

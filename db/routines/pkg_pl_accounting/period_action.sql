@@ -43,6 +43,12 @@ BEGIN
     IF iscope IN ('BUYER', 'ALL') THEN
         PERFORM pkg_pl_accounting.write_buyer_rows(CASE WHEN iscope = 'BUYER' THEN iid END, ipoolid, month);
     END IF;
+    -- A whole period adds a month's entries at once: the journal's statistics follow, so that the
+    -- list read right after it is planned for what is there (the month read in key order, its
+    -- first rows at once) rather than for the journal as it was.
+    IF iid IS NULL THEN
+        ANALYZE pl_accounting;
+    END IF;
     RETURN '';
 END
 $function$;

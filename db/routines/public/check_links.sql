@@ -5,8 +5,8 @@ CREATE OR REPLACE FUNCTION public.check_links()
  SET search_path TO 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    after jsonb := to_jsonb(NEW);
-    before jsonb := CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) END;
+    after jsonb;
+    before jsonb;
     col text;
     target text;
     named text;
@@ -19,6 +19,10 @@ BEGIN
        OR (NOT pg_has_role(current_user, 'zelto_user', 'MEMBER') AND NOT pg_has_role(current_user, 'zelto_admin', 'MEMBER')) THEN
         RETURN NEW;
     END IF;
+    -- Made only for a session's row: the owner's routines write hundreds of thousands of rows
+    -- at a time (a month's journal), and each of them would pay for both.
+    after := to_jsonb(NEW);
+    before := CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) END;
     FOR i IN 0 .. TG_NARGS / 2 - 1 LOOP
         col := TG_ARGV[2 * i];
         target := TG_ARGV[2 * i + 1];

@@ -191,13 +191,16 @@ TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmMDIChildData::UpdateActions);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmMDIChildData::UpdateActions);
     // Every read makes the fields anew: they take the list's titles again each time (the grid's
-    // layout is set once, on the first read, and then stays as the user leaves it).
-    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
-        if (!FirstOpenDone)
+    // layout is set once, on the first read, and then stays as the user leaves it), as soon as
+    // they are made, so that the rows shown while the rest stream in have them too.
+    const auto titleFields = [this] {
+        if (!FirstOpenDone || adsMaster->FieldCount() == 0)
             return;
         ApplyListFields(adsMaster, m_columns);
         gridMain->horizontalHeader()->viewport()->update();
-    });
+    };
+    connect(adsMaster, &TAstaClientDataSet::reset, this, titleFields);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, titleFields);
     if (QItemSelectionModel *selection = gridMain->selectionModel())
         connect(selection, &QItemSelectionModel::selectionChanged, this, &TfrmMDIChildData::UpdateActions);
     connect(&RecordChanges(), &TRecordChanges::Changed, this, &TfrmMDIChildData::RecordChanged);

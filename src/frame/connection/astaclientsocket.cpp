@@ -518,7 +518,7 @@ qint64 TAstaClientSocket::ExecSQL(const QString &sql, const ParamList &params)
 }
 
 qint64 TAstaClientSocket::OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                                    const RowsCallback &onRows)
+                                    const RowsCallback &onRows, const ChunkCallback &onChunk)
 {
     QList<ColumnDesc> columns;
     bool haveHeader = false;
@@ -534,6 +534,10 @@ qint64 TAstaClientSocket::OpenQuery(const QString &sql, const ParamList &params,
         case FrameKind::ResultSetChunk: {
             if (!haveHeader)
                 throw ProtocolError(QStringLiteral("Rows arrived before their columns"));
+            if (onChunk) {
+                onChunk(frame.body);
+                return false;
+            }
             QList<QVariantList> rows;
             decodeResultChunk(frame.body, columns, rows);
             if (onRows)

@@ -133,11 +133,13 @@ public:
     // unless the parameters carry one already, so a resend is applied at most once.
     qint64 ExecSQL(const QString &sql, const ParamList &params = {});
     // Runs a query, handing out the columns first and then the rows chunk by chunk as they
-    // arrive; returns the row count the server reported.
+    // arrive; returns the row count the server reported. With onChunk, each chunk goes to it as
+    // the body it came in, undecoded, instead of to onRows.
     using HeaderCallback = std::function<void(const QList<ColumnDesc> &columns)>;
     using RowsCallback = std::function<void(QList<QVariantList> &rows)>;
+    using ChunkCallback = std::function<void(const QByteArray &body)>;
     qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows);
+                     const RowsCallback &onRows, const ChunkCallback &onChunk = {});
     // Calls a stored procedure; returns its output values by name.
     ParamList CallProc(const QString &name, const ParamList &params);
     // The server's transaction commands themselves (datasets nest their scopes above this).

@@ -489,6 +489,12 @@ void TDBGrid::ShowColumns(const QList<std::pair<QString, QString>> &columns)
         }
     };
     connect(m_dataSet, &TAstaClientDataSet::afterOpen, this, apply);
+    // The fields of a read are made when its columns arrive: titled then, for the rows shown
+    // while the rest stream in.
+    connect(m_dataSet, &TAstaClientDataSet::reset, this, [this, apply] {
+        if (m_dataSet && m_dataSet->FieldCount() > 0)
+            apply();
+    });
     if (m_dataSet->Active())
         apply();
 }

@@ -395,7 +395,7 @@ void TAstaClientDataSet::Open()
         throw EDatabaseError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
 
     Q_EMIT aboutToReset();
-    m_rows.clear();
+    m_rows.reset();
     buildFields({});
     Q_EMIT reset();
     bool headerSeen = false;
@@ -404,41 +404,50 @@ void TAstaClientDataSet::Open()
         ParamList params = boundParams();
         if (!StoredQueryName.isEmpty())
             params.add(QString(kStoredQueryItem), StoredQueryName);
-        m_connection->OpenQuery(
+        // Rows count as fetched once they are in and announced, before the next arrive.
+        const auto fetched = [this](int first, int count, const std::function<void()> &add) {
+            Q_EMIT aboutToInsertRows(first, first + count - 1);
+            add();
+            m_sortKeys.Clear();
+            Q_EMIT rowsInserted();
+            if (m_current < 0) {
+                m_current = 0;
+                m_bof = true;
+                m_eof = false;
+            }
+            Q_EMIT rowsFetched(m_rows.size());
+        };
+        m_connection->OpenQueryChunks(
             ExpandedSQL(), params,
             [this, &headerSeen](const QList<ColumnDesc> &columns) {
                 Q_EMIT aboutToReset();
+                m_rows.reset(columns);
                 buildFields(columns);
                 m_current = -1;
                 headerSeen = true;
                 setState(dsBrowse);
                 Q_EMIT reset();
             },
-            [this](QList<QVariantList> &rows) {
+            [this, &fetched](QList<QVariantList> &rows) {
                 if (rows.isEmpty() || m_state == dsInactive)
                     return;
-                const int first = int(m_rows.size());
-                Q_EMIT aboutToInsertRows(first, first + int(rows.size()) - 1);
-                // Geometric growth: reserving the exact size chunk after chunk would move every
-                // row read so far each time.
-                const size_t needed = m_rows.size() + size_t(rows.size());
-                if (m_rows.capacity() < needed)
-                    m_rows.reserve(qMax(needed, m_rows.capacity() * 2));
-                for (QVariantList &row : rows)
-                    m_rows.push_back(std::move(row));
-                m_sortKeys.Clear();
-                Q_EMIT rowsInserted();
-                if (m_current < 0) {
-                    m_current = 0;
-                    m_bof = true;
-                    m_eof = false;
-                }
-                Q_EMIT rowsFetched(int(m_rows.size()));
+                fetched(m_rows.size(), int(rows.size()), [&] {
+                    for (QVariantList &row : rows)
+                        m_rows.append(std::move(row));
+                });
+            },
+            [this, &fetched](const QByteArray &body) {
+                if (m_state == dsInactive)
+                    return;
+                // Checked whole before a row of it is announced.
+                RowStore::Chunk chunk = m_rows.prepare(body);
+                if (chunk.rowCount() > 0)
+                    fetched(m_rows.size(), chunk.rowCount(), [&] { m_rows.append(std::move(chunk)); });
             });
     } catch (...) {
         m_fetching = false;
         Q_EMIT aboutToReset();
-        m_rows.clear();
+        m_rows.reset();
         buildFields({});
         m_current = -1;
         setState(dsInactive);
@@ -461,7 +470,7 @@ void TAstaClientDataSet::Close()
         return;
     Q_EMIT beforeClose();
     Q_EMIT aboutToReset();
-    m_rows.clear();
+    m_rows.reset();
     m_editBuffer.clear();
     m_original.clear();
     m_insertedAt = -1;
@@ -524,7 +533,7 @@ void TAstaClientDataSet::Next()
     requireActive();
     if (isEditing())
         Post();
-    if (m_current + 1 < int(m_rows.size())) {
+    if (m_current + 1 < m_rows.size()) {
         ++m_current;
         m_bof = false;
         scrolled();
@@ -552,7 +561,7 @@ void TAstaClientDataSet::Last()
     requireActive();
     if (isEditing())
         Post();
-    m_current = int(m_rows.size()) - 1;
+    m_current = m_rows.size() - 1;
     m_eof = true;
     m_bof = m_rows.empty();
     scrolled();
@@ -561,7 +570,7 @@ void TAstaClientDataSet::Last()
 void TAstaClientDataSet::SetRecNo(int recNo)
 {
     requireActive();
-    if (recNo < 1 || recNo > int(m_rows.size()) || recNo - 1 == m_current)
+    if (recNo < 1 || recNo > m_rows.size() || recNo - 1 == m_current)
         return;
     if (isEditing())
         Post();
@@ -575,8 +584,8 @@ bool TAstaClientDataSet::Locate(const QString &fieldName, const QVariant &value,
     requireActive();
     const TField *field = FieldByName(fieldName);
     const int column = field->Index();
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        const QVariant &cell = m_rows[size_t(row)].at(column);
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const QVariant cell = m_rows.value(row, column);
         const bool match = cs == Qt::CaseInsensitive && cell.typeId() == QMetaType::QString
             ? cell.toString().compare(value.toString(), Qt::CaseInsensitive) == 0
             : sameValue(cell, value);
@@ -615,20 +624,20 @@ QStringList TAstaClientDataSet::FieldNames() const
 
 QVariant TAstaClientDataSet::CellValue(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= m_rows.size())
         return QVariant();
     if (row == m_current && isEditing())
         return m_editBuffer.value(column);
-    return m_rows[size_t(row)].value(column);
+    return m_rows.value(row, column);
 }
 
 QVariant TAstaClientDataSet::CurrentValue(int column) const
 {
     if (isEditing())
         return m_editBuffer.value(column);
-    if (m_current < 0 || m_current >= int(m_rows.size()))
+    if (m_current < 0 || m_current >= m_rows.size())
         return QVariant();
-    return m_rows[size_t(m_current)].value(column);
+    return m_rows.value(m_current, column);
 }
 
 QVariant TAstaClientDataSet::OriginalValue(int column) const
@@ -665,7 +674,7 @@ void TAstaClientDataSet::ReplaceCurrentRow(const QVariantList &values)
     requireBrowse();
     if (m_current < 0 || values.size() != FieldCount())
         return;
-    m_rows[size_t(m_current)] = values;
+    m_rows.setRow(m_current, values);
     m_sortKeys.Clear();
     Q_EMIT rowChanged(m_current);
 }
@@ -673,18 +682,15 @@ void TAstaClientDataSet::ReplaceCurrentRow(const QVariantList &values)
 void TAstaClientDataSet::ReorderRows(const std::vector<int> &order)
 {
     requireBrowse();
-    if (order.size() != m_rows.size())
+    if (order.size() != size_t(m_rows.size()))
         return;
     Q_EMIT aboutToReset();
-    std::vector<QVariantList> rows;
-    rows.reserve(m_rows.size());
     int current = -1;
     for (size_t i = 0; i < order.size(); ++i) {
-        rows.push_back(std::move(m_rows[size_t(order[i])]));
         if (order[i] == m_current)
             current = int(i);
     }
-    m_rows = std::move(rows);
+    m_rows.reorder(order);
     m_sortKeys.Reorder(order);
     m_current = current;
     Q_EMIT reset();
@@ -699,7 +705,7 @@ void TAstaClientDataSet::Edit()
         Append();
         return;
     }
-    m_original = m_rows[size_t(m_current)];
+    m_original = m_rows.row(m_current);
     m_editBuffer = m_original;
     m_modified = false;
     setState(dsEdit);
@@ -710,11 +716,11 @@ void TAstaClientDataSet::Append()
     requireActive();
     if (isEditing())
         Post();
-    const int row = int(m_rows.size());
+    const int row = m_rows.size();
     QVariantList empty;
     empty.resize(FieldCount());
     Q_EMIT aboutToInsertRows(row, row);
-    m_rows.push_back(empty);
+    m_rows.append(empty);
     m_sortKeys.Clear();
     Q_EMIT rowsInserted();
     m_current = row;
@@ -792,7 +798,7 @@ QList<TAstaClientDataSet::Statement> TAstaClientDataSet::statementsFor(State sta
         st.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
             + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
-        const QString where = keyCondition(m_rows[size_t(m_current)], st.params);
+        const QString where = keyCondition(m_rows.row(m_current), st.params);
         st.sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where;
     }
     statements << st;
@@ -828,7 +834,7 @@ void TAstaClientDataSet::Post()
             AfterWrite();
         transaction.commit();
     }
-    m_rows[size_t(m_current)] = m_editBuffer;
+    m_rows.setRow(m_current, m_editBuffer);
     m_sortKeys.Clear();
     m_editBuffer.clear();
     m_original.clear();
@@ -853,10 +859,10 @@ void TAstaClientDataSet::Cancel()
     setState(dsBrowse);
     if (inserted >= 0) {
         Q_EMIT aboutToRemoveRow(inserted);
-        m_rows.erase(m_rows.begin() + inserted);
+        m_rows.erase(inserted);
         m_sortKeys.Clear();
         Q_EMIT rowRemoved();
-        m_current = std::min(inserted, int(m_rows.size()) - 1);
+        m_current = std::min(inserted, m_rows.size() - 1);
     }
     m_eof = m_rows.empty();
     if (m_current >= 0)
@@ -878,10 +884,10 @@ void TAstaClientDataSet::dropCurrentRow()
 {
     const int row = m_current;
     Q_EMIT aboutToRemoveRow(row);
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.erase(row);
     m_sortKeys.Clear();
     Q_EMIT rowRemoved();
-    m_current = std::min(row, int(m_rows.size()) - 1);
+    m_current = std::min(row, m_rows.size() - 1);
     m_eof = m_rows.empty();
     scrolled();
 }

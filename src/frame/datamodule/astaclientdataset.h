@@ -4,6 +4,7 @@
 #include "frame/ucl/dataset.h"
 #include "common/money.h"
 #include "common/paramlist.h"
+#include "common/rowstore.h"
 #include "common/resultset.h"
 
 #include <QDateTime>
@@ -122,7 +123,8 @@ private:
 
 // The client dataset every window uses: SQL text with ":name" parameters (and macro
 // parameters replaced as text), or a stored procedure with input and output parameters; rows
-// read from the server as they stream in; edits written back on Post through generated
+// read from the server as they stream in (kept as the bytes they came in until a row is written
+// to, each value decoded when it is read: a long list costs a few bytes a cell); edits written back on Post through generated
 // statements of the update table and its key fields, each post in one transaction. Without an
 // update table, edits stay in the rows on the client.
 class TAstaClientDataSet : public TDataSet
@@ -213,7 +215,7 @@ public:
     bool Bof() const { return m_bof; }
     int RecNo() const { return m_current + 1; }
     void SetRecNo(int recNo);
-    int RecordCount() const { return int(m_rows.size()); }
+    int RecordCount() const { return m_rows.size(); }
     bool IsEmpty() const { return m_rows.empty(); }
     // Moves to the first row whose field equals the value; false (and no move) when none.
     bool Locate(const QString &fieldName, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
@@ -317,7 +319,7 @@ private:
     std::vector<std::unique_ptr<TField>> m_fields;
     // Display formats by upper-cased field name.
     QHash<QString, QString> m_displayFormats;
-    std::vector<QVariantList> m_rows;
+    RowStore m_rows;
     mutable SortKeyCache m_sortKeys;
     int m_current = -1;
     bool m_eof = true;

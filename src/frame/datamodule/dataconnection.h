@@ -17,12 +17,22 @@ class TDataConnection
 public:
     using HeaderCallback = std::function<void(const QList<ColumnDesc> &columns)>;
     using RowsCallback = std::function<void(QList<QVariantList> &rows)>;
+    // A chunk body as the wire carries it (ResultChunkWriter's layout).
+    using ChunkCallback = std::function<void(const QByteArray &body)>;
 
     virtual ~TDataConnection() = default;
 
     virtual qint64 ExecSQL(const QString &sql, const ParamList &params) = 0;
     virtual qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
                              const RowsCallback &onRows) = 0;
+    // As OpenQuery, for a reader that keeps rows as they travel: a connection that receives
+    // them as chunk bodies hands those over as they are, to onChunk; any other hands out rows.
+    virtual qint64 OpenQueryChunks(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                                   const RowsCallback &onRows, const ChunkCallback &onChunk)
+    {
+        Q_UNUSED(onChunk);
+        return OpenQuery(sql, params, onHeader, onRows);
+    }
     virtual ParamList CallProc(const QString &name, const ParamList &params) = 0;
 
     // Nested scopes join the outermost one: only it begins and ends the server's transaction.

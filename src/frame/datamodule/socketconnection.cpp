@@ -26,6 +26,12 @@ qint64 TSocketConnection::OpenQuery(const QString &sql, const ParamList &params,
     return socket().OpenQuery(sql, params, onHeader, onRows);
 }
 
+qint64 TSocketConnection::OpenQueryChunks(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                                          const RowsCallback &onRows, const ChunkCallback &onChunk)
+{
+    return socket().OpenQuery(sql, params, onHeader, onRows, onChunk);
+}
+
 ParamList TSocketConnection::CallProc(const QString &name, const ParamList &params)
 {
     return socket().CallProc(name, params);

@@ -15,6 +15,8 @@ public:
     qint64 ExecSQL(const QString &sql, const ParamList &params) override;
     qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
                      const RowsCallback &onRows) override;
+    qint64 OpenQueryChunks(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                           const RowsCallback &onRows, const ChunkCallback &onChunk) override;
     ParamList CallProc(const QString &name, const ParamList &params) override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "common/decimal.h"
 #include "common/money.h"
 #include "common/sqlparams.h"
+#include "common/wirebuffer.h"
 #include "scriptedconnection.h"
 #include "common/zexception.h"
 
@@ -60,6 +61,34 @@ ScriptedConnection chargesConnection()
                  {QStringLiteral("rate"), ColumnType::Float, 0}};
     c.rows = {{qint64(1), QVariant::fromValue(*Decimal::fromText("1234.50")), 0.5},
               {qint64(2), QVariant::fromValue(*Decimal::fromText("-0.10")), QVariant()}};
+    return c;
+}
+
+// A column of every type the wire carries (more than eight, so the NULL marks take two bytes),
+// with a NULL in each column somewhere.
+ScriptedConnection everyTypeConnection()
+{
+    ScriptedConnection c;
+    c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                 {QStringLiteral("name"), ColumnType::String, 20},
+                 {QStringLiteral("amount"), ColumnType::Decimal, 12 * 65536 + 2},
+                 {QStringLiteral("rate"), ColumnType::Float, 0},
+                 {QStringLiteral("sold"), ColumnType::DateTime, 0},
+                 {QStringLiteral("due"), ColumnType::Date, 0},
+                 {QStringLiteral("paid"), ColumnType::Boolean, 0},
+                 {QStringLiteral("photo"), ColumnType::Bytes, 0},
+                 {QStringLiteral("note"), ColumnType::String, 0},
+                 {QStringLiteral("lot"), ColumnType::Integer, 0},
+                 {QStringLiteral("yard"), ColumnType::String, 10}};
+    const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+    c.rows = {{qint64(1), QStringLiteral("A100"), amount("1234.50"), 0.25, QDateTime(QDate(2026, 12, 1), QTime(10, 30, 15, 250)),
+               QDate(2026, 12, 31), true, QByteArray("\x00\x01\xff", 3), QString(""), qint64(-7), QStringLiteral("NORTH")},
+              {qint64(2), QVariant(), amount("-0.10"), QVariant(), QVariant(), QVariant(), false, QVariant(), QVariant(), QVariant(),
+               QVariant()},
+              {qint64(3), QStringLiteral("größe €"), QVariant(), -1e-5, QDateTime(QDate(1999, 1, 2), QTime(0, 0)), QDate(1900, 3, 1),
+               QVariant(), QByteArray(""), QStringLiteral("a\nb"), qint64(9007199254740993), QVariant()},
+              {QVariant(), QStringLiteral("last"), amount("0.00"), 3.0, QVariant(), QDate(2026, 1, 1), true, QByteArray("x"),
+               QStringLiteral("note"), qint64(0), QStringLiteral("SOUTH")}};
     return c;
 }
 
@@ -534,6 +563,165 @@ private Q_SLOTS:
         QCOMPARE(shownWhileFetching.first(), 2);
         QVERIFY2(shownWhileFetching.at(2) >= 4, qPrintable(QString::number(shownWhileFetching.at(2))));
         QCOMPARE(model.rowCount(), 9);
+    }
+
+    // Rows kept as the bytes they came in read back cell for cell, and of the same types, as the
+    // same rows handed over as values: every column type, NULLs in each, more than eight columns.
+    void packedRowsReadAsTheValuesTheyCarry()
+    {
+        ScriptedConnection plain = everyTypeConnection();
+        ScriptedConnection wire = everyTypeConnection();
+        wire.wireChunks = true;
+        TAstaClientDataSet values(nullptr, &plain);
+        TAstaClientDataSet packed(nullptr, &wire);
+        for (TAstaClientDataSet *ds : {&values, &packed}) {
+            ds->SetSQL(QStringLiteral("select * from t"));
+            ds->Open();
+        }
+        QCOMPARE(packed.RecordCount(), values.RecordCount());
+        QCOMPARE(packed.FieldCount(), values.FieldCount());
+        for (int r = 0; r < values.RecordCount(); ++r) {
+            for (int c = 0; c < values.FieldCount(); ++c) {
+                const QVariant want = values.CellValue(r, c);
+                const QVariant got = packed.CellValue(r, c);
+                const QByteArray where = QStringLiteral("row %1, %2").arg(r).arg(values.Field(c)->FieldName()).toUtf8();
+                QVERIFY2(got.metaType() == want.metaType(), where.constData());
+                QVERIFY2(got.isValid() == want.isValid(), where.constData());
+                QVERIFY2(TField::ValueText(got) == TField::ValueText(want), where.constData());
+            }
+        }
+        // Fields, finds and the grid's model read them as any rows.
+        QVERIFY(packed.Locate(QStringLiteral("name"), QStringLiteral("größe €")));
+        QCOMPARE(packed.RecNo(), 3);
+        QCOMPARE(packed.FieldByName(QStringLiteral("lot"))->AsInteger(), qint64(9007199254740993));
+        packed.SetRecNo(2);
+        QCOMPARE(packed.FieldByName(QStringLiteral("amount"))->AsMoney(), Money::fromCents(-10));
+        QVERIFY(packed.Locate(QStringLiteral("amount"), QVariant::fromValue(Money::fromCents(123450))));
+        QCOMPARE(packed.RecNo(), 1);
+        QCOMPARE(packed.FieldByName(QStringLiteral("due"))->AsDateTime().date(), QDate(2026, 12, 31));
+        TDataSetModel model(&packed);
+        QCOMPARE(model.rowCount(), values.RecordCount());
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("A100"));
+    }
+
+    // A packed row written to keeps the written values and the rows around it stay as they came;
+    // a cancelled edit, a new row, a removed one, a sort, a find and a copy each leave every
+    // value in its place.
+    void packedRowsTakeEdits()
+    {
+        ScriptedConnection wire = everyTypeConnection();
+        wire.wireChunks = true;
+        wire.chunkSize = 2;
+        TAstaClientDataSet ds(nullptr, &wire);
+        ds.SetSQL(QStringLiteral("select * from t"));
+        ds.Open();
+        const QList<QVariantList> came = wire.rows;
+        const auto nameAt = [&ds](int row) { return ds.CellValue(row, ds.FieldByName(QStringLiteral("name"))->Index()).toString(); };
+
+        ds.SetRecNo(3);
+        ds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Edited"));
+        ds.FieldByName(QStringLiteral("amount"))->SetAsString(QStringLiteral("12.34"));
+        ds.Post();
+        QCOMPARE(nameAt(2), QStringLiteral("Edited"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("amount"))->AsDecimalText(), QStringLiteral("12.34"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("sold"))->AsDateTime(), QDateTime(QDate(1999, 1, 2), QTime(0, 0)));
+        QCOMPARE(ds.FieldByName(QStringLiteral("lot"))->AsInteger(), qint64(9007199254740993));
+        QCOMPARE(nameAt(1), QString());
+        QCOMPARE(nameAt(3), QStringLiteral("last"));
+
+        ds.SetRecNo(1);
+        ds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Dropped"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("amount"))->OldValue().toString(), came.at(0).at(2).toString());
+        ds.Cancel();
+        QCOMPARE(nameAt(0), QStringLiteral("A100"));
+
+        ds.Append();
+        ds.FieldByName(QStringLiteral("id"))->SetAsInteger(99);
+        ds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("New"));
+        ds.Post();
+        QCOMPARE(ds.RecordCount(), came.size() + 1);
+        QCOMPARE(nameAt(came.size()), QStringLiteral("New"));
+
+        ds.First();
+        ds.Delete();
+        QCOMPARE(ds.RecordCount(), came.size());
+        QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), qint64(2));
+        QCOMPARE(nameAt(1), QStringLiteral("Edited"));
+
+        std::vector<int> reversed;
+        for (int r = ds.RecordCount() - 1; r >= 0; --r)
+            reversed.push_back(r);
+        ds.ReorderRows(reversed);
+        QCOMPARE(nameAt(0), QStringLiteral("New"));
+        QCOMPARE(nameAt(1), QStringLiteral("last"));
+        QVERIFY(ds.Locate(QStringLiteral("id"), 3));
+        QCOMPARE(ds.RecNo(), 3);
+        QCOMPARE(ds.FieldByName(QStringLiteral("amount"))->AsDecimalText(), QStringLiteral("12.34"));
+
+        TAstaClientDataSet copy;
+        copy.CloneFrom(ds);
+        copy.SetRecNo(2);
+        copy.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Copy only"));
+        copy.Post();
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            for (int c = 0; c < ds.FieldCount(); ++c) {
+                if (r == 1 && c == 1)
+                    continue;
+                QCOMPARE(TField::ValueText(copy.CellValue(r, c)), TField::ValueText(ds.CellValue(r, c)));
+            }
+        }
+        QCOMPARE(copy.CellValue(1, 1).toString(), QStringLiteral("Copy only"));
+        QCOMPARE(ds.CellValue(1, 1).toString(), QStringLiteral("last"));
+    }
+
+    // A chunk that does not hold what it says is refused whole before a row of it is announced:
+    // the dataset ends closed, as when a decoded chunk failed.
+    void malformedChunksAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        // One row of a Boolean and a decimal: count, columns, bitmap, the flag, the amount's text.
+        const auto chunk = [](quint32 rows, quint32 columns, quint8 flag, QByteArrayView amount) {
+            QByteArray body;
+            WireWriter writer(body);
+            writer.u32(rows);
+            writer.u32(columns);
+            writer.u8(0);
+            writer.u8(flag);
+            writer.block(amount);
+            return body;
+        };
+        const QByteArray good = chunk(1, 2, 1, "12.50");
+        QTest::newRow("cut short") << good.chopped(1);
+        QTest::newRow("bytes left over") << good + QByteArray("x");
+        QTest::newRow("more rows than bytes") << chunk(1000, 2, 1, "12.50");
+        QTest::newRow("other columns") << chunk(1, 3, 1, "12.50");
+        QTest::newRow("Boolean 2") << chunk(1, 2, 2, "12.50");
+        QTest::newRow("no amount") << chunk(1, 2, 1, "12a");
+    }
+
+    void malformedChunksAreRefused()
+    {
+        QFETCH(QByteArray, body);
+        struct OneChunk : ScriptedConnection
+        {
+            QByteArray chunk;
+            qint64 OpenQueryChunks(const QString &, const ParamList &, const HeaderCallback &onHeader, const RowsCallback &,
+                                   const ChunkCallback &onChunk) override
+            {
+                onHeader({{QStringLiteral("flag"), ColumnType::Boolean, 0}, {QStringLiteral("amount"), ColumnType::Decimal, 0}});
+                onChunk(chunk);
+                return 1;
+            }
+        } c;
+        c.chunk = body;
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from t"));
+        int announced = 0;
+        connect(&ds, &TAstaClientDataSet::rowsInserted, this, [&announced] { ++announced; });
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, ds.Open());
+        QVERIFY(!ds.Active());
+        QCOMPARE(announced, 0);
+        QCOMPARE(ds.RecordCount(), 0);
     }
 
     void nestedTransactionsJoinTheOuterOne()
