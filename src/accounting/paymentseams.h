@@ -15,9 +15,7 @@ public:
     // The car editor of the vehicle (the vendor payment's "Edit Vendor Item", the payment
     // processes' "Edit Vehicle...").
     virtual void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The vehicle's charges, its vendor payments (checks) and its change history.
-    virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The vehicle's change history.
     virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The stored-vehicle editor and the tow-call editor that the accounting exchange's lists
     // open.

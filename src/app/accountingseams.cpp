@@ -4,8 +4,6 @@
 #include "accounting/buyerpayments.h"
 #include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
@@ -71,14 +69,6 @@ class PaymentWindows final : public TPaymentWindows
 {
 public:
     void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override { ::OpenCarEditor(dataModule, inventoryId, 0); }
-    void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    }
-    void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
-    }
     void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);

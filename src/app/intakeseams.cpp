@@ -1,8 +1,6 @@
 #include "app/intakeseams.h"
 
 #include "accounting/quickbooks.h"
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeseams.h"
@@ -61,16 +59,6 @@ public:
                        const QString &hidden) override
     {
         ShowVehicleDocuments(dataModule, inventoryId, representativeId, officeId, buyerId, hidden);
-    }
-
-    void Charges(TdmMain &dataModule, QWidget *parent, qint64 inventoryId) override
-    {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    }
-
-    void Payments(TdmMain &dataModule, QWidget *parent, qint64 inventoryId) override
-    {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
     }
 };
 

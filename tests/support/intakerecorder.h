@@ -54,8 +54,6 @@ public:
     {
         note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(buyerId).arg(hidden));
     }
-    void Charges(TdmMain &, QWidget *, qint64 id) override { note(QStringLiteral("charges %1").arg(id)); }
-    void Payments(TdmMain &, QWidget *, qint64 id) override { note(QStringLiteral("payments %1").arg(id)); }
 
     bool EditEntity(TdmMain *, QWidget *, int type, qint64 companyId, qint64 &id) override
     {

@@ -18,8 +18,6 @@ public:
     std::function<void(const QString &request)> whileAsked;
 
     void EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("vehicle %1").arg(inventoryId)); }
-    void EditCharges(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("charges %1").arg(inventoryId)); }
-    void EditChecks(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("checks %1").arg(inventoryId)); }
     void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override
     {
         record(QStringLiteral("history %1").arg(inventoryId));
