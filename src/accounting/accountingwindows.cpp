@@ -3,10 +3,13 @@
 #include "accounting/accountingtab.h"
 #include "accounting/advancesaleprocess.h"
 #include "accounting/advancevendorselection.h"
+#include "accounting/buyerpayments.h"
 #include "accounting/caraccountingdata.h"
+#include "accounting/companyaccounts.h"
 #include "accounting/checkregisters.h"
 #include "accounting/dealers.h"
 #include "accounting/paymentprocesses.h"
+#include "accounting/quickbooks.h"
 #include "accounting/carfloorplan.h"
 #include "accounting/internalcharges.h"
 #include "accounting/vehiclecharges.h"
@@ -76,6 +79,22 @@ public:
     void AccountingData(const TWindowPlace &place, qint64 inventoryId) override
     {
         TfrmAccountingData(place.Parent, &place.DataModule).Execute(int(inventoryId));
+    }
+
+    void CompanyAccount(const TWindowPlace &place, AccountWindow window, qint64 companyId, qint64 subject,
+                        qint64 inventoryId) override
+    {
+        OpenCompanyAccountWindow(&place.DataModule, place.Parent, window, companyId, subject, inventoryId);
+    }
+
+    void BuyerDesk(const TWindowPlace &place, qint64 bidderId) override
+    {
+        TfrmBuyerPayments(place.Parent, &place.DataModule).Execute(bidderId, false);
+    }
+
+    void QuickBooksSync(const TWindowPlace &place, int poolId) override
+    {
+        TfrmQuickBooks(place.Parent, &place.DataModule).Execute(poolId, false);
     }
 };
 

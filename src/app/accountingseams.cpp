@@ -1,10 +1,8 @@
 #include "app/accountingseams.h"
 
 #include "accounting/buyerdeskseams.h"
-#include "accounting/buyerpayments.h"
 #include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
-#include "accounting/vendorcomplexpayment.h"
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
 #include "frame/connection/modalresult.h"
@@ -80,17 +78,6 @@ public:
     void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) override
     {
         TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
-    }
-    void VendorPayment(TdmMain &dataModule, qint64 companyId, QWidget *parent) override
-    {
-        TfrmVendorComplexPayment window(&dataModule, parent);
-        window.OfficeId = 0;
-        window.Execute(int(companyId));
-    }
-    void BuyerPayments(TdmMain &dataModule, qint64 bidderId, QWidget *parent) override
-    {
-        TfrmBuyerPayments window(parent, &dataModule);
-        window.Execute(int(bidderId), false);
     }
 };
 

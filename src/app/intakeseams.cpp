@@ -1,6 +1,5 @@
 #include "app/intakeseams.h"
 
-#include "accounting/quickbooks.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeseams.h"
@@ -117,11 +116,6 @@ public:
         TfrmEditVendor editor(parent, &dataModule);
         editor.DomainId = dataModule.Session.VendorDomainId;
         editor.Execute(companyId, false);
-    }
-
-    void QuickBooksSync(TdmMain &dataModule, QWidget *parent, int poolId) override
-    {
-        TfrmQuickBooks(parent, &dataModule).Execute(poolId, false);
     }
 };
 

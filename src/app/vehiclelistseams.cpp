@@ -1,6 +1,5 @@
 #include "app/vehiclelistseams.h"
 
-#include "accounting/buyerpayments.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
 #include "auctions/carauctions.h"
@@ -182,12 +181,6 @@ public:
     {
         TfrmSellAsNetworkVehicle dialog(dataModuleOf(list), &list);
         return dialog.Execute(inventoryId, false) == ModalResult::Ok;
-    }
-
-    void BuyerPayments(TfrmChildCarData &list, qint64 buyerId) override
-    {
-        TfrmBuyerPayments payments(&list, dataModuleOf(list));
-        payments.Execute(buyerId, false);
     }
 
 private:

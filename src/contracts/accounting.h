@@ -14,6 +14,17 @@ enum class TInternalChargeScan { None, Pickup, Delivery };
 class TAccountingContract
 {
 public:
+    // The company account windows.
+    enum AccountWindow {
+        VendorCharges, // "Vendor Company A/R Charges"
+        VendorPayments, // "Vendor Company A/R Payments"
+        VendorComplexPayment, // "Vendor Complex Payment"
+        BuyerCharges, // "Buyer Company A/R Charges"
+        BuyerPayments, // "Buyer Company A/R Payments"
+        AddVendorPayment, // "Vendor Company A/R Payment", a new one
+        AddBuyerPayment, // "Buyer Company A/R Payment", a new one
+    };
+
     // The vehicle's charges.
     virtual void Charges(const TWindowPlace &place, qint64 inventoryId) = 0;
     // The vehicle's vendor payments (its checks).
@@ -25,6 +36,15 @@ public:
     virtual bool FloorPlan(const TWindowPlace &place, qint64 inventoryId) = 0;
     // The vehicle's accounting journal.
     virtual void AccountingData(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // A company's account window; subject is the office of a vendor window or the bidder of a
+    // buyer one (0: all of the company), inventoryId the vehicle it was opened from (0: none). A
+    // new payment's editor takes company 0 when the user picks the company in it.
+    virtual void CompanyAccount(const TWindowPlace &place, AccountWindow window, qint64 companyId, qint64 subject,
+                                qint64 inventoryId) = 0;
+    // The payment desk of a buyer (a bidder's orgbox id).
+    virtual void BuyerDesk(const TWindowPlace &place, qint64 bidderId) = 0;
+    // The accounting import of the pool's settled vehicles and tow calls ("QuickBooks Sync...").
+    virtual void QuickBooksSync(const TWindowPlace &place, int poolId) = 0;
 
 protected:
     ~TAccountingContract() = default;

@@ -452,6 +452,7 @@ private Q_SLOTS:
     void boardAsksForTheCurrentCallsPapers()
     {
         IntakeRecorder asked;
+        AccountingRecorder accounting;
         auto board = openBoard();
         TfrmTowAssignments &list = board->list;
         list.CurrentList = QStringLiteral("ALL");
@@ -474,12 +475,13 @@ private Q_SLOTS:
         QVERIFY(list.actShowStorageInvoice->isEnabled());
         list.actShowStorageInvoice->trigger();
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = NULL WHERE id = %1").arg(item));
-        QCOMPARE(asked.asked, (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
-                                           QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
-                                           QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
-                                           QStringLiteral("tow call documents %1").arg(m_active),
-                                           QStringLiteral("quickbooks %1").arg(m_pool), QStringLiteral("tow call comments %1").arg(m_active),
-                                           QStringLiteral("storage invoice 424242")}));
+        QCOMPARE(asked.asked,
+                 (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
+                              QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
+                              QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
+                              QStringLiteral("tow call documents %1").arg(m_active),
+                              QStringLiteral("tow call comments %1").arg(m_active), QStringLiteral("storage invoice 424242")}));
+        QCOMPARE(accounting.asked, QStringList{QStringLiteral("quickbooks %1").arg(m_pool)});
     }
 
     void cancelWithoutComment()

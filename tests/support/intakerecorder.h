@@ -69,7 +69,6 @@ public:
     void DocumentManager(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call documents %1").arg(callId)); }
     void EditCallComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
     void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
-    void QuickBooksSync(TdmMain &, QWidget *, int poolId) override { note(QStringLiteral("quickbooks %1").arg(poolId)); }
 
 protected:
     void note(const QString &call) { asked << call; }

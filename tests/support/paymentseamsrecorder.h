@@ -27,14 +27,6 @@ public:
         record(QStringLiteral("stored vehicle %1").arg(inventoryId));
     }
     void EditTowCall(TdmMain &, qint64 towCallId, QWidget *) override { record(QStringLiteral("tow call %1").arg(towCallId)); }
-    void VendorPayment(TdmMain &, qint64 companyId, QWidget *) override
-    {
-        record(QStringLiteral("vendor payment %1").arg(companyId));
-    }
-    void BuyerPayments(TdmMain &, qint64 bidderId, QWidget *) override
-    {
-        record(QStringLiteral("buyer payments %1").arg(bidderId));
-    }
 
     void FinalInvoice(int inventoryId, const QString &title) override
     {

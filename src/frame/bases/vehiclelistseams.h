@@ -49,8 +49,7 @@ struct TSaleLineChoice
     int RunNumber = 0;
 };
 
-// The auctions subsystem's windows that a vehicle list's sale actions open, and the buyer's
-// payment desk of the accounting one.
+// The auctions subsystem's windows that a vehicle list's sale actions open.
 class TVehicleSaleWindows
 {
 public:
@@ -70,8 +69,6 @@ public:
     virtual void NetworkCarsPayment(TfrmChildCarData &list, int poolId) = 0;
     // The network sale dialog; true when the vehicle was sold (the list reads the row again).
     virtual bool SellAsNetworkVehicle(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    // The payment desk of the vehicle's buyer (a bidder's orgbox id).
-    virtual void BuyerPayments(TfrmChildCarData &list, qint64 buyerId) = 0;
 
 protected:
     ~TVehicleSaleWindows() = default;

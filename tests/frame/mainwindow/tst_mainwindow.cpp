@@ -1130,7 +1130,9 @@ private Q_SLOTS:
             [&] {
                 TSeam<TAccountingContract>::Get().Charges({dm, nullptr}, 5);
             },
-            [&] { TSeam<TBuyerWindows>::Get().BuyerCharges(&dm, 3, 7, nullptr); },
+            [&] {
+                TSeam<TAccountingContract>::Get().CompanyAccount({dm, nullptr}, TAccountingContract::BuyerCharges, 3, 7, 0);
+            },
             [&] {
                 TfrmEditBuyerOrganization editor(nullptr, &dm);
                 editor.actBFP->trigger();
@@ -1156,9 +1158,13 @@ private Q_SLOTS:
                 TSeam<TAccountingContract>::Get().Payments({dm, nullptr}, 5);
             },
             [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
-            [&] { TSeam<TTowDeskWindows>::Get().QuickBooksSync(dm, nullptr, 3); },
+            [&] {
+                TSeam<TAccountingContract>::Get().QuickBooksSync({dm, nullptr}, 3);
+            },
             [&] { TSeam<TTowDeskWindows>::Get().EditCaller(dm, nullptr, 6); },
-            [&] { TSeam<TBuyerWindows>::Get().BuyerPayments(&dm, 7, nullptr); },
+            [&] {
+                TSeam<TAccountingContract>::Get().BuyerDesk({dm, nullptr}, 7);
+            },
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));
