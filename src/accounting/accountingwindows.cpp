@@ -3,11 +3,18 @@
 #include "accounting/accountingtab.h"
 #include "accounting/advancesaleprocess.h"
 #include "accounting/advancevendorselection.h"
+#include "accounting/buyerpayments.h"
 #include "accounting/caraccountingdata.h"
+#include "accounting/companyaccounts.h"
 #include "accounting/checkregisters.h"
 #include "accounting/dealers.h"
 #include "accounting/paymentprocesses.h"
+#include "accounting/quickbooks.h"
 #include "accounting/carfloorplan.h"
+#include "accounting/internalcharges.h"
+#include "accounting/vehiclecharges.h"
+#include "accounting/vehiclepayments.h"
+#include "contracts/accounting.h"
 #include "accounting/deficit.h"
 #include "accounting/opentills.h"
 #include "accounting/towrunprocesses.h"
@@ -17,6 +24,8 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+
+#include <QDateTime>
 
 #include <type_traits>
 
@@ -37,6 +46,58 @@ std::function<void()> openFor(TfrmMainBase &window, TdmMain *dataModule)
     };
 }
 
+// What the frame and the other subsystems open of this one.
+class AccountingContract final : public TAccountingContract
+{
+public:
+    void Charges(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmEditCharges(place.Parent, &place.DataModule).Execute(int(inventoryId));
+    }
+
+    void Payments(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmEditChecks(place.Parent, &place.DataModule).Execute(int(inventoryId));
+    }
+
+    void InternalCharges(const TWindowPlace &place, qint64 inventoryId, qint64 chargeId, TInternalChargeScan scan) override
+    {
+        TfrmEditInternalCharges window(place.Parent, &place.DataModule);
+        if (scan != TInternalChargeScan::None) {
+            window.OpenChargeId = chargeId;
+            (scan == TInternalChargeScan::Pickup ? window.PresetPickupDate : window.PresetDeliveryDate) =
+                QDateTime::currentDateTime();
+        }
+        window.Execute(int(inventoryId));
+    }
+
+    bool FloorPlan(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        return TfrmEditCarFloorPlan(place.Parent, &place.DataModule).Execute(inventoryId, false) == ModalResult::Ok;
+    }
+
+    void AccountingData(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmAccountingData(place.Parent, &place.DataModule).Execute(int(inventoryId));
+    }
+
+    void CompanyAccount(const TWindowPlace &place, AccountWindow window, qint64 companyId, qint64 subject,
+                        qint64 inventoryId) override
+    {
+        OpenCompanyAccountWindow(&place.DataModule, place.Parent, window, companyId, subject, inventoryId);
+    }
+
+    void BuyerDesk(const TWindowPlace &place, qint64 bidderId) override
+    {
+        TfrmBuyerPayments(place.Parent, &place.DataModule).Execute(bidderId, false);
+    }
+
+    void QuickBooksSync(const TWindowPlace &place, int poolId) override
+    {
+        TfrmQuickBooks(place.Parent, &place.DataModule).Execute(poolId, false);
+    }
+};
+
 } // namespace
 
 void StartAdvanceVendorPayment(TdmMain *dataModule, QWidget *parent)
@@ -55,6 +116,8 @@ void StartAdvanceVendorPayment(TdmMain *dataModule, QWidget *parent)
 
 void RegisterAccountingWindows(TFrameRegistry &registry)
 {
+    static AccountingContract contract;
+    registry.ProvideSeam<TAccountingContract>(contract);
     registry.AddTabWindow<TfrmDeficit>("TfrmDeficit");
     registry.AddTabWindow<TfrmAccounting>("TfrmAccounting");
     RegisterCheckRegisters(registry);

@@ -669,7 +669,7 @@ void TfrmCheckRegister::openCharges()
     const qint64 company = currentNumber("company_id");
     if (company <= 0 || !DataModule())
         return;
-    OpenCompanyAccountWindow(DataModule(), this, TCompanyAccountDoors::BuyerCharges, company, currentNumber("orgbox_id"), 0);
+    OpenCompanyAccountWindow(DataModule(), this, TAccountingContract::BuyerCharges, company, currentNumber("orgbox_id"), 0);
     attempt([this] { actRefreshGridExecute(); });
 }
 

@@ -796,10 +796,10 @@ TfrmEditBuyerCompanyPayments::TfrmEditBuyerCompanyPayments(TdmMain *dataModule, 
 {
 }
 
-void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TCompanyAccountDoors::Window window, qint64 companyId,
+void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TAccountingContract::AccountWindow window, qint64 companyId,
                               qint64 subject, qint64 inventoryId)
 {
-    using D = TCompanyAccountDoors;
+    using D = TAccountingContract;
     if (window == D::AddVendorPayment || window == D::AddBuyerPayment) {
         std::unique_ptr<TfrmEditCompanyPayment> editor;
         if (window == D::AddBuyerPayment)

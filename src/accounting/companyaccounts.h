@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/bases/accountdoors.h"
+#include "contracts/accounting.h"
 #include "common/money.h"
 #include "frame/bases/editgrid.h"
 
@@ -209,5 +209,5 @@ public:
 };
 
 // Opens the window of the door on the company with its keys.
-void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TCompanyAccountDoors::Window window, qint64 companyId,
+void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TAccountingContract::AccountWindow window, qint64 companyId,
                               qint64 subject, qint64 inventoryId);

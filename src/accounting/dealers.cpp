@@ -3,6 +3,7 @@
 #include "accounting/gridselection.h"
 #include "accounting/paymentseams.h"
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
@@ -183,7 +184,8 @@ void TfrmAdvancedDealerPayment::VendorPayment()
     const qint64 company = currentNumber("id");
     if (!actVendorPayment->isEnabled() || company <= 0 || !DataModule())
         return;
-    TSeam<TPaymentWindows>::Get().VendorPayment(*DataModule(), company, this);
+    TSeam<TAccountingContract>::Get().CompanyAccount({*DataModule(), this}, TAccountingContract::VendorComplexPayment, company, 0,
+                                                     0);
     repaint();
     RefreshCurrent();
 }
@@ -213,7 +215,7 @@ void TfrmAdvancedDealerPayment::BuyerPayment()
         ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
         return;
     }
-    TSeam<TPaymentWindows>::Get().BuyerPayments(*DataModule(), bidder, this);
+    TSeam<TAccountingContract>::Get().BuyerDesk({*DataModule(), this}, bidder);
     repaint();
     RefreshCurrent();
 }

@@ -1,6 +1,7 @@
 #include "accounting/paymentprocesses.h"
 
 #include "accounting/paymentseams.h"
+#include "contracts/accounting.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/dbgrid.h"
@@ -215,15 +216,22 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
                 int(currentCar()),
                 QStringLiteral("Final Invoice %1").arg(adsCars->FieldByName(QStringLiteral("ctrl_num"))->AsInteger()));
     });
-    using TVehicleDoor = void (TPaymentWindows::*)(TdmMain &, qint64, QWidget *);
-    const QList<std::pair<QAction *, TVehicleDoor>> opens = {{actEditCar, &TPaymentWindows::EditVehicle},
-                                                             {actEditCharges, &TPaymentWindows::EditCharges},
-                                                             {actEditChecks, &TPaymentWindows::EditChecks},
-                                                             {actChangeHistory, &TPaymentWindows::ChangeHistory}};
+    using TVehicleDoor = std::function<void(TdmMain &, qint64)>;
+    const QList<std::pair<QAction *, TVehicleDoor>> opens = {
+        {actEditCar, [this](TdmMain &dm, qint64 car) { TSeam<TPaymentWindows>::Get().EditVehicle(dm, car, this); }},
+        {actEditCharges,
+         [this](TdmMain &dm, qint64 car) {
+             TSeam<TAccountingContract>::Get().Charges({dm, this}, car);
+         }},
+        {actEditChecks,
+         [this](TdmMain &dm, qint64 car) {
+             TSeam<TAccountingContract>::Get().Payments({dm, this}, car);
+         }},
+        {actChangeHistory, [this](TdmMain &dm, qint64 car) { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, car, this); }}};
     for (const auto &open : opens) {
         connect(open.first, &QAction::triggered, this, [this, door = open.second] {
             if (currentCar() > 0 && DataModule())
-                (TSeam<TPaymentWindows>::Get().*door)(*DataModule(), currentCar(), this);
+                door(*DataModule(), currentCar());
         });
     }
 

@@ -6,27 +6,21 @@
 class QWidget;
 class TdmMain;
 
-// The windows the payment windows open, each modal over the parent for the login's data
-// module: the vehicle's editors and lists from the vendor payment, the payment processes and
-// the accounting exchange, and a dealer's payment desks.
+// The windows of other subsystems the payment windows open, each modal over the parent for the
+// login's data module: the vehicle's editors from the vendor payment, the payment processes and
+// the accounting exchange.
 class TPaymentWindows
 {
 public:
     // The car editor of the vehicle (the vendor payment's "Edit Vendor Item", the payment
     // processes' "Edit Vehicle...").
     virtual void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The vehicle's charges, its vendor payments (checks) and its change history.
-    virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The vehicle's change history.
     virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The stored-vehicle editor and the tow-call editor that the accounting exchange's lists
     // open.
     virtual void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) = 0;
-    // A dealer's vendor payment (its vendor company's, every office) and the buyer payment desk
-    // of the bidder that pays for the dealer.
-    virtual void VendorPayment(TdmMain &dataModule, qint64 companyId, QWidget *parent) = 0;
-    virtual void BuyerPayments(TdmMain &dataModule, qint64 bidderId, QWidget *parent) = 0;
 
 protected:
     ~TPaymentWindows() = default;

@@ -1,12 +1,8 @@
 #include "app/accountingseams.h"
 
 #include "accounting/buyerdeskseams.h"
-#include "accounting/buyerpayments.h"
 #include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
-#include "accounting/vendorcomplexpayment.h"
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
 #include "frame/connection/modalresult.h"
@@ -71,14 +67,6 @@ class PaymentWindows final : public TPaymentWindows
 {
 public:
     void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override { ::OpenCarEditor(dataModule, inventoryId, 0); }
-    void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    }
-    void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
-    }
     void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
@@ -90,17 +78,6 @@ public:
     void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) override
     {
         TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
-    }
-    void VendorPayment(TdmMain &dataModule, qint64 companyId, QWidget *parent) override
-    {
-        TfrmVendorComplexPayment window(&dataModule, parent);
-        window.OfficeId = 0;
-        window.Execute(int(companyId));
-    }
-    void BuyerPayments(TdmMain &dataModule, qint64 bidderId, QWidget *parent) override
-    {
-        TfrmBuyerPayments window(parent, &dataModule);
-        window.Execute(int(bidderId), false);
     }
 };
 

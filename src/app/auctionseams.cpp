@@ -1,8 +1,5 @@
 #include "app/auctionseams.h"
 
-#include "accounting/internalcharges.h"
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
 #include "auctions/auctionseams.h"
 #include "auctions/auctionswindows.h"
 #include "frame/connection/modalresult.h"
@@ -64,21 +61,6 @@ public:
     void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
-    }
-
-    void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    }
-
-    void EditInternalCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditInternalCharges(parent, &dataModule).Execute(int(inventoryId));
-    }
-
-    void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
     }
 
     void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override

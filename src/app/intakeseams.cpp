@@ -1,8 +1,5 @@
 #include "app/intakeseams.h"
 
-#include "accounting/quickbooks.h"
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeseams.h"
@@ -62,16 +59,6 @@ public:
     {
         ShowVehicleDocuments(dataModule, inventoryId, representativeId, officeId, buyerId, hidden);
     }
-
-    void Charges(TdmMain &dataModule, QWidget *parent, qint64 inventoryId) override
-    {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    }
-
-    void Payments(TdmMain &dataModule, QWidget *parent, qint64 inventoryId) override
-    {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
-    }
 };
 
 class VendorEntityWindows final : public TVendorEntityWindows
@@ -129,11 +116,6 @@ public:
         TfrmEditVendor editor(parent, &dataModule);
         editor.DomainId = dataModule.Session.VendorDomainId;
         editor.Execute(companyId, false);
-    }
-
-    void QuickBooksSync(TdmMain &dataModule, QWidget *parent, int poolId) override
-    {
-        TfrmQuickBooks(parent, &dataModule).Execute(poolId, false);
     }
 };
 

@@ -1,7 +1,5 @@
 #include "app/inventoryseams.h"
 
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
 #include "frame/services/pdfformservice.h"
 #include "frame/tabs/frameregistry.h"
 #include "inventory/careditorseams.h"
@@ -91,18 +89,6 @@ public:
     }
 
     void BuyerFeePlans(TfrmEditCar &editor) override { ShowBuyerFeePlans(&editor, editor.DataModule()); }
-
-    void Charges(TfrmEditCar &editor, qint64 inventoryId) override
-    {
-        if (TdmMain *dataModule = editor.DataModule())
-            TfrmEditCharges(&editor, dataModule).Execute(int(inventoryId));
-    }
-
-    void Payments(TfrmEditCar &editor, qint64 inventoryId) override
-    {
-        if (TdmMain *dataModule = editor.DataModule())
-            TfrmEditChecks(&editor, dataModule).Execute(int(inventoryId));
-    }
 };
 
 class CheckInPrints final : public TCheckInPrints

@@ -1,7 +1,5 @@
 #include "app/partiesseams.h"
 
-#include "accounting/buyerpayments.h"
-#include "accounting/companyaccounts.h"
 #include "frame/tabs/frameregistry.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
@@ -12,21 +10,6 @@
 #include "printing/labels/printcard.h"
 
 namespace {
-
-class BuyerWindows final : public TBuyerWindows
-{
-public:
-    void BuyerPayments(TdmMain *dataModule, qint64 buyerId, QWidget *parent) override
-    {
-        TfrmBuyerPayments payments(parent, dataModule);
-        payments.Execute(buyerId, false);
-    }
-
-    void BuyerCharges(TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) override
-    {
-        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
-    }
-};
 
 class PartyPrints final : public TPartyPrints
 {
@@ -72,8 +55,6 @@ public:
 
 void ProvidePartiesSeams(TFrameRegistry &registry)
 {
-    static BuyerWindows windows;
     static PartyPrints prints;
-    registry.ProvideSeam<TBuyerWindows>(windows);
     registry.ProvideSeam<TPartyPrints>(prints);
 }

@@ -2,7 +2,6 @@
 
 #include "app/accountingseams.h"
 #include "app/auctionseams.h"
-#include "app/companyaccountseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
@@ -38,7 +37,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrintingSeams(registry);
-    ProvideCompanyAccountSeams(registry);
     ProvidePartiesSeams(registry);
     ProvideListFilterSeams(registry);
     ProvideVehicleDocumentSeams(registry);

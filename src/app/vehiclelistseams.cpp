@@ -1,11 +1,5 @@
 #include "app/vehiclelistseams.h"
 
-#include "accounting/buyerpayments.h"
-#include "accounting/caraccountingdata.h"
-#include "accounting/carfloorplan.h"
-#include "accounting/internalcharges.h"
-#include "accounting/vehiclecharges.h"
-#include "accounting/vehiclepayments.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
 #include "auctions/carauctions.h"
@@ -46,7 +40,6 @@
 #include "printing/labels/labelprint.h"
 #include "printing/labels/printcard.h"
 
-#include <QDateTime>
 #include <QPointer>
 
 #include <memory>
@@ -190,12 +183,6 @@ public:
         return dialog.Execute(inventoryId, false) == ModalResult::Ok;
     }
 
-    void BuyerPayments(TfrmChildCarData &list, qint64 buyerId) override
-    {
-        TfrmBuyerPayments payments(&list, dataModuleOf(list));
-        payments.Execute(buyerId, false);
-    }
-
 private:
     QPointer<TfrmRunNumberReservation> m_reservation;
     QPointer<TdmMain> m_reservationModule;
@@ -330,48 +317,6 @@ public:
     }
 };
 
-// The accounting subsystem's windows of one vehicle.
-class VehicleAccountWindows final : public TVehicleAccountWindows
-{
-public:
-    bool EditFloorPlan(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        return dm && TfrmEditCarFloorPlan(&list, dm).Execute(inventoryId, false) == ModalResult::Ok;
-    }
-
-    void ShowAccountingData(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            TfrmAccountingData(&list, dm).Execute(int(inventoryId));
-    }
-
-    void EditCharges(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            TfrmEditCharges(&list, dm).Execute(int(inventoryId));
-    }
-
-    void EditPayments(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            TfrmEditChecks(&list, dm).Execute(int(inventoryId));
-    }
-
-    void EditInternalCharges(TfrmChildCarData &list, qint64 inventoryId, qint64 chargeId, TInternalChargeScan scan) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return;
-        TfrmEditInternalCharges window(&list, dm);
-        if (scan != TInternalChargeScan::None) {
-            window.OpenChargeId = chargeId;
-            (scan == TInternalChargeScan::Pickup ? window.PresetPickupDate : window.PresetDeliveryDate) = QDateTime::currentDateTime();
-        }
-        window.Execute(int(inventoryId));
-    }
-};
-
 // The label prints and the comments report of the print engine.
 class VehicleListPrints final : public TVehicleListPrints
 {
@@ -422,14 +367,12 @@ void ProvideVehicleListSeams(TFrameRegistry &registry)
     static VehicleSaleWindows saleWindows;
     static VehicleListWindows listWindows;
     static VehicleIntakeWindows intakeWindows;
-    static VehicleAccountWindows accountWindows;
     static VehicleListPrints prints;
     static VehicleViewers viewers;
     registry.ProvideSeam<TVehicleDetailDoors>(detailDoors);
     registry.ProvideSeam<TVehicleSaleWindows>(saleWindows);
     registry.ProvideSeam<TVehicleListWindows>(listWindows);
     registry.ProvideSeam<TVehicleIntakeWindows>(intakeWindows);
-    registry.ProvideSeam<TVehicleAccountWindows>(accountWindows);
     registry.ProvideSeam<TVehicleListPrints>(prints);
     registry.ProvideSeam<TVehicleViewers>(viewers);
 }

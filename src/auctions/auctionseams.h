@@ -8,7 +8,7 @@ class QWidget;
 class TdmMain;
 class TfrmAuctions;
 
-// The windows of one vehicle, made by the inventory, intake and accounting subsystems, that the
+// The windows of one vehicle, made by the inventory and intake subsystems, that the
 // auction windows open: the sale lines, bid entry, the call editor, the network vehicle editor
 // (for the vehicle's local copy), the network sale dialog and its payment list. Each runs modal
 // over the caller's data module, above `parent`.
@@ -21,10 +21,6 @@ public:
     // shown (null when the editor is busy elsewhere).
     virtual QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditInternalCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The vendor and seller payments (checks) of the vehicle.
-    virtual void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The tow dispatch of the vehicle.
     virtual void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The vehicle's change history.

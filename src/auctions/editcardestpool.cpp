@@ -2,6 +2,7 @@
 
 #include "auctions/auctionseams.h"
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/bases/listeditor.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -551,10 +552,10 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
         windows.EditComments(*dm, local, this);
         break;
     case LocalWindow::Charges:
-        windows.EditCharges(*dm, local, this);
+        TSeam<TAccountingContract>::Get().Charges({*dm, this}, local);
         break;
     case LocalWindow::InternalCharges:
-        windows.EditInternalCharges(*dm, local, this);
+        TSeam<TAccountingContract>::Get().InternalCharges({*dm, this}, local, 0, TInternalChargeScan::None);
         break;
     case LocalWindow::Dispatch:
         windows.EditDispatch(*dm, local, this);

@@ -2,6 +2,7 @@
 
 #include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
+#include "contracts/accounting.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/dialogs/smalldialogs.h"
@@ -132,13 +133,13 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     // The charges and checks change the row's sums: the list is read again after them.
     connect(actVehicleCharges, &QAction::triggered, this, [this, vehicle] {
         if (const qint64 id = vehicle(); id > 0) {
-            TSeam<TAuctionVehicleWindows>::Get().EditCharges(*DataModule(), id, this);
+            TSeam<TAccountingContract>::Get().Charges({*DataModule(), this}, id);
             actRefreshGridExecute();
         }
     });
     connect(actVehicleChecks, &QAction::triggered, this, [this, vehicle] {
         if (const qint64 id = vehicle(); id > 0) {
-            TSeam<TAuctionVehicleWindows>::Get().EditChecks(*DataModule(), id, this);
+            TSeam<TAccountingContract>::Get().Payments({*DataModule(), this}, id);
             actRefreshGridExecute();
         }
     });

@@ -2,6 +2,7 @@
 
 #include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
+#include "contracts/accounting.h"
 #include "frame/tabs/seam.h"
 
 #include "common/decimal.h"
@@ -147,16 +148,16 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
     chargeButtonRow->addWidget(btnChecks);
     chargeButtonRow->addStretch(1);
     chargeRows->Add(QString(), chargeButtons);
-    using Open = void (TAuctionVehicleWindows::*)(TdmMain &dataModule, qint64 inventoryId, QWidget *parent);
+    using Open = void (TAccountingContract::*)(const TWindowPlace &place, qint64 inventoryId);
     const auto vehicleWindow = [this](Open open) {
         if (!DataModule() || !adsMaster->Active() || adsMaster->IsEmpty())
             return;
-        (TSeam<TAuctionVehicleWindows>::Get().*open)(*DataModule(), Key.toLongLong(), this);
+        (TSeam<TAccountingContract>::Get().*open)({*DataModule(), this}, Key.toLongLong());
         // The charge and prepaid sums are read again.
         RefreshDataSet(adsMaster);
     };
-    connect(btnCharges, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TAuctionVehicleWindows::EditCharges); });
-    connect(btnChecks, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TAuctionVehicleWindows::EditChecks); });
+    connect(btnCharges, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TAccountingContract::Charges); });
+    connect(btnChecks, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TAccountingContract::Payments); });
     column->addWidget(charges);
 
     auto *sale = new QGroupBox(QStringLiteral("Sale Info"), pnlClient);

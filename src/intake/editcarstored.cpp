@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -217,14 +218,14 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     connect(actVendorCharges, &QAction::triggered, this, [this] {
         if (!ApplyChanges() || !DataModule())
             return;
-        TSeam<TIntakeCarWindows>::Get().Charges(*DataModule(), this, Key.toLongLong());
+        TSeam<TAccountingContract>::Get().Charges({*DataModule(), this}, Key.toLongLong());
         rereadVehicle();
     });
     actVendorPayments = Named("actVendorPayments", new QAction(QStringLiteral("Payments..."), this));
     connect(actVendorPayments, &QAction::triggered, this, [this] {
         if (!ApplyChanges() || !DataModule())
             return;
-        TSeam<TIntakeCarWindows>::Get().Payments(*DataModule(), this, Key.toLongLong());
+        TSeam<TAccountingContract>::Get().Payments({*DataModule(), this}, Key.toLongLong());
         rereadVehicle();
     });
     QList<QWidget *> buttons;

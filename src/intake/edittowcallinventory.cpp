@@ -3,6 +3,7 @@
 #include "intake/edittowcall.h"
 
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -92,14 +93,14 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     connect(actCarCharges, &QAction::triggered, this, [this] {
         if (!PostTowCallData() || !DataModule())
             return;
-        TSeam<TIntakeCarWindows>::Get().Charges(*DataModule(), this, ItemInventoryId());
+        TSeam<TAccountingContract>::Get().Charges({*DataModule(), this}, ItemInventoryId());
         // The balance under the buttons follows the charges.
         readInventoryCar(true);
     });
     connect(actCarPayments, &QAction::triggered, this, [this] {
         if (!PostTowCallData() || !DataModule())
             return;
-        TSeam<TIntakeCarWindows>::Get().Payments(*DataModule(), this, ItemInventoryId());
+        TSeam<TAccountingContract>::Get().Payments({*DataModule(), this}, ItemInventoryId());
         readInventoryCar(true);
     });
     connect(actStorageInvoice, &QAction::triggered, this, [this] {

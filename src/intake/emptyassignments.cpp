@@ -1,6 +1,7 @@
 #include "intake/emptyassignments.h"
 
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -118,7 +119,9 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
     };
     openFor(actEditVehicle, [](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.EditCar(dm, id); });
     openFor(actEditEvents, [](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.EditEvents(dm, id); });
-    openFor(actEditCharges, [this](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.Charges(dm, this, id); });
+    openFor(actEditCharges, [this](TIntakeCarWindows &, TdmMain &dm, qint64 id) {
+        TSeam<TAccountingContract>::Get().Charges({dm, this}, id);
+    });
     AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
 
     PromptText = [this](const QString &caption, const QString &label) -> std::optional<QString> {

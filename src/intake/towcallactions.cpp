@@ -1,6 +1,7 @@
 // The actions of the Tow Calls tab: the table of its menu entries with their enabling rules.
 #include "intake/towcalls.h"
 
+#include "contracts/accounting.h"
 #include "intake/towboards.h"
 
 #include "frame/bases/notavailable.h"
@@ -86,13 +87,16 @@ void TfrmTowAssignments::buildActions()
                     [this] { ToggleStep(adsTrucks, "dispatch_date"); })
             .Test(has(adsTrucks))
             .Menu(steps),
-        TListAction("actTruckEnRoute", QStringLiteral("Set En-Route"), R::Custom, [this] { ToggleStep(adsTrucks, "enroute_date"); })
+        TListAction("actTruckEnRoute", QStringLiteral("Set En-Route"), R::Custom,
+                    [this] { ToggleStep(adsTrucks, "enroute_date"); })
             .Test(has(adsTrucks))
             .Menu(steps),
-        TListAction("actTruckOnScene", QStringLiteral("Set On-Scene"), R::Custom, [this] { ToggleStep(adsTrucks, "onscene_date"); })
+        TListAction("actTruckOnScene", QStringLiteral("Set On-Scene"), R::Custom,
+                    [this] { ToggleStep(adsTrucks, "onscene_date"); })
             .Test(has(adsTrucks))
             .Menu(steps),
-        TListAction("actTruckCleared", QStringLiteral("Set Cleared"), R::Custom, [this] { ToggleStep(adsTrucks, "cleared_date"); })
+        TListAction("actTruckCleared", QStringLiteral("Set Cleared"), R::Custom,
+                    [this] { ToggleStep(adsTrucks, "cleared_date"); })
             .Test(has(adsTrucks))
             .Menu(steps),
         TListAction("actCarInTow", QStringLiteral("Set In-Tow"), R::Custom, [this] { ToggleStep(adsCars, "intow_date"); })
@@ -132,8 +136,10 @@ void TfrmTowAssignments::buildActions()
                         refreshChild(adsCars);
                     })
             .Test([carInventory] { return carInventory() > 0; }),
-        preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TTowDeskPrints::AutoClubInvoice).Menu(showInvoices),
-        preview("actShowTowCallDetails", QStringLiteral("Tow Call Details..."), &TTowDeskPrints::TowCallDetails).Menu(showInvoices),
+        preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TTowDeskPrints::AutoClubInvoice)
+            .Menu(showInvoices),
+        preview("actShowTowCallDetails", QStringLiteral("Tow Call Details..."), &TTowDeskPrints::TowCallDetails)
+            .Menu(showInvoices),
         preview("actShowTowInvoice", QStringLiteral("Tow Invoice..."), &TTowDeskPrints::TowInvoice).Menu(showInvoices),
         TListAction("actShowStorageInvoice", QStringLiteral("Storage Invoice..."), R::Custom,
                     [carInventory] { TSeam<TTowDeskPrints>::Get().StorageInvoice(int(carInventory())); })
@@ -154,12 +160,13 @@ void TfrmTowAssignments::buildActions()
                     [this] { ScanCallDocument(rowId(adsMaster), QStringLiteral("PaperFile")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Tow Call..."))
             .NotInMenu(),
-        TListAction("actEmailDocsAsPDF", QStringLiteral("E-Mail All Documents as PDF..."), R::Always, [this] { EmailDocsAsPdf(); })
+        TListAction("actEmailDocsAsPDF", QStringLiteral("E-Mail All Documents as PDF..."), R::Always,
+                    [this] { EmailDocsAsPdf(); })
             .Menu(QStringLiteral("Reports")),
         TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
                     [this] {
                         if (dm())
-                            TSeam<TTowDeskWindows>::Get().QuickBooksSync(*dm(), this, dm()->Session.PoolId);
+                            TSeam<TAccountingContract>::Get().QuickBooksSync({*dm(), this}, dm()->Session.PoolId);
                     }),
         TListAction("actRefreshTrucks", QStringLiteral("Refresh Trucks"), R::Custom, [this] { refreshChild(adsTrucks); })
             .Test(has(adsTrucks))

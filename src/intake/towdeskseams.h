@@ -30,8 +30,6 @@ public:
     virtual void EditCallComments(TdmMain &dataModule, QWidget *parent, qint64 callId) = 0;
     // The caller company of a tow call, in the vendor editor of the session's vendor domain.
     virtual void EditCaller(TdmMain &dataModule, QWidget *parent, qint64 companyId) = 0;
-    // The accounting import of the pool's settled vehicles and tow calls ("QuickBooks Sync...").
-    virtual void QuickBooksSync(TdmMain &dataModule, QWidget *parent, int poolId) = 0;
 
 protected:
     ~TTowDeskWindows() = default;

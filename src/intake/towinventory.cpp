@@ -1,5 +1,6 @@
 #include "intake/towinventory.h"
 
+#include "contracts/accounting.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -82,7 +83,7 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
         TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
                     [this] {
                         if (auto *dm = qobject_cast<TdmMain *>(DataModule()))
-                            TSeam<TTowDeskWindows>::Get().QuickBooksSync(*dm, this, dm->Session.PoolId);
+                            TSeam<TAccountingContract>::Get().QuickBooksSync({*dm, this}, dm->Session.PoolId);
                     }),
     });
     actRepossession = made.at(1);

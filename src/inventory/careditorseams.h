@@ -37,7 +37,7 @@ protected:
     ~TCarEditorPrints() = default;
 };
 
-// The windows of the parties and accounting subsystems the car editor opens, each modal over the
+// The windows of the parties subsystem the car editor opens, each modal over the
 // editor; the editor reads its figures again afterwards.
 class TCarEditorWindows
 {
@@ -46,9 +46,6 @@ public:
     virtual void VendorFeePlans(TfrmEditCar &editor, qint64 vendorId) = 0;
     // The buyer fee plans of the session's buyer domain ("Buyer Fee Plans...").
     virtual void BuyerFeePlans(TfrmEditCar &editor) = 0;
-    // The vehicle's charges ("Charges...") and its vendor payments ("Payments...").
-    virtual void Charges(TfrmEditCar &editor, qint64 inventoryId) = 0;
-    virtual void Payments(TfrmEditCar &editor, qint64 inventoryId) = 0;
 
 protected:
     ~TCarEditorWindows() = default;

@@ -4,6 +4,7 @@
 
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
+#include "contracts/accounting.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/controls/dblookupdialog.h"
@@ -174,7 +175,8 @@ void TfrmEditCar::buildTitlePage()
     connect(actVendorPayments, &QAction::triggered, this, [this] {
         if (!changesSavedIfWanted())
             return;
-        TSeam<TCarEditorWindows>::Get().Payments(*this, number(adsMaster, "ID"));
+        if (TdmMain *dm = DataModule())
+            TSeam<TAccountingContract>::Get().Payments({*dm, this}, number(adsMaster, "ID"));
         ShowDPVFigures();
     });
     auto *buttons = new QHBoxLayout;
@@ -603,7 +605,8 @@ void TfrmEditCar::actVendorChargesExecute()
 {
     if (!changesSavedIfWanted())
         return;
-    TSeam<TCarEditorWindows>::Get().Charges(*this, number(adsMaster, "ID"));
+    if (TdmMain *dm = DataModule())
+        TSeam<TAccountingContract>::Get().Charges({*dm, this}, number(adsMaster, "ID"));
     ShowDPVFigures();
 }
 

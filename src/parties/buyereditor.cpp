@@ -1,6 +1,7 @@
 #include "parties/buyereditor.h"
 
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -186,11 +187,14 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
             ShowError(QStringLiteral("You cannot work with Company A/R Charges for this PUBLIC BUYER!"));
             return;
         }
-        TSeam<TBuyerWindows>::Get().BuyerCharges(DataModule(), CompanyId(), 0, this);
+        if (DataModule())
+            TSeam<TAccountingContract>::Get().CompanyAccount({*DataModule(), this}, TAccountingContract::BuyerCharges,
+                                                             CompanyId(), 0, 0);
     });
     connect(actBidderARCharges, &QAction::triggered, this, [this] {
-        if (CurrentBidderId() > 0)
-            TSeam<TBuyerWindows>::Get().BuyerCharges(DataModule(), CompanyId(), CurrentBidderId(), this);
+        if (CurrentBidderId() > 0 && DataModule())
+            TSeam<TAccountingContract>::Get().CompanyAccount({*DataModule(), this}, TAccountingContract::BuyerCharges,
+                                                             CompanyId(), CurrentBidderId(), 0);
     });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsBidders, signal, this, &TfrmEditBuyer::UpdateBidderActions);

@@ -1,6 +1,7 @@
 #include "parties/buyerorgbox.h"
 
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
@@ -186,9 +187,10 @@ TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
     btnBidderARCharges->move(btnOrgboxComments->geometry().right() + 8, 8);
     connect(btnBidderARCharges, &QPushButton::clicked, actBidderARCharges, &QAction::trigger);
     connect(actBidderARCharges, &QAction::triggered, this, [this] {
-        if (adsMaster->Active() && !adsMaster->IsEmpty())
-            TSeam<TBuyerWindows>::Get().BuyerCharges(DataModule(), adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger(),
-                                                     EntityId(), this);
+        if (adsMaster->Active() && !adsMaster->IsEmpty() && DataModule())
+            TSeam<TAccountingContract>::Get().CompanyAccount({*DataModule(), this}, TAccountingContract::BuyerCharges,
+                                                             adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger(),
+                                                             EntityId(), 0);
     });
 }
 

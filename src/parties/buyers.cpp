@@ -1,4 +1,5 @@
 #include "parties/buyers.h"
+#include "contracts/accounting.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 
@@ -210,14 +211,16 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     // windows; until then their items say so.
     // The row's company account windows: a public buyer's limited to the bidder, any other
     // company's of all its bidders.
-    const auto accountDoor = [this, notEmpty](const char *name, const QString &caption, TCompanyAccountDoors::Window window) {
+    const auto accountDoor = [this, notEmpty](const char *name, const QString &caption,
+                                              TAccountingContract::AccountWindow window) {
         return CompanyAccountAction(name, caption, notEmpty, [this, window] {
             const auto number = [this](const char *field) {
                 const TField *f = adsMaster->FindField(QLatin1String(field));
                 return f ? f->AsInteger() : 0;
             };
             const qint64 bidder = number("company_type_id") == kPublicBuyersType ? number("id") : 0;
-            TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this, window, number("company_id"), bidder, 0);
+            if (TdmMain *dm = dataModule())
+                TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, window, number("company_id"), bidder, 0);
         });
     };
     const QList<QAction *> actions = AddListActions({
@@ -229,21 +232,23 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::DataSetOpen, [this] { EditBuyerCompany(true); })
             .Hint(QStringLiteral("Add Buyer Company (New Buyer #)...")),
         TListAction::Separator(),
-        accountDoor("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), TCompanyAccountDoors::BuyerCharges),
-        accountDoor("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), TCompanyAccountDoors::BuyerPayments),
+        accountDoor("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), TAccountingContract::BuyerCharges),
+        accountDoor("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), TAccountingContract::BuyerPayments),
         TListAction::Separator(),
-        TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] {
-            TField *id = adsMaster->FindField(QStringLiteral("ID"));
-            if (id)
-                TSeam<TBuyerWindows>::Get().BuyerPayments(dataModule(), id->AsInteger(), this);
-        })
+        TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom,
+                    [this] {
+                        TField *id = adsMaster->FindField(QStringLiteral("ID"));
+                        if (id && dataModule())
+                            TSeam<TAccountingContract>::Get().BuyerDesk({*dataModule(), this}, id->AsInteger());
+                    })
             .Test(oneRow)
             .Hint(QStringLiteral("Buyer Payment Screen")),
-        CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
-                             [this] {
-                                 TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this,
-                                                                         TCompanyAccountDoors::AddBuyerPayment, 0, 0, 0);
-                             })
+        CompanyAccountAction(
+            "actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
+            [this] {
+                if (TdmMain *dm = dataModule())
+                    TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, TAccountingContract::AddBuyerPayment, 0, 0, 0);
+            })
             .Key(Qt::CTRL | Qt::Key_P),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always,
@@ -259,11 +264,13 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction("actPrintBuyerBadgeProtected", QStringLiteral("Print Buyer Badge Protected"), R::AtLeastOne,
                     [this] { PrintBuyerBadges(true); })
             .Menu(QStringLiteral("Reports")),
-        TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always, [this] {
-            TfrmBuyerOrganizations companies(this, dataModule());
-            companies.Execute(Session().BuyerDomainId);
-            RefreshList(true);
-        }).Hint(QStringLiteral("Manage Buyer Organizations")),
+        TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always,
+                    [this] {
+                        TfrmBuyerOrganizations companies(this, dataModule());
+                        companies.Execute(Session().BuyerDomainId);
+                        RefreshList(true);
+                    })
+            .Hint(QStringLiteral("Manage Buyer Organizations")),
         TListAction::Separator(),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data"), R::Custom,
                     [this] {

@@ -1,5 +1,6 @@
 #include "parties/buyersignin.h"
 #include "common/zexception.h"
+#include "contracts/accounting.h"
 #include "frame/bases/gridprintseams.h"
 
 #include "frame/controls/dbgrid.h"
@@ -166,8 +167,8 @@ void TfrmBuyerSignIn::buildActions()
     actPrintBuyerLabel = make("actPrintBuyerLabel", QStringLiteral("Print Buyer Label"), [this] { PrintBuyerLabel(true); });
     actPrintGuestLabel = make("actPrintGuestLabel", QStringLiteral("Print Guest Label"), [this] { PrintGuestLabel(); });
     actProcessBuyer = make("actProcessBuyer", QStringLiteral("Process"), [this] {
-        if (registerRow())
-            TSeam<TBuyerWindows>::Get().BuyerPayments(dm(), currentRegisterBuyer(), this);
+        if (registerRow() && dm())
+            TSeam<TAccountingContract>::Get().BuyerDesk({*dm(), this}, currentRegisterBuyer());
     });
     actRegisterRefresh = make("actRegisterRefresh", QStringLiteral("Refresh"), [this] { RefreshRegister(); });
     actRegisterRefresh->setShortcut(Qt::Key_F5);

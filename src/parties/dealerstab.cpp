@@ -1,5 +1,6 @@
 #include "parties/dealerstab.h"
 
+#include "contracts/accounting.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -62,12 +63,13 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     const QList<QAction *> actions = AddListActions({
         TListAction::Separator(),
         CompanyAccountAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), row,
-                             [this] { openAccount(TCompanyAccountDoors::BuyerCharges); }),
+                             [this] { openAccount(TAccountingContract::BuyerCharges); }),
         CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), row,
-                             [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
+                             [this] { openAccount(TAccountingContract::BuyerPayments); }),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] { BuyerPayment(); }).Test(row),
-        CompanyAccountAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
-                             [this] { openAccount(TCompanyAccountDoors::AddBuyerPayment); }),
+        CompanyAccountAction(
+            "actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
+            [this] { openAccount(TAccountingContract::AddBuyerPayment); }),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
@@ -102,11 +104,11 @@ TfrmDealers::TfrmDealers(QWidget *parent)
 // the user pick the company.
 void TfrmDealers::openAccount(int window)
 {
-    const bool newPayment = window == TCompanyAccountDoors::AddBuyerPayment;
+    const bool newPayment = window == TAccountingContract::AddBuyerPayment;
     TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
     if (Dm() && (company || newPayment))
-        TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::Window(window),
-                                                newPayment ? 0 : company->AsInteger(), 0, 0);
+        TSeam<TAccountingContract>::Get().CompanyAccount({*Dm(), this}, TAccountingContract::AccountWindow(window),
+                                                         newPayment ? 0 : company->AsInteger(), 0, 0);
 }
 
 bool TfrmDealers::BuyerPayment()
@@ -129,6 +131,6 @@ bool TfrmDealers::BuyerPayment()
         ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
         return false;
     }
-    TSeam<TBuyerWindows>::Get().BuyerPayments(dm, bidder, this);
+    TSeam<TAccountingContract>::Get().BuyerDesk({*dm, this}, bidder);
     return true;
 }

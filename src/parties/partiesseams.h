@@ -7,23 +7,6 @@ class TdmMain;
 struct TBadgeCard;
 struct TPaperBadge;
 
-// The accounting windows the buyer windows open: the buyer payment desk and a buyer company's
-// A/R charges. Accounting builds on this library, so the program hands them down.
-class TBuyerWindows
-{
-public:
-    // The payment desk of one bidder, modal over the parent: the sign-in desk's "Process Buyer",
-    // the Buyers list's and the dealers' payment screen. Returns once the clerk closes it.
-    virtual void BuyerPayments(TdmMain *dataModule, qint64 buyerId, QWidget *parent) = 0;
-    // The A/R charges of a buyer company (bidderId 0) or of one of its bidders, modal over the
-    // parent: the company editor's "Company A/R Charges" and "Bidder A/R Charges", the bidder
-    // editor's own. Returns once the clerk closes them.
-    virtual void BuyerCharges(TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) = 0;
-
-protected:
-    ~TBuyerWindows() = default;
-};
-
 // The party windows' documents and dialogs of the printing library.
 class TPartyPrints
 {

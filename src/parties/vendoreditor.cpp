@@ -1,8 +1,7 @@
 #include "parties/vendoreditor.h"
 
+#include "contracts/accounting.h"
 #include "parties/gridsearchbox.h"
-
-#include "frame/bases/accountdoors.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -332,8 +331,9 @@ void TfrmEditVendor::UpdateStructureActions()
 
 void TfrmEditVendor::openCharges(qint64 office)
 {
-    if (CompanyId() > 0)
-        TSeam<TCompanyAccountDoors>::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, CompanyId(), office, 0);
+    if (CompanyId() > 0 && DataModule())
+        TSeam<TAccountingContract>::Get().CompanyAccount({*DataModule(), this}, TAccountingContract::VendorCharges, CompanyId(),
+                                                         office, 0);
 }
 
 TfrmEditVendorOrgbox &TfrmEditVendor::EntityEditor(int type)

@@ -1,9 +1,9 @@
 #include "parties/vendororgbox.h"
 
+#include "contracts/accounting.h"
 #include "parties/feeplanchoices.h"
 
 #include "common/zexception.h"
-#include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -414,8 +414,9 @@ void TfrmEditVendorOffice::actOfficeARChargesExecute()
     if (!actOfficeARCharges->isEnabled())
         return;
     const qint64 company = adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
-    if (company > 0)
-        TSeam<TCompanyAccountDoors>::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, company, EntityId(), 0);
+    if (company > 0 && DataModule())
+        TSeam<TAccountingContract>::Get().CompanyAccount({*DataModule(), this}, TAccountingContract::VendorCharges, company,
+                                                         EntityId(), 0);
 }
 
 void TfrmEditVendorOffice::LoadData()

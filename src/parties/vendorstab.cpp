@@ -1,4 +1,5 @@
 #include "parties/vendorstab.h"
+#include "contracts/accounting.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 
@@ -97,20 +98,23 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
     const auto group = [this](const QString &kind) { return [this, kind] { return oneSelected() && PoolGroupVendor(kind) > 0; }; };
     const QString combine = QStringLiteral("Combine");
     // The chosen vendor's account windows, of all its offices.
-    const auto accountDoor = [this, one](const char *name, const QString &caption, TCompanyAccountDoors::Window window) {
+    const auto accountDoor = [this, one](const char *name, const QString &caption, TAccountingContract::AccountWindow window) {
         return CompanyAccountAction(name, caption, one, [this, window] {
-            TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, window, currentVendor(), 0, 0);
+            if (TdmMain *dm = Dm())
+                TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, window, currentVendor(), 0, 0);
         });
     };
     const QList<QAction *> actions = AddListActions({
         TListAction("actCombineVendor", QStringLiteral("Combine..."), R::Custom, [this] { actCombineVendorExecute(); })
             .Test(one)
             .Menu(combine),
-        TListAction("actCombineVendorAgain", QStringLiteral("Combine Again..."), R::Custom, [this] { actCombineVendorAgainExecute(); })
+        TListAction("actCombineVendorAgain", QStringLiteral("Combine Again..."), R::Custom,
+                    [this] { actCombineVendorAgainExecute(); })
             .Test([this] { return oneSelected() && LastCombinedVendorId > 0; })
             .Menu(combine),
         TListAction::Separator(combine),
-        TListAction("actCombineDlr", QStringLiteral("Combine @Dealers..."), R::Custom, [this] { CombineIntoGroup(QStringLiteral("DEALERS")); })
+        TListAction("actCombineDlr", QStringLiteral("Combine @Dealers..."), R::Custom,
+                    [this] { CombineIntoGroup(QStringLiteral("DEALERS")); })
             .Test(group(QStringLiteral("DEALERS")))
             .Menu(combine),
         TListAction("actCombineInd", QStringLiteral("Combine @Individuals..."), R::Custom,
@@ -122,17 +126,20 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Test(group(QStringLiteral("NONAUTO")))
             .Menu(combine),
         TListAction::Separator(combine),
-        TListAction("actSetDlr", QStringLiteral("Set @Dealers..."), R::Custom, [this] { SetPoolVendor(QStringLiteral("DEALERS")); })
+        TListAction("actSetDlr", QStringLiteral("Set @Dealers..."), R::Custom,
+                    [this] { SetPoolVendor(QStringLiteral("DEALERS")); })
             .Test(one)
             .Menu(combine),
-        TListAction("actSetInd", QStringLiteral("Set @Individuals..."), R::Custom, [this] { SetPoolVendor(QStringLiteral("INDIVIDUALS")); })
+        TListAction("actSetInd", QStringLiteral("Set @Individuals..."), R::Custom,
+                    [this] { SetPoolVendor(QStringLiteral("INDIVIDUALS")); })
             .Test(one)
             .Menu(combine),
         TListAction("actSetNonAuto", QStringLiteral("Set @Non-Auto Individuals..."), R::Custom,
                     [this] { SetPoolVendor(QStringLiteral("NONAUTO")); })
             .Test(one)
             .Menu(combine),
-        TListAction("actSetVFPModel", QStringLiteral("Set VFP Vendor Model..."), R::Custom, [this] { SetPoolVendor(QStringLiteral("VFPMODEL")); })
+        TListAction("actSetVFPModel", QStringLiteral("Set VFP Vendor Model..."), R::Custom,
+                    [this] { SetPoolVendor(QStringLiteral("VFPMODEL")); })
             .Test(one),
         TListAction::Separator(),
         TListAction("actDocManagement", QStringLiteral("Document Manager..."), R::OnlyOne,
@@ -158,43 +165,48 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         TListAction::Separator(),
         TListAction("actDiagramVendor", QStringLiteral("Diagram"), R::OnlyOne, [this] { actDiagramVendorExecute(); })
             .Hint(QStringLiteral("Relationship Diagram for Selected Vendor...")),
-        TListAction("actScanPowerOfAtty", QStringLiteral("Company Power of Attorney"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("PowerOfAtty")); })
+        TListAction("actScanPowerOfAtty", QStringLiteral("Company Power of Attorney"), R::OnlyOne,
+                    [this] { ScanCompanyDocument(QStringLiteral("PowerOfAtty")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanHoldHarmless", QStringLiteral("Company Hold Harmless"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("HoldHarmless")); })
+        TListAction("actScanHoldHarmless", QStringLiteral("Company Hold Harmless"), R::OnlyOne,
+                    [this] { ScanCompanyDocument(QStringLiteral("HoldHarmless")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanCompanyMisc", QStringLiteral("Company Miscellaneous"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("CompanyMisc")); })
+        TListAction("actScanCompanyMisc", QStringLiteral("Company Miscellaneous"), R::OnlyOne,
+                    [this] { ScanCompanyDocument(QStringLiteral("CompanyMisc")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanTitleApproval", QStringLiteral("Company Title Approval"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("TitleApproval")); })
+        TListAction("actScanTitleApproval", QStringLiteral("Company Title Approval"), R::OnlyOne,
+                    [this] { ScanCompanyDocument(QStringLiteral("TitleApproval")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("LetterOfGuarantee")); })
+        TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::OnlyOne,
+                    [this] { ScanCompanyDocument(QStringLiteral("LetterOfGuarantee")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
         TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Always, [this] { ShowVendorFeePlans(this, Dm()); }),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
                     [this] { TfrmEditTFP(Dm(), this).Execute(int(currentVendor())); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
-        TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom, [this] {
-            TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor()));
-        })
+        TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom,
+                    [this] { TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor())); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
-        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TCompanyAccountDoors::VendorCharges)
+        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TAccountingContract::VendorCharges)
             .Menu(QStringLiteral("A/R")),
-        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TCompanyAccountDoors::VendorPayments)
+        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TAccountingContract::VendorPayments)
             .Menu(QStringLiteral("A/R")),
-        CompanyAccountAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), [] { return true; },
-                             [this] {
-                                 TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::AddVendorPayment,
-                                                                         0, 0, 0);
-                             })
+        CompanyAccountAction(
+            "actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), [] { return true; },
+            [this] {
+                if (TdmMain *dm = Dm())
+                    TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, TAccountingContract::AddVendorPayment, 0, 0, 0);
+            })
             .Key(Qt::CTRL | Qt::Key_P)
             .Menu(QStringLiteral("A/R")),
-        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TCompanyAccountDoors::VendorComplexPayment)
+        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TAccountingContract::VendorComplexPayment)
             .Menu(QStringLiteral("A/R")),
     });
     actCombineVendor = actions.at(0);

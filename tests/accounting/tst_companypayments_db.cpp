@@ -562,7 +562,7 @@ private Q_SLOTS:
     void doorOpensTheSidesEditor()
     {
         auto dm = dataModule();
-        for (const auto window : {TCompanyAccountDoors::AddVendorPayment, TCompanyAccountDoors::AddBuyerPayment}) {
+        for (const auto window : {TAccountingContract::AddVendorPayment, TAccountingContract::AddBuyerPayment}) {
             ModalWatcher watcher;
             QString caption;
             QString transaction;
@@ -574,9 +574,11 @@ private Q_SLOTS:
                 editor->reject();
             };
             OpenCompanyAccountWindow(dm.get(), nullptr, window, 0, 0, 0);
-            QCOMPARE(caption, window == TCompanyAccountDoors::AddVendorPayment ? QStringLiteral("Vendor Company A/R Payment")
-                                                                              : QStringLiteral("Buyer Company A/R Payment"));
-            QCOMPARE(transaction, window == TCompanyAccountDoors::AddVendorPayment ? QStringLiteral("VENDOR") : QStringLiteral("BUYER"));
+            QCOMPARE(caption,
+                     window == TAccountingContract::AddVendorPayment ? QStringLiteral("Vendor Company A/R Payment")
+                                                                     : QStringLiteral("Buyer Company A/R Payment"));
+            QCOMPARE(transaction,
+                     window == TAccountingContract::AddVendorPayment ? QStringLiteral("VENDOR") : QStringLiteral("BUYER"));
         }
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE description IS NULL AND amount IS NULL"))
                      .toInt(),

@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
 #include "modalwatcher.h"
+#include "accountingrecorder.h"
 #include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -170,14 +171,14 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &t) { errors << t; };
         const qint64 d100 = company("D100");
-        PaymentSeamsRecorder payments;
+        AccountingRecorder payments;
         payments.whileAsked = [&](const QString &request) {
             // What the vendor window would do: here a new seller A/R charge.
-            if (request.startsWith(QLatin1String("vendor payment ")))
+            if (request.startsWith(QStringLiteral("account %1 ").arg(int(TAccountingContract::VendorComplexPayment))))
                 m_db->exec(
                     QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, amount, vendor_or_buyer, "
                                    "charge_name) VALUES (%1, %2, 25.00, 'VENDOR', 'Keys')")
-                        .arg(request.section(u' ', 2).toLongLong())
+                        .arg(request.section(u' ', 2, 2).toLongLong())
                         .arg(m_pool));
         };
         QString enabling, footer;
@@ -231,8 +232,10 @@ private Q_SLOTS:
                                       QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
         const qint64 bidder =
             id(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 6").arg(d100));
-        QCOMPARE(payments.asked,
-                 (QStringList{QStringLiteral("buyer payments %1").arg(bidder), QStringLiteral("vendor payment %1").arg(d100)}));
+        QCOMPARE(
+            payments.asked,
+            (QStringList{QStringLiteral("buyer desk %1").arg(bidder),
+                         QStringLiteral("account %1 %2 0 0").arg(int(TAccountingContract::VendorComplexPayment)).arg(d100)}));
         QCOMPARE(afterVendor.toDecimalText(), Money::fromWhole(100).toDecimalText());
     }
 

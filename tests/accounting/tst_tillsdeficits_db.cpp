@@ -17,6 +17,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
+#include "accountingrecorder.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "paymentseamsrecorder.h"
@@ -60,26 +61,6 @@ QStringList comboItems(const QComboBox *combo)
         items << combo->itemText(i);
     return items;
 }
-
-} // namespace
-
-namespace {
-
-// A list's floor plan payment opens the real editor of the accounting library; the list asks
-// for no other window here.
-class FloorPlanEditorOnly final : public TVehicleAccountWindows
-{
-public:
-    bool EditFloorPlan(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
-        return dataModule && TfrmEditCarFloorPlan(&list, dataModule).Execute(inventoryId, false) == ModalResult::Ok;
-    }
-    void ShowAccountingData(TfrmChildCarData &, qint64) override { QFAIL("no accounting data asked"); }
-    void EditCharges(TfrmChildCarData &, qint64) override { QFAIL("no charges asked"); }
-    void EditPayments(TfrmChildCarData &, qint64) override { QFAIL("no payments asked"); }
-    void EditInternalCharges(TfrmChildCarData &, qint64, qint64, TInternalChargeScan) override { QFAIL("no internal charges asked"); }
-};
 
 } // namespace
 
@@ -501,8 +482,11 @@ private Q_SLOTS:
 
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET floor_plan_payment = 1 WHERE id = %1").arg(m_demo));
         auto dm = dataModule();
-        FloorPlanEditorOnly windows;
-        TSeamScope<TVehicleAccountWindows> scope(windows);
+        // The list's floor plan payment opens the real editor; it asks for no other window here.
+        AccountingRecorder windows;
+        windows.floorPlan = [](const TWindowPlace &place, qint64 inventoryId) {
+            return TfrmEditCarFloorPlan(place.Parent, &place.DataModule).Execute(inventoryId, false) == ModalResult::Ok;
+        };
         TfrmDeficit list;
         list.SetDataModule(dm.get());
         ModalWatcher watcher;
@@ -525,6 +509,7 @@ private Q_SLOTS:
         QVERIFY(floorPlan->isEnabled());
         floorPlan->trigger();
         QCOMPARE(opened, QStringLiteral("3684"));
+        QCOMPARE(windows.asked.size(), 1);
     }
 
     // An accepted till's date is corrected where it stands, typed into its "Till Accepted"

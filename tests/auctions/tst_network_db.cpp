@@ -1,6 +1,7 @@
 // Network vehicles against the schema: vehicles of the west pool handed to DEMO (and one handed
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
+#include "accountingrecorder.h"
 #include "auctionseamsrecorder.h"
 #include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
@@ -797,9 +798,12 @@ private Q_SLOTS:
     void vehicleWindowsOfTheNetworkSale()
     {
         AuctionSeamsRecorder seams;
-        seams.vehicleWindow = [this](const QString &name, qint64 id) {
+        AccountingRecorder accounting;
+        accounting.whileAsked = [this](const QString &request) {
             // What the window changed shows once it closes.
-            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(name).arg(id)));
+            const QStringList words = request.split(u' ');
+            QVERIFY(m_db->exec(
+                QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(words.first(), words.last())));
         };
         const QString vin = m_db->value(QStringLiteral("SELECT vin FROM quendrix.pl_inventory WHERE id = 8831")).toString();
         auto dm = dataModule(QStringLiteral("doors"));
@@ -810,7 +814,7 @@ private Q_SLOTS:
             dialog->btnCharges->click();
             QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("charges"));
             dialog->btnChecks->click();
-            QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("checks"));
+            QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("payments"));
         }
         TfrmNetworkCarsPayment list(dm.get());
         list.Id = m_demo;
@@ -824,10 +828,11 @@ private Q_SLOTS:
         const QString listedVin = cells(list.adsMaster, "VIN").value(0);
         for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
             action->trigger();
-        QCOMPARE(seams.asked, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"),
-                                           QStringLiteral("car %1").arg(listed), QStringLiteral("charges %1").arg(listed),
-                                           QStringLiteral("checks %1").arg(listed)}));
-        QCOMPARE(cells(list.adsMaster, "VIN").value(0), QStringLiteral("checks"));
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("car %1").arg(listed)});
+        QCOMPARE(accounting.asked,
+                 (QStringList{QStringLiteral("charges 8831"), QStringLiteral("payments 8831"),
+                              QStringLiteral("charges %1").arg(listed), QStringLiteral("payments %1").arg(listed)}));
+        QCOMPARE(cells(list.adsMaster, "VIN").value(0), QStringLiteral("payments"));
         list.actPopupClearSearch->trigger();
         QCOMPARE(list.adsMaster->RecordCount(), 0);
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = 8831").arg(vin)));

@@ -5,6 +5,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/emptyassignments.h"
+#include "accountingrecorder.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -274,6 +275,7 @@ private Q_SLOTS:
         const auto [dealer, office] = makeDealer(QStringLiteral("Editor"));
         Q_UNUSED(office);
         IntakeRecorder opened;
+        AccountingRecorder accounting;
         TfrmCreateEmptyAssignments window(m_dm.get());
         window.AssignmentCount = 2;
         ModalWatcher watcher;
@@ -306,8 +308,9 @@ private Q_SLOTS:
         QVERIFY(eventsEnabled);
         QVERIFY(chargesEnabled);
         // Each opens its window on the current vehicle.
-        QCOMPARE(opened.asked, (QStringList{QStringLiteral("car %1").arg(currentId), QStringLiteral("events %1").arg(currentId),
-                                            QStringLiteral("charges %1").arg(currentId)}));
+        QCOMPARE(opened.asked + accounting.asked,
+                 (QStringList{QStringLiteral("car %1").arg(currentId), QStringLiteral("events %1").arg(currentId),
+                              QStringLiteral("charges %1").arg(currentId)}));
     }
 };
 

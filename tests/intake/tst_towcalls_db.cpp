@@ -21,6 +21,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbnavigator.h"
 #include "intake/towcalls.h"
+#include "accountingrecorder.h"
 #include "intakerecorder.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
@@ -451,6 +452,7 @@ private Q_SLOTS:
     void boardAsksForTheCurrentCallsPapers()
     {
         IntakeRecorder asked;
+        AccountingRecorder accounting;
         auto board = openBoard();
         TfrmTowAssignments &list = board->list;
         list.CurrentList = QStringLiteral("ALL");
@@ -473,12 +475,13 @@ private Q_SLOTS:
         QVERIFY(list.actShowStorageInvoice->isEnabled());
         list.actShowStorageInvoice->trigger();
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = NULL WHERE id = %1").arg(item));
-        QCOMPARE(asked.asked, (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
-                                           QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
-                                           QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
-                                           QStringLiteral("tow call documents %1").arg(m_active),
-                                           QStringLiteral("quickbooks %1").arg(m_pool), QStringLiteral("tow call comments %1").arg(m_active),
-                                           QStringLiteral("storage invoice 424242")}));
+        QCOMPARE(asked.asked,
+                 (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
+                              QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
+                              QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
+                              QStringLiteral("tow call documents %1").arg(m_active),
+                              QStringLiteral("tow call comments %1").arg(m_active), QStringLiteral("storage invoice 424242")}));
+        QCOMPARE(accounting.asked, QStringList{QStringLiteral("quickbooks %1").arg(m_pool)});
     }
 
     void cancelWithoutComment()
@@ -757,6 +760,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1 WHERE id = %2").arg(plan).arg(vehicle));
         // The storage invoice, and "Charges..." opens the linked vehicle's charges window.
         IntakeRecorder opened;
+        AccountingRecorder accounting;
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
         editor.DecodeVin = towCallsVinDecoder(QStringLiteral("2017"), QStringLiteral("TOYOTA"), QStringLiteral("CAMRY"));
@@ -789,7 +793,8 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("TOYOTA CAMRY 2017"));
         QVERIFY(!panelAfterClear);
-        QCOMPARE(opened.asked, (QStringList{QStringLiteral("storage invoice %1").arg(vehicle), QStringLiteral("charges %1").arg(vehicle)}));
+        QCOMPARE(opened.asked + accounting.asked,
+                 (QStringList{QStringLiteral("storage invoice %1").arg(vehicle), QStringLiteral("charges %1").arg(vehicle)}));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_name = "
                                       "'Storage Admin' AND amount = 20").arg(vehicle)),
                  1);

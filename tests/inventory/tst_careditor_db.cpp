@@ -25,6 +25,7 @@
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
 #include "inventory/locate.h"
+#include "accountingrecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -142,16 +143,6 @@ public:
 
     void VendorFeePlans(TfrmEditCar &, qint64 vendorId) override { asked << QStringLiteral("vendor fee plans %1").arg(vendorId); }
     void BuyerFeePlans(TfrmEditCar &) override { asked << QStringLiteral("buyer fee plans"); }
-    void Charges(TfrmEditCar &, qint64 id) override
-    {
-        asked << QStringLiteral("charges %1").arg(id);
-        windowOpened(id);
-    }
-    void Payments(TfrmEditCar &, qint64 id) override
-    {
-        asked << QStringLiteral("payments %1").arg(id);
-        windowOpened(id);
-    }
 
 private:
     TSeamScope<TCarEditorPrints> m_prints{*this};
@@ -866,9 +857,9 @@ private Q_SLOTS:
         QFETCH(QString, storedWhileOpen);
         const qint64 id = newVehicle();
         QString stored;
-        CarEditorRecorder windows;
-        windows.windowOpened = [&](qint64 vehicle) {
-            stored = value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
+        AccountingRecorder windows;
+        windows.whileAsked = [&](const QString &) {
+            stored = value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString();
         };
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher{QMessageBox::StandardButton(answer)};

@@ -3,7 +3,7 @@
 // the sale line and the bidder remembered (and not by the past-auction variant), the bid's values
 // and message, the network sale's refusals, actions whose window is not bound, the vendor's and
 // buyer's company accounts, and what a scan action hands the scanner.
-#include "accountdoorsrecorder.h"
+#include "accountingrecorder.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
@@ -130,7 +130,6 @@ public:
         return bid;
     }
     bool SellAsNetworkVehicle(List &, qint64) override { return ++networkSales > 0; }
-    void BuyerPayments(List &, qint64 buyer) override { opened << QStringLiteral("payments %1").arg(buyer); }
     void CarAuctions(List &, qint64 id) override { opened << QStringLiteral("auctions %1").arg(id); }
     void ReviewAuction(List &, int pool) override { opened << QStringLiteral("review %1").arg(pool); }
     void RunNumberReservation(List &, int pool) override { opened << QStringLiteral("reservations %1").arg(pool); }
@@ -292,6 +291,7 @@ private Q_SLOTS:
     void buyerPaymentsNeedTheVehiclesBuyer()
     {
         StandIns standIns;
+        AccountingRecorder accounting;
         for (const QVariant &buyer : {QVariant(), QVariant(qint64(41))}) {
             ListDm dm;
             prepare(dm, buyer);
@@ -302,7 +302,8 @@ private Q_SLOTS:
             QCOMPARE(list.actBuyerPayment->isEnabled(), !buyer.isNull());
             list.actBuyerPayment->trigger();
         }
-        QCOMPARE(standIns.opened, QStringList{QStringLiteral("payments 41")});
+        QCOMPARE(accounting.asked, QStringList{QStringLiteral("buyer desk 41")});
+        QVERIFY(standIns.opened.isEmpty());
     }
 
     void companyAccountsOpenForTheVehiclesVendorAndBuyer_data()
@@ -317,8 +318,8 @@ private Q_SLOTS:
     {
         QFETCH(int, buyerCompanyType);
         QFETCH(qint64, buyerChargesBidder);
-        using D = TCompanyAccountDoors;
-        AccountDoorsRecorder doors;
+        using D = TAccountingContract;
+        AccountingRecorder doors;
         // Vehicle 21 of office 51 (company 61), sold to bidder 41 of company 71.
         ListDm dm;
         const auto column = [](const char *name) { return ColumnDesc{QLatin1String(name), ColumnType::Integer, 0}; };
@@ -339,9 +340,10 @@ private Q_SLOTS:
                 action->trigger();
             }
         }
-        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorComplexPayment, 61, 0, 0},
-                                                     {D::VendorCharges, 61, 51, 21},
-                                                     {D::BuyerCharges, 71, buyerChargesBidder, 21}}));
+        QCOMPARE(doors.accounts,
+                 (QList<QList<qint64>>{{D::VendorComplexPayment, 61, 0, 0},
+                                       {D::VendorCharges, 61, 51, 21},
+                                       {D::BuyerCharges, 71, buyerChargesBidder, 21}}));
     }
 
     // The comment manager opens on the row's vehicle with its parties read from the list's own
@@ -396,7 +398,7 @@ private Q_SLOTS:
     // opens nothing, while the vendor and buyer payment buttons wait for their party.
     void vendorChargesOfferedWithoutAVehicle()
     {
-        AccountDoorsRecorder doors;
+        AccountingRecorder doors;
         ListDm dm;
         dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {ColumnDesc{QStringLiteral("id"), ColumnType::Integer, 0}}, {});
         prepare(dm);
@@ -411,7 +413,7 @@ private Q_SLOTS:
             QVERIFY(!list.findChild<QAction *>(QStringLiteral("actBuyerARCharges"))->isEnabled());
             charges->trigger();
         }
-        QVERIFY(doors.opened.isEmpty());
+        QVERIFY(doors.accounts.isEmpty());
     }
 
     void scanActionsHandTheScannerTypeAndOptions()

@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "inventory/locate.h"
+#include "accountingrecorder.h"
 #include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "scopedrestore.h"
@@ -588,6 +589,7 @@ private Q_SLOTS:
         prepare(dm);
         VehicleListWindowsRecorder windows;
         windows.settlementOk = ok;
+        AccountingRecorder accounting;
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
         selectRows(list, {12});
@@ -596,7 +598,7 @@ private Q_SLOTS:
         QAction *step = list.findChild<QAction *>(action);
         QVERIFY(step && step->isEnabled());
         step->trigger();
-        QCOMPARE(windows.asked, QStringList{opened});
+        QCOMPARE(windows.asked + accounting.asked, QStringList{opened});
         bool detailRead = false;
         for (const ScriptedConnection::Call &call : dm.connection.opened.mid(before))
             detailRead = detailRead || call.sql.contains(QLatin1String("V_PL_DETAIL"));
@@ -1466,8 +1468,10 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
         dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
         VehicleListWindowsRecorder windows;
-        windows.floorPlanSaved = true;
         QStringList &opened = windows.asked;
+        AccountingRecorder accounting;
+        accounting.floorPlan = [](const TWindowPlace &, qint64) { return true; };
+        accounting.whileAsked = [&](const QString &request) { opened << request; };
         VehicleDocumentsRecorder documents;
         documents.afterEach = [&] { opened << documents.asked.constLast(); };
         TfrmLocate locate;

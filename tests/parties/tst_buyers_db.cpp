@@ -20,7 +20,7 @@
 #include "windowshot.h"
 
 #include "common/messages.h"
-#include "accountdoorsrecorder.h"
+#include "accountingrecorder.h"
 #include "gridprintsrecorder.h"
 #include "frame/datamodule/filestore.h"
 #include "printing/routing/usagesetting.h"
@@ -573,6 +573,7 @@ private Q_SLOTS:
         desk.Confirm = [&wasAsked](const QString &) { return wasAsked = true; };
         desk.Beep = [&didBeep] { didBeep = true; };
         PartySeamsRecorder seams;
+        AccountingRecorder accounting;
         desk.SetAuctionId(m_auction);
         desk.adsMaster->SetConnection(dm.DataConnection());
         desk.adsRegister->SetConnection(dm.DataConnection());
@@ -809,10 +810,10 @@ private Q_SLOTS:
             "VALUES (%1, %2, 'Ann cash', 15, %4, 'BUYER', 2), (%1, %3, 'Ivan check', 25, %4, 'BUYER', 2), "
             "(%1, %2, 'Vendor complex', 35, %4, 'VENDOR', 1), (%1, %2, 'Vendor plain', 5, %4, 'VENDOR', 0)")
                                .arg(m_acme).arg(ann).arg(ivan).arg(m_pool)));
-        using D = TCompanyAccountDoors;
+        using D = TAccountingContract;
         const struct
         {
-            D::Window window;
+            D::AccountWindow window;
             qint64 subject;
             QString caption;
             QStringList rows;
@@ -853,7 +854,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (12, 'Public Buyers') "
                                           "ON CONFLICT (id) DO NOTHING")));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = 12 WHERE id = %1").arg(m_best)));
-        AccountDoorsRecorder doors;
+        AccountingRecorder doors;
         {
             TfrmBuyers list;
             list.SetDataModule(&dm);
@@ -884,9 +885,9 @@ private Q_SLOTS:
             QCOMPARE(journalOf, int(m_acme));
         }
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
-        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob, 0},
-                                                     {D::BuyerPayments, m_acme, 0, 0},
-                                                     {D::AddBuyerPayment, 0, 0, 0}}));
+        QCOMPARE(doors.accounts,
+                 (QList<QList<qint64>>{
+                     {D::BuyerCharges, m_best, bob, 0}, {D::BuyerPayments, m_acme, 0, 0}, {D::AddBuyerPayment, 0, 0, 0}}));
     }
 
     // A bidder who bought or holds a will-call in an auction, or bids online in it, keeps the

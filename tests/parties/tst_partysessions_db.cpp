@@ -3,7 +3,7 @@
 // (payments, takes and credit limits through the server) and its virtual-bidding approval that
 // always ends in the comment box; the buyer company list; the company editor's bidder tools;
 // the vendor and buyer accounting periods.
-#include "accountdoorsrecorder.h"
+#include "accountingrecorder.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/ucl/ucl.h"
@@ -870,8 +870,8 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT interchange_id FROM quendrix.pl_orgbox WHERE id = %1").arg(rep)).toString(),
                  QStringLiteral("NINA_EA_7"));
 
-        using D = TCompanyAccountDoors;
-        AccountDoorsRecorder doors;
+        using D = TAccountingContract;
+        AccountingRecorder doors;
         bool enabled = false;
         {
             TfrmEditVendorOffice editor(nullptr, dm.get());
@@ -888,7 +888,7 @@ private Q_SLOTS:
             QVERIFY(noCode);
         }
         QVERIFY(enabled);
-        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorCharges, vendor, office, 0}}));
+        QCOMPARE(doors.accounts, (QList<QList<qint64>>{{D::VendorCharges, vendor, office, 0}}));
 
         QCOMPARE(asStranger(QStringLiteral("UPDATE quendrix.pl_orgbox SET interchange_id = 'TAKEN' WHERE id = %1").arg(rep)), 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT interchange_id FROM quendrix.pl_orgbox WHERE id = %1").arg(rep)).toString(),

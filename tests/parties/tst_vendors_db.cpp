@@ -8,7 +8,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "accountdoorsrecorder.h"
+#include "accountingrecorder.h"
 #include "modalwatcher.h"
 #include "partiesseamsrecorder.h"
 #include "parties/diagram.h"
@@ -228,7 +228,7 @@ private Q_SLOTS:
         list.SetDataModule(dm.get());
         QStringList errors;
         list.ShowError = [&errors](const QString &text) { errors << text; };
-        PartySeamsRecorder seams;
+        AccountingRecorder seams;
         list.FormActivate();
         // Two of the vendors' column titles speak of dealers.
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("NAME"))->DisplayLabel, QStringLiteral("Dealer Name"));
@@ -239,7 +239,7 @@ private Q_SLOTS:
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
             QCOMPARE(list.BuyerPayment(), id == busy);
         }
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("payments %1").arg(latest)});
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("buyer desk %1").arg(latest)});
         QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
                                       QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
@@ -502,8 +502,8 @@ private Q_SLOTS:
             list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
             list.UpdateActions();
         };
-        using D = TCompanyAccountDoors;
-        AccountDoorsRecorder doors;
+        using D = TAccountingContract;
+        AccountingRecorder doors;
         {
             TfrmInsCompanies list;
             onInsurer(list);
@@ -540,12 +540,13 @@ private Q_SLOTS:
         }, watcher);
         QVERIFY(officeDoor);
         QVERIFY(representativeDoor);
-        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0, 0},
-                                                     {D::VendorPayments, m_insurer, 0, 0},
-                                                     {D::VendorComplexPayment, m_insurer, 0, 0},
-                                                     {D::VendorCharges, m_insurer, tampa, 0},
-                                                     {D::VendorCharges, m_insurer, 0, 0},
-                                                     {D::VendorCharges, m_insurer, rita, 0}}));
+        QCOMPARE(doors.accounts,
+                 (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0, 0},
+                                       {D::VendorPayments, m_insurer, 0, 0},
+                                       {D::VendorComplexPayment, m_insurer, 0, 0},
+                                       {D::VendorCharges, m_insurer, tampa, 0},
+                                       {D::VendorCharges, m_insurer, 0, 0},
+                                       {D::VendorCharges, m_insurer, rita, 0}}));
     }
 
     void structureOffersReportedToOfficesAndAddsMissingLinksOnly()

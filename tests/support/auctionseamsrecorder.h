@@ -48,12 +48,6 @@ public:
         return &shownCar;
     }
     void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
-    void EditCharges(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("charges"), inventoryId); }
-    void EditInternalCharges(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("internal charges"), inventoryId);
-    }
-    void EditChecks(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("checks"), inventoryId); }
     void EditDispatch(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("dispatch"), inventoryId); }
     void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("history"), inventoryId); }
     int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override

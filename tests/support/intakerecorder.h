@@ -54,8 +54,6 @@ public:
     {
         note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(buyerId).arg(hidden));
     }
-    void Charges(TdmMain &, QWidget *, qint64 id) override { note(QStringLiteral("charges %1").arg(id)); }
-    void Payments(TdmMain &, QWidget *, qint64 id) override { note(QStringLiteral("payments %1").arg(id)); }
 
     bool EditEntity(TdmMain *, QWidget *, int type, qint64 companyId, qint64 &id) override
     {
@@ -71,7 +69,6 @@ public:
     void DocumentManager(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call documents %1").arg(callId)); }
     void EditCallComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
     void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
-    void QuickBooksSync(TdmMain &, QWidget *, int poolId) override { note(QStringLiteral("quickbooks %1").arg(poolId)); }
 
 protected:
     void note(const QString &call) { asked << call; }

@@ -11,7 +11,7 @@
 // The party windows' doors and prints as a test sees them, provided while the recorder lives:
 // each request a line in asked; the badges and cards kept whole; a print answers printed, the
 // select dialog selectAnswer.
-class PartySeamsRecorder final : public TBuyerWindows, public TPartyPrints
+class PartySeamsRecorder final : public TPartyPrints
 {
 public:
     QStringList asked;
@@ -21,12 +21,6 @@ public:
     int selectAnswer = 0;
     // The last select dialog's query.
     QString selectSql;
-
-    void BuyerPayments(TdmMain *, qint64 buyerId, QWidget *) override { asked << QStringLiteral("payments %1").arg(buyerId); }
-    void BuyerCharges(TdmMain *, qint64 companyId, qint64 bidderId, QWidget *) override
-    {
-        asked << QStringLiteral("charges %1 %2").arg(companyId).arg(bidderId);
-    }
 
     int SelectIdFromQuery(TdmMain *, QWidget *, const QString &caption, const QString &sql) override
     {
@@ -48,6 +42,5 @@ public:
     }
 
 private:
-    TSeamScope<TBuyerWindows> m_windows{*this};
     TSeamScope<TPartyPrints> m_prints{*this};
 };

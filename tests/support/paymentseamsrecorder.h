@@ -18,8 +18,6 @@ public:
     std::function<void(const QString &request)> whileAsked;
 
     void EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("vehicle %1").arg(inventoryId)); }
-    void EditCharges(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("charges %1").arg(inventoryId)); }
-    void EditChecks(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("checks %1").arg(inventoryId)); }
     void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override
     {
         record(QStringLiteral("history %1").arg(inventoryId));
@@ -29,14 +27,6 @@ public:
         record(QStringLiteral("stored vehicle %1").arg(inventoryId));
     }
     void EditTowCall(TdmMain &, qint64 towCallId, QWidget *) override { record(QStringLiteral("tow call %1").arg(towCallId)); }
-    void VendorPayment(TdmMain &, qint64 companyId, QWidget *) override
-    {
-        record(QStringLiteral("vendor payment %1").arg(companyId));
-    }
-    void BuyerPayments(TdmMain &, qint64 bidderId, QWidget *) override
-    {
-        record(QStringLiteral("buyer payments %1").arg(bidderId));
-    }
 
     void FinalInvoice(int inventoryId, const QString &title) override
     {

@@ -13,13 +13,12 @@
 // what the test set (Cancel, no new vehicle, unless told otherwise). `onEditCar` and `onAccept`
 // run inside the car editor's and the acceptance editor's calls, as the editor would while open
 // (and may throw as it would).
-class VehicleListWindowsRecorder final : public TVehicleListWindows, public TVehicleIntakeWindows, public TVehicleAccountWindows
+class VehicleListWindowsRecorder final : public TVehicleListWindows, public TVehicleIntakeWindows
 {
 public:
     QStringList asked;
     bool carSaved = false;
     bool lienOk = false;
-    bool floorPlanSaved = false;
     bool settlementOk = false;
     bool accepted = false;
     qint64 newAssignmentId = 0;
@@ -68,16 +67,6 @@ public:
     void PickupSchedule(TfrmChildCarData &) override { note(QStringLiteral("pickup schedule")); }
     void PickupScheduleSettings(TfrmChildCarData &) override { note(QStringLiteral("pickup schedule settings")); }
 
-    bool EditFloorPlan(TfrmChildCarData &, qint64 id) override { return note(QStringLiteral("floor plan %1").arg(id)), floorPlanSaved; }
-    void ShowAccountingData(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("accounting %1").arg(id)); }
-    void EditCharges(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("charges %1").arg(id)); }
-    void EditPayments(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("payments %1").arg(id)); }
-    void EditInternalCharges(TfrmChildCarData &, qint64 id, qint64 chargeId, TInternalChargeScan scan) override
-    {
-        const char *kinds[] = {"", " pickup", " delivery"};
-        note(QStringLiteral("internal charges %1 %2%3").arg(id).arg(chargeId).arg(QLatin1String(kinds[int(scan)])));
-    }
-
     // The calls that began with the prefix, in order.
     QStringList askedFor(const QString &prefix) const
     {
@@ -93,5 +82,4 @@ private:
 
     TSeamScope<TVehicleListWindows> m_list{*this};
     TSeamScope<TVehicleIntakeWindows> m_intake{*this};
-    TSeamScope<TVehicleAccountWindows> m_account{*this};
 };

@@ -2,14 +2,17 @@
 # The client's libraries stand on floors, each linking only those below it: the frame (with
 # common) at the bottom, then printing, then intake and auctions, inventory, parties, and
 # accounting and reports at the top. An include that reaches up a floor ties a lower library to
-# an upper one, so each folder lists the folders it must never include.
+# an upper one, so each folder lists the folders it must never include. The contracts (what each
+# subsystem may be asked by the others) stand beside the frame: every library may include them,
+# and they include no library above the frame.
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 set +e
 cd "$ZELTO_ROOT/src" || exit 1
 
 upper_of_frame="printing intake auctions inventory parties accounting reports app"
 declare -A forbidden=(
-    [common]="frame $upper_of_frame"
+    [common]="frame contracts $upper_of_frame"
+    [contracts]="$upper_of_frame"
     [frame]="$upper_of_frame"
     [printing]="intake auctions inventory parties accounting reports app"
     [intake]="inventory parties accounting reports app"

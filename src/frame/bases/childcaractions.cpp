@@ -145,7 +145,8 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actChecks", QStringLiteral("Payments"), R::Custom, [this] {
             if (CurrentKey().isNull())
                 return;
-            TSeam<TVehicleAccountWindows>::Get().EditPayments(*this, CurrentKey().toLongLong());
+            if (const auto place = Place())
+                TSeam<TAccountingContract>::Get().Payments(*place, CurrentKey().toLongLong());
             // The detail's charges, prepaids and result change with the vehicle's payments.
             actRefreshDetail->trigger();
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
@@ -153,7 +154,8 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actCharges", QStringLiteral("Charges"), R::Custom, [this] {
             if (CurrentKey().isNull())
                 return;
-            TSeam<TVehicleAccountWindows>::Get().EditCharges(*this, CurrentKey().toLongLong());
+            if (const auto place = Place())
+                TSeam<TAccountingContract>::Get().Charges(*place, CurrentKey().toLongLong());
             actRefreshDetail->trigger();
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .NotInMenu(),
@@ -281,10 +283,13 @@ void TfrmChildCarData::buildVehicleActions()
     });
     // The vehicle's accounting journal, from the accounting subsystem.
     AddListActions({
-        TListAction("actAccountingData", QStringLiteral("Accounting Data..."), R::Custom, [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleAccountWindows>::Get().ShowAccountingData(*this, CurrentKey().toLongLong());
-        }).Test([this, listed] { return listed() && !CurrentKey().isNull(); })
+        TListAction("actAccountingData", QStringLiteral("Accounting Data..."), R::Custom,
+                    [this] {
+                        const auto place = Place();
+                        if (place && !CurrentKey().isNull())
+                            TSeam<TAccountingContract>::Get().AccountingData(*place, CurrentKey().toLongLong());
+                    })
+            .Test([this, listed] { return listed() && !CurrentKey().isNull(); })
             .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A))
             .Repeat(34),
     });
@@ -378,8 +383,9 @@ void TfrmChildCarData::buildVehicleActions()
     QAction *internalCharges = popDo->addAction(QStringLiteral("Internal Charges..."));
     internalCharges->setObjectName(QStringLiteral("actInternalCharges"));
     connect(internalCharges, &QAction::triggered, this, [this] {
-        if (CurrentId())
-            TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *CurrentId(), 0, TInternalChargeScan::None);
+        const auto place = Place();
+        if (place && CurrentId())
+            TSeam<TAccountingContract>::Get().InternalCharges(*place, *CurrentId(), 0, TInternalChargeScan::None);
     });
     connect(popDo, &QMenu::aboutToShow, internalCharges, [this, internalCharges] {
         internalCharges->setEnabled(RuleHolds(TActionRule::OnlyOne));

@@ -523,6 +523,13 @@ TdmMain *TfrmChildCarData::Dm() const
     return qobject_cast<TdmMain *>(DataModule());
 }
 
+std::optional<TWindowPlace> TfrmChildCarData::Place()
+{
+    if (TdmMain *dm = Dm())
+        return TWindowPlace{*dm, this};
+    return std::nullopt;
+}
+
 std::function<TfrmChildCarData *(const QString &caption)> TfrmChildCarData::SelectVehicleTab =
     [](const QString &caption) -> TfrmChildCarData * {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();

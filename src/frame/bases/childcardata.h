@@ -8,6 +8,7 @@
 
 #include "frame/bases/listprompts.h"
 #include "frame/bases/vehiclelistseams.h"
+#include "contracts/accounting.h"
 
 #include <QDate>
 #include <QHash>
@@ -177,7 +178,7 @@ public:
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
     // of the lists comes here. openMode 1 to 4 presets today in one of the title dates. The
     // windows of the other subsystems a list opens are the seams TVehicleListWindows,
-    // TVehicleIntakeWindows and TVehicleAccountWindows.
+    // TVehicleIntakeWindows and the accounting subsystem's contract.
     virtual bool EditCar(qint64 inventoryId, int openMode = 0);
     using TInternalChargeScan = ::TInternalChargeScan;
     void NewCarWizard();
@@ -481,6 +482,9 @@ protected:
     // The pool of the session, for the conditions the finds build.
     int PoolId() const { return SessionPoolId(); }
     TdmMain *Dm() const;
+    // Where the windows of the other subsystems open from the list: over it, for its session;
+    // none while it has no session.
+    std::optional<TWindowPlace> Place();
     // A column of the session's pool row as text (empty when null or unknown), read once per
     // run; PoolFlag is its number (0 when none).
     QString PoolText(const QString &column) const;

@@ -451,7 +451,8 @@ void TfrmChildCarData::EditInternalChargePickup(qint64 chargeId)
     const std::optional<qint64> car = CurrentId();
     if (!car)
         throw ZException(QStringLiteral("No vehicle is chosen in the list: the internal charges open for the chosen vehicle."));
-    TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *car, chargeId, TInternalChargeScan::Pickup);
+    if (const auto place = Place())
+        TSeam<TAccountingContract>::Get().InternalCharges(*place, *car, chargeId, TInternalChargeScan::Pickup);
 }
 
 void TfrmChildCarData::EditInternalChargeDelivery(qint64 chargeId)
@@ -459,7 +460,8 @@ void TfrmChildCarData::EditInternalChargeDelivery(qint64 chargeId)
     const std::optional<qint64> car = CurrentId();
     if (!car)
         throw ZException(QStringLiteral("No vehicle is chosen in the list: the internal charges open for the chosen vehicle."));
-    TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *car, chargeId, TInternalChargeScan::Delivery);
+    if (const auto place = Place())
+        TSeam<TAccountingContract>::Get().InternalCharges(*place, *car, chargeId, TInternalChargeScan::Delivery);
 }
 
 void TfrmChildCarData::RunAction(const QString &actionName)

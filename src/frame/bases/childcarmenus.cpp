@@ -203,7 +203,9 @@ void TfrmChildCarData::AddFloorPlanActions()
     AddListActions({
         TListAction("actEditFloorPlanData", QStringLiteral("Floor Plan Payment..."), R::Custom,
                     [this] {
-                        if (!CurrentKey().isNull() && TSeam<TVehicleAccountWindows>::Get().EditFloorPlan(*this, CurrentKey().toLongLong()))
+                        const auto place = Place();
+                        if (place && !CurrentKey().isNull() &&
+                            TSeam<TAccountingContract>::Get().FloorPlan(*place, CurrentKey().toLongLong()))
                             RefreshEditedRecord();
                     })
             .Test(takesFloorPlans)

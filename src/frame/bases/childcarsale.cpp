@@ -53,72 +53,114 @@ void TfrmChildCarData::buildSaleActions()
     // the "Action" menu. Placing vehicles and opening their auctions can be repeated.
     const QString auctions = QStringLiteral("Auctions");
     const QList<QAction *> made = AddListActions({
-        entry("actBidFor", QStringLiteral("Place Bid For..."), [this] { bidFor(false, 0); }, ruled(R::OnlyOne)).NotInMenu(),
-        entry("actBidForNum", QStringLiteral("Place Bid For Buyer #..."), [this] { bidFor(true, 0); }, ruled(R::OnlyOne)).NotInMenu(),
-        entry("actBidForLast", QStringLiteral("Place Bid For Last Bidder..."), [this] {
-            const QString mode = LastBidMode.toUpper();
-            if (mode == QLatin1String("NUM") || mode == QLatin1String("NAME"))
-                bidFor(mode == QLatin1String("NUM"), LastBidderId);
-        }, ruled(R::OnlyOne, [this] { return LastBidderId != 0; })).NotInMenu(),
-        entry("actAssignToAuction", QStringLiteral("Assign To Auction..."), [this] { assignToAuction(0, 0, true); },
-              ruled(R::AtLeastOne)).Repeat(kRepeatTag).NotInMenu(),
-        entry("actAssignToLastAuction", QStringLiteral("Assign To Last Auction..."),
-              [this] { assignToAuction(LastAuctionId, LastSaleLineId, true); },
-              ruled(R::AtLeastOne, [this] { return LastAuctionId != 0 && LastSaleLineId != 0; }))
-            .Repeat(kRepeatTag).NotInMenu(),
-        entry("actAssignToPastAuction", QStringLiteral("Assign To Past/Today/Future Auction..."),
-              [this] { assignToAuction(-1, -1, false); }, ruled(R::AtLeastOne)).NotInMenu(),
-        entry("actSellAsNetworkVehicle", QStringLiteral("Sell As Network Vehicle..."), [this] { sellAsNetworkVehicle(); },
-              ruled(R::OnlyOne)).Repeat(kRepeatTag).NotInMenu(),
-        entry("actCarAuctions", QStringLiteral("Vehicle Auction(s)..."), [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleSaleWindows>::Get().CarAuctions(*this, CurrentKey().toLongLong());
-        }, ruled(R::OnlyOne))
-            .Repeat(kRepeatTag).Menu(auctions),
-        entry("actReviewAuction", QStringLiteral("Review Auction..."), [this] {
-            TSeam<TVehicleSaleWindows>::Get().ReviewAuction(*this, PoolId());
-        }, ruled(R::Always)).Menu(auctions),
-        entry("actRunNumberReservation", QStringLiteral("Run Number Reservation..."), [this] {
-            TSeam<TVehicleSaleWindows>::Get().RunNumberReservation(*this, PoolId());
-        }, ruled(R::Always)).Menu(auctions),
-        entry("actNetworkCarsPayment", QStringLiteral("Network Cars Payment..."), [this] {
-            TSeam<TVehicleSaleWindows>::Get().NetworkCarsPayment(*this, PoolId());
-        }, ruled(R::Always)).NotInMenu(),
-        entry("actBuyerPayment", QStringLiteral("$"), [this] {
-            if (DetailLinksOnlyBeep) {
-                QApplication::beep();
-                return;
-            }
-            const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
-            if (buyer > 0)
-                TSeam<TVehicleSaleWindows>::Get().BuyerPayments(*this, buyer);
-        }, ruled(R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; })).NotInMenu(),
+        entry(
+            "actBidFor", QStringLiteral("Place Bid For..."), [this] { bidFor(false, 0); }, ruled(R::OnlyOne))
+            .NotInMenu(),
+        entry(
+            "actBidForNum", QStringLiteral("Place Bid For Buyer #..."), [this] { bidFor(true, 0); }, ruled(R::OnlyOne))
+            .NotInMenu(),
+        entry(
+            "actBidForLast", QStringLiteral("Place Bid For Last Bidder..."),
+            [this] {
+                const QString mode = LastBidMode.toUpper();
+                if (mode == QLatin1String("NUM") || mode == QLatin1String("NAME"))
+                    bidFor(mode == QLatin1String("NUM"), LastBidderId);
+            },
+            ruled(R::OnlyOne, [this] { return LastBidderId != 0; }))
+            .NotInMenu(),
+        entry(
+            "actAssignToAuction", QStringLiteral("Assign To Auction..."), [this] { assignToAuction(0, 0, true); },
+            ruled(R::AtLeastOne))
+            .Repeat(kRepeatTag)
+            .NotInMenu(),
+        entry(
+            "actAssignToLastAuction", QStringLiteral("Assign To Last Auction..."),
+            [this] { assignToAuction(LastAuctionId, LastSaleLineId, true); },
+            ruled(R::AtLeastOne, [this] { return LastAuctionId != 0 && LastSaleLineId != 0; }))
+            .Repeat(kRepeatTag)
+            .NotInMenu(),
+        entry(
+            "actAssignToPastAuction", QStringLiteral("Assign To Past/Today/Future Auction..."),
+            [this] { assignToAuction(-1, -1, false); }, ruled(R::AtLeastOne))
+            .NotInMenu(),
+        entry(
+            "actSellAsNetworkVehicle", QStringLiteral("Sell As Network Vehicle..."), [this] { sellAsNetworkVehicle(); },
+            ruled(R::OnlyOne))
+            .Repeat(kRepeatTag)
+            .NotInMenu(),
+        entry(
+            "actCarAuctions", QStringLiteral("Vehicle Auction(s)..."),
+            [this] {
+                if (!CurrentKey().isNull())
+                    TSeam<TVehicleSaleWindows>::Get().CarAuctions(*this, CurrentKey().toLongLong());
+            },
+            ruled(R::OnlyOne))
+            .Repeat(kRepeatTag)
+            .Menu(auctions),
+        entry(
+            "actReviewAuction", QStringLiteral("Review Auction..."),
+            [this] { TSeam<TVehicleSaleWindows>::Get().ReviewAuction(*this, PoolId()); }, ruled(R::Always))
+            .Menu(auctions),
+        entry(
+            "actRunNumberReservation", QStringLiteral("Run Number Reservation..."),
+            [this] { TSeam<TVehicleSaleWindows>::Get().RunNumberReservation(*this, PoolId()); }, ruled(R::Always))
+            .Menu(auctions),
+        entry(
+            "actNetworkCarsPayment", QStringLiteral("Network Cars Payment..."),
+            [this] { TSeam<TVehicleSaleWindows>::Get().NetworkCarsPayment(*this, PoolId()); }, ruled(R::Always))
+            .NotInMenu(),
+        entry(
+            "actBuyerPayment", QStringLiteral("$"),
+            [this] {
+                if (DetailLinksOnlyBeep) {
+                    QApplication::beep();
+                    return;
+                }
+                const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
+                const auto place = Place();
+                if (place && buyer > 0)
+                    TSeam<TAccountingContract>::Get().BuyerDesk(*place, buyer);
+            },
+            ruled(R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; }))
+            .NotInMenu(),
         // The company accounts of the vehicle's vendor and buyer.
-        CompanyAccountAction("actVendorPayment", QStringLiteral("$"), [detailId] { return detailId("filing_id") > 0; },
-                             [this, detailId] {
-            // Every office of the company, not only the vehicle's.
-            if (detailId("vendor_id") > 0)
-                TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::VendorComplexPayment,
-                                                        detailId("vendor_id"), 0, 0);
-        }).NotInMenu(),
+        CompanyAccountAction(
+            "actVendorPayment", QStringLiteral("$"), [detailId] { return detailId("filing_id") > 0; },
+            [this, detailId] {
+                // Every office of the company, not only the vehicle's.
+                const auto place = Place();
+                if (place && detailId("vendor_id") > 0)
+                    TSeam<TAccountingContract>::Get().CompanyAccount(*place, TAccountingContract::VendorComplexPayment,
+                                                                     detailId("vendor_id"), 0, 0);
+            })
+            .NotInMenu(),
         // Offered whenever it is visible; without a vehicle's vendor it opens nothing.
-        CompanyAccountAction("actVendorARCharges", QStringLiteral("A/R Charges"), [] { return true; }, [this, detailId] {
-            if (detailId("vendor_id") > 0)
-                TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::VendorCharges, detailId("vendor_id"),
-                                                        detailId("filing_id"), detailId("id"));
-        }).NotInMenu(),
-        CompanyAccountAction("actBuyerARCharges", QStringLiteral("A/R Charges"), [detailId] { return detailId("buyer_id") > 0; },
-                             [this, detailId] {
-            TdmMain *dm = Dm();
-            const qint64 company = detailId("buyer_company_id");
-            if (!dm || company <= 0)
-                return;
-            // A public buyer's company holds many unrelated bidders: only this vehicle's bidder.
-            constexpr int kPublicBuyers = 12;
-            const int type = dm->GetFieldsById(int(company), QStringLiteral("PL_COMPANY"), QStringLiteral("COMPANY_TYPE_ID")).trimmed().toInt();
-            TSeam<TCompanyAccountDoors>::Get().Open(dm, this, TCompanyAccountDoors::BuyerCharges, company,
-                                                    type == kPublicBuyers ? detailId("buyer_id") : 0, detailId("id"));
-        }).NotInMenu(),
+        CompanyAccountAction(
+            "actVendorARCharges", QStringLiteral("A/R Charges"), [] { return true; },
+            [this, detailId] {
+                const auto place = Place();
+                if (place && detailId("vendor_id") > 0)
+                    TSeam<TAccountingContract>::Get().CompanyAccount(
+                        *place, TAccountingContract::VendorCharges, detailId("vendor_id"), detailId("filing_id"), detailId("id"));
+            })
+            .NotInMenu(),
+        CompanyAccountAction(
+            "actBuyerARCharges", QStringLiteral("A/R Charges"), [detailId] { return detailId("buyer_id") > 0; },
+            [this, detailId] {
+                TdmMain *dm = Dm();
+                const qint64 company = detailId("buyer_company_id");
+                if (!dm || company <= 0)
+                    return;
+                // A public buyer's company holds many unrelated bidders: only this vehicle's bidder.
+                constexpr int kPublicBuyers = 12;
+                const int type = dm->GetFieldsById(int(company), QStringLiteral("PL_COMPANY"), QStringLiteral("COMPANY_TYPE_ID"))
+                                     .trimmed()
+                                     .toInt();
+                TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, TAccountingContract::BuyerCharges, company,
+                                                                 type == kPublicBuyers ? detailId("buyer_id") : 0,
+                                                                 detailId("id"));
+            })
+            .NotInMenu(),
     });
     actBidFor = made.at(0);
     actBidForNum = made.at(1);

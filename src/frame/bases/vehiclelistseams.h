@@ -49,8 +49,7 @@ struct TSaleLineChoice
     int RunNumber = 0;
 };
 
-// The auctions subsystem's windows that a vehicle list's sale actions open, and the buyer's
-// payment desk of the accounting one.
+// The auctions subsystem's windows that a vehicle list's sale actions open.
 class TVehicleSaleWindows
 {
 public:
@@ -70,8 +69,6 @@ public:
     virtual void NetworkCarsPayment(TfrmChildCarData &list, int poolId) = 0;
     // The network sale dialog; true when the vehicle was sold (the list reads the row again).
     virtual bool SellAsNetworkVehicle(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    // The payment desk of the vehicle's buyer (a bidder's orgbox id).
-    virtual void BuyerPayments(TfrmChildCarData &list, qint64 buyerId) = 0;
 
 protected:
     ~TVehicleSaleWindows() = default;
@@ -130,29 +127,6 @@ public:
 
 protected:
     ~TVehicleIntakeWindows() = default;
-};
-
-// How the internal charges window opens from a list: by itself, or on a record whose pickup or
-// delivery a scanned label presets.
-enum class TInternalChargeScan { None, Pickup, Delivery };
-
-// The accounting subsystem's windows of one vehicle that a vehicle list opens.
-class TVehicleAccountWindows
-{
-public:
-    // The floor plan payment editor; true when it was saved.
-    virtual bool EditFloorPlan(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    // The vehicle's accounting journal.
-    virtual void ShowAccountingData(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    virtual void EditCharges(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    // The vendor payments of the vehicle.
-    virtual void EditPayments(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    // The internal charges window; with a record id and a scan's kind it opens that record with
-    // its pickup or delivery date preset to now.
-    virtual void EditInternalCharges(TfrmChildCarData &list, qint64 inventoryId, qint64 chargeId, TInternalChargeScan scan) = 0;
-
-protected:
-    ~TVehicleAccountWindows() = default;
 };
 
 // The print engine's documents that a vehicle list asks for.

@@ -1,6 +1,7 @@
 // The main window's scanner hook with the program's own tab windows: codes reach the dispatcher
 // through Ctrl+L, tabs change as the routes ask, and a route whose window cannot take the code
 // yet tells the user so instead of doing nothing; every route has its window in the program.
+#include "contracts/accounting.h"
 #include "frame/barcode/barcodedispatcher.h"
 #include "frame/barcode/barcodeseams.h"
 #include "frame/barcode/barcodetargets.h"
@@ -84,13 +85,14 @@ private Q_SLOTS:
         const std::pair<const char *, std::function<bool()>> routes[] = {
             {"22, 23: the Buyers list", [&] { return dynamic_cast<IBarcodeBuyerList *>(tab("Buyers")) != nullptr; }},
             {"3, 40, 41, 46, 47: the Locate list", [&] { return vehicleList("Locate"); }},
-            {"40: the open car editor", [&] { return dynamic_cast<IBarcodeCarEditor *>(static_cast<QWidget *>(&carEditor)) != nullptr; }},
+            {"40: the open car editor",
+             [&] { return dynamic_cast<IBarcodeCarEditor *>(static_cast<QWidget *>(&carEditor)) != nullptr; }},
             {"42, 43: the Assignments list", [&] { return vehicleList("Assignments"); }},
             {"42, 43: the pickup dialog", [] { return Seams::Find(typeid(TBarcodeWindows)) != nullptr; }},
             {"44: bid entry", [&] { return frame.BidEntry && frame.BidEntry(); }},
             {"45: Set Vehicle Off Lot", [&] { return vehicleList("Inventory") && hasAction("Inventory", "actMarkOffLot"); }},
             {"49: Set Row and Slot", [&] { return hasAction("Inventory", "actSetRowSlotNoRefresh"); }},
-            {"50, 51: the internal charges", [] { return Seams::Find(typeid(TVehicleAccountWindows)) != nullptr; }},
+            {"50, 51: the internal charges", [] { return Seams::Find(typeid(TAccountingContract)) != nullptr; }},
         };
         for (const auto &[route, reaches] : routes)
             QVERIFY2(reaches(), route);

@@ -10,6 +10,7 @@
 #include "auctions/buildsalelines.h"
 #include "auctions/editcardestpool.h"
 #include "auctions/salelinelayout.h"
+#include "contracts/accounting.h"
 #include "frame/admin/users/appusers.h"
 #include "frame/bases/childcardata.h"
 #include "frame/config/configmenus.h"
@@ -1126,15 +1127,17 @@ private Q_SLOTS:
         };
         const std::function<void()> doors[] = {
             [&] { TSeam<TIntakeCarWindows>::Get().EditEvents(dm, 5); },
-            [&] { TSeam<TIntakeCarWindows>::Get().Charges(dm, nullptr, 5); },
-            [&] { TSeam<TBuyerWindows>::Get().BuyerCharges(&dm, 3, 7, nullptr); },
+            [&] {
+                TSeam<TAccountingContract>::Get().Charges({dm, nullptr}, 5);
+            },
+            [&] {
+                TSeam<TAccountingContract>::Get().CompanyAccount({dm, nullptr}, TAccountingContract::BuyerCharges, 3, 7, 0);
+            },
             [&] {
                 TfrmEditBuyerOrganization editor(nullptr, &dm);
                 editor.actBFP->trigger();
             },
-            [&] {
-                TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(&dm, 5, QStringLiteral("Title"), {});
-            },
+            [&] { TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(&dm, 5, QStringLiteral("Title"), {}); },
             [&] {
                 TfrmEditCharges charges(nullptr, &dm);
                 charges.Id = 5;
@@ -1142,16 +1145,26 @@ private Q_SLOTS:
                 charges.actInternalCharges->trigger();
             },
             [&] {
-                TSeam<TAuctionVehicleWindows>::Get().EditInternalCharges(dm, 5, nullptr);
+                TSeam<TAccountingContract>::Get().InternalCharges({dm, nullptr}, 5, 0, TInternalChargeScan::None);
             },
-            [&] { TSeam<TIntakeCarWindows>::Get().Payments(dm, nullptr, 5); },
+            [&] {
+                TSeam<TAccountingContract>::Get().Payments({dm, nullptr}, 5);
+            },
             [&] { TSeam<TTowDeskWindows>::Get().EditCallComments(dm, nullptr, 7); },
-            [&] { TSeam<TPaymentWindows>::Get().EditCharges(dm, 5, nullptr); },
-            [&] { TSeam<TPaymentWindows>::Get().EditChecks(dm, 5, nullptr); },
+            [&] {
+                TSeam<TAccountingContract>::Get().Charges({dm, nullptr}, 5);
+            },
+            [&] {
+                TSeam<TAccountingContract>::Get().Payments({dm, nullptr}, 5);
+            },
             [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
-            [&] { TSeam<TTowDeskWindows>::Get().QuickBooksSync(dm, nullptr, 3); },
+            [&] {
+                TSeam<TAccountingContract>::Get().QuickBooksSync({dm, nullptr}, 3);
+            },
             [&] { TSeam<TTowDeskWindows>::Get().EditCaller(dm, nullptr, 6); },
-            [&] { TSeam<TBuyerWindows>::Get().BuyerPayments(&dm, 7, nullptr); },
+            [&] {
+                TSeam<TAccountingContract>::Get().BuyerDesk({dm, nullptr}, 7);
+            },
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));
