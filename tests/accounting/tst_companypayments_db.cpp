@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace tst_companypayments_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -909,5 +911,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCompanyPaymentsDb)
+} // namespace tst_companypayments_db
+
+QTEST_MAIN(tst_companypayments_db::TestCompanyPaymentsDb)
 #include "tst_companypayments_db.moc"

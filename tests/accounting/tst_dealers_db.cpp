@@ -36,6 +36,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace tst_dealers_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -408,5 +410,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDealersDb)
+} // namespace tst_dealers_db
+
+QTEST_MAIN(tst_dealers_db::TestDealersDb)
 #include "tst_dealers_db.moc"

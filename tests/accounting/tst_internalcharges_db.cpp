@@ -27,6 +27,8 @@
 
 #include <memory>
 
+namespace tst_internalcharges_db {
+
 class TestInternalChargesDb : public QObject
 {
     Q_OBJECT
@@ -428,5 +430,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInternalChargesDb)
+} // namespace tst_internalcharges_db
+
+QTEST_MAIN(tst_internalcharges_db::TestInternalChargesDb)
 #include "tst_internalcharges_db.moc"

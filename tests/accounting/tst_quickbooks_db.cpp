@@ -28,6 +28,8 @@
 
 #include <memory>
 
+namespace tst_quickbooks_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -375,5 +377,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQuickBooksDb)
+} // namespace tst_quickbooks_db
+
+QTEST_MAIN(tst_quickbooks_db::TestQuickBooksDb)
 #include "tst_quickbooks_db.moc"

@@ -39,6 +39,8 @@
 
 #include <memory>
 
+namespace tst_tillsdeficits_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -527,5 +529,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTillsDeficitsDb)
+} // namespace tst_tillsdeficits_db
+
+QTEST_MAIN(tst_tillsdeficits_db::TestTillsDeficitsDb)
 #include "tst_tillsdeficits_db.moc"

@@ -35,6 +35,8 @@
 
 #include <memory>
 
+namespace tst_vehicleaccounting_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -583,5 +585,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleAccountingDb)
+} // namespace tst_vehicleaccounting_db
+
+QTEST_MAIN(tst_vehicleaccounting_db::TestVehicleAccountingDb)
 #include "tst_vehicleaccounting_db.moc"
