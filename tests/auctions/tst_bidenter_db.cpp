@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_bidenter_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -652,5 +654,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidEnterDb)
+} // namespace tst_bidenter_db
+
+QTEST_MAIN(tst_bidenter_db::TestBidEnterDb)
 #include "tst_bidenter_db.moc"

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_bidserverconnection_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-console-tests 1");
@@ -203,5 +205,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServerConnectionE2e)
+} // namespace tst_bidserverconnection_e2e
+
+QTEST_MAIN(tst_bidserverconnection_e2e::TestBidServerConnectionE2e)
 #include "tst_bidserverconnection_e2e.moc"

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+namespace tst_buildsalelines {
+
 namespace {
 
 QList<ColumnDesc> columnsOf(std::initializer_list<std::pair<const char *, ColumnType>> names)
@@ -395,5 +397,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuildSaleLines)
+} // namespace tst_buildsalelines
+
+QTEST_MAIN(tst_buildsalelines::TestBuildSaleLines)
 #include "tst_buildsalelines.moc"

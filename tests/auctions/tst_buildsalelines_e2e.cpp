@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace tst_buildsalelines_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("SLE2E");
@@ -244,5 +246,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuildSaleLinesE2e)
+} // namespace tst_buildsalelines_e2e
+
+QTEST_MAIN(tst_buildsalelines_e2e::TestBuildSaleLinesE2e)
 #include "tst_buildsalelines_e2e.moc"

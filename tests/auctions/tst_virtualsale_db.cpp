@@ -38,6 +38,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_virtualsale_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -752,5 +754,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualSaleDb)
+} // namespace tst_virtualsale_db
+
+QTEST_MAIN(tst_virtualsale_db::TestVirtualSaleDb)
 #include "tst_virtualsale_db.moc"

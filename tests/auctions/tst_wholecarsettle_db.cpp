@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+namespace tst_wholecarsettle_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -350,5 +352,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWholeCarSettleDb)
+} // namespace tst_wholecarsettle_db
+
+QTEST_MAIN(tst_wholecarsettle_db::TestWholeCarSettleDb)
 #include "tst_wholecarsettle_db.moc"
