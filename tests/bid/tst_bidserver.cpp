@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_bidserver {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-bid-tests");
@@ -961,5 +963,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServer)
+} // namespace tst_bidserver
+
+QTEST_MAIN(tst_bidserver::TestBidServer)
 #include "tst_bidserver.moc"

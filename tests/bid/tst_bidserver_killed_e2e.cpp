@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace tst_bidserver_killed_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-bid-tests");
@@ -321,5 +323,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServerKilled)
+} // namespace tst_bidserver_killed_e2e
+
+QTEST_MAIN(tst_bidserver_killed_e2e::TestBidServerKilled)
 #include "tst_bidserver_killed_e2e.moc"

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_bidservers_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-bid-tests");
@@ -590,5 +592,7 @@ private Q_SLOTS:
 
 };
 
-QTEST_MAIN(TestBidServersE2e)
+} // namespace tst_bidservers_e2e
+
+QTEST_MAIN(tst_bidservers_e2e::TestBidServersE2e)
 #include "tst_bidservers_e2e.moc"
