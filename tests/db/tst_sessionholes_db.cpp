@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_sessionreach_db {
+
 namespace {
 
 // The demo pools: DEMO and DEMOW share their vendor and buyer domains.
@@ -952,5 +954,7 @@ std::unique_ptr<QObject> MakeSessionHolesTest()
 {
     return std::make_unique<TestSessionHoles>();
 }
+
+} // namespace tst_sessionreach_db
 
 #include "tst_sessionholes_db.moc"
