@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_appusers_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -320,5 +322,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppUsersDb)
+} // namespace tst_appusers_db
+
+QTEST_MAIN(tst_appusers_db::TestAppUsersDb)
 #include "tst_appusers_db.moc"

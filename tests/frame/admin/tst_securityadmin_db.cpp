@@ -21,6 +21,8 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
+namespace tst_securityadmin_db {
+
 namespace {
 
 qint64 insertReturning(TestDb &db, const QString &sql)
@@ -206,5 +208,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSecurityAdminDb)
+} // namespace tst_securityadmin_db
+
+QTEST_MAIN(tst_securityadmin_db::TestSecurityAdminDb)
 #include "tst_securityadmin_db.moc"

@@ -28,6 +28,8 @@
 
 #include <functional>
 
+namespace tst_editbase {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -634,5 +636,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditBase)
+} // namespace tst_editbase
+
+QTEST_MAIN(tst_editbase::TestEditBase)
 #include "tst_editbase.moc"

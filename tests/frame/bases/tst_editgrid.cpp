@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_editgrid {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -280,5 +282,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditGrid)
+} // namespace tst_editgrid
+
+QTEST_MAIN(tst_editgrid::TestEditGrid)
 #include "tst_editgrid.moc"

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace tst_editgrid_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -119,5 +121,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditGridDb)
+} // namespace tst_editgrid_db
+
+QTEST_MAIN(tst_editgrid_db::TestEditGridDb)
 #include "tst_editgrid_db.moc"

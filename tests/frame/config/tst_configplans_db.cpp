@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_configplans_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -726,5 +728,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConfigPlansDb)
+} // namespace tst_configplans_db
+
+QTEST_MAIN(tst_configplans_db::TestConfigPlansDb)
 #include "tst_configplans_db.moc"

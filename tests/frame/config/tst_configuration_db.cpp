@@ -30,6 +30,8 @@
 #include <optional>
 #include <tuple>
 
+namespace tst_configuration_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -341,5 +343,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConfigurationDb)
+} // namespace tst_configuration_db
+
+QTEST_MAIN(tst_configuration_db::TestConfigurationDb)
 #include "tst_configuration_db.moc"

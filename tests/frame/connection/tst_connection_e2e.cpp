@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace tst_connection_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("E2E");
@@ -307,6 +309,11 @@ private Q_SLOTS:
         QCOMPARE(notes(QStringLiteral("once")), 1);
     }
 };
+
+} // namespace tst_connection_e2e
+
+// The program runs the test of its namespace.
+using namespace tst_connection_e2e;
 
 int main(int argc, char *argv[])
 {

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_appservers_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Two-servers-1");
@@ -220,5 +222,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServersE2e)
+} // namespace tst_appservers_e2e
+
+QTEST_MAIN(tst_appservers_e2e::TestAppServersE2e)
 #include "tst_appservers_e2e.moc"

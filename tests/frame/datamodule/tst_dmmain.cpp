@@ -22,6 +22,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+namespace tst_dmmain {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -823,5 +825,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDmMain)
+} // namespace tst_dmmain
+
+QTEST_MAIN(tst_dmmain::TestDmMain)
 #include "tst_dmmain.moc"

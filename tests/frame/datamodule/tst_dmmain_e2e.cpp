@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_dmmain_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("DME2E");
@@ -262,6 +264,11 @@ private Q_SLOTS:
         QVERIFY2(qAbs(server.secsTo(now)) < 10, qPrintable(server.toString(Qt::ISODate)));
     }
 };
+
+} // namespace tst_dmmain_e2e
+
+// The program runs the test of its namespace.
+using namespace tst_dmmain_e2e;
 
 int main(int argc, char *argv[])
 {

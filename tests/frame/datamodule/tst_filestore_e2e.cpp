@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_filestore_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("FSE2E");
@@ -218,5 +220,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFileStoreE2e)
+} // namespace tst_filestore_e2e
+
+QTEST_MAIN(tst_filestore_e2e::TestFileStoreE2e)
 #include "tst_filestore_e2e.moc"

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_httpdownload {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -95,5 +97,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHttpDownload)
+} // namespace tst_httpdownload
+
+QTEST_MAIN(tst_httpdownload::TestHttpDownload)
 #include "tst_httpdownload.moc"

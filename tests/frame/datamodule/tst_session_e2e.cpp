@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_session_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("session-pass-1");
@@ -208,5 +210,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSessionE2e)
+} // namespace tst_session_e2e
+
+QTEST_MAIN(tst_session_e2e::TestSessionE2e)
 #include "tst_session_e2e.moc"

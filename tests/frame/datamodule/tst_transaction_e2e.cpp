@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_transaction_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Tx-pass-2026");
@@ -223,5 +225,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTransactionE2e)
+} // namespace tst_transaction_e2e
+
+QTEST_MAIN(tst_transaction_e2e::TestTransactionE2e)
 #include "tst_transaction_e2e.moc"

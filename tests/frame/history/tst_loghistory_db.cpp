@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace tst_loghistory_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -211,5 +213,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogHistoryDb)
+} // namespace tst_loghistory_db
+
+QTEST_MAIN(tst_loghistory_db::TestLogHistoryDb)
 #include "tst_loghistory_db.moc"

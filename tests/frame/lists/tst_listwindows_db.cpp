@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_listwindows_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -182,5 +184,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestListWindowsDb)
+} // namespace tst_listwindows_db
+
+QTEST_MAIN(tst_listwindows_db::TestListWindowsDb)
 #include "tst_listwindows_db.moc"

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace tst_licensetype_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -223,5 +225,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLicenseTypeDb)
+} // namespace tst_licensetype_db
+
+QTEST_MAIN(tst_licensetype_db::TestLicenseTypeDb)
 #include "tst_licensetype_db.moc"

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_lookups_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -364,5 +366,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLookupsDb)
+} // namespace tst_lookups_db
+
+QTEST_MAIN(tst_lookups_db::TestLookupsDb)
 #include "tst_lookups_db.moc"

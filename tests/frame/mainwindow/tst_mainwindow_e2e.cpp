@@ -26,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_mainwindow_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("window-pass-1");
@@ -322,5 +324,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindowE2e)
+} // namespace tst_mainwindow_e2e
+
+QTEST_MAIN(tst_mainwindow_e2e::TestMainWindowE2e)
 #include "tst_mainwindow_e2e.moc"

@@ -47,6 +47,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_clerkslist_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("saleday-pass-1");
@@ -520,5 +522,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestClerksListE2e)
+} // namespace tst_clerkslist_e2e
+
+QTEST_MAIN(tst_clerkslist_e2e::TestClerksListE2e)
 #include "tst_clerkslist_e2e.moc"

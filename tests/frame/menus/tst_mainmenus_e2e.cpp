@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_mainmenus_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("menus-pass-1");
@@ -274,5 +276,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainMenusE2e)
+} // namespace tst_mainmenus_e2e
+
+QTEST_MAIN(tst_mainmenus_e2e::TestMainMenusE2e)
 #include "tst_mainmenus_e2e.moc"

@@ -34,6 +34,8 @@
 
 #include <memory>
 
+namespace tst_userguide_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("guide-pass-1");
@@ -220,7 +222,11 @@ struct Client
 
 } // namespace
 
-Q_DECLARE_METATYPE(GuideAction)
+} // namespace tst_userguide_e2e
+
+Q_DECLARE_METATYPE(tst_userguide_e2e::GuideAction)
+
+namespace tst_userguide_e2e {
 
 class TestUserGuideE2e : public QObject
 {
@@ -446,5 +452,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUserGuideE2e)
+} // namespace tst_userguide_e2e
+
+QTEST_MAIN(tst_userguide_e2e::TestUserGuideE2e)
 #include "tst_userguide_e2e.moc"

@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+namespace tst_monitors {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -663,5 +665,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMonitors)
+} // namespace tst_monitors
+
+QTEST_MAIN(tst_monitors::TestMonitors)
 #include "tst_monitors.moc"

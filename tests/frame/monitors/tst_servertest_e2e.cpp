@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace tst_servertest_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("loadtester");
@@ -154,5 +156,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestServerTestE2e)
+} // namespace tst_servertest_e2e
+
+QTEST_MAIN(tst_servertest_e2e::TestServerTestE2e)
 #include "tst_servertest_e2e.moc"

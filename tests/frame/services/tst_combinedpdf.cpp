@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_combinedpdf {
+
 // A scanner's multi-page TIFF: one solid uncompressed RGB page per colour, each page's directory
 // chained to the next (Qt itself writes single-page TIFFs only).
 bool writeTiffPages(const QString &path, const QList<QColor> &colours)
@@ -309,5 +311,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCombinedPdf)
+} // namespace tst_combinedpdf
+
+QTEST_MAIN(tst_combinedpdf::TestCombinedPdf)
 #include "tst_combinedpdf.moc"

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_scanning_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("SCANE2E");
@@ -164,5 +166,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScanningE2e)
+} // namespace tst_scanning_e2e
+
+QTEST_MAIN(tst_scanning_e2e::TestScanningE2e)
 #include "tst_scanning_e2e.moc"

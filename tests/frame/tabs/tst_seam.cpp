@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_seam {
+
 namespace {
 
 class TGreeting
@@ -32,7 +34,7 @@ QString GreetThroughTheSeam(const QString &name)
 
 bool Missing()
 {
-    return TFrameRegistry().MissingSeams().contains(QStringLiteral("(anonymous namespace)::TGreeting"));
+    return TFrameRegistry().MissingSeams().contains(QStringLiteral("tst_seam::(anonymous namespace)::TGreeting"));
 }
 
 } // namespace
@@ -69,5 +71,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSeam)
+} // namespace tst_seam
+
+QTEST_GUILESS_MAIN(tst_seam::TestSeam)
 #include "tst_seam.moc"

@@ -34,6 +34,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace tst_selfupdate_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("UPD");
@@ -355,5 +357,7 @@ private Q_SLOTS:
 };
 
 
-QTEST_MAIN(TestSelfUpdateE2e)
+} // namespace tst_selfupdate_e2e
+
+QTEST_MAIN(tst_selfupdate_e2e::TestSelfUpdateE2e)
 #include "tst_selfupdate_e2e.moc"
