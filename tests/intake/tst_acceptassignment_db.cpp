@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_acceptassignment_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -437,5 +439,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAcceptAssignmentDb)
+} // namespace tst_acceptassignment_db
+
+QTEST_MAIN(tst_acceptassignment_db::TestAcceptAssignmentDb)
 #include "tst_acceptassignment_db.moc"

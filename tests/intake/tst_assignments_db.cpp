@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_assignments_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -278,5 +280,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssignmentsDb)
+} // namespace tst_assignments_db
+
+QTEST_MAIN(tst_assignments_db::TestAssignmentsDb)
 #include "tst_assignments_db.moc"

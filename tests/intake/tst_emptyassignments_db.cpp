@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_emptyassignments_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -311,5 +313,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEmptyAssignmentsDb)
+} // namespace tst_emptyassignments_db
+
+QTEST_MAIN(tst_emptyassignments_db::TestEmptyAssignmentsDb)
 #include "tst_emptyassignments_db.moc"

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace tst_intake_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("intake.clerk");
@@ -239,5 +241,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakeE2e)
+} // namespace tst_intake_e2e
+
+QTEST_MAIN(tst_intake_e2e::TestIntakeE2e)
 #include "tst_intake_e2e.moc"

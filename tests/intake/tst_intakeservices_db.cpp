@@ -28,6 +28,8 @@
 
 #include <memory>
 
+namespace tst_intakeservices_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -663,5 +665,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakeServicesDb)
+} // namespace tst_intakeservices_db
+
+QTEST_MAIN(tst_intakeservices_db::TestIntakeServicesDb)
 #include "tst_intakeservices_db.moc"

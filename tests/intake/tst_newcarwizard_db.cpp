@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tst_newcarwizard_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -406,5 +408,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNewCarWizardDb)
+} // namespace tst_newcarwizard_db
+
+QTEST_MAIN(tst_newcarwizard_db::TestNewCarWizardDb)
 #include "tst_newcarwizard_db.moc"

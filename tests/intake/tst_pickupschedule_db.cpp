@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tst_pickupschedule_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -482,5 +484,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPickupScheduleDb)
+} // namespace tst_pickupschedule_db
+
+QTEST_MAIN(tst_pickupschedule_db::TestPickupScheduleDb)
 #include "tst_pickupschedule_db.moc"

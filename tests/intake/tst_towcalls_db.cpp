@@ -53,6 +53,8 @@
 
 #include <memory>
 
+namespace tst_towcalls_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -1128,5 +1130,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowCallsDb)
+} // namespace tst_towcalls_db
+
+QTEST_MAIN(tst_towcalls_db::TestTowCallsDb)
 #include "tst_towcalls_db.moc"

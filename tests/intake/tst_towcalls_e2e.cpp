@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_towcalls_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("TOWE2E");
@@ -155,5 +157,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowCallsE2e)
+} // namespace tst_towcalls_e2e
+
+QTEST_MAIN(tst_towcalls_e2e::TestTowCallsE2e)
 #include "tst_towcalls_e2e.moc"

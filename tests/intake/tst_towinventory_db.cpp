@@ -37,6 +37,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_towinventory_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -459,5 +461,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowInventoryDb)
+} // namespace tst_towinventory_db
+
+QTEST_MAIN(tst_towinventory_db::TestTowInventoryDb)
 #include "tst_towinventory_db.moc"

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tst_wholecarwizard_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -226,5 +228,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWholeCarWizardDb)
+} // namespace tst_wholecarwizard_db
+
+QTEST_MAIN(tst_wholecarwizard_db::TestWholeCarWizardDb)
 #include "tst_wholecarwizard_db.moc"
