@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace tst_assuresigndocs_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -307,5 +309,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssureSignDocsDb)
+} // namespace tst_assuresigndocs_db
+
+QTEST_MAIN(tst_assuresigndocs_db::TestAssureSignDocsDb)
 #include "tst_assuresigndocs_db.moc"

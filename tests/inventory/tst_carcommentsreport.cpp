@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_carcommentsreport {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -155,5 +157,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarCommentsReport)
+} // namespace tst_carcommentsreport
+
+QTEST_MAIN(tst_carcommentsreport::TestCarCommentsReport)
 #include "tst_carcommentsreport.moc"

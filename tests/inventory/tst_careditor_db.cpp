@@ -54,6 +54,8 @@
 
 #include <memory>
 
+namespace tst_careditor_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -1798,5 +1800,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorDb)
+} // namespace tst_careditor_db
+
+QTEST_MAIN(tst_careditor_db::TestCarEditorDb)
 #include "tst_careditor_db.moc"

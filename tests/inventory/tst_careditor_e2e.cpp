@@ -40,6 +40,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_careditor_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("CARE2E");
@@ -513,5 +515,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorE2e)
+} // namespace tst_careditor_e2e
+
+QTEST_MAIN(tst_careditor_e2e::TestCarEditorE2e)
 #include "tst_careditor_e2e.moc"

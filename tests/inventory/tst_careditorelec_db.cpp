@@ -38,6 +38,8 @@
 
 #include <memory>
 
+namespace tst_careditorelec_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -384,5 +386,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorElecDb)
+} // namespace tst_careditorelec_db
+
+QTEST_MAIN(tst_careditorelec_db::TestCarEditorElecDb)
 #include "tst_careditorelec_db.moc"

@@ -35,6 +35,8 @@
 
 #include <memory>
 
+namespace tst_careditortowing_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -703,5 +705,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorTowingDb)
+} // namespace tst_careditortowing_db
+
+QTEST_MAIN(tst_careditortowing_db::TestCarEditorTowingDb)
 #include "tst_careditortowing_db.moc"

@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTest>
 
+namespace tst_comments {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -299,5 +301,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestComments)
+} // namespace tst_comments
+
+QTEST_MAIN(tst_comments::TestComments)
 #include "tst_comments.moc"

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace tst_documents_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("DOCE2E");
@@ -185,5 +187,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDocumentsE2e)
+} // namespace tst_documents_e2e
+
+QTEST_MAIN(tst_documents_e2e::TestDocumentsE2e)
 #include "tst_documents_e2e.moc"

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tst_editworkflow_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -286,5 +288,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditWorkflowDb)
+} // namespace tst_editworkflow_db
+
+QTEST_MAIN(tst_editworkflow_db::TestEditWorkflowDb)
 #include "tst_editworkflow_db.moc"

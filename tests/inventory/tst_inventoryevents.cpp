@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QTest>
 
+namespace tst_inventoryevents {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -301,5 +303,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryEvents)
+} // namespace tst_inventoryevents
+
+QTEST_MAIN(tst_inventoryevents::TestInventoryEvents)
 #include "tst_inventoryevents.moc"

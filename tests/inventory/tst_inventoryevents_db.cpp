@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace tst_inventoryevents_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -200,5 +202,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryEventsDb)
+} // namespace tst_inventoryevents_db
+
+QTEST_MAIN(tst_inventoryevents_db::TestInventoryEventsDb)
 #include "tst_inventoryevents_db.moc"

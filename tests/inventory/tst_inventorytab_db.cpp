@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace tst_inventorytab_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -254,5 +256,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryTabDb)
+} // namespace tst_inventorytab_db
+
+QTEST_MAIN(tst_inventorytab_db::TestInventoryTabDb)
 #include "tst_inventorytab_db.moc"

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_inventorytab_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("INVE2E");
@@ -161,5 +163,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryTabE2e)
+} // namespace tst_inventorytab_e2e
+
+QTEST_MAIN(tst_inventorytab_e2e::TestInventoryTabE2e)
 #include "tst_inventorytab_e2e.moc"

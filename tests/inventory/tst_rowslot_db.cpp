@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace tst_rowslot_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -298,5 +300,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRowSlotDb)
+} // namespace tst_rowslot_db
+
+QTEST_MAIN(tst_rowslot_db::TestRowSlotDb)
 #include "tst_rowslot_db.moc"

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace tst_settlementcalculator_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -184,5 +186,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettlementCalculatorDb)
+} // namespace tst_settlementcalculator_db
+
+QTEST_MAIN(tst_settlementcalculator_db::TestSettlementCalculatorDb)
 #include "tst_settlementcalculator_db.moc"

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_signaturesend_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -121,5 +123,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignatureSendDb)
+} // namespace tst_signaturesend_db
+
+QTEST_MAIN(tst_signaturesend_db::TestSignatureSendDb)
 #include "tst_signaturesend_db.moc"

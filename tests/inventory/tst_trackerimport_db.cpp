@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace tst_trackerimport_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -120,5 +122,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTrackerImportDb)
+} // namespace tst_trackerimport_db
+
+QTEST_MAIN(tst_trackerimport_db::TestTrackerImportDb)
 #include "tst_trackerimport_db.moc"
