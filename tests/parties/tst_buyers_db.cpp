@@ -51,6 +51,8 @@
 #include <utility>
 #include <set>
 
+namespace tst_buyers_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -1673,5 +1675,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyersDb)
+} // namespace tst_buyers_db
+
+QTEST_MAIN(tst_buyers_db::TestBuyersDb)
 #include "tst_buyers_db.moc"

@@ -36,6 +36,8 @@
 
 #include <memory>
 
+namespace tst_buyersactions_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -463,5 +465,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyersActionsDb)
+} // namespace tst_buyersactions_db
+
+QTEST_MAIN(tst_buyersactions_db::TestBuyersActionsDb)
 #include "tst_buyersactions_db.moc"

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_buyerscans_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Buyer-Scans-Pw 3");
@@ -140,5 +142,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyerScansE2e)
+} // namespace tst_buyerscans_e2e
+
+QTEST_MAIN(tst_buyerscans_e2e::TestBuyerScansE2e)
 #include "tst_buyerscans_e2e.moc"

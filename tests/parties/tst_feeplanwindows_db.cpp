@@ -37,6 +37,8 @@
 
 #include <memory>
 
+namespace tst_feeplanwindows_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -1117,5 +1119,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFeePlanWindowsDb)
+} // namespace tst_feeplanwindows_db
+
+QTEST_MAIN(tst_feeplanwindows_db::TestFeePlanWindowsDb)
 #include "tst_feeplanwindows_db.moc"

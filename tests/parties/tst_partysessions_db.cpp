@@ -42,6 +42,8 @@
 
 #include <memory>
 
+namespace tst_partysessions_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -1062,5 +1064,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPartySessionsDb)
+} // namespace tst_partysessions_db
+
+QTEST_MAIN(tst_partysessions_db::TestPartySessionsDb)
 #include "tst_partysessions_db.moc"

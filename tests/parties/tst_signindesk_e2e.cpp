@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_signindesk_e2e {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Sign-In-Desk-Pw 7");
@@ -339,5 +341,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignInDeskE2e)
+} // namespace tst_signindesk_e2e
+
+QTEST_MAIN(tst_signindesk_e2e::TestSignInDeskE2e)
 #include "tst_signindesk_e2e.moc"

@@ -48,6 +48,8 @@
 #include <memory>
 #include <thread>
 
+namespace tst_vendors_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -1058,5 +1060,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVendorsDb)
+} // namespace tst_vendors_db
+
+QTEST_MAIN(tst_vendors_db::TestVendorsDb)
 #include "tst_vendors_db.moc"
