@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_money_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("MONEY");
@@ -197,5 +199,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyE2e)
+} // namespace tst_money_e2e
+
+QTEST_MAIN(tst_money_e2e::TestMoneyE2e)
 #include "tst_money_e2e.moc"

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace tst_filterdialog {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -318,5 +320,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFilterDialog)
+} // namespace tst_filterdialog
+
+QTEST_MAIN(tst_filterdialog::TestFilterDialog)
 #include "tst_filterdialog.moc"

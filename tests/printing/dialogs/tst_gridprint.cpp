@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_gridprint {
+
 namespace {
 
 const QString Report = QStringLiteral("tst Yard Charges");
@@ -450,5 +452,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGridPrint)
+} // namespace tst_gridprint
+
+QTEST_MAIN(tst_gridprint::TestGridPrint)
 #include "tst_gridprint.moc"

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace tst_selectdialogs {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -244,5 +246,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSelectDialogs)
+} // namespace tst_selectdialogs
+
+QTEST_MAIN(tst_selectdialogs::TestSelectDialogs)
 #include "tst_selectdialogs.moc"

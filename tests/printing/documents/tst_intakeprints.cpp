@@ -28,6 +28,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+namespace tst_intakeprints {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -300,5 +302,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakePrints)
+} // namespace tst_intakeprints
+
+QTEST_MAIN(tst_intakeprints::TestIntakePrints)
 #include "tst_intakeprints.moc"

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace tst_moneydocs_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("cashier");
@@ -228,5 +230,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyDocsE2e)
+} // namespace tst_moneydocs_e2e
+
+QTEST_MAIN(tst_moneydocs_e2e::TestMoneyDocsE2e)
 #include "tst_moneydocs_e2e.moc"

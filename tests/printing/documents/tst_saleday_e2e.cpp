@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_saleday_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("docclerk");
@@ -393,5 +395,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleDayE2e)
+} // namespace tst_saleday_e2e
+
+QTEST_MAIN(tst_saleday_e2e::TestSaleDayE2e)
 #include "tst_saleday_e2e.moc"

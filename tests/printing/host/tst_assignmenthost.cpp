@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_assignmenthost {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -184,5 +186,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssignmentHost)
+} // namespace tst_assignmenthost
+
+QTEST_MAIN(tst_assignmenthost::TestAssignmentHost)
 #include "tst_assignmenthost.moc"

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace tst_labeldesigner_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -330,5 +332,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLabelDesignerDb)
+} // namespace tst_labeldesigner_db
+
+QTEST_MAIN(tst_labeldesigner_db::TestLabelDesignerDb)
 #include "tst_labeldesigner_db.moc"

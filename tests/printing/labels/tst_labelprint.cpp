@@ -27,6 +27,8 @@
 
 #include <optional>
 
+namespace tst_labelprint {
+
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -403,5 +405,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLabelPrint)
+} // namespace tst_labelprint
+
+QTEST_MAIN(tst_labelprint::TestLabelPrint)
 #include "tst_labelprint.moc"
