@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace tst_summary_db {
+
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
@@ -197,5 +199,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSummaryDb)
+} // namespace tst_summary_db
+
+QTEST_MAIN(tst_summary_db::TestSummaryDb)
 #include "tst_summary_db.moc"
