@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_appserver_access {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-access-tests");
@@ -258,5 +260,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerAccess)
+} // namespace tst_appserver_access
+
+QTEST_GUILESS_MAIN(tst_appserver_access::TestAppServerAccess)
 #include "tst_appserver_access.moc"

@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace tst_appserver_balancer {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-balancer-tests");
@@ -215,5 +217,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerBalancer)
+} // namespace tst_appserver_balancer
+
+QTEST_GUILESS_MAIN(tst_appserver_balancer::TestAppServerBalancer)
 #include "tst_appserver_balancer.moc"

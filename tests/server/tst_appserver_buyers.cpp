@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace tst_appserver_buyers {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-buyer-tests");
@@ -402,5 +404,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerBuyers)
+} // namespace tst_appserver_buyers
+
+QTEST_GUILESS_MAIN(tst_appserver_buyers::TestAppServerBuyers)
 #include "tst_appserver_buyers.moc"

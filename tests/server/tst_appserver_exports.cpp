@@ -14,6 +14,8 @@
 
 #include <tuple>
 
+namespace tst_appserver_exports {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-export-tests");
@@ -294,5 +296,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServerExports)
+} // namespace tst_appserver_exports
+
+QTEST_MAIN(tst_appserver_exports::TestAppServerExports)
 #include "tst_appserver_exports.moc"

@@ -11,6 +11,8 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_feeplans {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-fee-plan-tests");
@@ -180,5 +182,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerFeePlans)
+} // namespace tst_appserver_feeplans
+
+QTEST_GUILESS_MAIN(tst_appserver_feeplans::TestAppServerFeePlans)
 #include "tst_appserver_feeplans.moc"

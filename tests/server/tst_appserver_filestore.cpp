@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace tst_appserver_filestore {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Store-pw 7");
@@ -442,5 +444,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerFileStore)
+} // namespace tst_appserver_filestore
+
+QTEST_GUILESS_MAIN(tst_appserver_filestore::TestAppServerFileStore)
 #include "tst_appserver_filestore.moc"

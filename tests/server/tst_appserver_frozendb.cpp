@@ -18,6 +18,8 @@
 
 #include <csignal>
 
+namespace tst_appserver_frozendb {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-frozen-tests");
@@ -115,5 +117,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerFrozenDb)
+} // namespace tst_appserver_frozendb
+
+QTEST_GUILESS_MAIN(tst_appserver_frozendb::TestAppServerFrozenDb)
 #include "tst_appserver_frozendb.moc"

@@ -13,6 +13,8 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_gate {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-gate-tests");
@@ -232,5 +234,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerGate)
+} // namespace tst_appserver_gate
+
+QTEST_GUILESS_MAIN(tst_appserver_gate::TestAppServerGate)
 #include "tst_appserver_gate.moc"

@@ -15,6 +15,8 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_intake {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-intake-tests");
@@ -245,5 +247,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServerIntake)
+} // namespace tst_appserver_intake
+
+QTEST_MAIN(tst_appserver_intake::TestAppServerIntake)
 #include "tst_appserver_intake.moc"

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_appserver_limits {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-limit-tests");
@@ -482,5 +484,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerLimits)
+} // namespace tst_appserver_limits
+
+QTEST_GUILESS_MAIN(tst_appserver_limits::TestAppServerLimits)
 #include "tst_appserver_limits.moc"

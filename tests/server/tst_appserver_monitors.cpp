@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace tst_appserver_monitors {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-monitor-tests");
@@ -203,5 +205,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerMonitors)
+} // namespace tst_appserver_monitors
+
+QTEST_GUILESS_MAIN(tst_appserver_monitors::TestAppServerMonitors)
 #include "tst_appserver_monitors.moc"

@@ -19,6 +19,8 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_reach {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-reach-tests");
@@ -701,5 +703,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerReach)
+} // namespace tst_appserver_reach
+
+QTEST_GUILESS_MAIN(tst_appserver_reach::TestAppServerReach)
 #include "tst_appserver_reach.moc"

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace tst_appserver_release {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Release-pw 7");
@@ -223,5 +225,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerRelease)
+} // namespace tst_appserver_release
+
+QTEST_GUILESS_MAIN(tst_appserver_release::TestAppServerRelease)
 #include "tst_appserver_release.moc"

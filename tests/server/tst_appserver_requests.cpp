@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_appserver_requests {
+
 namespace {
 
 const QString kUser = QStringLiteral("DOM\\alice");
@@ -443,5 +445,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerRequests)
+} // namespace tst_appserver_requests
+
+QTEST_GUILESS_MAIN(tst_appserver_requests::TestAppServerRequests)
 #include "tst_appserver_requests.moc"

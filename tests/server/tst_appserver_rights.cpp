@@ -10,6 +10,8 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_rights {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-rights-tests");
@@ -530,5 +532,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerRights)
+} // namespace tst_appserver_rights
+
+QTEST_GUILESS_MAIN(tst_appserver_rights::TestAppServerRights)
 #include "tst_appserver_rights.moc"

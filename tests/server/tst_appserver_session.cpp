@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace tst_appserver_session {
+
 namespace {
 
 const QString kUser = QStringLiteral("DOM\\alice");
@@ -436,5 +438,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerSession)
+} // namespace tst_appserver_session
+
+QTEST_GUILESS_MAIN(tst_appserver_session::TestAppServerSession)
 #include "tst_appserver_session.moc"

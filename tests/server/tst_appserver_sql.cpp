@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_appserver_sql {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-sql-tests");
@@ -477,5 +479,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerSql)
+} // namespace tst_appserver_sql
+
+QTEST_GUILESS_MAIN(tst_appserver_sql::TestAppServerSql)
 #include "tst_appserver_sql.moc"

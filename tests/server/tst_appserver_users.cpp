@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tst_appserver_users {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-user-tests");
@@ -216,5 +218,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerUsers)
+} // namespace tst_appserver_users
+
+QTEST_GUILESS_MAIN(tst_appserver_users::TestAppServerUsers)
 #include "tst_appserver_users.moc"

@@ -11,6 +11,8 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_vendors {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-vendor-tests");
@@ -190,5 +192,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServerVendors)
+} // namespace tst_appserver_vendors
+
+QTEST_MAIN(tst_appserver_vendors::TestAppServerVendors)
 #include "tst_appserver_vendors.moc"
