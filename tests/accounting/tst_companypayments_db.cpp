@@ -32,12 +32,6 @@
 
 namespace tst_companypayments_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestCompanyPaymentsDb : public QObject
 {
     Q_OBJECT

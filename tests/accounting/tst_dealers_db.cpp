@@ -40,8 +40,6 @@ namespace tst_dealers_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QString today()
 {
     return QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();

@@ -32,8 +32,6 @@ namespace tst_quickbooks_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QStringList column(const TAstaClientDataSet *dataSet, const char *field)
 {
     QStringList values;

@@ -43,8 +43,6 @@ namespace tst_tillsdeficits_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QStringList cells(const TAstaClientDataSet *dataSet, const char *field)
 {
     QStringList values;

@@ -39,8 +39,6 @@ namespace tst_vehicleaccounting_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QStringList column(TAstaClientDataSet *dataSet, const char *name)
 {
     QStringList values;

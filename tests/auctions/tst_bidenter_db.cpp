@@ -33,8 +33,6 @@ namespace tst_bidenter_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 constexpr int kAuction = 901;
 constexpr int kFloorBidder = 951;  // paddle 101
 constexpr int kOnlineBidder = 952; // paddle 102, on-line

@@ -15,12 +15,6 @@
 
 namespace tst_bidserverconnection_e2e {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-console-tests 1");
-
-} // namespace
-
 class TestBidServerConnectionE2e : public QObject
 {
     Q_OBJECT

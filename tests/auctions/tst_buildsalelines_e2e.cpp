@@ -25,8 +25,6 @@ namespace tst_buildsalelines_e2e {
 namespace {
 
 const QString kDomain = QStringLiteral("SLE2E");
-const QString kPassword = QStringLiteral("Sale-Lines-Pw 4");
-
 } // namespace
 
 class TestBuildSaleLinesE2e : public QObject

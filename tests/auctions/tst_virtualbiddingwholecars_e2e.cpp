@@ -29,7 +29,6 @@ namespace tst_virtualbiddingwholecars_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-whole-car-console 1");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-whole-car 1");
 const QColor kYellow(255, 255, 0);
 

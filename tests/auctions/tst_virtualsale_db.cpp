@@ -42,8 +42,6 @@ namespace tst_virtualsale_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 constexpr int kAuction = 901;
 constexpr int kOnlineBidder = 952; // paddle 102, on-line, of Reno NV
 

@@ -27,12 +27,6 @@
 
 namespace tst_wholecarsettle_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestWholeCarSettleDb : public QObject, public SaleDayDb
 {
     Q_OBJECT

@@ -34,7 +34,6 @@ namespace tst_bidserver {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 
 using Follower = BidFollower;

@@ -26,7 +26,6 @@ namespace tst_bidserver_killed_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 constexpr int kAuction = 961;
 constexpr int kVehicle = 971; // on lane 951

@@ -32,7 +32,6 @@ namespace tst_bidservers_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 constexpr int kAuction = 961;
 constexpr int kLaneA = 951; // vehicles 971, 972

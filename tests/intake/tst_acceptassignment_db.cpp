@@ -26,12 +26,6 @@
 
 namespace tst_acceptassignment_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestAcceptAssignmentDb : public QObject
 {
     Q_OBJECT

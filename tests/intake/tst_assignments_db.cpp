@@ -25,8 +25,6 @@ namespace tst_assignments_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QList<qint64> listedIds(const TfrmChildCarData &list)
 {
     QList<qint64> ids;

@@ -23,12 +23,6 @@
 
 namespace tst_emptyassignments_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestEmptyAssignmentsDb : public QObject
 {
     Q_OBJECT

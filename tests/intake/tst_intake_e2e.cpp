@@ -23,8 +23,6 @@ namespace tst_intake_e2e {
 namespace {
 
 const QString kUser = QStringLiteral("intake.clerk");
-const QString kPassword = QStringLiteral("Intake-Clerk-Pw 7");
-
 // The recipients of the drafts in the outbox, one line per draft, in name order.
 QStringList draftRecipients(const QString &outbox)
 {

@@ -30,12 +30,6 @@
 
 namespace tst_intakeservices_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestIntakeServicesDb : public QObject
 {
     Q_OBJECT

@@ -27,8 +27,6 @@ namespace tst_newcarwizard_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // Chooses the entry with that key as the user does (the lookup writes on activation).
 void choose(QComboBox *combo, qint64 key)
 {

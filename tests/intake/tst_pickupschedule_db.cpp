@@ -27,8 +27,6 @@ namespace tst_pickupschedule_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 struct Booking
 {
     int start = 0;

@@ -57,8 +57,6 @@ namespace tst_towcalls_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QList<qint64> listedIds(TAstaClientDataSet *rows)
 {
     QList<qint64> ids;

@@ -29,8 +29,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("TOWE2E");
 const QString kUser = QStringLiteral("towclerk");
-const QString kPassword = QStringLiteral("Tow-Pw-2026");
-
 } // namespace
 
 class TestTowCallsE2e : public QObject

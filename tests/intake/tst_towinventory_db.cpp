@@ -39,12 +39,6 @@
 
 namespace tst_towinventory_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestTowInventoryDb : public QObject
 {
     Q_OBJECT

@@ -27,8 +27,6 @@ namespace tst_wholecarwizard_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 void choose(QComboBox *combo, const QVariant &key)
 {
     const int index = combo->findData(key);

@@ -28,12 +28,6 @@
 
 namespace tst_assuresigndocs_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestAssureSignDocsDb : public QObject
 {
     Q_OBJECT

@@ -18,12 +18,6 @@
 
 namespace tst_carcommentsreport {
 
-namespace {
-
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
-} // namespace
-
 class TestCarCommentsReport : public QObject
 {
     Q_OBJECT

@@ -58,8 +58,6 @@ namespace tst_careditor_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // A file store in a folder: one sub-folder per vehicle.
 class FolderPhotoStore : public TCarPhotoStore
 {

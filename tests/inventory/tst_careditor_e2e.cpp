@@ -45,8 +45,6 @@ namespace tst_careditor_e2e {
 namespace {
 
 const QString kDomain = QStringLiteral("CARE2E");
-const QString kPassword = QStringLiteral("Car-Editor-Pw 9");
-
 void writeJpeg(const QString &path, int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);

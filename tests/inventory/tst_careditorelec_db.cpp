@@ -42,8 +42,6 @@ namespace tst_careditorelec_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // The pool's report folder is the test's own, for as long as the object lives.
 class FormsFolder final : public TReportFiles
 {

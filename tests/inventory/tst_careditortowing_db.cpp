@@ -39,8 +39,6 @@ namespace tst_careditortowing_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 void setText(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);

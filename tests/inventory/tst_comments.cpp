@@ -21,8 +21,6 @@ namespace tst_comments {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 const QList<ColumnDesc> kCommentColumns = {
     {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("assignment_id"), ColumnType::Integer, 0},
     {QStringLiteral("user_id"), ColumnType::Integer, 0},     {QStringLiteral("added_date"), ColumnType::DateTime, 0},

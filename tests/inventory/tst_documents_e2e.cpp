@@ -29,8 +29,6 @@ namespace {
 const QString kDomain = QStringLiteral("DOCE2E");
 const QString kOther = QStringLiteral("DOCOTHER");
 const QString kUser = QStringLiteral("docclerk");
-const QString kPassword = QStringLiteral("Doc-Pw-2026");
-
 QStringList column(const TAstaClientDataSet *data, const QString &field)
 {
     QStringList values;

@@ -25,12 +25,6 @@
 
 namespace tst_editworkflow_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestEditWorkflowDb : public QObject
 {
     Q_OBJECT

@@ -19,8 +19,6 @@ namespace tst_inventoryevents {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 const QList<ColumnDesc> kEventColumns = {
     {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("inventory_id"), ColumnType::Integer, 0},
     {QStringLiteral("event_id"), ColumnType::Integer, 0},    {QStringLiteral("date_requested"), ColumnType::DateTime, 0},

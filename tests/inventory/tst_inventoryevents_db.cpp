@@ -20,12 +20,6 @@
 
 namespace tst_inventoryevents_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestInventoryEventsDb : public QObject
 {
     Q_OBJECT

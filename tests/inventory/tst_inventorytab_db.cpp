@@ -22,8 +22,6 @@ namespace tst_inventorytab_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 void selectStockNumbers(TfrmChildCarData &list, const QList<qint64> &stock)
 {
     list.gridMain->clearSelection();

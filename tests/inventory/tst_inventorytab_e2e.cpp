@@ -23,8 +23,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("INVE2E");
 const QString kOther = QStringLiteral("INVE2EX");
-const QString kPassword = QStringLiteral("Inventory-Tab-Pw 4");
-
 } // namespace
 
 class TestInventoryTabE2e : public QObject

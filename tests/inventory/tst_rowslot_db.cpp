@@ -29,8 +29,6 @@ namespace tst_rowslot_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QVariant cell(TAstaClientDataSet *data, int row, const char *field)
 {
     return data->CellValue(row, data->FieldByName(QLatin1String(field))->Index());

@@ -24,12 +24,6 @@
 
 namespace tst_settlementcalculator_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestSettlementCalculatorDb : public QObject
 {
     Q_OBJECT

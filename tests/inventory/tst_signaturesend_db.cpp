@@ -18,12 +18,6 @@
 
 namespace tst_signaturesend_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestSignatureSendDb : public QObject
 {
     Q_OBJECT

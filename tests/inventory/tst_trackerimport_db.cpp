@@ -20,12 +20,6 @@
 
 namespace tst_trackerimport_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestTrackerImportDb : public QObject
 {
     Q_OBJECT

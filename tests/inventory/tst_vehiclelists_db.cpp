@@ -68,8 +68,6 @@ private:
     std::function<void()> m_addressOk;
 };
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 } // namespace
 
 class TestVehicleListsDb : public QObject

@@ -55,8 +55,6 @@ namespace tst_buyers_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // Runs the editor on the key and the step once it shows; the step closes it.
 template<class Editor>
 void runOnce(Editor &editor, const QVariant &key, const std::function<void()> &step)

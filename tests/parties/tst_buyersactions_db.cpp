@@ -38,12 +38,6 @@
 
 namespace tst_buyersactions_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestBuyersActionsDb : public QObject
 {
     Q_OBJECT

@@ -23,12 +23,6 @@
 
 namespace tst_buyerscans_e2e {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Buyer-Scans-Pw 3");
-
-} // namespace
-
 class TestBuyerScansE2e : public QObject
 {
     Q_OBJECT

@@ -41,7 +41,6 @@ namespace tst_feeplanwindows_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
 constexpr int kPool = 651;
 constexpr int kDomain = 65;
 constexpr int kStrangerPool = 661;

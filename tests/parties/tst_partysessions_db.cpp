@@ -44,12 +44,6 @@
 
 namespace tst_partysessions_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestPartySessionsDb : public QObject
 {
     Q_OBJECT

@@ -21,12 +21,6 @@
 
 namespace tst_signindesk_e2e {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Sign-In-Desk-Pw 7");
-
-} // namespace
-
 class TestSignInDeskE2e : public QObject
 {
     Q_OBJECT

@@ -52,8 +52,6 @@ namespace tst_vendors_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // Runs the editor modally; body acts inside it and ends it.
 template<class Editor>
 int runInside(Editor &editor, const QVariant &key, bool insert, const std::function<void()> &body, ModalWatcher &watcher)

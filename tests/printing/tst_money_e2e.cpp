@@ -27,7 +27,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("MONEY");
 const QString kUser = QStringLiteral("cashier");
-const QString kPassword = QStringLiteral("Till-Pw-2026");
 constexpr int kAmounts = 10000;
 constexpr int kBatch = 1000;
 

@@ -22,8 +22,6 @@ namespace tst_summary_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 QStringList categories(const QChart *chart)
 {
     for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {

@@ -21,12 +21,6 @@
 
 namespace tst_appserver_access {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-access-tests");
-
-} // namespace
-
 class TestAppServerAccess : public QObject
 {
     Q_OBJECT

@@ -30,7 +30,6 @@ namespace tst_appserver_balancer {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-balancer-tests");
 const QString kAlice = QStringLiteral("BAL\\alice");
 
 QByteArray v1Header(const char *client, int port = 5555)

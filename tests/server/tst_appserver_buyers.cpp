@@ -15,12 +15,6 @@
 
 namespace tst_appserver_buyers {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-buyer-tests");
-
-} // namespace
-
 class TestAppServerBuyers : public QObject
 {
     Q_OBJECT

@@ -16,12 +16,6 @@
 
 namespace tst_appserver_exports {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-export-tests");
-
-} // namespace
-
 class TestAppServerExports : public QObject
 {
     Q_OBJECT

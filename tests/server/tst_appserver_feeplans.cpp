@@ -13,12 +13,6 @@
 
 namespace tst_appserver_feeplans {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-fee-plan-tests");
-
-} // namespace
-
 class TestAppServerFeePlans : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,6 @@ namespace tst_appserver_filestore {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Store-pw 7");
 const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
 
 ParamList ownerParams(qint64 owner, const QString &type = kCarPhotos)

@@ -22,7 +22,6 @@ namespace tst_appserver_frozendb {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-frozen-tests");
 // The client gives a connection and its login this long.
 constexpr int kClientConnectMs = 15'000;
 

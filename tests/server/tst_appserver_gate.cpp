@@ -15,12 +15,6 @@
 
 namespace tst_appserver_gate {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-gate-tests");
-
-} // namespace
-
 class TestAppServerGate : public QObject
 {
     Q_OBJECT

@@ -17,12 +17,6 @@
 
 namespace tst_appserver_intake {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-intake-tests");
-
-} // namespace
-
 class TestAppServerIntake : public QObject
 {
     Q_OBJECT

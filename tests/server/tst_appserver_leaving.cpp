@@ -20,7 +20,6 @@ namespace tst_appserver_leaving {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-leaving-tests");
 const QString kAlice = QStringLiteral("DOM\\alice");
 constexpr int kRounds = 3;
 

@@ -27,7 +27,6 @@ namespace tst_appserver_limits {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-limit-tests");
 const QString kAlice = QStringLiteral("DOM\\alice");
 const QString kBob = QStringLiteral("DOM\\bob");
 // The lines a minute the servers' refusal logs write before they only count.

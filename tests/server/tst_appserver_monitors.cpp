@@ -22,8 +22,6 @@ namespace tst_appserver_monitors {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-monitor-tests");
-
 // The monitor's own query with its parameter.
 TestClient::Query monitorQuery(TestClient &client, const QString &sql)
 {

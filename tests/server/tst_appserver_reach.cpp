@@ -23,7 +23,6 @@ namespace tst_appserver_reach {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-reach-tests");
 const QString kCompanies = QStringLiteral("Zelto.Companies");
 const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
 

@@ -19,7 +19,6 @@ namespace tst_appserver_release {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Release-pw 7");
 // What TestClient says it is at login.
 const QString kClientVersion = QStringLiteral("5.93.0.1");
 

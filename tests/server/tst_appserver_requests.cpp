@@ -21,8 +21,6 @@ namespace tst_appserver_requests {
 namespace {
 
 const QString kUser = QStringLiteral("DOM\\alice");
-const QString kPassword = QStringLiteral("Alice-pw 1");
-
 ParamList oneItem(const QString &name, const QVariant &value)
 {
     ParamList params;

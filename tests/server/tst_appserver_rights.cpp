@@ -12,12 +12,6 @@
 
 namespace tst_appserver_rights {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-rights-tests");
-
-} // namespace
-
 class TestAppServerRights : public QObject
 {
     Q_OBJECT

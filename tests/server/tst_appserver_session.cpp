@@ -20,8 +20,6 @@ namespace tst_appserver_session {
 namespace {
 
 const QString kUser = QStringLiteral("DOM\\alice");
-const QString kPassword = QStringLiteral("Alice-pw 1");
-
 } // namespace
 
 class TestAppServerSession : public QObject

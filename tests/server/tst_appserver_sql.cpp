@@ -20,8 +20,6 @@ namespace tst_appserver_sql {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-sql-tests");
-
 ParamList params(std::initializer_list<std::pair<QString, QVariant>> items)
 {
     ParamList list;

@@ -12,12 +12,6 @@
 
 namespace tst_appserver_users {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-user-tests");
-
-} // namespace
-
 class TestAppServerUsers : public QObject
 {
     Q_OBJECT

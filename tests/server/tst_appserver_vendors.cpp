@@ -13,12 +13,6 @@
 
 namespace tst_appserver_vendors {
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-vendor-tests");
-
-} // namespace
-
 class TestAppServerVendors : public QObject
 {
     Q_OBJECT

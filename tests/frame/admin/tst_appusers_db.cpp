@@ -23,8 +23,6 @@ namespace tst_appusers_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 const QString kStoredHash = QStringLiteral("pbkdf2$stored-hash-of-a-user");
 
 qint64 seedUsers(TestDb &db)

@@ -32,8 +32,6 @@ namespace tst_editbase {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 // The first two words of each call ("UPDATE cars", "BEGIN"); a query as "SELECT" and its table.
 QStringList callVerbs(const ScriptedConnection &server)
 {

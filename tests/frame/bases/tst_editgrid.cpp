@@ -21,8 +21,6 @@ namespace tst_editgrid {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 // The charges of one vehicle, counted in the invoices before one is deleted.
 class ChargesGrid : public TfrmEditGrid
 {

@@ -17,8 +17,6 @@ namespace tst_editgrid_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // The company types, counted in the companies before one goes.
 class CompanyTypesGrid : public TfrmEditGrid
 {

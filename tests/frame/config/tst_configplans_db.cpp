@@ -28,8 +28,6 @@ namespace tst_configplans_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // The fee plan windows as the test sees them: the window asked for and its key.
 class FeePlanDoors final : public TFeePlanWindows
 {

@@ -34,8 +34,6 @@ namespace tst_configuration_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 qint64 drawStockNumber(QSqlDatabase db, qint64 pool)
 {
     QSqlQuery q(db);

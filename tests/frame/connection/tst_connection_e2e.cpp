@@ -31,7 +31,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("E2E");
 const QString kUser = QStringLiteral("clerk");
-const QString kPassword = QStringLiteral("Yard-Pw-2024");
 // The advisory lock a note with id 2 waits for in its trigger while the test holds it.
 constexpr int kHeldNote = 7702;
 

@@ -28,7 +28,6 @@ namespace tst_appservers_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Two-servers-1");
 constexpr int kSessions = 200;
 
 // A client session and what its connection went through.

@@ -26,8 +26,6 @@ namespace tst_dmmain {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 // Statements that write the table are refused as the server refuses a session without the right.
 void failWritesTo(OfflineDm &dm, const QString &table)
 {

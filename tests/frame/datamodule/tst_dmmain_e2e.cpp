@@ -30,8 +30,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("DME2E");
 const QString kUser = QStringLiteral("yardclerk");
-const QString kPassword = QStringLiteral("Lot-Pw-2025");
-
 using TestDm = ConnectionDm;
 
 } // namespace

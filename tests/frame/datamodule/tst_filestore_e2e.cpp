@@ -22,7 +22,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("FSE2E");
 const QString kUser = QStringLiteral("photoclerk");
-const QString kPassword = QStringLiteral("Photo-Pw-2026");
 const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
 
 } // namespace

@@ -15,12 +15,6 @@
 
 namespace tst_httpdownload {
 
-namespace {
-
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
-} // namespace
-
 class TestHttpDownload : public QObject
 {
     Q_OBJECT

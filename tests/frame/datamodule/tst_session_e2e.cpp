@@ -20,13 +20,6 @@
 
 namespace tst_session_e2e {
 
-namespace {
-
-const QString kPassword = QStringLiteral("session-pass-1");
-
-
-} // namespace
-
 class TestSessionE2e : public QObject
 {
     Q_OBJECT

@@ -28,8 +28,6 @@ namespace tst_transaction_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("Tx-pass-2026");
-
 // An editor of one note whose post also writes a log row: two statements that belong together.
 class NoteEditor : public TfrmEditData
 {

@@ -24,8 +24,6 @@ namespace tst_loghistory_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // The shown rows as "type/operation".
 QStringList shown(const TfrmLogHistory &viewer)
 {

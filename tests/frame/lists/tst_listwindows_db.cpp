@@ -20,8 +20,6 @@ namespace tst_listwindows_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // The companies of one domain, with their comments under the list.
 class CompanyList : public TfrmNotCarData
 {

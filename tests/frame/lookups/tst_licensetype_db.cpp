@@ -21,12 +21,6 @@
 
 namespace tst_licensetype_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestLicenseTypeDb : public QObject
 {
     Q_OBJECT

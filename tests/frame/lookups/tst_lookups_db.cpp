@@ -26,12 +26,6 @@
 
 namespace tst_lookups_db {
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
-
 class TestLookupsDb : public QObject
 {
     Q_OBJECT

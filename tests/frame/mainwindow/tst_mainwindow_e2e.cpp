@@ -30,8 +30,6 @@ namespace tst_mainwindow_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("window-pass-1");
-
 // A list window of the test's own, so the first tab has rows to read.
 class TfrmNotes : public TfrmMDIChildData
 {

@@ -51,7 +51,6 @@ namespace tst_clerkslist_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("saleday-pass-1");
 const QString kBidderPassword = QStringLiteral("saleday-bidder-1");
 
 // The program's own sale-day prints, but the clerk's list counted, not printed.

@@ -29,8 +29,6 @@ namespace tst_mainmenus_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("menus-pass-1");
-
 // The names a screen reader announces for the items of a menu bar or menu, hidden items left out.
 QStringList spokenItems(QWidget *widget)
 {

@@ -38,8 +38,6 @@ namespace tst_userguide_e2e {
 
 namespace {
 
-const QString kPassword = QStringLiteral("guide-pass-1");
-
 // One thing a step of the guide has the reader do: on a tab (empty: wherever the program is),
 // choose an entry by its path of captions ("Sale Day > Bid Enter..."; a first part that is no
 // menu of the menu bar is the tab's own button, menu or entry of that caption; "*" is the first

@@ -44,8 +44,6 @@ namespace tst_monitors {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 const QList<ColumnDesc> kCountColumns = {{QStringLiteral("program"), ColumnType::String, 64},
                                          {QStringLiteral("sessions"), ColumnType::Integer, 0},
                                          {QStringLiteral("total"), ColumnType::Integer, 0}};

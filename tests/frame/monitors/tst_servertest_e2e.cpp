@@ -30,8 +30,6 @@ namespace tst_servertest_e2e {
 namespace {
 
 const QString kUser = QStringLiteral("loadtester");
-const QString kPassword = QStringLiteral("Load-Test-2026");
-
 } // namespace
 
 class TestServerTestE2e : public QObject

@@ -26,8 +26,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("SCANE2E");
 const QString kUser = QStringLiteral("scanclerk");
-const QString kPassword = QStringLiteral("Scan-Pw-2026");
-
 // The fax and mail offer after a scan: the vehicle, the document type and how many files.
 class FaxOrMailOffers final : public TScanWindows
 {

@@ -39,8 +39,6 @@ namespace tst_selfupdate_e2e {
 namespace {
 
 const QString kDomain = QStringLiteral("UPD");
-const QString kPassword = QStringLiteral("Update-pw 3");
-
 QString probe(const QString &kind)
 {
     return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/tests/zelto_updateprobe_") + kind;

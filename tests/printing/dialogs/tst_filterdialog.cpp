@@ -22,8 +22,6 @@ namespace tst_filterdialog {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 const QString LookupSql = QStringLiteral("select id as key, name as display from pl_company_type order by name");
 const QStringList SortList = {QStringLiteral("Stock\tctrl_num"), QStringLiteral("Name\tname")};
 

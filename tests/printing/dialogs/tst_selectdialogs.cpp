@@ -19,8 +19,6 @@ namespace tst_selectdialogs {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 QList<ColumnDesc> idName()
 {
     return {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 80}};

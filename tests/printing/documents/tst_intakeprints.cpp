@@ -32,8 +32,6 @@ namespace tst_intakeprints {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 const char *const kPrinters = R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}]}]})";
 
 using Job = FolderJob;

@@ -22,8 +22,6 @@ namespace tst_moneydocs_e2e {
 namespace {
 
 const QString kUser = QStringLiteral("cashier");
-const QString kPassword = QStringLiteral("Till-Deposit-2026");
-
 } // namespace
 
 class TestMoneyDocsE2e : public QObject

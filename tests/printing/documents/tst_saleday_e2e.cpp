@@ -27,7 +27,6 @@ namespace tst_saleday_e2e {
 namespace {
 
 const QString kUser = QStringLiteral("docclerk");
-const QString kPassword = QStringLiteral("Gate-Pass-2026");
 
 
 using Job = FolderJob;

@@ -19,8 +19,6 @@ namespace tst_assignmenthost {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 bool writeFile(const QString &path, const char *text)
 {
     QFile file(path);

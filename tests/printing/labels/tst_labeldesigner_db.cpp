@@ -30,8 +30,6 @@ namespace tst_labeldesigner_db {
 
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
-
 // The designer with its questions answered Yes, its messages kept, the typed stock number given
 // and its test prints kept as PDF text.
 struct Designer

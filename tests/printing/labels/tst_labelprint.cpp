@@ -31,8 +31,6 @@ namespace tst_labelprint {
 
 namespace {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
 const QList<ColumnDesc> kVehicleColumns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
                                            {QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
                                            {QStringLiteral("MAKE"), ColumnType::String, 0},
