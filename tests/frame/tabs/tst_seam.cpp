@@ -69,6 +69,29 @@ private Q_SLOTS:
         }
         QVERIFY(Missing());
     }
+
+    // A registry's seams are its own while it lives: a later test that provides none finds none,
+    // and the one provided before it, a test's own among them, is back.
+    void registrySeamsGoWithIt()
+    {
+        QVERIFY(Missing());
+        Plain plain;
+        {
+            TFrameRegistry registry;
+            registry.ProvideSeam<TGreeting>(plain);
+            QVERIFY(!Missing());
+        }
+        QVERIFY(Missing());
+
+        Loud loud;
+        TSeamScope<TGreeting> scope(loud);
+        {
+            TFrameRegistry registry;
+            registry.ProvideSeam<TGreeting>(plain);
+            QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("Hello, yard"));
+        }
+        QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("HELLO, YARD!"));
+    }
 };
 
 } // namespace tst_seam
