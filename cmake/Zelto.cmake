@@ -1,7 +1,6 @@
 # Project-wide compile settings and helpers shared by every target.
 
 add_library(zelto_options INTERFACE)
-target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 # A function meant to be file-local that leaks from its library (no declaration in a header, not
 # static nor in an anonymous namespace) is named; clang calls that check by its C name.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -9,6 +8,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 else()
     set(ZELTO_MISSING_DECLARATIONS -Wmissing-declarations)
 endif()
+# The project's own code (every target links this) builds without a warning: a warning is an
+# error, so none piles up unread in a build's output. Qt's headers are system headers, whose
+# warnings the compiler does not show.
+target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wno-unused-parameter ${ZELTO_MISSING_DECLARATIONS} -Werror)
 target_compile_definitions(zelto_options INTERFACE
     QT_NO_FOREACH QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS)
@@ -154,7 +157,6 @@ function(zelto_library name)
     if(kind STREQUAL "CLIENT")
         set_property(TARGET ${name} PROPERTY ZELTO_ON_FRAME ON)
     endif()
-    target_compile_options(${name} PRIVATE ${ZELTO_MISSING_DECLARATIONS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     set_property(TARGET ${name} PROPERTY ZELTO_LIBRARY ON)
     if(ZELTO_SHARED_LIBS)

@@ -950,6 +950,7 @@ private Q_SLOTS:
 };
 
 // Run by the program of tst_sessionreach_db.cpp, after the catalogue's cases.
+std::unique_ptr<QObject> MakeSessionHolesTest();
 std::unique_ptr<QObject> MakeSessionHolesTest()
 {
     return std::make_unique<TestSessionHoles>();

@@ -93,7 +93,7 @@ private Q_SLOTS:
 
         TestForm later;
         later.form.show();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(1, 1));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(1, 1), later.button->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(later.button, &click);
         QCOMPARE(edited, QStringList{QStringLiteral("frmTest.btnDelete")});
 

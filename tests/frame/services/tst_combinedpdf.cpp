@@ -21,7 +21,7 @@ namespace tst_combinedpdf {
 
 // A scanner's multi-page TIFF: one solid uncompressed RGB page per colour, each page's directory
 // chained to the next (Qt itself writes single-page TIFFs only).
-bool writeTiffPages(const QString &path, const QList<QColor> &colours)
+static bool writeTiffPages(const QString &path, const QList<QColor> &colours)
 {
     const quint32 width = 40, height = 30, pixels = width * height * 3;
     QByteArray file("II*\0", 4);
