@@ -367,7 +367,7 @@ private Q_SLOTS:
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(ended, "the window stayed open after the failed check");
         QCOMPARE(child.exitCode(), 1);
-        QVERIFY2(output.contains(QStringLiteral("FAIL!  : TestBuildSaleLines::checkFailingInsideTheWindow()")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("FAIL!  : tst_buildsalelines::TestBuildSaleLines::checkFailingInsideTheWindow()")), qPrintable(output));
     }
 
     void checkFailingInsideTheWindow()
