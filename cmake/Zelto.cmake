@@ -1,7 +1,6 @@
 # Project-wide compile settings and helpers shared by every target.
 
 add_library(zelto_options INTERFACE)
-target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 # A function meant to be file-local that leaks from its library (no declaration in a header, not
 # static nor in an anonymous namespace) is named; clang calls that check by its C name.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -9,6 +8,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 else()
     set(ZELTO_MISSING_DECLARATIONS -Wmissing-declarations)
 endif()
+# The project's own code (every target links this) builds without a warning: a warning is an
+# error, so none piles up unread in a build's output. Qt's headers are system headers, whose
+# warnings the compiler does not show.
+target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wno-unused-parameter ${ZELTO_MISSING_DECLARATIONS} -Werror)
 target_compile_definitions(zelto_options INTERFACE
     QT_NO_FOREACH QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS)
@@ -154,7 +157,6 @@ function(zelto_library name)
     if(kind STREQUAL "CLIENT")
         set_property(TARGET ${name} PROPERTY ZELTO_ON_FRAME ON)
     endif()
-    target_compile_options(${name} PRIVATE ${ZELTO_MISSING_DECLARATIONS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     set_property(TARGET ${name} PROPERTY ZELTO_LIBRARY ON)
     if(ZELTO_SHARED_LIBS)
@@ -474,18 +476,24 @@ set(ZELTO_TEST_BASE_LIBS zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Netw
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
 function(zelto_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    # A test's own files (tst_*.cpp) hold its code in a namespace of the test's name, in either
+    # build: a unity build compiles several tests of a folder in one run and links them into one
+    # program, where a name two tests declared alike would clash, or silently be one of them.
     set(shared OFF)
     if(ZELTO_UNITY_BATCH GREATER 0)
         set(shared ON)
-        foreach(source IN LISTS ARG_SOURCES)
-            if(source MATCHES "\\.cpp$")
-                file(STRINGS ${source} own_main REGEX "^int main\\(")
-                if(own_main)
-                    set(shared OFF)
-                endif()
-            endif()
-        endforeach()
     endif()
+    foreach(source IN LISTS ARG_SOURCES)
+        if(source MATCHES "(^|/)tst_[^/]*\\.cpp$")
+            file(STRINGS ${source} own REGEX "^(int main\\(|namespace ${name} {$)")
+            if(NOT own MATCHES "namespace")
+                message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${source}: the test's code belongs in \"namespace ${name} {\" (see tests/README.md)")
+            endif()
+            if(own MATCHES "int main")
+                set(shared OFF)
+            endif()
+        endif()
+    endforeach()
     set(libraries ${ZELTO_TEST_BASE_LIBS} ${ARG_LIBS})
     if(shared)
         # The test's objects, as a target of the test's name (a folder's own settings for the test
@@ -540,13 +548,12 @@ endfunction()
 # _zelto_test_program(): at the end of a test folder in a unity build, the program that links the
 # folder's tests, and a hard link to it by each test's name. A hard link, not a symbolic one: the
 # running program's path (/proc/self/exe), which the client keeps its files beside, is the test's
-# own, as it would be on its own. The tests are compiled in batches that scripts/lib/test-programs
-# chooses (a name two tests of a batch declare at namespace scope is renamed in one of them); a
-# test with definitions or include folders of its own shares a batch only with tests that have the
-# same, and one that needs CMake's moc step compiles alone. Before the
-# program links, the same script checks that no two tests define a class or an inline function of
-# one name outside an anonymous namespace, which the linker would take from one of them for both
-# without a word.
+# own, as it would be on its own. Up to ZELTO_TEST_BATCH tests share a compiler run, in the order
+# the folder lists them: each test's code lives in a namespace of its test's name (zelto_test
+# checks it), so the tests of a run declare no name twice and the program's classes, inline
+# functions and template instances are each one test's. A test with definitions or include
+# folders of its own shares a run only with tests that have the same, and one that needs CMake's
+# moc step compiles alone.
 function(_zelto_test_program)
     get_directory_property(tests ZELTO_FOLDER_TESTS)
     get_directory_property(libraries ZELTO_FOLDER_TEST_LIBS)
@@ -554,98 +561,74 @@ function(_zelto_test_program)
     string(REPLACE "/" "_" folder "${folder}")
     set(program zelto_tests_${folder})
     set(objects)
-    set(described)
     set(links)
     set(groups)
-    # The batches follow the tests' names: an edit to a test or to the script chooses them again.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/lib/test-programs)
+    set(runs 0)
     foreach(test IN LISTS tests)
         list(APPEND objects $<TARGET_OBJECTS:${test}>)
         list(APPEND links COMMAND ln -f $<TARGET_FILE:${program}> ${CMAKE_BINARY_DIR}/tests/${test})
         get_target_property(sources ${test} SOURCES)
-        set(files)
         set(alone OFF)
         foreach(source IN LISTS sources)
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
-            list(APPEND files ${file})
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
             if(NOT source MATCHES "\\.(cpp|h)$")
                 set(alone ON)
             endif()
         endforeach()
         get_target_property(automoc ${test} AUTOMOC)
-        if(automoc)
-            set(alone ON)
+        if(automoc OR alone)
+            _zelto_unity(${test} 0)
+            continue()
         endif()
-        # A batch compiles with its first test's settings: tests with definitions or include
-        # folders of their own (beyond the test's name and its moc output) share a batch only with
-        # tests that have the same (a group of the script's).
+        # A run compiles with its first test's settings: tests with definitions or include
+        # folders of their own (beyond the test's name and its moc output) share a run only with
+        # tests that have the same.
         get_target_property(definitions ${test} COMPILE_DEFINITIONS)
         get_target_property(includes ${test} INCLUDE_DIRECTORIES)
         list(FILTER definitions EXCLUDE REGEX "^ZELTO_TEST_NAME=")
         list(REMOVE_ITEM includes ${CMAKE_CURRENT_BINARY_DIR}/${test}_moc)
         string(SHA1 settings "${definitions}|${includes}")
-        list(FIND groups ${settings} group)
-        if(group EQUAL -1)
-            list(LENGTH groups group)
-            list(APPEND groups ${settings})
+        # The first run of the same settings with room left, else a new one.
+        set(chosen -1)
+        set(index 0)
+        while(index LESS runs)
+            list(LENGTH run_${index} count)
+            if(run_${index}_settings STREQUAL settings AND count LESS ZELTO_TEST_BATCH)
+                set(chosen ${index})
+                break()
+            endif()
+            math(EXPR index "${index} + 1")
+        endwhile()
+        if(chosen EQUAL -1)
+            set(chosen ${runs})
+            set(run_${chosen})
+            set(run_${chosen}_settings ${settings})
+            math(EXPR runs "${runs} + 1")
         endif()
-        set_target_properties(${test} PROPERTIES ZELTO_TEST_FILES "${files}")
-        list(JOIN files "," files)
-        if(alone)
-            list(APPEND described "${test}=!${files}@${group}")
-        else()
-            list(APPEND described "${test}=${files}@${group}")
-        endif()
+        list(APPEND run_${chosen} ${test})
     endforeach()
-    # A rename must not reach a word of Qt's macros: the script reads their bodies once a build.
-    get_target_property(qt_headers Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
-    list(TRANSFORM qt_headers PREPEND --macros=)
-    execute_process(COMMAND ${ZELTO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/lib/test-programs batches
-                            ${ZELTO_TEST_BATCH} ${qt_headers} --cache=${CMAKE_BINARY_DIR}/test-programs-macro-words
-                            ${described}
-                    OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
-    if(failed)
-        message(FATAL_ERROR "scripts/lib/test-programs could not batch the tests of ${CMAKE_CURRENT_SOURCE_DIR}")
-    endif()
-    string(REPLACE "\n" ";" batches "${batches}")
     set(index 0)
-    foreach(batch IN LISTS batches)
-        string(REPLACE "," ";" batch "${batch}")
+    while(index LESS runs)
+        set(batch ${run_${index}})
         list(LENGTH batch count)
-        if(count EQUAL 0)
-            continue()
-        elseif(count EQUAL 1)
+        if(count EQUAL 1)
             _zelto_unity(${batch} 0)
+            math(EXPR index "${index} + 1")
             continue()
         endif()
-        # The batch compiles as part of its first test's objects. A test's names that another of
-        # the batch declares too (TEST:NAME:NAME...) are renamed for its files.
+        # The run compiles as part of its first test's objects.
         list(GET batch 0 first)
-        string(REGEX REPLACE ":.*" "" first "${first}")
         set(content "// Made by CMake: one compiler run for these tests.\n")
-        set(members)
-        foreach(item IN LISTS batch)
-            string(REPLACE ":" ";" renamed "${item}")
-            list(POP_FRONT renamed test)
-            list(APPEND members ${test})
+        foreach(test IN LISTS batch)
             string(APPEND content "#undef ZELTO_TEST_NAME\n#define ZELTO_TEST_NAME \"${test}\"\n")
-            foreach(name IN LISTS renamed)
-                string(APPEND content "#define ${name} ${test}_${name}\n")
-            endforeach()
-            get_target_property(files ${test} ZELTO_TEST_FILES)
-            foreach(file IN LISTS files)
-                if(file MATCHES "\\.cpp$")
+            get_target_property(sources ${test} SOURCES)
+            foreach(source IN LISTS sources)
+                if(source MATCHES "\\.cpp$")
+                    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
                     file(RELATIVE_PATH relative ${CMAKE_CURRENT_BINARY_DIR}/${program}_unity ${file})
                     string(APPEND content "#include \"${relative}\"\n")
                     set_source_files_properties(${file} PROPERTIES HEADER_FILE_ONLY ON)
                 endif()
             endforeach()
-            foreach(name IN LISTS renamed)
-                string(APPEND content "#undef ${name}\n")
-            endforeach()
-        endforeach()
-        foreach(test IN LISTS members)
             if(NOT test STREQUAL first)
                 get_target_property(linked ${test} LINK_LIBRARIES)
                 get_target_property(includes ${test} INCLUDE_DIRECTORIES)
@@ -660,7 +643,7 @@ function(_zelto_test_program)
         file(GENERATE OUTPUT ${unity} CONTENT "${content}")
         target_sources(${first} PRIVATE ${unity})
         math(EXPR index "${index} + 1")
-    endforeach()
+    endwhile()
     add_executable(${program} ${CMAKE_SOURCE_DIR}/tests/support/testprograms.cpp ${objects})
     list(REMOVE_DUPLICATES libraries)
     target_link_libraries(${program} PRIVATE ${ZELTO_TEST_BASE_LIBS} ${libraries})
@@ -668,8 +651,5 @@ function(_zelto_test_program)
     _zelto_test_flags(${program})
     _zelto_test_link_flags(${program})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/programs AUTOMOC OFF)
-    add_custom_command(TARGET ${program} PRE_LINK
-        COMMAND ${ZELTO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/lib/test-programs check ${described}
-        COMMAND_EXPAND_LISTS VERBATIM)
     add_custom_command(TARGET ${program} POST_BUILD ${links} VERBATIM)
 endfunction()

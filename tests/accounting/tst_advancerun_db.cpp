@@ -44,6 +44,8 @@
 
 #include <memory>
 
+namespace tst_advancerun_db {
+
 using namespace AdvanceRun;
 
 namespace {
@@ -1177,5 +1179,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAdvanceRunDb)
+} // namespace tst_advancerun_db
+
+QTEST_MAIN(tst_advancerun_db::TestAdvanceRunDb)
 #include "tst_advancerun_db.moc"

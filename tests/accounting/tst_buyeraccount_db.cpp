@@ -17,6 +17,8 @@
 #include <memory>
 #include <thread>
 
+namespace tst_buyeraccount_db {
+
 class TestBuyerAccountDb : public QObject
 {
     Q_OBJECT
@@ -671,5 +673,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuyerAccountDb)
+} // namespace tst_buyeraccount_db
+
+QTEST_GUILESS_MAIN(tst_buyeraccount_db::TestBuyerAccountDb)
 #include "tst_buyeraccount_db.moc"

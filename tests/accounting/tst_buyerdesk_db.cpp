@@ -52,6 +52,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_buyerdesk_db {
+
 class TestBuyerDeskDb : public QObject
 {
     Q_OBJECT
@@ -734,6 +736,11 @@ private Q_SLOTS:
             session->close();
     }
 };
+
+} // namespace tst_buyerdesk_db
+
+// The program runs the test of its namespace.
+using namespace tst_buyerdesk_db;
 
 int main(int argc, char *argv[])
 {

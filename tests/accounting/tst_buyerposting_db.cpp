@@ -56,6 +56,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_buyerposting_db {
+
 namespace {
 
 // The desk's editors of other subsystems for the life of a test: each call is kept as
@@ -2186,5 +2188,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyerPostingDb)
+} // namespace tst_buyerposting_db
+
+QTEST_MAIN(tst_buyerposting_db::TestBuyerPostingDb)
 #include "tst_buyerposting_db.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_buyerreceipt {
+
 using namespace BuyerReceiptRules;
 
 namespace {
@@ -64,7 +66,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, needed);
         QFETCH(QString, rows);
-        QCOMPARE(::rows(BuyerReceiptRules::prefill(kind, Money::fromDecimalText(needed).value())), rows);
+        QCOMPARE(tst_buyerreceipt::rows(BuyerReceiptRules::prefill(kind, Money::fromDecimalText(needed).value())), rows);
     }
 
     void names()
@@ -136,5 +138,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyerReceipt)
+} // namespace tst_buyerreceipt
+
+QTEST_MAIN(tst_buyerreceipt::TestBuyerReceipt)
 #include "tst_buyerreceipt.moc"

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace tst_chargerecalc_db {
+
 class TestChargeRecalcDb : public QObject
 {
     Q_OBJECT
@@ -380,5 +382,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChargeRecalcDb)
+} // namespace tst_chargerecalc_db
+
+QTEST_GUILESS_MAIN(tst_chargerecalc_db::TestChargeRecalcDb)
 #include "tst_chargerecalc_db.moc"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_checkfiles {
+
 namespace {
 
 TCheckFileRow check(const char *number, qint64 cents, const char *payee, const char *vendor, const char *stock, const char *claim = "",
@@ -206,5 +208,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckFiles)
+} // namespace tst_checkfiles
+
+QTEST_GUILESS_MAIN(tst_checkfiles::TestCheckFiles)
 #include "tst_checkfiles.moc"

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace tst_checkregisters_db {
+
 class TestCheckRegistersDb : public QObject
 {
     Q_OBJECT
@@ -384,5 +386,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCheckRegistersDb)
+} // namespace tst_checkregisters_db
+
+QTEST_MAIN(tst_checkregisters_db::TestCheckRegistersDb)
 #include "tst_checkregisters_db.moc"

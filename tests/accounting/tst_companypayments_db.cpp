@@ -31,11 +31,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_companypayments_db {
 
 class TestCompanyPaymentsDb : public QObject
 {
@@ -991,5 +987,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCompanyPaymentsDb)
+} // namespace tst_companypayments_db
+
+QTEST_MAIN(tst_companypayments_db::TestCompanyPaymentsDb)
 #include "tst_companypayments_db.moc"

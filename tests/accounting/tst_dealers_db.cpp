@@ -37,9 +37,9 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
+namespace tst_dealers_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QString today()
 {
@@ -411,5 +411,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDealersDb)
+} // namespace tst_dealers_db
+
+QTEST_MAIN(tst_dealers_db::TestDealersDb)
 #include "tst_dealers_db.moc"

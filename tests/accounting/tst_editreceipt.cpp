@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace tst_editreceipt {
+
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
@@ -118,5 +120,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditReceipt)
+} // namespace tst_editreceipt
+
+QTEST_MAIN(tst_editreceipt::TestEditReceipt)
 #include "tst_editreceipt.moc"

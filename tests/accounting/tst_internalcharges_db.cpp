@@ -29,6 +29,8 @@
 
 #include <memory>
 
+namespace tst_internalcharges_db {
+
 class TestInternalChargesDb : public QObject
 {
     Q_OBJECT
@@ -435,5 +437,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInternalChargesDb)
+} // namespace tst_internalcharges_db
+
+QTEST_MAIN(tst_internalcharges_db::TestInternalChargesDb)
 #include "tst_internalcharges_db.moc"

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace tst_journalreconciliation_db {
+
 class TestJournalReconciliationDb : public MoneyPoolTest
 {
     Q_OBJECT
@@ -410,5 +412,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJournalReconciliationDb)
+} // namespace tst_journalreconciliation_db
+
+QTEST_MAIN(tst_journalreconciliation_db::TestJournalReconciliationDb)
 #include "tst_journalreconciliation_db.moc"

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace tst_moneyday_db {
+
 class TestMoneyDayDb : public MoneyPoolTest
 {
     Q_OBJECT
@@ -587,5 +589,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyDayDb)
+} // namespace tst_moneyday_db
+
+QTEST_MAIN(tst_moneyday_db::TestMoneyDayDb)
 #include "tst_moneyday_db.moc"

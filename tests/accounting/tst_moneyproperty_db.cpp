@@ -29,6 +29,8 @@
 #include <memory>
 #include <random>
 
+namespace tst_moneyproperty_db {
+
 class TestMoneyPropertyDb : public QObject
 {
     Q_OBJECT
@@ -413,5 +415,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyPropertyDb)
+} // namespace tst_moneyproperty_db
+
+QTEST_GUILESS_MAIN(tst_moneyproperty_db::TestMoneyPropertyDb)
 #include "tst_moneyproperty_db.moc"

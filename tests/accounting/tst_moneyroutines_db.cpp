@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_moneyroutines_db {
+
 class TestMoneyRoutinesDb : public QObject
 {
     Q_OBJECT
@@ -446,5 +448,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyRoutinesDb)
+} // namespace tst_moneyroutines_db
+
+QTEST_GUILESS_MAIN(tst_moneyroutines_db::TestMoneyRoutinesDb)
 #include "tst_moneyroutines_db.moc"

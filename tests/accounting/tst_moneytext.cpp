@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_moneytext {
+
 class TestMoneyText : public QObject
 {
     Q_OBJECT
@@ -41,5 +43,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyText)
+} // namespace tst_moneytext
+
+QTEST_MAIN(tst_moneytext::TestMoneyText)
 #include "tst_moneytext.moc"

@@ -28,9 +28,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_quickbooks_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QStringList column(const TAstaClientDataSet *dataSet, const char *field)
 {
@@ -375,5 +375,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQuickBooksDb)
+} // namespace tst_quickbooks_db
+
+QTEST_MAIN(tst_quickbooks_db::TestQuickBooksDb)
 #include "tst_quickbooks_db.moc"

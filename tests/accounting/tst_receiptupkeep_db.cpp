@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tst_receiptupkeep_db {
+
 class TestReceiptUpkeepDb : public QObject
 {
     Q_OBJECT
@@ -244,5 +246,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReceiptUpkeepDb)
+} // namespace tst_receiptupkeep_db
+
+QTEST_GUILESS_MAIN(tst_receiptupkeep_db::TestReceiptUpkeepDb)
 #include "tst_receiptupkeep_db.moc"

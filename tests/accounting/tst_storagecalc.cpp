@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_storagecalc {
+
 class TestStorageCalc : public QObject
 {
     Q_OBJECT
@@ -77,5 +79,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStorageCalc)
+} // namespace tst_storagecalc
+
+QTEST_MAIN(tst_storagecalc::TestStorageCalc)
 #include "tst_storagecalc.moc"

@@ -41,9 +41,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_tillsdeficits_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QStringList cells(const TAstaClientDataSet *dataSet, const char *field)
 {
@@ -550,5 +550,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTillsDeficitsDb)
+} // namespace tst_tillsdeficits_db
+
+QTEST_MAIN(tst_tillsdeficits_db::TestTillsDeficitsDb)
 #include "tst_tillsdeficits_db.moc"

@@ -32,6 +32,8 @@
 
 #include <memory>
 
+namespace tst_towruns_db {
+
 namespace {
 
 // What the server answered a run: its process, its checks and why not.
@@ -589,5 +591,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowRunsDb)
+} // namespace tst_towruns_db
+
+QTEST_MAIN(tst_towruns_db::TestTowRunsDb)
 #include "tst_towruns_db.moc"

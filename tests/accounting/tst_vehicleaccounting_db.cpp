@@ -36,9 +36,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_vehicleaccounting_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QStringList column(TAstaClientDataSet *dataSet, const char *name)
 {
@@ -678,5 +678,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleAccountingDb)
+} // namespace tst_vehicleaccounting_db
+
+QTEST_MAIN(tst_vehicleaccounting_db::TestVehicleAccountingDb)
 #include "tst_vehicleaccounting_db.moc"

@@ -34,6 +34,8 @@
 #include <deque>
 #include <memory>
 
+namespace tst_vehiclecharges_db {
+
 class TestVehicleChargesDb : public QObject
 {
     Q_OBJECT
@@ -943,5 +945,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleChargesDb)
+} // namespace tst_vehiclecharges_db
+
+QTEST_MAIN(tst_vehiclecharges_db::TestVehicleChargesDb)
 #include "tst_vehiclecharges_db.moc"

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+namespace tst_vehiclepayments_db {
+
 class TestVehiclePaymentsDb : public QObject
 {
     Q_OBJECT
@@ -463,5 +465,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehiclePaymentsDb)
+} // namespace tst_vehiclepayments_db
+
+QTEST_MAIN(tst_vehiclepayments_db::TestVehiclePaymentsDb)
 #include "tst_vehiclepayments_db.moc"

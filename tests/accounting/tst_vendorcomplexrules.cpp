@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_vendorcomplexrules {
+
 namespace R = VendorSelectionRules;
 
 namespace {
@@ -268,5 +270,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestVendorComplexRules)
+} // namespace tst_vendorcomplexrules
+
+QTEST_APPLESS_MAIN(tst_vendorcomplexrules::TestVendorComplexRules)
 #include "tst_vendorcomplexrules.moc"

@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace tst_vendorposting_db {
+
 class TestVendorPostingDb : public QObject
 {
     Q_OBJECT
@@ -666,5 +668,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVendorPostingDb)
+} // namespace tst_vendorposting_db
+
+QTEST_MAIN(tst_vendorposting_db::TestVendorPostingDb)
 #include "tst_vendorposting_db.moc"

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_vendorreceipts_db {
+
 class TestVendorReceiptsDb : public QObject
 {
     Q_OBJECT
@@ -414,5 +416,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVendorReceiptsDb)
+} // namespace tst_vendorreceipts_db
+
+QTEST_MAIN(tst_vendorreceipts_db::TestVendorReceiptsDb)
 #include "tst_vendorreceipts_db.moc"

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTest>
 
+namespace tst_auctionerscreen {
+
 namespace {
 
 ParamList vbEvent(std::initializer_list<std::pair<const char *, QVariant>> items)
@@ -137,5 +139,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAuctionerScreen)
+} // namespace tst_auctionerscreen
+
+QTEST_MAIN(tst_auctionerscreen::TestAuctionerScreen)
 #include "tst_auctionerscreen.moc"

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_auctionstab_db {
+
 class TestAuctionsTabDb : public QObject
 {
     Q_OBJECT
@@ -255,5 +257,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAuctionsTabDb)
+} // namespace tst_auctionstab_db
+
+QTEST_MAIN(tst_auctionstab_db::TestAuctionsTabDb)
 #include "tst_auctionstab_db.moc"

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_autoauctioneer_e2e {
+
 namespace {
 
 const QString kAutoPassword = QStringLiteral("Pw-for-auto-auctioneer 1");
@@ -180,5 +182,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAutoAuctioneerE2e)
+} // namespace tst_autoauctioneer_e2e
+
+QTEST_MAIN(tst_autoauctioneer_e2e::TestAutoAuctioneerE2e)
 #include "tst_autoauctioneer_e2e.moc"

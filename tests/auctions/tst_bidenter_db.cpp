@@ -29,9 +29,9 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace tst_bidenter_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 constexpr int kAuction = 901;
 constexpr int kFloorBidder = 951;  // paddle 101
@@ -652,5 +652,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidEnterDb)
+} // namespace tst_bidenter_db
+
+QTEST_MAIN(tst_bidenter_db::TestBidEnterDb)
 #include "tst_bidenter_db.moc"

@@ -25,6 +25,8 @@
 #include <memory>
 #include <utility>
 
+namespace tst_bidfor {
+
 namespace {
 
 const ScriptedConnection::Call *findCall(const QList<ScriptedConnection::Call> &calls, const QString &part)
@@ -534,5 +536,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidFor)
+} // namespace tst_bidfor
+
+QTEST_MAIN(tst_bidfor::TestBidFor)
 #include "tst_bidfor.moc"

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_bidoffers {
+
 class TestBidOffers : public QObject
 {
     Q_OBJECT
@@ -153,5 +155,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBidOffers)
+} // namespace tst_bidoffers
+
+QTEST_GUILESS_MAIN(tst_bidoffers::TestBidOffers)
 #include "tst_bidoffers.moc"

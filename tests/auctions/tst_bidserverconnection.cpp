@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+namespace tst_bidserverconnection {
+
 namespace {
 
 // A bid server that answers only when the test says so; everything sent is kept with its time.
@@ -599,5 +601,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBidServerConnection)
+} // namespace tst_bidserverconnection
+
+QTEST_GUILESS_MAIN(tst_bidserverconnection::TestBidServerConnection)
 #include "tst_bidserverconnection.moc"

@@ -13,11 +13,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-console-tests 1");
-
-} // namespace
+namespace tst_bidserverconnection_e2e {
 
 class TestBidServerConnectionE2e : public QObject
 {
@@ -203,5 +199,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServerConnectionE2e)
+} // namespace tst_bidserverconnection_e2e
+
+QTEST_MAIN(tst_bidserverconnection_e2e::TestBidServerConnectionE2e)
 #include "tst_bidserverconnection_e2e.moc"

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+namespace tst_buildsalelines {
+
 namespace {
 
 QList<ColumnDesc> columnsOf(std::initializer_list<std::pair<const char *, ColumnType>> names)
@@ -456,7 +458,7 @@ private Q_SLOTS:
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(ended, "the window stayed open after the failed check");
         QCOMPARE(child.exitCode(), 1);
-        QVERIFY2(output.contains(QStringLiteral("FAIL!  : TestBuildSaleLines::checkFailingInsideTheWindow()")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("FAIL!  : tst_buildsalelines::TestBuildSaleLines::checkFailingInsideTheWindow()")), qPrintable(output));
     }
 
     void checkFailingInsideTheWindow()
@@ -486,5 +488,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuildSaleLines)
+} // namespace tst_buildsalelines
+
+QTEST_MAIN(tst_buildsalelines::TestBuildSaleLines)
 #include "tst_buildsalelines.moc"

@@ -20,11 +20,11 @@
 
 #include <algorithm>
 
+namespace tst_buildsalelines_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("SLE2E");
-const QString kPassword = QStringLiteral("Sale-Lines-Pw 4");
-
 } // namespace
 
 class TestBuildSaleLinesE2e : public QObject
@@ -244,5 +244,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuildSaleLinesE2e)
+} // namespace tst_buildsalelines_e2e
+
+QTEST_MAIN(tst_buildsalelines_e2e::TestBuildSaleLinesE2e)
 #include "tst_buildsalelines_e2e.moc"

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_carauctions_db {
+
 class TestCarAuctionsDb : public QObject
 {
     Q_OBJECT
@@ -378,5 +380,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarAuctionsDb)
+} // namespace tst_carauctions_db
+
+QTEST_MAIN(tst_carauctions_db::TestCarAuctionsDb)
 #include "tst_carauctions_db.moc"

@@ -34,6 +34,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_conditionalsales_db {
+
 namespace {
 
 constexpr int kCallAuction = 901;
@@ -545,5 +547,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConditionalSalesDb)
+} // namespace tst_conditionalsales_db
+
+QTEST_MAIN(tst_conditionalsales_db::TestConditionalSalesDb)
 #include "tst_conditionalsales_db.moc"

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_editauctions_db {
+
 class TestEditAuctionsDb : public QObject
 {
     Q_OBJECT
@@ -331,5 +333,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditAuctionsDb)
+} // namespace tst_editauctions_db
+
+QTEST_MAIN(tst_editauctions_db::TestEditAuctionsDb)
 #include "tst_editauctions_db.moc"

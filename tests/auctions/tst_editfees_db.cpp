@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace tst_editfees_db {
+
 class TestEditFeesDb : public QObject
 {
     Q_OBJECT
@@ -428,5 +430,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditFeesDb)
+} // namespace tst_editfees_db
+
+QTEST_MAIN(tst_editfees_db::TestEditFeesDb)
 #include "tst_editfees_db.moc"

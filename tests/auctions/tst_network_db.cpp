@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace tst_network_db {
+
 namespace {
 
 // The detail panel's editors, each writing down what it was asked and answering Cancel.
@@ -1245,5 +1247,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNetworkDb)
+} // namespace tst_network_db
+
+QTEST_MAIN(tst_network_db::TestNetworkDb)
 #include "tst_network_db.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_reserves_db {
+
 class TestReservesDb : public QObject
 {
     Q_OBJECT
@@ -188,5 +190,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReservesDb)
+} // namespace tst_reserves_db
+
+QTEST_GUILESS_MAIN(tst_reserves_db::TestReservesDb)
 #include "tst_reserves_db.moc"

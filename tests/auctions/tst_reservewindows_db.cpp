@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace tst_reservewindows_db {
+
 using ReserveDm = OfflineDataModule<SqlConnection>;
 
 class TestReserveWindowsDb : public QObject
@@ -450,5 +452,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReserveWindowsDb)
+} // namespace tst_reservewindows_db
+
+QTEST_MAIN(tst_reservewindows_db::TestReserveWindowsDb)
 #include "tst_reservewindows_db.moc"

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tst_saledayroutines_db {
+
 namespace {
 
 // The vehicle's result as the sale-day windows read it.
@@ -307,5 +309,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleDayRoutinesDb)
+} // namespace tst_saledayroutines_db
+
+QTEST_MAIN(tst_saledayroutines_db::TestSaleDayRoutinesDb)
 #include "tst_saledayroutines_db.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_salejudge_db {
+
 namespace {
 
 const QString kSold = QStringLiteral("SELECT concat_ws('/', is_sold, buyer_id, trunc(sale_amount), trunc(buyer_fee)) "
@@ -483,5 +485,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleJudgeDb)
+} // namespace tst_salejudge_db
+
+QTEST_MAIN(tst_salejudge_db::TestSaleJudgeDb)
 #include "tst_salejudge_db.moc"

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_salejudge_e2e {
+
 namespace {
 
 const QString kClerkPassword = QStringLiteral("Pw-for-sale-day 1");
@@ -237,5 +239,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleJudgeE2e)
+} // namespace tst_salejudge_e2e
+
+QTEST_MAIN(tst_salejudge_e2e::TestSaleJudgeE2e)
 #include "tst_salejudge_e2e.moc"

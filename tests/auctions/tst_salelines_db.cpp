@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace tst_salelines_db {
+
 namespace {
 
 constexpr int kAuction = 801;     // pool 3, in two days
@@ -326,5 +328,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaleLinesDb)
+} // namespace tst_salelines_db
+
+QTEST_GUILESS_MAIN(tst_salelines_db::TestSaleLinesDb)
 #include "tst_salelines_db.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_salelist_db {
+
 namespace {
 
 const QString kStandsElsewhere =
@@ -213,5 +215,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaleListDb)
+} // namespace tst_salelist_db
+
+QTEST_GUILESS_MAIN(tst_salelist_db::TestSaleListDb)
 #include "tst_salelist_db.moc"

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace tst_salelistrules {
+
 namespace {
 
 QList<TSaleListRow> saleList(const QStringList &entries)
@@ -220,5 +222,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaleListRules)
+} // namespace tst_salelistrules
+
+QTEST_GUILESS_MAIN(tst_salelistrules::TestSaleListRules)
 #include "tst_salelistrules.moc"

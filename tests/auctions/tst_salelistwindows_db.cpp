@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace tst_salelistwindows_db {
+
 using SaleListDm = OfflineDataModule<SqlConnection>;
 
 class TestSaleListWindowsDb : public QObject
@@ -601,5 +603,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleListWindowsDb)
+} // namespace tst_salelistwindows_db
+
+QTEST_MAIN(tst_salelistwindows_db::TestSaleListWindowsDb)
 #include "tst_salelistwindows_db.moc"

@@ -42,6 +42,8 @@
 
 #include <unistd.h>
 
+namespace tst_virtualbidding {
+
 class TestVirtualBidding : public QObject
 {
     Q_OBJECT
@@ -975,5 +977,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualBidding)
+} // namespace tst_virtualbidding
+
+QTEST_MAIN(tst_virtualbidding::TestVirtualBidding)
 #include "tst_virtualbidding.moc"

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_virtualbidding_e2e {
+
 namespace {
 
 const QString kConsolePassword = QStringLiteral("Pw-for-console-window 1");
@@ -195,5 +197,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualBiddingE2e)
+} // namespace tst_virtualbidding_e2e
+
+QTEST_MAIN(tst_virtualbidding_e2e::TestVirtualBiddingE2e)
 #include "tst_virtualbidding_e2e.moc"

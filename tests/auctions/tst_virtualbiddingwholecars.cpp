@@ -24,6 +24,8 @@
 #include <QHeaderView>
 #include <QTest>
 
+namespace tst_virtualbiddingwholecars {
+
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
@@ -433,5 +435,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualBiddingWholeCars)
+} // namespace tst_virtualbiddingwholecars
+
+QTEST_MAIN(tst_virtualbiddingwholecars::TestVirtualBiddingWholeCars)
 #include "tst_virtualbiddingwholecars.moc"

@@ -25,9 +25,10 @@
 #include <algorithm>
 #include <functional>
 
+namespace tst_virtualbiddingwholecars_e2e {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-whole-car-console 1");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-whole-car 1");
 const QColor kYellow(255, 255, 0);
 
@@ -295,5 +296,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualBiddingWholeCarsE2e)
+} // namespace tst_virtualbiddingwholecars_e2e
+
+QTEST_MAIN(tst_virtualbiddingwholecars_e2e::TestVirtualBiddingWholeCarsE2e)
 #include "tst_virtualbiddingwholecars_e2e.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_virtualsale {
+
 class TestVirtualSale : public QObject
 {
     Q_OBJECT
@@ -97,5 +99,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualSale)
+} // namespace tst_virtualsale
+
+QTEST_MAIN(tst_virtualsale::TestVirtualSale)
 #include "tst_virtualsale.moc"

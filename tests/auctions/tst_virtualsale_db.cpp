@@ -40,9 +40,9 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace tst_virtualsale_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 constexpr int kAuction = 901;
 constexpr int kOnlineBidder = 952; // paddle 102, on-line, of Reno NV
@@ -768,5 +768,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVirtualSaleDb)
+} // namespace tst_virtualsale_db
+
+QTEST_MAIN(tst_virtualsale_db::TestVirtualSaleDb)
 #include "tst_virtualsale_db.moc"

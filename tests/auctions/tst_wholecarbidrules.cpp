@@ -5,8 +5,14 @@
 
 #include <QTest>
 
+namespace tst_wholecarbidrules {
+
 using Lit = std::array<bool, TfrmAuctionerScreenWholeCars::kLights>;
-Q_DECLARE_METATYPE(Lit)
+} // namespace tst_wholecarbidrules
+
+Q_DECLARE_METATYPE(tst_wholecarbidrules::Lit)
+
+namespace tst_wholecarbidrules {
 
 class TestWholeCarBidRules : public QObject
 {
@@ -50,5 +56,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWholeCarBidRules)
+} // namespace tst_wholecarbidrules
+
+QTEST_MAIN(tst_wholecarbidrules::TestWholeCarBidRules)
 #include "tst_wholecarbidrules.moc"

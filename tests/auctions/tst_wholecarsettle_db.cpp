@@ -25,11 +25,7 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_wholecarsettle_db {
 
 class TestWholeCarSettleDb : public QObject, public SaleDayDb
 {
@@ -350,5 +346,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWholeCarSettleDb)
+} // namespace tst_wholecarsettle_db
+
+QTEST_MAIN(tst_wholecarsettle_db::TestWholeCarSettleDb)
 #include "tst_wholecarsettle_db.moc"

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace tst_bidding_db {
+
 namespace {
 
 // A database connection of its own (its own backend, so its own lease), optionally registered
@@ -829,5 +831,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBiddingDb)
+} // namespace tst_bidding_db
+
+QTEST_MAIN(tst_bidding_db::TestBiddingDb)
 #include "tst_bidding_db.moc"

@@ -27,6 +27,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace tst_bidio {
+
 namespace {
 
 // Distinct frames of sizes from a few bytes to several records' worth.
@@ -308,5 +310,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBidIo)
+} // namespace tst_bidio
+
+QTEST_GUILESS_MAIN(tst_bidio::TestBidIo)
 #include "tst_bidio.moc"

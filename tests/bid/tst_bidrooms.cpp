@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_bidrooms {
+
 namespace {
 
 struct FakeMember : BidRooms::Member
@@ -541,5 +543,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBidRooms)
+} // namespace tst_bidrooms
+
+QTEST_GUILESS_MAIN(tst_bidrooms::TestBidRooms)
 #include "tst_bidrooms.moc"

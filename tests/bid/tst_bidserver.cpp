@@ -30,9 +30,10 @@
 #include <memory>
 #include <vector>
 
+namespace tst_bidserver {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 
 using Follower = BidFollower;
@@ -961,5 +962,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServer)
+} // namespace tst_bidserver
+
+QTEST_MAIN(tst_bidserver::TestBidServer)
 #include "tst_bidserver.moc"

@@ -22,9 +22,10 @@
 
 #include <memory>
 
+namespace tst_bidserver_killed_e2e {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 constexpr int kAuction = 961;
 constexpr int kVehicle = 971; // on lane 951
@@ -321,5 +322,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServerKilled)
+} // namespace tst_bidserver_killed_e2e
+
+QTEST_MAIN(tst_bidserver_killed_e2e::TestBidServerKilled)
 #include "tst_bidserver_killed_e2e.moc"

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace tst_bidserver_pgstop {
+
 namespace {
 
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
@@ -153,5 +155,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBidServerPgStop)
+} // namespace tst_bidserver_pgstop
+
+QTEST_MAIN(tst_bidserver_pgstop::TestBidServerPgStop)
 #include "tst_bidserver_pgstop.moc"

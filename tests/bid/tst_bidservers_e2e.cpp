@@ -28,9 +28,10 @@
 #include <memory>
 #include <vector>
 
+namespace tst_bidservers_e2e {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 constexpr int kAuction = 961;
 constexpr int kLaneA = 951; // vehicles 971, 972
@@ -590,5 +591,7 @@ private Q_SLOTS:
 
 };
 
-QTEST_MAIN(TestBidServersE2e)
+} // namespace tst_bidservers_e2e
+
+QTEST_MAIN(tst_bidservers_e2e::TestBidServersE2e)
 #include "tst_bidservers_e2e.moc"

@@ -28,6 +28,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace tst_bidtls {
+
 namespace {
 
 // The most a record carries, and the most sealing may add to it.
@@ -619,5 +621,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBidTls)
+} // namespace tst_bidtls
+
+QTEST_GUILESS_MAIN(tst_bidtls::TestBidTls)
 #include "tst_bidtls.moc"

@@ -6,8 +6,14 @@
 
 #include <functional>
 
+namespace tst_common_frame {
+
 using BodyDecoder = std::function<void(QByteArrayView)>;
-Q_DECLARE_METATYPE(BodyDecoder)
+} // namespace tst_common_frame
+
+Q_DECLARE_METATYPE(tst_common_frame::BodyDecoder)
+
+namespace tst_common_frame {
 
 class TestFrame : public QObject
 {
@@ -216,5 +222,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFrame)
+} // namespace tst_common_frame
+
+QTEST_GUILESS_MAIN(tst_common_frame::TestFrame)
 #include "tst_frame.moc"

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace tst_common_money {
+
 namespace {
 
 constexpr qint64 kNoAmount = std::numeric_limits<qint64>::min() + 1; // stands for "refused" in the tables
@@ -402,5 +404,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoney)
+} // namespace tst_common_money
+
+QTEST_GUILESS_MAIN(tst_common_money::TestMoney)
 #include "tst_money.moc"

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace tst_common_paramlist {
+
 class TestParamList : public QObject
 {
     Q_OBJECT
@@ -275,5 +277,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestParamList)
+} // namespace tst_common_paramlist
+
+QTEST_GUILESS_MAIN(tst_common_paramlist::TestParamList)
 #include "tst_paramlist.moc"

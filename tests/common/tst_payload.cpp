@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_common_payload {
+
 class TestPayload : public QObject
 {
     Q_OBJECT
@@ -351,5 +353,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPayload)
+} // namespace tst_common_payload
+
+QTEST_GUILESS_MAIN(tst_common_payload::TestPayload)
 #include "tst_payload.moc"

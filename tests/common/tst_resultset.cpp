@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace tst_common_resultset {
+
 class TestResultSet : public QObject
 {
     Q_OBJECT
@@ -295,5 +297,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResultSet)
+} // namespace tst_common_resultset
+
+QTEST_GUILESS_MAIN(tst_common_resultset::TestResultSet)
 #include "tst_resultset.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_auctionclosing_db {
+
 namespace {
 
 constexpr int kClosePool = 701;
@@ -236,5 +238,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAuctionClosingDb)
+} // namespace tst_auctionclosing_db
+
+QTEST_MAIN(tst_auctionclosing_db::TestAuctionClosingDb)
 #include "tst_auctionclosing_db.moc"

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace tst_demobooks_db {
+
 class TestDemoBooksDb : public QObject
 {
     Q_OBJECT
@@ -244,5 +246,7 @@ ORDER BY 1)");
     }
 };
 
-QTEST_MAIN(TestDemoBooksDb)
+} // namespace tst_demobooks_db
+
+QTEST_MAIN(tst_demobooks_db::TestDemoBooksDb)
 #include "tst_demobooks_db.moc"

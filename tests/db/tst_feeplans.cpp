@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_feeplans {
+
 namespace {
 
 constexpr int kPool = 601;
@@ -848,5 +850,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFeePlans)
+} // namespace tst_feeplans
+
+QTEST_GUILESS_MAIN(tst_feeplans::TestFeePlans)
 #include "tst_feeplans.moc"

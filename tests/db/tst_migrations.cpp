@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_migrations {
+
 namespace {
 
 // The last landing whose migrations still defined the routines themselves.
@@ -310,5 +312,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMigrations)
+} // namespace tst_migrations
+
+QTEST_GUILESS_MAIN(tst_migrations::TestMigrations)
 #include "tst_migrations.moc"

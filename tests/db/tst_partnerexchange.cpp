@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_partnerexchange {
+
 namespace {
 
 constexpr int kPool = 501;
@@ -194,5 +196,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPartnerExchange)
+} // namespace tst_partnerexchange
+
+QTEST_GUILESS_MAIN(tst_partnerexchange::TestPartnerExchange)
 #include "tst_partnerexchange.moc"

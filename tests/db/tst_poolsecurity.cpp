@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_poolsecurity {
+
 namespace {
 
 const QString kUnguardedPoolTables = QStringLiteral(R"sql(
@@ -204,5 +206,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPoolSecurity)
+} // namespace tst_poolsecurity
+
+QTEST_GUILESS_MAIN(tst_poolsecurity::TestPoolSecurity)
 #include "tst_poolsecurity.moc"

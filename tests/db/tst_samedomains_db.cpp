@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace tst_samedomains_db {
+
 class TestSameDomains : public QObject
 {
     Q_OBJECT
@@ -309,5 +311,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSameDomains)
+} // namespace tst_samedomains_db
+
+QTEST_GUILESS_MAIN(tst_samedomains_db::TestSameDomains)
 #include "tst_samedomains_db.moc"

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+namespace tst_schema {
+
 namespace {
 
 // Pool 1001 (code P1) of vendor domain 1001 and buyer domain 1002, its yard, sale lines with a
@@ -1241,5 +1243,7 @@ FROM v;
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+} // namespace tst_schema
+
+QTEST_GUILESS_MAIN(tst_schema::TestSchema)
 #include "tst_schema.moc"

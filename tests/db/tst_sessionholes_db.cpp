@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_sessionreach_db {
+
 namespace {
 
 // The demo pools: DEMO and DEMOW share their vendor and buyer domains.
@@ -971,9 +973,12 @@ private Q_SLOTS:
 };
 
 // Run by the program of tst_sessionreach_db.cpp, after the catalogue's cases.
+std::unique_ptr<QObject> MakeSessionHolesTest();
 std::unique_ptr<QObject> MakeSessionHolesTest()
 {
     return std::make_unique<TestSessionHoles>();
 }
+
+} // namespace tst_sessionreach_db
 
 #include "tst_sessionholes_db.moc"

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_sessionreach_db {
+
 namespace {
 
 QString casesFile()
@@ -840,6 +842,11 @@ QStringList argumentsFor(const QObject &test, const QStringList &arguments)
 }
 
 } // namespace
+
+} // namespace tst_sessionreach_db
+
+// The program runs the test of its namespace.
+using namespace tst_sessionreach_db;
 
 // The catalogue's cases, then the holes' own scenarios: one program for the sessions' reach.
 int main(int argc, char **argv)

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace tst_sessionwrites_db {
+
 namespace {
 
 struct Stranger
@@ -507,5 +509,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionWrites)
+} // namespace tst_sessionwrites_db
+
+QTEST_GUILESS_MAIN(tst_sessionwrites_db::TestSessionWrites)
 #include "tst_sessionwrites_db.moc"

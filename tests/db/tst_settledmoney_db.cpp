@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_settledmoney_db {
+
 namespace {
 
 QString casesFile()
@@ -1384,5 +1386,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettledMoney)
+} // namespace tst_settledmoney_db
+
+QTEST_GUILESS_MAIN(tst_settledmoney_db::TestSettledMoney)
 #include "tst_settledmoney_db.moc"

@@ -24,11 +24,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_acceptassignment_db {
 
 class TestAcceptAssignmentDb : public QObject
 {
@@ -437,5 +433,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAcceptAssignmentDb)
+} // namespace tst_acceptassignment_db
+
+QTEST_MAIN(tst_acceptassignment_db::TestAcceptAssignmentDb)
 #include "tst_acceptassignment_db.moc"

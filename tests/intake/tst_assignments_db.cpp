@@ -21,9 +21,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_assignments_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QList<qint64> listedIds(const TfrmChildCarData &list)
 {
@@ -278,5 +278,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssignmentsDb)
+} // namespace tst_assignments_db
+
+QTEST_MAIN(tst_assignments_db::TestAssignmentsDb)
 #include "tst_assignments_db.moc"

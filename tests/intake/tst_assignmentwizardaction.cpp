@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace tst_assignmentwizardaction {
+
 namespace {
 
 using ListDm = OfflineDataModule<ScriptedConnection>;
@@ -187,5 +189,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssignmentWizardAction)
+} // namespace tst_assignmentwizardaction
+
+QTEST_MAIN(tst_assignmentwizardaction::TestAssignmentWizardAction)
 #include "tst_assignmentwizardaction.moc"

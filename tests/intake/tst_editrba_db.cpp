@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tst_editrba_db {
+
 class TestEditRbaDb : public QObject
 {
     Q_OBJECT
@@ -216,5 +218,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditRbaDb)
+} // namespace tst_editrba_db
+
+QTEST_MAIN(tst_editrba_db::TestEditRbaDb)
 #include "tst_editrba_db.moc"

@@ -26,6 +26,8 @@
 #include <iterator>
 #include <memory>
 
+namespace tst_edittow_db {
+
 class TestEditTowDb : public QObject
 {
     Q_OBJECT
@@ -299,5 +301,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditTowDb)
+} // namespace tst_edittow_db
+
+QTEST_MAIN(tst_edittow_db::TestEditTowDb)
 #include "tst_edittow_db.moc"

@@ -37,6 +37,8 @@
 #include <memory>
 #include <utility>
 
+namespace tst_edittowcall_db {
+
 namespace {
 
 // The tow-call editor's previews as their papers would read them: the call, the item and the
@@ -590,5 +592,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditTowCallDb)
+} // namespace tst_edittowcall_db
+
+QTEST_MAIN(tst_edittowcall_db::TestEditTowCallDb)
 #include "tst_edittowcall_db.moc"

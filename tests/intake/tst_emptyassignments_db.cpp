@@ -22,11 +22,7 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_emptyassignments_db {
 
 class TestEmptyAssignmentsDb : public QObject
 {
@@ -314,5 +310,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEmptyAssignmentsDb)
+} // namespace tst_emptyassignments_db
+
+QTEST_MAIN(tst_emptyassignments_db::TestEmptyAssignmentsDb)
 #include "tst_emptyassignments_db.moc"

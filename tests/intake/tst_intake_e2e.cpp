@@ -18,11 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace tst_intake_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("intake.clerk");
-const QString kPassword = QStringLiteral("Intake-Clerk-Pw 7");
-
 // The recipients of the drafts in the outbox, one line per draft, in name order.
 QStringList draftRecipients(const QString &outbox)
 {
@@ -239,5 +239,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakeE2e)
+} // namespace tst_intake_e2e
+
+QTEST_MAIN(tst_intake_e2e::TestIntakeE2e)
 #include "tst_intake_e2e.moc"

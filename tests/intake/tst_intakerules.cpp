@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_intakerules {
+
 class TestIntakeRules : public QObject
 {
     Q_OBJECT
@@ -271,5 +273,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestIntakeRules)
+} // namespace tst_intakerules
+
+QTEST_APPLESS_MAIN(tst_intakerules::TestIntakeRules)
 #include "tst_intakerules.moc"

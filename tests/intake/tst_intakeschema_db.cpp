@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tst_intakeschema_db {
+
 class TestIntakeSchemaDb : public QObject
 {
     Q_OBJECT
@@ -206,5 +208,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakeSchemaDb)
+} // namespace tst_intakeschema_db
+
+QTEST_MAIN(tst_intakeschema_db::TestIntakeSchemaDb)
 #include "tst_intakeschema_db.moc"

@@ -28,11 +28,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_intakeservices_db {
 
 class TestIntakeServicesDb : public QObject
 {
@@ -663,5 +659,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakeServicesDb)
+} // namespace tst_intakeservices_db
+
+QTEST_MAIN(tst_intakeservices_db::TestIntakeServicesDb)
 #include "tst_intakeservices_db.moc"

@@ -23,9 +23,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_newcarwizard_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // Chooses the entry with that key as the user does (the lookup writes on activation).
 void choose(QComboBox *combo, qint64 key)
@@ -406,5 +406,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNewCarWizardDb)
+} // namespace tst_newcarwizard_db
+
+QTEST_MAIN(tst_newcarwizard_db::TestNewCarWizardDb)
 #include "tst_newcarwizard_db.moc"

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace tst_pickedup_db {
+
 class TestPickedUpDb : public QObject
 {
     Q_OBJECT
@@ -85,5 +87,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPickedUpDb)
+} // namespace tst_pickedup_db
+
+QTEST_MAIN(tst_pickedup_db::TestPickedUpDb)
 #include "tst_pickedup_db.moc"

@@ -23,9 +23,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_pickupschedule_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 struct Booking
 {
@@ -482,5 +482,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPickupScheduleDb)
+} // namespace tst_pickupschedule_db
+
+QTEST_MAIN(tst_pickupschedule_db::TestPickupScheduleDb)
 #include "tst_pickupschedule_db.moc"

@@ -5,9 +5,11 @@
 
 #include <QTest>
 
-using namespace TowCallRules;
-
 Q_DECLARE_METATYPE(TowCallRules::Find)
+
+namespace tst_towcallrules {
+
+using namespace TowCallRules;
 
 class TestTowCallRules : public QObject
 {
@@ -190,5 +192,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTowCallRules)
+} // namespace tst_towcallrules
+
+QTEST_APPLESS_MAIN(tst_towcallrules::TestTowCallRules)
 #include "tst_towcallrules.moc"

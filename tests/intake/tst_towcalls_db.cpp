@@ -54,9 +54,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_towcalls_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QList<qint64> listedIds(TAstaClientDataSet *rows)
 {
@@ -1133,5 +1133,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowCallsDb)
+} // namespace tst_towcalls_db
+
+QTEST_MAIN(tst_towcalls_db::TestTowCallsDb)
 #include "tst_towcalls_db.moc"

@@ -23,12 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_towcalls_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("TOWE2E");
 const QString kUser = QStringLiteral("towclerk");
-const QString kPassword = QStringLiteral("Tow-Pw-2026");
-
 } // namespace
 
 class TestTowCallsE2e : public QObject
@@ -155,5 +155,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowCallsE2e)
+} // namespace tst_towcalls_e2e
+
+QTEST_MAIN(tst_towcalls_e2e::TestTowCallsE2e)
 #include "tst_towcalls_e2e.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_towcharges {
+
 namespace {
 
 const QDateTime kStart(QDate(2026, 3, 2), QTime(8, 0));
@@ -283,5 +285,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTowCharges)
+} // namespace tst_towcharges
+
+QTEST_APPLESS_MAIN(tst_towcharges::TestTowCharges)
 #include "tst_towcharges.moc"

@@ -37,11 +37,7 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_towinventory_db {
 
 class TestTowInventoryDb : public QObject
 {
@@ -459,5 +455,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowInventoryDb)
+} // namespace tst_towinventory_db
+
+QTEST_MAIN(tst_towinventory_db::TestTowInventoryDb)
 #include "tst_towinventory_db.moc"

@@ -23,9 +23,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_wholecarwizard_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 void choose(QComboBox *combo, const QVariant &key)
 {
@@ -226,5 +226,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWholeCarWizardDb)
+} // namespace tst_wholecarwizard_db
+
+QTEST_MAIN(tst_wholecarwizard_db::TestWholeCarWizardDb)
 #include "tst_wholecarwizard_db.moc"

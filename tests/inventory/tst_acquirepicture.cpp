@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+namespace tst_acquirepicture {
+
 namespace {
 
 // A camera with two devices and three formats that records what it is told.
@@ -241,5 +243,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAcquirePicture)
+} // namespace tst_acquirepicture
+
+QTEST_MAIN(tst_acquirepicture::TestAcquirePicture)
 #include "tst_acquirepicture.moc"

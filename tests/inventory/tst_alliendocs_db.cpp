@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_alliendocs_db {
+
 class TestAllLienDocsDb : public QObject
 {
     Q_OBJECT
@@ -183,5 +185,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAllLienDocsDb)
+} // namespace tst_alliendocs_db
+
+QTEST_MAIN(tst_alliendocs_db::TestAllLienDocsDb)
 #include "tst_alliendocs_db.moc"

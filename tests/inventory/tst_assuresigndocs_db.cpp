@@ -26,11 +26,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_assuresigndocs_db {
 
 class TestAssureSignDocsDb : public QObject
 {
@@ -307,5 +303,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssureSignDocsDb)
+} // namespace tst_assuresigndocs_db
+
+QTEST_MAIN(tst_assuresigndocs_db::TestAssureSignDocsDb)
 #include "tst_assuresigndocs_db.moc"

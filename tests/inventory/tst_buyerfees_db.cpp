@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tst_buyerfees_db {
+
 class TestBuyerFeesDb : public QObject
 {
     Q_OBJECT
@@ -190,5 +192,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuyerFeesDb)
+} // namespace tst_buyerfees_db
+
+QTEST_GUILESS_MAIN(tst_buyerfees_db::TestBuyerFeesDb)
 #include "tst_buyerfees_db.moc"

@@ -16,11 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
-} // namespace
+namespace tst_carcommentsreport {
 
 class TestCarCommentsReport : public QObject
 {
@@ -155,5 +151,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarCommentsReport)
+} // namespace tst_carcommentsreport
+
+QTEST_MAIN(tst_carcommentsreport::TestCarCommentsReport)
 #include "tst_carcommentsreport.moc"

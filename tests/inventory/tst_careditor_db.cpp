@@ -55,9 +55,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_careditor_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // A file store in a folder: one sub-folder per vehicle.
 class FolderPhotoStore : public TCarPhotoStore
@@ -1789,5 +1789,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorDb)
+} // namespace tst_careditor_db
+
+QTEST_MAIN(tst_careditor_db::TestCarEditorDb)
 #include "tst_careditor_db.moc"

@@ -40,11 +40,11 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_careditor_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("CARE2E");
-const QString kPassword = QStringLiteral("Car-Editor-Pw 9");
-
 void writeJpeg(const QString &path, int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -513,5 +513,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorE2e)
+} // namespace tst_careditor_e2e
+
+QTEST_MAIN(tst_careditor_e2e::TestCarEditorE2e)
 #include "tst_careditor_e2e.moc"

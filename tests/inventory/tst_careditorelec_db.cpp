@@ -38,9 +38,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_careditorelec_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // The pool's report folder is the test's own, for as long as the object lives.
 class FormsFolder final : public TReportFiles
@@ -384,5 +384,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorElecDb)
+} // namespace tst_careditorelec_db
+
+QTEST_MAIN(tst_careditorelec_db::TestCarEditorElecDb)
 #include "tst_careditorelec_db.moc"

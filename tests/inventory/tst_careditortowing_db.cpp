@@ -35,9 +35,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_careditortowing_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 void setText(QLineEdit *edit, const QString &text)
 {
@@ -703,5 +703,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarEditorTowingDb)
+} // namespace tst_careditortowing_db
+
+QTEST_MAIN(tst_careditortowing_db::TestCarEditorTowingDb)
 #include "tst_careditortowing_db.moc"

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTest>
 
+namespace tst_carheaderrules {
+
 class TestCarHeaderRules : public QObject
 {
     Q_OBJECT
@@ -129,5 +131,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCarHeaderRules)
+} // namespace tst_carheaderrules
+
+QTEST_GUILESS_MAIN(tst_carheaderrules::TestCarHeaderRules)
 #include "tst_carheaderrules.moc"

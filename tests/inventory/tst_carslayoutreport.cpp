@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_carslayoutreport {
+
 class TestCarsLayoutReport : public QObject
 {
     Q_OBJECT
@@ -66,5 +68,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCarsLayoutReport)
+} // namespace tst_carslayoutreport
+
+QTEST_MAIN(tst_carslayoutreport::TestCarsLayoutReport)
 #include "tst_carslayoutreport.moc"

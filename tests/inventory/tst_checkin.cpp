@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_checkin {
+
 namespace {
 
 constexpr qint64 kNewId = 777;
@@ -802,5 +804,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCheckIn)
+} // namespace tst_checkin
+
+QTEST_MAIN(tst_checkin::TestCheckIn)
 #include "tst_checkin.moc"

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tst_checkin_db {
+
 class TestCheckInDb : public QObject
 {
     Q_OBJECT
@@ -213,5 +215,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckInDb)
+} // namespace tst_checkin_db
+
+QTEST_GUILESS_MAIN(tst_checkin_db::TestCheckInDb)
 #include "tst_checkin_db.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_checkinrules {
+
 class TestCheckInRules : public QObject
 {
     Q_OBJECT
@@ -99,5 +101,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckInRules)
+} // namespace tst_checkinrules
+
+QTEST_GUILESS_MAIN(tst_checkinrules::TestCheckInRules)
 #include "tst_checkinrules.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_commentrules {
+
 class TestCommentRules : public QObject
 {
     Q_OBJECT
@@ -61,5 +63,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommentRules)
+} // namespace tst_commentrules
+
+QTEST_GUILESS_MAIN(tst_commentrules::TestCommentRules)
 #include "tst_commentrules.moc"

@@ -17,9 +17,9 @@
 #include <QTabBar>
 #include <QTest>
 
-namespace {
+namespace tst_comments {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 const QList<ColumnDesc> kCommentColumns = {
     {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("assignment_id"), ColumnType::Integer, 0},
@@ -299,5 +299,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestComments)
+} // namespace tst_comments
+
+QTEST_MAIN(tst_comments::TestComments)
 #include "tst_comments.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_comments_db {
+
 class TestCommentsDb : public QObject
 {
     Q_OBJECT
@@ -208,5 +210,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommentsDb)
+} // namespace tst_comments_db
+
+QTEST_GUILESS_MAIN(tst_comments_db::TestCommentsDb)
 #include "tst_comments_db.moc"

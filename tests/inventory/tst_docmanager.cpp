@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QComboBox>
 
+namespace tst_docmanager {
+
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
@@ -443,5 +445,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDocManager)
+} // namespace tst_docmanager
+
+QTEST_MAIN(tst_docmanager::TestDocManager)
 #include "tst_docmanager.moc"

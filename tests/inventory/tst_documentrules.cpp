@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUrl>
 
+namespace tst_documentrules {
+
 class TestDocumentRules : public QObject
 {
     Q_OBJECT
@@ -135,5 +137,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentRules)
+} // namespace tst_documentrules
+
+QTEST_GUILESS_MAIN(tst_documentrules::TestDocumentRules)
 #include "tst_documentrules.moc"

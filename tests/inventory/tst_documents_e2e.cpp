@@ -22,13 +22,13 @@
 
 #include <memory>
 
+namespace tst_documents_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("DOCE2E");
 const QString kOther = QStringLiteral("DOCOTHER");
 const QString kUser = QStringLiteral("docclerk");
-const QString kPassword = QStringLiteral("Doc-Pw-2026");
-
 QStringList column(const TAstaClientDataSet *data, const QString &field)
 {
     QStringList values;
@@ -185,5 +185,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDocumentsE2e)
+} // namespace tst_documents_e2e
+
+QTEST_MAIN(tst_documents_e2e::TestDocumentsE2e)
 #include "tst_documents_e2e.moc"

@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace tst_dpvactions {
+
 namespace {
 
 using DpvDm = OfflineDataModule<ScriptedConnection>;
@@ -329,5 +331,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDpvActions)
+} // namespace tst_dpvactions
+
+QTEST_MAIN(tst_dpvactions::TestDpvActions)
 #include "tst_dpvactions.moc"

@@ -23,11 +23,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_editworkflow_db {
 
 class TestEditWorkflowDb : public QObject
 {
@@ -286,5 +282,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditWorkflowDb)
+} // namespace tst_editworkflow_db
+
+QTEST_MAIN(tst_editworkflow_db::TestEditWorkflowDb)
 #include "tst_editworkflow_db.moc"

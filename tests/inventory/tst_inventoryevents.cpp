@@ -15,9 +15,9 @@
 #include <QComboBox>
 #include <QTest>
 
-namespace {
+namespace tst_inventoryevents {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 const QList<ColumnDesc> kEventColumns = {
     {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("inventory_id"), ColumnType::Integer, 0},
@@ -301,5 +301,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryEvents)
+} // namespace tst_inventoryevents
+
+QTEST_MAIN(tst_inventoryevents::TestInventoryEvents)
 #include "tst_inventoryevents.moc"

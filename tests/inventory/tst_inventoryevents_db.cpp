@@ -18,11 +18,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_inventoryevents_db {
 
 class TestInventoryEventsDb : public QObject
 {
@@ -200,5 +196,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryEventsDb)
+} // namespace tst_inventoryevents_db
+
+QTEST_MAIN(tst_inventoryevents_db::TestInventoryEventsDb)
 #include "tst_inventoryevents_db.moc"

@@ -24,6 +24,8 @@
 
 #include <utility>
 
+namespace tst_inventorytab {
+
 namespace {
 
 using ListDm = OfflineDataModule<ScriptedConnection>;
@@ -671,5 +673,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryTab)
+} // namespace tst_inventorytab
+
+QTEST_MAIN(tst_inventorytab::TestInventoryTab)
 #include "tst_inventorytab.moc"

@@ -18,9 +18,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_inventorytab_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 void selectStockNumbers(TfrmChildCarData &list, const QList<qint64> &stock)
 {
@@ -254,5 +254,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryTabDb)
+} // namespace tst_inventorytab_db
+
+QTEST_MAIN(tst_inventorytab_db::TestInventoryTabDb)
 #include "tst_inventorytab_db.moc"

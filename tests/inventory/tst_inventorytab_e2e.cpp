@@ -17,12 +17,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_inventorytab_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("INVE2E");
 const QString kOther = QStringLiteral("INVE2EX");
-const QString kPassword = QStringLiteral("Inventory-Tab-Pw 4");
-
 } // namespace
 
 class TestInventoryTabE2e : public QObject
@@ -161,5 +161,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInventoryTabE2e)
+} // namespace tst_inventorytab_e2e
+
+QTEST_MAIN(tst_inventorytab_e2e::TestInventoryTabE2e)
 #include "tst_inventorytab_e2e.moc"

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace tst_lieninformation_db {
+
 namespace {
 
 const char kLienReport[] = R"(COMPUTERIZED VEHICLE REGISTRATION INQUIRY REPORT
@@ -218,5 +220,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLienInformationDb)
+} // namespace tst_lieninformation_db
+
+QTEST_MAIN(tst_lieninformation_db::TestLienInformationDb)
 #include "tst_lieninformation_db.moc"

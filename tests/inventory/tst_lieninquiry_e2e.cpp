@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace tst_lieninquiry_e2e {
+
 class TestLienInquiryE2e : public QObject
 {
     Q_OBJECT
@@ -74,5 +76,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLienInquiryE2e)
+} // namespace tst_lieninquiry_e2e
+
+QTEST_MAIN(tst_lieninquiry_e2e::TestLienInquiryE2e)
 #include "tst_lieninquiry_e2e.moc"

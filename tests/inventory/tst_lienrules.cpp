@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_lienrules {
+
 namespace {
 
 const char kReport[] = R"(COMPUTERIZED VEHICLE REGISTRATION INQUIRY REPORT
@@ -96,5 +98,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLienRules)
+} // namespace tst_lienrules
+
+QTEST_GUILESS_MAIN(tst_lienrules::TestLienRules)
 #include "tst_lienrules.moc"

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_mapeditor {
+
 namespace {
 
 void writeMapFile(const QString &path, const QString &text)
@@ -256,5 +258,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMapEditor)
+} // namespace tst_mapeditor
+
+QTEST_MAIN(tst_mapeditor::TestMapEditor)
 #include "tst_mapeditor.moc"

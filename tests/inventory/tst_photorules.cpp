@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_photorules {
+
 class TestPhotoRules : public QObject
 {
     Q_OBJECT
@@ -191,5 +193,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestPhotoRules)
+} // namespace tst_photorules
+
+QTEST_APPLESS_MAIN(tst_photorules::TestPhotoRules)
 #include "tst_photorules.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_renumberrules {
+
 namespace {
 
 // The pool: inventory id 12345 is stock 2001; stocks 1234, 2001, 100555, 777 (DPV paid) and
@@ -90,5 +92,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRenumberRules)
+} // namespace tst_renumberrules
+
+QTEST_MAIN(tst_renumberrules::TestRenumberRules)
 #include "tst_renumberrules.moc"

@@ -25,9 +25,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_rowslot_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QVariant cell(TAstaClientDataSet *data, int row, const char *field)
 {
@@ -298,5 +298,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRowSlotDb)
+} // namespace tst_rowslot_db
+
+QTEST_MAIN(tst_rowslot_db::TestRowSlotDb)
 #include "tst_rowslot_db.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_savedsearches {
+
 using Row = std::tuple<QString, QString, QString>;
 
 class TestSavedSearches : public QObject
@@ -52,5 +54,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSavedSearches)
+} // namespace tst_savedsearches
+
+QTEST_MAIN(tst_savedsearches::TestSavedSearches)
 #include "tst_savedsearches.moc"

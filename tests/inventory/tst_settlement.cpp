@@ -7,6 +7,8 @@
 
 Q_DECLARE_METATYPE(TSettlementKind)
 
+namespace tst_settlement {
+
 namespace {
 
 Money amount(const char *text)
@@ -128,5 +130,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettlement)
+} // namespace tst_settlement
+
+QTEST_MAIN(tst_settlement::TestSettlement)
 #include "tst_settlement.moc"

@@ -22,11 +22,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_settlementcalculator_db {
 
 class TestSettlementCalculatorDb : public QObject
 {
@@ -184,5 +180,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettlementCalculatorDb)
+} // namespace tst_settlementcalculator_db
+
+QTEST_MAIN(tst_settlementcalculator_db::TestSettlementCalculatorDb)
 #include "tst_settlementcalculator_db.moc"

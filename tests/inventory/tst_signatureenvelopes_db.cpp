@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tst_signatureenvelopes_db {
+
 class TestSignatureEnvelopesDb : public QObject
 {
     Q_OBJECT
@@ -96,5 +98,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignatureEnvelopesDb)
+} // namespace tst_signatureenvelopes_db
+
+QTEST_GUILESS_MAIN(tst_signatureenvelopes_db::TestSignatureEnvelopesDb)
 #include "tst_signatureenvelopes_db.moc"

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+namespace tst_signaturerules {
+
 namespace {
 
 // The element texts of a request in document order, as "name=text".
@@ -98,5 +100,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignatureRules)
+} // namespace tst_signaturerules
+
+QTEST_GUILESS_MAIN(tst_signaturerules::TestSignatureRules)
 #include "tst_signaturerules.moc"

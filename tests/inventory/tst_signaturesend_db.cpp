@@ -16,11 +16,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_signaturesend_db {
 
 class TestSignatureSendDb : public QObject
 {
@@ -121,5 +117,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignatureSendDb)
+} // namespace tst_signaturesend_db
+
+QTEST_MAIN(tst_signaturesend_db::TestSignatureSendDb)
 #include "tst_signaturesend_db.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_trackerimport {
+
 class TestTrackerImport : public QObject
 {
     Q_OBJECT
@@ -96,5 +98,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTrackerImport)
+} // namespace tst_trackerimport
+
+QTEST_GUILESS_MAIN(tst_trackerimport::TestTrackerImport)
 #include "tst_trackerimport.moc"

@@ -18,11 +18,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_trackerimport_db {
 
 class TestTrackerImportDb : public QObject
 {
@@ -120,5 +116,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTrackerImportDb)
+} // namespace tst_trackerimport_db
+
+QTEST_MAIN(tst_trackerimport_db::TestTrackerImportDb)
 #include "tst_trackerimport_db.moc"

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QUrl>
 
+namespace tst_vehicledocuments {
+
 namespace {
 
 using ListDm = OfflineDataModule<ScriptedConnection>;
@@ -436,5 +438,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleDocuments)
+} // namespace tst_vehicledocuments
+
+QTEST_MAIN(tst_vehicledocuments::TestVehicleDocuments)
 #include "tst_vehicledocuments.moc"

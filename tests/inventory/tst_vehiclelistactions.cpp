@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_vehiclelistactions {
+
 namespace {
 
 // Places each vehicle at the run number it asks for (the end of the line, 50, for none), and
@@ -620,5 +622,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleListActions)
+} // namespace tst_vehiclelistactions
+
+QTEST_MAIN(tst_vehiclelistactions::TestVehicleListActions)
 #include "tst_vehiclelistactions.moc"

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QMenu>
 
+namespace tst_vehiclelists {
+
 namespace {
 
 using ListDm = OfflineDataModule<ScriptedConnection>;
@@ -1552,5 +1554,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleLists)
+} // namespace tst_vehiclelists
+
+QTEST_MAIN(tst_vehiclelists::TestVehicleLists)
 #include "tst_vehiclelists.moc"

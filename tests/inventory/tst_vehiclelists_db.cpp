@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_vehiclelists_db {
+
 namespace {
 
 // The detail panel's editors, each writing down what it was asked and answering Cancel but the
@@ -65,8 +67,6 @@ private:
 
     std::function<void()> m_addressOk;
 };
-
-using Dm = OfflineDataModule<SqlConnection>;
 
 } // namespace
 
@@ -495,5 +495,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleListsDb)
+} // namespace tst_vehiclelists_db
+
+QTEST_MAIN(tst_vehiclelists_db::TestVehicleListsDb)
 #include "tst_vehiclelists_db.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_yardmap {
+
 class TestYardMap : public QObject
 {
     Q_OBJECT
@@ -156,5 +158,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestYardMap)
+} // namespace tst_yardmap
+
+QTEST_GUILESS_MAIN(tst_yardmap::TestYardMap)
 #include "tst_yardmap.moc"

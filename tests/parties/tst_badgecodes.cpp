@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_badgecodes {
+
 class TestBadgeCodes : public QObject
 {
     Q_OBJECT
@@ -63,5 +65,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBadgeCodes)
+} // namespace tst_badgecodes
+
+QTEST_GUILESS_MAIN(tst_badgecodes::TestBadgeCodes)
 #include "tst_badgecodes.moc"

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tst_buyeraccounts_db {
+
 class TestBuyerAccountsDb : public QObject
 {
     Q_OBJECT
@@ -326,5 +328,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyerAccountsDb)
+} // namespace tst_buyeraccounts_db
+
+QTEST_MAIN(tst_buyeraccounts_db::TestBuyerAccountsDb)
 #include "tst_buyeraccounts_db.moc"

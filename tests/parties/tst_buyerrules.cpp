@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_buyerrules {
+
 class TestBuyerRules : public QObject
 {
     Q_OBJECT
@@ -153,5 +155,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyerRules)
+} // namespace tst_buyerrules
+
+QTEST_MAIN(tst_buyerrules::TestBuyerRules)
 #include "tst_buyerrules.moc"

@@ -51,9 +51,9 @@
 #include <utility>
 #include <set>
 
-namespace {
+namespace tst_buyers_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // Runs the editor on the key and the step once it shows; the step closes it.
 template<class Editor>
@@ -1674,5 +1674,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyersDb)
+} // namespace tst_buyers_db
+
+QTEST_MAIN(tst_buyers_db::TestBuyersDb)
 #include "tst_buyers_db.moc"

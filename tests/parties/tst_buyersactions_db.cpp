@@ -36,11 +36,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_buyersactions_db {
 
 class TestBuyersActionsDb : public QObject
 {
@@ -463,5 +459,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyersActionsDb)
+} // namespace tst_buyersactions_db
+
+QTEST_MAIN(tst_buyersactions_db::TestBuyersActionsDb)
 #include "tst_buyersactions_db.moc"

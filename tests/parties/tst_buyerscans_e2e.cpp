@@ -21,11 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Buyer-Scans-Pw 3");
-
-} // namespace
+namespace tst_buyerscans_e2e {
 
 class TestBuyerScansE2e : public QObject
 {
@@ -140,5 +136,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBuyerScansE2e)
+} // namespace tst_buyerscans_e2e
+
+QTEST_MAIN(tst_buyerscans_e2e::TestBuyerScansE2e)
 #include "tst_buyerscans_e2e.moc"

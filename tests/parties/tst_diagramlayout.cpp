@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_diagramlayout {
+
 namespace {
 
 // "id,text,parent..." lines from (id, parents) pairs.
@@ -92,5 +94,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiagramLayout)
+} // namespace tst_diagramlayout
+
+QTEST_GUILESS_MAIN(tst_diagramlayout::TestDiagramLayout)
 #include "tst_diagramlayout.moc"

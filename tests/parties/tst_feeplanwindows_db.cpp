@@ -37,9 +37,10 @@
 
 #include <memory>
 
+namespace tst_feeplanwindows_db {
+
 namespace {
 
-using Dm = OfflineDataModule<SqlConnection>;
 constexpr int kPool = 651;
 constexpr int kDomain = 65;
 constexpr int kStrangerPool = 661;
@@ -1117,5 +1118,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFeePlanWindowsDb)
+} // namespace tst_feeplanwindows_db
+
+QTEST_MAIN(tst_feeplanwindows_db::TestFeePlanWindowsDb)
 #include "tst_feeplanwindows_db.moc"

@@ -42,11 +42,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_partysessions_db {
 
 class TestPartySessionsDb : public QObject
 {
@@ -1065,5 +1061,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPartySessionsDb)
+} // namespace tst_partysessions_db
+
+QTEST_MAIN(tst_partysessions_db::TestPartySessionsDb)
 #include "tst_partysessions_db.moc"

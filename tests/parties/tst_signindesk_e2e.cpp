@@ -19,11 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Sign-In-Desk-Pw 7");
-
-} // namespace
+namespace tst_signindesk_e2e {
 
 class TestSignInDeskE2e : public QObject
 {
@@ -339,5 +335,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignInDeskE2e)
+} // namespace tst_signindesk_e2e
+
+QTEST_MAIN(tst_signindesk_e2e::TestSignInDeskE2e)
 #include "tst_signindesk_e2e.moc"

@@ -48,9 +48,9 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace tst_vendors_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // Runs the editor modally; body acts inside it and ends it.
 template<class Editor>
@@ -1059,5 +1059,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVendorsDb)
+} // namespace tst_vendors_db
+
+QTEST_MAIN(tst_vendors_db::TestVendorsDb)
 #include "tst_vendors_db.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_report_expression {
+
 namespace {
 
 class TableContext : public ExpressionContext
@@ -165,5 +167,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExpression)
+} // namespace tst_report_expression
+
+QTEST_GUILESS_MAIN(tst_report_expression::TestExpression)
 #include "tst_expression.moc"

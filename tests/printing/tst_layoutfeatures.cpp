@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_report_layoutfeatures {
+
 namespace {
 
 // A text that must be on a page of the rendered report, at a place (mm, top left of its box;
@@ -105,7 +107,11 @@ QString longNote(int lines)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Where)
+} // namespace tst_report_layoutfeatures
+
+Q_DECLARE_METATYPE(tst_report_layoutfeatures::Where)
+
+namespace tst_report_layoutfeatures {
 
 class TestLayoutFeatures : public QObject
 {
@@ -383,5 +389,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_MAIN(TestLayoutFeatures)
+} // namespace tst_report_layoutfeatures
+
+QTEST_MAIN(tst_report_layoutfeatures::TestLayoutFeatures)
 #include "tst_layoutfeatures.moc"

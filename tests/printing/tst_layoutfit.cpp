@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_report_layoutfit {
+
 namespace {
 
 // What the renderer leaves between a memo's box and its text on either side (mm).
@@ -153,5 +155,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLayoutFit)
+} // namespace tst_report_layoutfit
+
+QTEST_MAIN(tst_report_layoutfit::TestLayoutFit)
 #include "tst_layoutfit.moc"

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_report_layoutformat {
+
 namespace {
 
 QString samplesDir()
@@ -330,5 +332,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLayoutFormat)
+} // namespace tst_report_layoutformat
+
+QTEST_GUILESS_MAIN(tst_report_layoutformat::TestLayoutFormat)
 #include "tst_layoutformat.moc"

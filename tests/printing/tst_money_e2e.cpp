@@ -21,11 +21,12 @@
 
 #include <memory>
 
+namespace tst_money_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("MONEY");
 const QString kUser = QStringLiteral("cashier");
-const QString kPassword = QStringLiteral("Till-Pw-2026");
 constexpr int kAmounts = 10000;
 constexpr int kBatch = 1000;
 
@@ -197,5 +198,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyE2e)
+} // namespace tst_money_e2e
+
+QTEST_MAIN(tst_money_e2e::TestMoneyE2e)
 #include "tst_money_e2e.moc"

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_report_pdfwriter {
+
 namespace {
 
 ReportObject memo(const QString &name, const QString &text, double x, double width,
@@ -371,5 +373,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPdfWriter)
+} // namespace tst_report_pdfwriter
+
+QTEST_MAIN(tst_report_pdfwriter::TestPdfWriter)
 #include "tst_pdfwriter.moc"

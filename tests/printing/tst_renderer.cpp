@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_report_renderer {
+
 namespace {
 
 ReportObject memo(const QString &name, const QString &text, double x = 0, double width = 100, double height = 5)
@@ -558,5 +560,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRenderer)
+} // namespace tst_report_renderer
+
+QTEST_MAIN(tst_report_renderer::TestRenderer)
 #include "tst_renderer.moc"

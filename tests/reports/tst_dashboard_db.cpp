@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+namespace tst_dashboard_db {
+
 namespace {
 
 // A pool of its own (and a second one) with yards of every kind, two vendors and a buyer.
@@ -346,5 +348,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDashboardDb)
+} // namespace tst_dashboard_db
+
+QTEST_MAIN(tst_dashboard_db::TestDashboardDb)
 #include "tst_dashboard_db.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_reportcatalog {
+
 namespace {
 
 // The values of a list as "name=value" texts (a null item as "name=<null>").
@@ -377,5 +379,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportCatalog)
+} // namespace tst_reportcatalog
+
+QTEST_GUILESS_MAIN(tst_reportcatalog::TestReportCatalog)
 #include "tst_reportcatalog.moc"

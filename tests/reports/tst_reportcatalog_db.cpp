@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_reportcatalog_db {
+
 namespace {
 
 // The demo clerk's session of pool DEMO, in a transaction that is rolled back.
@@ -1434,5 +1436,7 @@ FROM p, c)").arg(age));
     }
 };
 
-QTEST_MAIN(TestReportCatalogDb)
+} // namespace tst_reportcatalog_db
+
+QTEST_MAIN(tst_reportcatalog_db::TestReportCatalogDb)
 #include "tst_reportcatalog_db.moc"

@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+namespace tst_reports_e2e {
+
 namespace {
 
 // The cells of a spreadsheet file, rows joined by ";" and cells by ",", as the spreadsheet
@@ -476,5 +478,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportsE2e)
+} // namespace tst_reports_e2e
+
+QTEST_MAIN(tst_reports_e2e::TestReportsE2e)
 #include "tst_reports_e2e.moc"

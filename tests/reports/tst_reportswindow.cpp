@@ -34,6 +34,8 @@
 
 #include <stdexcept>
 
+namespace tst_reportswindow {
+
 namespace {
 
 const QList<ColumnDesc> kPoolColumns = {
@@ -1125,5 +1127,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportsWindow)
+} // namespace tst_reportswindow
+
+QTEST_MAIN(tst_reportswindow::TestReportsWindow)
 #include "tst_reportswindow.moc"

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace tst_summary {
+
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
@@ -347,5 +349,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSummary)
+} // namespace tst_summary
+
+QTEST_MAIN(tst_summary::TestSummary)
 #include "tst_summary.moc"

@@ -18,9 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace tst_summary_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 QStringList categories(const QChart *chart)
 {
@@ -197,5 +197,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSummaryDb)
+} // namespace tst_summary_db
+
+QTEST_MAIN(tst_summary_db::TestSummaryDb)
 #include "tst_summary_db.moc"

@@ -19,11 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-access-tests");
-
-} // namespace
+namespace tst_appserver_access {
 
 class TestAppServerAccess : public QObject
 {
@@ -258,5 +254,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerAccess)
+} // namespace tst_appserver_access
+
+QTEST_GUILESS_MAIN(tst_appserver_access::TestAppServerAccess)
 #include "tst_appserver_access.moc"

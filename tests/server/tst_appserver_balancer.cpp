@@ -26,9 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace tst_appserver_balancer {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-balancer-tests");
 const QString kAlice = QStringLiteral("BAL\\alice");
 
 QByteArray v1Header(const char *client, int port = 5555)
@@ -215,5 +216,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerBalancer)
+} // namespace tst_appserver_balancer
+
+QTEST_GUILESS_MAIN(tst_appserver_balancer::TestAppServerBalancer)
 #include "tst_appserver_balancer.moc"

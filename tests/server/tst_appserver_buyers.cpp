@@ -13,11 +13,7 @@
 
 #include <memory>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-buyer-tests");
-
-} // namespace
+namespace tst_appserver_buyers {
 
 class TestAppServerBuyers : public QObject
 {
@@ -402,5 +398,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerBuyers)
+} // namespace tst_appserver_buyers
+
+QTEST_GUILESS_MAIN(tst_appserver_buyers::TestAppServerBuyers)
 #include "tst_appserver_buyers.moc"

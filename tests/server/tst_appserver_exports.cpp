@@ -14,11 +14,7 @@
 
 #include <tuple>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-export-tests");
-
-} // namespace
+namespace tst_appserver_exports {
 
 class TestAppServerExports : public QObject
 {
@@ -294,5 +290,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServerExports)
+} // namespace tst_appserver_exports
+
+QTEST_MAIN(tst_appserver_exports::TestAppServerExports)
 #include "tst_appserver_exports.moc"

@@ -11,11 +11,7 @@
 #include <memory>
 #include <tuple>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-fee-plan-tests");
-
-} // namespace
+namespace tst_appserver_feeplans {
 
 class TestAppServerFeePlans : public QObject
 {
@@ -180,5 +176,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerFeePlans)
+} // namespace tst_appserver_feeplans
+
+QTEST_GUILESS_MAIN(tst_appserver_feeplans::TestAppServerFeePlans)
 #include "tst_appserver_feeplans.moc"

@@ -14,9 +14,10 @@
 
 #include <memory>
 
+namespace tst_appserver_filestore {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Store-pw 7");
 const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
 
 ParamList ownerParams(qint64 owner, const QString &type = kCarPhotos)
@@ -442,5 +443,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerFileStore)
+} // namespace tst_appserver_filestore
+
+QTEST_GUILESS_MAIN(tst_appserver_filestore::TestAppServerFileStore)
 #include "tst_appserver_filestore.moc"

@@ -18,9 +18,10 @@
 
 #include <csignal>
 
+namespace tst_appserver_frozendb {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-frozen-tests");
 // The client gives a connection and its login this long.
 constexpr int kClientConnectMs = 15'000;
 
@@ -115,5 +116,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerFrozenDb)
+} // namespace tst_appserver_frozendb
+
+QTEST_GUILESS_MAIN(tst_appserver_frozendb::TestAppServerFrozenDb)
 #include "tst_appserver_frozendb.moc"

@@ -13,11 +13,7 @@
 #include <memory>
 #include <tuple>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-gate-tests");
-
-} // namespace
+namespace tst_appserver_gate {
 
 class TestAppServerGate : public QObject
 {
@@ -234,5 +230,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerGate)
+} // namespace tst_appserver_gate
+
+QTEST_GUILESS_MAIN(tst_appserver_gate::TestAppServerGate)
 #include "tst_appserver_gate.moc"

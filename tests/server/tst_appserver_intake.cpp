@@ -15,11 +15,7 @@
 #include <memory>
 #include <tuple>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-intake-tests");
-
-} // namespace
+namespace tst_appserver_intake {
 
 class TestAppServerIntake : public QObject
 {
@@ -245,5 +241,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServerIntake)
+} // namespace tst_appserver_intake
+
+QTEST_MAIN(tst_appserver_intake::TestAppServerIntake)
 #include "tst_appserver_intake.moc"

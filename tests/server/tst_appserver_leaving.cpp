@@ -16,9 +16,10 @@
 
 #include <memory>
 
+namespace tst_appserver_leaving {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-leaving-tests");
 const QString kAlice = QStringLiteral("DOM\\alice");
 constexpr int kRounds = 3;
 
@@ -26,7 +27,11 @@ enum class Kind { Query, Exec, Call, StoredQuery, FileStore, BidRelay };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Kind)
+} // namespace tst_appserver_leaving
+
+Q_DECLARE_METATYPE(tst_appserver_leaving::Kind)
+
+namespace tst_appserver_leaving {
 
 class TestAppServerLeaving : public QObject
 {
@@ -220,5 +225,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerLeaving)
+} // namespace tst_appserver_leaving
+
+QTEST_GUILESS_MAIN(tst_appserver_leaving::TestAppServerLeaving)
 #include "tst_appserver_leaving.moc"

@@ -23,9 +23,10 @@
 #include <functional>
 #include <memory>
 
+namespace tst_appserver_limits {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-limit-tests");
 const QString kAlice = QStringLiteral("DOM\\alice");
 const QString kBob = QStringLiteral("DOM\\bob");
 // The lines a minute the servers' refusal logs write before they only count.
@@ -482,5 +483,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerLimits)
+} // namespace tst_appserver_limits
+
+QTEST_GUILESS_MAIN(tst_appserver_limits::TestAppServerLimits)
 #include "tst_appserver_limits.moc"

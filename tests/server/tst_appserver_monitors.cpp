@@ -18,9 +18,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_appserver_monitors {
 
-const QString kPassword = QStringLiteral("Pw-for-monitor-tests");
+namespace {
 
 // The monitor's own query with its parameter.
 TestClient::Query monitorQuery(TestClient &client, const QString &sql)
@@ -203,5 +203,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerMonitors)
+} // namespace tst_appserver_monitors
+
+QTEST_GUILESS_MAIN(tst_appserver_monitors::TestAppServerMonitors)
 #include "tst_appserver_monitors.moc"

@@ -19,9 +19,10 @@
 #include <memory>
 #include <tuple>
 
+namespace tst_appserver_reach {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-for-reach-tests");
 const QString kCompanies = QStringLiteral("Zelto.Companies");
 const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
 
@@ -702,5 +703,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerReach)
+} // namespace tst_appserver_reach
+
+QTEST_GUILESS_MAIN(tst_appserver_reach::TestAppServerReach)
 #include "tst_appserver_reach.moc"

@@ -15,9 +15,10 @@
 
 #include <memory>
 
+namespace tst_appserver_release {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Release-pw 7");
 // What TestClient says it is at login.
 const QString kClientVersion = QStringLiteral("5.93.0.1");
 
@@ -223,5 +224,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerRelease)
+} // namespace tst_appserver_release
+
+QTEST_GUILESS_MAIN(tst_appserver_release::TestAppServerRelease)
 #include "tst_appserver_release.moc"

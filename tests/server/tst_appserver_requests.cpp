@@ -16,11 +16,11 @@
 
 #include <memory>
 
+namespace tst_appserver_requests {
+
 namespace {
 
 const QString kUser = QStringLiteral("DOM\\alice");
-const QString kPassword = QStringLiteral("Alice-pw 1");
-
 ParamList oneItem(const QString &name, const QVariant &value)
 {
     ParamList params;
@@ -443,5 +443,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerRequests)
+} // namespace tst_appserver_requests
+
+QTEST_GUILESS_MAIN(tst_appserver_requests::TestAppServerRequests)
 #include "tst_appserver_requests.moc"

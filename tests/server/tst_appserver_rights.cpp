@@ -10,11 +10,7 @@
 #include <memory>
 #include <tuple>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-rights-tests");
-
-} // namespace
+namespace tst_appserver_rights {
 
 class TestAppServerRights : public QObject
 {
@@ -530,5 +526,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerRights)
+} // namespace tst_appserver_rights
+
+QTEST_GUILESS_MAIN(tst_appserver_rights::TestAppServerRights)
 #include "tst_appserver_rights.moc"

@@ -15,11 +15,11 @@
 
 #include <memory>
 
+namespace tst_appserver_session {
+
 namespace {
 
 const QString kUser = QStringLiteral("DOM\\alice");
-const QString kPassword = QStringLiteral("Alice-pw 1");
-
 } // namespace
 
 class TestAppServerSession : public QObject
@@ -436,5 +436,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerSession)
+} // namespace tst_appserver_session
+
+QTEST_GUILESS_MAIN(tst_appserver_session::TestAppServerSession)
 #include "tst_appserver_session.moc"

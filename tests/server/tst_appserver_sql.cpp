@@ -16,9 +16,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_appserver_sql {
 
-const QString kPassword = QStringLiteral("Pw-for-sql-tests");
+namespace {
 
 ParamList params(std::initializer_list<std::pair<QString, QVariant>> items)
 {
@@ -477,5 +477,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerSql)
+} // namespace tst_appserver_sql
+
+QTEST_GUILESS_MAIN(tst_appserver_sql::TestAppServerSql)
 #include "tst_appserver_sql.moc"

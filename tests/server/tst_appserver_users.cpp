@@ -10,11 +10,7 @@
 
 #include <memory>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-user-tests");
-
-} // namespace
+namespace tst_appserver_users {
 
 class TestAppServerUsers : public QObject
 {
@@ -216,5 +212,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppServerUsers)
+} // namespace tst_appserver_users
+
+QTEST_GUILESS_MAIN(tst_appserver_users::TestAppServerUsers)
 #include "tst_appserver_users.moc"

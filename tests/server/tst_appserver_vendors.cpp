@@ -11,11 +11,7 @@
 #include <memory>
 #include <tuple>
 
-namespace {
-
-const QString kPassword = QStringLiteral("Pw-for-vendor-tests");
-
-} // namespace
+namespace tst_appserver_vendors {
 
 class TestAppServerVendors : public QObject
 {
@@ -190,5 +186,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServerVendors)
+} // namespace tst_appserver_vendors
+
+QTEST_MAIN(tst_appserver_vendors::TestAppServerVendors)
 #include "tst_appserver_vendors.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_server_databasecondition {
+
 class TestDatabaseCondition : public QObject
 {
     Q_OBJECT
@@ -213,5 +215,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestDatabaseCondition)
+} // namespace tst_server_databasecondition
+
+QTEST_APPLESS_MAIN(tst_server_databasecondition::TestDatabaseCondition)
 #include "tst_databasecondition.moc"

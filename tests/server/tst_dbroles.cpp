@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_server_dbroles {
+
 class TestDbRoles : public QObject
 {
     Q_OBJECT
@@ -195,5 +197,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbRoles)
+} // namespace tst_server_dbroles
+
+QTEST_GUILESS_MAIN(tst_server_dbroles::TestDbRoles)
 #include "tst_dbroles.moc"

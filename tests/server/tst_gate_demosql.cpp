@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_server_gate_demosql {
+
 class TestGateDemoSql : public QObject
 {
     Q_OBJECT
@@ -50,5 +52,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGateDemoSql)
+} // namespace tst_server_gate_demosql
+
+QTEST_GUILESS_MAIN(tst_server_gate_demosql::TestGateDemoSql)
 #include "tst_gate_demosql.moc"

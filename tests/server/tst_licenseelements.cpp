@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_server_licenseelements {
+
 class TestLicenseElements : public QObject
 {
     Q_OBJECT
@@ -71,5 +73,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLicenseElements)
+} // namespace tst_server_licenseelements
+
+QTEST_GUILESS_MAIN(tst_server_licenseelements::TestLicenseElements)
 #include "tst_licenseelements.moc"

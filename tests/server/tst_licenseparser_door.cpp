@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_licenseparser_door {
+
 namespace {
 
 struct Answer
@@ -232,5 +234,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLicenseParserDoor)
+} // namespace tst_licenseparser_door
+
+QTEST_GUILESS_MAIN(tst_licenseparser_door::TestLicenseParserDoor)
 #include "tst_licenseparser_door.moc"

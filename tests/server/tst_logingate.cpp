@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace tst_server_logingate {
+
 class TestLoginGate : public QObject
 {
     Q_OBJECT
@@ -151,5 +153,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginGate)
+} // namespace tst_server_logingate
+
+QTEST_GUILESS_MAIN(tst_server_logingate::TestLoginGate)
 #include "tst_logingate.moc"

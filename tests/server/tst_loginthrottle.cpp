@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_server_loginthrottle {
+
 class TestLoginThrottle : public QObject
 {
     Q_OBJECT
@@ -134,5 +136,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginThrottle)
+} // namespace tst_server_loginthrottle
+
+QTEST_GUILESS_MAIN(tst_server_loginthrottle::TestLoginThrottle)
 #include "tst_loginthrottle.moc"

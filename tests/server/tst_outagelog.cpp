@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_server_outagelog {
+
 namespace {
 
 struct Step
@@ -90,5 +92,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOutageLog)
+} // namespace tst_server_outagelog
+
+QTEST_GUILESS_MAIN(tst_server_outagelog::TestOutageLog)
 #include "tst_outagelog.moc"

@@ -14,6 +14,8 @@
 
 #include <openssl/evp.h>
 
+namespace tst_server_passwordhash {
+
 namespace {
 
 // A login's check among others at the same moment: its stored hash, the password tried, and
@@ -39,7 +41,11 @@ QString storedByOpenSsl(const QByteArray &password, const QByteArray &salt, int 
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Together>)
+} // namespace tst_server_passwordhash
+
+Q_DECLARE_METATYPE(QList<tst_server_passwordhash::Together>)
+
+namespace tst_server_passwordhash {
 
 class TestPasswordHash : public QObject
 {
@@ -216,5 +222,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordHash)
+} // namespace tst_server_passwordhash
+
+QTEST_GUILESS_MAIN(tst_server_passwordhash::TestPasswordHash)
 #include "tst_passwordhash.moc"

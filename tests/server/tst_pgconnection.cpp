@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QUuid>
 
+namespace tst_server_pgconnection {
+
 class TestPgConnection : public QObject
 {
     Q_OBJECT
@@ -107,5 +109,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPgConnection)
+} // namespace tst_server_pgconnection
+
+QTEST_GUILESS_MAIN(tst_server_pgconnection::TestPgConnection)
 #include "tst_pgconnection.moc"

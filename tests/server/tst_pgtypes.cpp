@@ -7,9 +7,12 @@
 #include <QTest>
 #include <QTimeZone>
 
-using Reader = PgColumn::Reader;
-Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(PgColumn::Reader)
 Q_DECLARE_METATYPE(ParamItem)
+
+namespace tst_server_pgtypes {
+
+using Reader = PgColumn::Reader;
 
 class TestPgTypes : public QObject
 {
@@ -209,5 +212,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPgTypes)
+} // namespace tst_server_pgtypes
+
+QTEST_GUILESS_MAIN(tst_server_pgtypes::TestPgTypes)
 #include "tst_pgtypes.moc"

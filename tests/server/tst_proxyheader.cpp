@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace tst_server_proxyheader {
+
 namespace {
 
 QByteArray v2(quint8 command, quint8 family, const QByteArray &addresses, int extra = 0)
@@ -174,5 +176,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProxyHeader)
+} // namespace tst_server_proxyheader
+
+QTEST_GUILESS_MAIN(tst_server_proxyheader::TestProxyHeader)
 #include "tst_proxyheader.moc"

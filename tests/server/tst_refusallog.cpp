@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_server_refusallog {
+
 class TestRefusalLog : public QObject
 {
     Q_OBJECT
@@ -73,5 +75,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRefusalLog)
+} // namespace tst_server_refusallog
+
+QTEST_GUILESS_MAIN(tst_server_refusallog::TestRefusalLog)
 #include "tst_refusallog.moc"

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_server_requestservices {
+
 class TestRequestServices : public QObject
 {
     Q_OBJECT
@@ -349,5 +351,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequestServices)
+} // namespace tst_server_requestservices
+
+QTEST_GUILESS_MAIN(tst_server_requestservices::TestRequestServices)
 #include "tst_requestservices.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_server_sqlparams {
+
 class TestSqlParams : public QObject
 {
     Q_OBJECT
@@ -132,5 +134,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlParams)
+} // namespace tst_server_sqlparams
+
+QTEST_GUILESS_MAIN(tst_server_sqlparams::TestSqlParams)
 #include "tst_sqlparams.moc"

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace tst_standin {
+
 namespace {
 
 // Sends one command and returns the reply line.
@@ -266,5 +268,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStandIn)
+} // namespace tst_standin
+
+QTEST_MAIN(tst_standin::TestStandIn)
 #include "tst_standin.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_server_statementgate {
+
 class TestStatementGate : public QObject
 {
     Q_OBJECT
@@ -208,5 +210,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatementGate)
+} // namespace tst_server_statementgate
+
+QTEST_GUILESS_MAIN(tst_server_statementgate::TestStatementGate)
 #include "tst_statementgate.moc"

@@ -10,6 +10,9 @@
 
 class TestDb;
 
+// The password of the accounts a test makes (createUser below) and logs in with.
+inline const QString kPassword = QStringLiteral("Pw-for-tests 1");
+
 // A zelto-appserver of a test's own: a free loopback port, a private var folder with a
 // self-signed certificate, and one TestDb as its database. Stopped when the object goes.
 class AppServerProcess

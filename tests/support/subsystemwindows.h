@@ -6,10 +6,13 @@
 #include "app/subsystems.h"
 #include "frame/tabs/frameregistry.h"
 
+// The registry, with the seams it provides, lives as long as the window: a registry's seams go
+// with it, and the windows call them.
 inline void AddSubsystemTabWindows(TfrmMainBase &window)
 {
-    TFrameRegistry registry;
-    RegisterSubsystems(registry);
-    for (const auto &[className, make] : registry.TabWindows())
+    auto *registry = new TFrameRegistry;
+    QObject::connect(&window, &QObject::destroyed, [registry] { delete registry; });
+    RegisterSubsystems(*registry);
+    for (const auto &[className, make] : registry->TabWindows())
         window.AddMDIChild(make());
 }

@@ -67,3 +67,12 @@ public:
 
     Connection connection;
 };
+
+class SqlConnection;
+class ScriptedConnection;
+
+// The data module over a test database's connection (sqlconnection.h) and over a scripted one
+// (scriptedconnection.h), as the tests name them; a test with a connection of its own names its
+// alias in its own namespace.
+using Dm = OfflineDataModule<SqlConnection>;
+using OfflineDm = OfflineDataModule<ScriptedConnection>;

@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_fulldisk_e2e {
+
 namespace {
 
 // Runs a program to its end; its exit code (-1 when it did not end) and what it wrote.
@@ -311,5 +313,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFullDisk)
+} // namespace tst_fulldisk_e2e
+
+QTEST_GUILESS_MAIN(tst_fulldisk_e2e::TestFullDisk)
 #include "tst_fulldisk_e2e.moc"

@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+namespace tst_runcommand_e2e {
+
 
 class TestRunCommand : public QObject
 {
@@ -489,5 +491,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRunCommand)
+} // namespace tst_runcommand_e2e
+
+QTEST_GUILESS_MAIN(tst_runcommand_e2e::TestRunCommand)
 #include "tst_runcommand_e2e.moc"

@@ -20,6 +20,8 @@
 
 #include <sys/resource.h>
 
+namespace tst_testprocesses_e2e {
+
 namespace {
 
 const char kChildMode[] = "--child-that-dies";
@@ -109,6 +111,11 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([pid] { return !Runs(pid); }, kHangMs), "the dismissed watch still waits");
     }
 };
+
+} // namespace tst_testprocesses_e2e
+
+// The program runs the test of its namespace.
+using namespace tst_testprocesses_e2e;
 
 int main(int argc, char *argv[])
 {

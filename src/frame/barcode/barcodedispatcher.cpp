@@ -97,7 +97,7 @@ bool TBarcodeDispatcher::BarcodeMessageHook(QEvent *event)
 
 bool TBarcodeDispatcher::checkInReader(QWidget *form, const QString &code)
 {
-    if (!form || !form->isVisible() || !form->inherits("TfrmReadCheckInBarcode"))
+    if (!form || !form->isVisible() || !InheritsByOwnName(form, QLatin1StringView("TfrmReadCheckInBarcode")))
         return false;
     // The reader takes the code as text into the memo that has the focus; nothing else happens.
     QWidget *focused = form->focusWidget();

@@ -37,7 +37,7 @@ bool TWindowPlacement::IsOwnWindow(const QWidget *widget)
     if ((type != Qt::Window && type != Qt::Dialog) || widget->windowFlags().testFlag(Qt::FramelessWindowHint))
         return false;
     // The program's forms are its own classes (TfrmX, TdlgX); Qt's dialogs are not.
-    return QLatin1String(widget->metaObject()->className()).startsWith(u'T');
+    return OwnClassName(widget->metaObject()).startsWith(u'T');
 }
 
 TWindowPlacement::TWindowPlacement(QWidget *window)

@@ -1,5 +1,13 @@
 #include "frame/tabs/frameregistry.h"
 
+TFrameRegistry::~TFrameRegistry()
+{
+    for (auto provided = m_provided.crbegin(); provided != m_provided.crend(); ++provided) {
+        if (Seams::Find(*provided->seam) == provided->implementation)
+            Seams::Provide(*provided->seam, provided->previous);
+    }
+}
+
 void TFrameRegistry::AddTabWindow(const QString &className, TabWindowFactory make)
 {
     m_tabWindows.append({className, std::move(make)});

@@ -51,17 +51,35 @@ public:
     // The menus and entries go into the main window's menu bar, in registration order.
     void BuildMenus(TfrmMainBase &window) const;
 
-    // The one implementation of a seam (frame/tabs/seam.h), living as long as the program.
+    TFrameRegistry() = default;
+    TFrameRegistry(const TFrameRegistry &) = delete;
+    TFrameRegistry &operator=(const TFrameRegistry &) = delete;
+    // The seams it provided are withdrawn with it (see ProvideSeam).
+    ~TFrameRegistry();
+
+    // The one implementation of a seam (frame/tabs/seam.h) while the registry lives, which in the
+    // program is as long as the program. A registry of a test provides the program's real seams
+    // for its test alone: when it goes, each seam it provided is the one before it again (unless
+    // someone provided another since), so a later test never runs against them unawares.
     template<class Interface>
     void ProvideSeam(Interface &implementation)
     {
+        m_provided.append({&typeid(Interface), &implementation, Seams::Find(typeid(Interface))});
         Seams::Provide(typeid(Interface), static_cast<void *>(&implementation));
     }
     // The seams some linked library calls that nobody provided; empty when all are.
     QStringList MissingSeams() const { return Seams::Missing(); }
 
 private:
+    struct TProvidedSeam
+    {
+        const std::type_info *seam;
+        void *implementation;
+        void *previous;
+    };
+
     QList<std::pair<QString, TabWindowFactory>> m_tabWindows;
+    QList<TProvidedSeam> m_provided;
     QList<TMenu> m_menus;
     QList<TMenuEntry> m_entries;
     QList<DataModuleMenus> m_dataModuleMenus;

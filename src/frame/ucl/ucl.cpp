@@ -150,6 +150,24 @@ TksGridHighLight::TksGridHighLight(const QString &fieldName, const QVariant &val
 {
 }
 
+// ---- Classes by name -----------------------------------------------------------------------
+
+QLatin1StringView OwnClassName(const QMetaObject *meta)
+{
+    const QLatin1StringView name(meta->className());
+    const qsizetype colons = name.lastIndexOf(QLatin1StringView("::"));
+    return colons < 0 ? name : name.sliced(colons + 2);
+}
+
+bool InheritsByOwnName(const QObject *object, QLatin1StringView name)
+{
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (OwnClassName(meta) == name)
+            return true;
+    }
+    return false;
+}
+
 // ---- Strings and numbers ------------------------------------------------------------------
 
 QString QuoteString(const QString &text, const QString &quote)

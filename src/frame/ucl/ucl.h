@@ -101,6 +101,15 @@ struct TksGridHighLight
 // The colour rules of a list window, in priority order (held by value).
 using TArrayOfGridHighlights = QList<TksGridHighLight>;
 
+// ---- Classes by name -----------------------------------------------------------------------
+
+// A class's own name, without the namespaces that hold it: moc names a class in full, and a
+// test's stand-in for a program class (TfrmX) lives in the test's namespace.
+QLatin1StringView OwnClassName(const QMetaObject *meta);
+// Whether the object's class, or one it derives from, has that own name (QObject::inherits by
+// own names).
+bool InheritsByOwnName(const QObject *object, QLatin1StringView name);
+
 // ---- Strings and numbers ------------------------------------------------------------------
 
 // The text between two quote characters, each quote inside doubled; throws EAssertionFailed

@@ -19,9 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace tst_appusers_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 const QString kStoredHash = QStringLiteral("pbkdf2$stored-hash-of-a-user");
 
@@ -320,5 +320,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppUsersDb)
+} // namespace tst_appusers_db
+
+QTEST_MAIN(tst_appusers_db::TestAppUsersDb)
 #include "tst_appusers_db.moc"

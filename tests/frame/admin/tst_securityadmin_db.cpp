@@ -21,6 +21,8 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
+namespace tst_securityadmin_db {
+
 namespace {
 
 qint64 insertReturning(TestDb &db, const QString &sql)
@@ -91,7 +93,7 @@ private Q_SLOTS:
 
         TestForm later;
         later.form.show();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(1, 1));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(1, 1), later.button->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(later.button, &click);
         QCOMPARE(edited, QStringList{QStringLiteral("frmTest.btnDelete")});
 
@@ -206,5 +208,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSecurityAdminDb)
+} // namespace tst_securityadmin_db
+
+QTEST_MAIN(tst_securityadmin_db::TestSecurityAdminDb)
 #include "tst_securityadmin_db.moc"

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace tst_securityeditors {
+
 namespace {
 
 // Role 1 with sub-role 3 and user 2.
@@ -166,5 +168,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSecurityEditors)
+} // namespace tst_securityeditors
+
+QTEST_MAIN(tst_securityeditors::TestSecurityEditors)
 #include "tst_securityeditors.moc"

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_usermanagement_db {
+
 namespace {
 
 struct Seed
@@ -437,5 +439,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUserManagementDb)
+} // namespace tst_usermanagement_db
+
+QTEST_MAIN(tst_usermanagement_db::TestUserManagementDb)
 #include "tst_usermanagement_db.moc"

@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 
+namespace tst_barcodedispatcher {
+
 namespace {
 
 // Every call a target receives, in order, as "Window.Operation(arguments)".
@@ -403,5 +405,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBarcodeDispatcher)
+} // namespace tst_barcodedispatcher
+
+QTEST_MAIN(tst_barcodedispatcher::TestBarcodeDispatcher)
 #include "tst_barcodedispatcher.moc"

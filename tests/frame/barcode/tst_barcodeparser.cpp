@@ -5,6 +5,8 @@
 
 Q_DECLARE_METATYPE(TBarcodeRoute)
 
+namespace tst_barcodeparser {
+
 class TestBarcodeParser : public QObject
 {
     Q_OBJECT
@@ -78,5 +80,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBarcodeParser)
+} // namespace tst_barcodeparser
+
+QTEST_APPLESS_MAIN(tst_barcodeparser::TestBarcodeParser)
 #include "tst_barcodeparser.moc"

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace tst_mainbarcode {
+
 
 class TestMainBarcode : public QObject
 {
@@ -99,5 +101,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainBarcode)
+} // namespace tst_mainbarcode
+
+QTEST_MAIN(tst_mainbarcode::TestMainBarcode)
 #include "tst_mainbarcode.moc"

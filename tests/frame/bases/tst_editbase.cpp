@@ -28,9 +28,9 @@
 
 #include <functional>
 
-namespace {
+namespace tst_editbase {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 // The first two words of each call ("UPDATE cars", "BEGIN"); a query as "SELECT" and its table.
 QStringList callVerbs(const ScriptedConnection &server)
@@ -634,5 +634,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditBase)
+} // namespace tst_editbase
+
+QTEST_MAIN(tst_editbase::TestEditBase)
 #include "tst_editbase.moc"

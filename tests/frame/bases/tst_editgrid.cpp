@@ -17,9 +17,9 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace tst_editgrid {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 // The charges of one vehicle, counted in the invoices before one is deleted.
 class ChargesGrid : public TfrmEditGrid
@@ -280,5 +280,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditGrid)
+} // namespace tst_editgrid
+
+QTEST_MAIN(tst_editgrid::TestEditGrid)
 #include "tst_editgrid.moc"

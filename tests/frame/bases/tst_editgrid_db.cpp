@@ -13,9 +13,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_editgrid_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // The company types, counted in the companies before one goes.
 class CompanyTypesGrid : public TfrmEditGrid
@@ -119,5 +119,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditGridDb)
+} // namespace tst_editgrid_db
+
+QTEST_MAIN(tst_editgrid_db::TestEditGridDb)
 #include "tst_editgrid_db.moc"

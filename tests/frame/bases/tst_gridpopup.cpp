@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace tst_gridpopup {
+
 class TestGridPopup : public QObject
 {
     Q_OBJECT
@@ -64,5 +66,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGridPopup)
+} // namespace tst_gridpopup
+
+QTEST_MAIN(tst_gridpopup::TestGridPopup)
 #include "tst_gridpopup.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_vehiclemail {
+
 class TestVehicleMail : public QObject
 {
     Q_OBJECT
@@ -109,5 +111,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleMail)
+} // namespace tst_vehiclemail
+
+QTEST_MAIN(tst_vehiclemail::TestVehicleMail)
 #include "tst_vehiclemail.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_weblinks {
+
 class TestWebLinks : public QObject
 {
     Q_OBJECT
@@ -41,5 +43,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWebLinks)
+} // namespace tst_weblinks
+
+QTEST_MAIN(tst_weblinks::TestWebLinks)
 #include "tst_weblinks.moc"

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QUrl>
 
+namespace tst_capture {
+
 namespace {
 
 class VehicleList : public TfrmChildCarData
@@ -357,5 +359,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCapture)
+} // namespace tst_capture
+
+QTEST_MAIN(tst_capture::TestCapture)
 #include "tst_capture.moc"

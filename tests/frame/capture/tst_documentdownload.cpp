@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_documentdownload {
+
 namespace {
 
 // The store's files by owner: name -> content; a content of "FAIL" cannot be fetched.
@@ -147,5 +149,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocumentDownload)
+} // namespace tst_documentdownload
+
+QTEST_GUILESS_MAIN(tst_documentdownload::TestDocumentDownload)
 #include "tst_documentdownload.moc"

@@ -24,9 +24,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_configplans_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // The fee plan windows as the test sees them: the window asked for and its key.
 class FeePlanDoors final : public TFeePlanWindows
@@ -726,5 +726,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConfigPlansDb)
+} // namespace tst_configplans_db
+
+QTEST_MAIN(tst_configplans_db::TestConfigPlansDb)
 #include "tst_configplans_db.moc"

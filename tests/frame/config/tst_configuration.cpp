@@ -39,6 +39,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_configuration {
+
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
@@ -1180,5 +1182,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConfiguration)
+} // namespace tst_configuration
+
+QTEST_MAIN(tst_configuration::TestConfiguration)
 #include "tst_configuration.moc"

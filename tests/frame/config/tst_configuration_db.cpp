@@ -30,9 +30,9 @@
 #include <optional>
 #include <tuple>
 
-namespace {
+namespace tst_configuration_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 qint64 drawStockNumber(QSqlDatabase db, qint64 pool)
 {
@@ -341,5 +341,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConfigurationDb)
+} // namespace tst_configuration_db
+
+QTEST_MAIN(tst_configuration_db::TestConfigurationDb)
 #include "tst_configuration_db.moc"

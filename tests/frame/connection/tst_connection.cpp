@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_connection {
+
 namespace {
 
 // What the application-wide handler was given (exceptions of event handlers end up there).
@@ -1113,6 +1115,11 @@ private Q_SLOTS:
         QCOMPARE(text, sql);
     }
 };
+
+} // namespace tst_connection
+
+// The program runs the test of its namespace.
+using namespace tst_connection;
 
 int main(int argc, char *argv[])
 {

@@ -25,11 +25,12 @@
 
 #include <memory>
 
+namespace tst_connection_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("E2E");
 const QString kUser = QStringLiteral("clerk");
-const QString kPassword = QStringLiteral("Yard-Pw-2024");
 // The advisory lock a note with id 2 waits for in its trigger while the test holds it.
 constexpr int kHeldNote = 7702;
 
@@ -307,6 +308,11 @@ private Q_SLOTS:
         QCOMPARE(notes(QStringLiteral("once")), 1);
     }
 };
+
+} // namespace tst_connection_e2e
+
+// The program runs the test of its namespace.
+using namespace tst_connection_e2e;
 
 int main(int argc, char *argv[])
 {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_redirectpolicy {
+
 class TestRedirectPolicy : public QObject
 {
     Q_OBJECT
@@ -58,5 +60,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRedirectPolicy)
+} // namespace tst_redirectpolicy
+
+QTEST_GUILESS_MAIN(tst_redirectpolicy::TestRedirectPolicy)
 #include "tst_redirectpolicy.moc"

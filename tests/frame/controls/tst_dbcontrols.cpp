@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_dbcontrols {
+
 namespace {
 
 enum class Kind { Edit, Memo, CheckBox, ComboBox, LookupCombo, DateEdit, DateTimeEdit, SpinEdit };
@@ -754,5 +756,7 @@ void TestDbControls::dateBoxesReadTheProgramsOrder()
     QCOMPARE(edit->date(), QDate(2026, 12, 10));
 }
 
-QTEST_MAIN(TestDbControls)
+} // namespace tst_dbcontrols
+
+QTEST_MAIN(tst_dbcontrols::TestDbControls)
 #include "tst_dbcontrols.moc"

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_dbgrid {
+
 namespace {
 
 
@@ -849,5 +851,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDBGrid)
+} // namespace tst_dbgrid
+
+QTEST_MAIN(tst_dbgrid::TestDBGrid)
 #include "tst_dbgrid.moc"

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_dblookupdialog {
+
 class TestDBLookupDialog : public QObject
 {
     Q_OBJECT
@@ -68,5 +70,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDBLookupDialog)
+} // namespace tst_dblookupdialog
+
+QTEST_MAIN(tst_dblookupdialog::TestDBLookupDialog)
 #include "tst_dblookupdialog.moc"

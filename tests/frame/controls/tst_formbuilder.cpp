@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_formbuilder {
+
 class TestFormBuilder : public QObject
 {
     Q_OBJECT
@@ -67,5 +69,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormBuilder)
+} // namespace tst_formbuilder
+
+QTEST_MAIN(tst_formbuilder::TestFormBuilder)
 #include "tst_formbuilder.moc"

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTest>
 
+namespace tst_headergrid {
+
 namespace {
 
 // Lets the test draw single cells into an image.
@@ -336,5 +338,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHeaderGrid)
+} // namespace tst_headergrid
+
+QTEST_MAIN(tst_headergrid::TestHeaderGrid)
 #include "tst_headergrid.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_slidepanel {
+
 namespace {
 
 // Sends a mouse event to the panel at a point given in global coordinates, as the window
@@ -358,5 +360,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSlidePanel)
+} // namespace tst_slidepanel
+
+QTEST_MAIN(tst_slidepanel::TestSlidePanel)
 #include "tst_slidepanel.moc"

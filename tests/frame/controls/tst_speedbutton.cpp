@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_speedbutton {
+
 namespace {
 
 QIcon testGlyph()
@@ -263,5 +265,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSpeedButton)
+} // namespace tst_speedbutton
+
+QTEST_MAIN(tst_speedbutton::TestSpeedButton)
 #include "tst_speedbutton.moc"

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_tabset {
+
 namespace {
 
 // Counts the strip's events and can refuse changes.
@@ -560,5 +562,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTabSet)
+} // namespace tst_tabset
+
+QTEST_MAIN(tst_tabset::TestTabSet)
 #include "tst_tabset.moc"

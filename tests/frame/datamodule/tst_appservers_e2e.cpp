@@ -24,9 +24,10 @@
 #include <memory>
 #include <vector>
 
+namespace tst_appservers_e2e {
+
 namespace {
 
-const QString kPassword = QStringLiteral("Two-servers-1");
 constexpr int kSessions = 200;
 
 // A client session and what its connection went through.
@@ -220,5 +221,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppServersE2e)
+} // namespace tst_appservers_e2e
+
+QTEST_MAIN(tst_appservers_e2e::TestAppServersE2e)
 #include "tst_appservers_e2e.moc"

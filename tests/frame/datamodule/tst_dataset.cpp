@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_dataset {
+
 namespace {
 
 
@@ -750,5 +752,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataSet)
+} // namespace tst_dataset
+
+QTEST_GUILESS_MAIN(tst_dataset::TestDataSet)
 #include "tst_dataset.moc"

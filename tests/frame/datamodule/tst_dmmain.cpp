@@ -22,9 +22,9 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-namespace {
+namespace tst_dmmain {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 // Statements that write the table are refused as the server refuses a session without the right.
 void failWritesTo(OfflineDm &dm, const QString &table)
@@ -823,5 +823,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDmMain)
+} // namespace tst_dmmain
+
+QTEST_MAIN(tst_dmmain::TestDmMain)
 #include "tst_dmmain.moc"

@@ -24,12 +24,12 @@
 
 #include <memory>
 
+namespace tst_dmmain_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("DME2E");
 const QString kUser = QStringLiteral("yardclerk");
-const QString kPassword = QStringLiteral("Lot-Pw-2025");
-
 using TestDm = ConnectionDm;
 
 } // namespace
@@ -262,6 +262,11 @@ private Q_SLOTS:
         QVERIFY2(qAbs(server.secsTo(now)) < 10, qPrintable(server.toString(Qt::ISODate)));
     }
 };
+
+} // namespace tst_dmmain_e2e
+
+// The program runs the test of its namespace.
+using namespace tst_dmmain_e2e;
 
 int main(int argc, char *argv[])
 {

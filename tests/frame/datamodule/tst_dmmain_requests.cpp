@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace tst_dmmain_requests {
+
 namespace {
 
 using TestDm = ConnectionDm;
@@ -330,5 +332,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDmMainRequests)
+} // namespace tst_dmmain_requests
+
+QTEST_MAIN(tst_dmmain_requests::TestDmMainRequests)
 #include "tst_dmmain_requests.moc"

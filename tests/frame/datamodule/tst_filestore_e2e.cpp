@@ -16,11 +16,12 @@
 
 #include <memory>
 
+namespace tst_filestore_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("FSE2E");
 const QString kUser = QStringLiteral("photoclerk");
-const QString kPassword = QStringLiteral("Photo-Pw-2026");
 const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
 
 } // namespace
@@ -218,5 +219,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFileStoreE2e)
+} // namespace tst_filestore_e2e
+
+QTEST_MAIN(tst_filestore_e2e::TestFileStoreE2e)
 #include "tst_filestore_e2e.moc"

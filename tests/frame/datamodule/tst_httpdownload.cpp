@@ -13,11 +13,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
-namespace {
-
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
-} // namespace
+namespace tst_httpdownload {
 
 class TestHttpDownload : public QObject
 {
@@ -95,5 +91,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHttpDownload)
+} // namespace tst_httpdownload
+
+QTEST_MAIN(tst_httpdownload::TestHttpDownload)
 #include "tst_httpdownload.moc"

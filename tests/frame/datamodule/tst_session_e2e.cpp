@@ -18,12 +18,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
-
-const QString kPassword = QStringLiteral("session-pass-1");
-
-
-} // namespace
+namespace tst_session_e2e {
 
 class TestSessionE2e : public QObject
 {
@@ -208,5 +203,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSessionE2e)
+} // namespace tst_session_e2e
+
+QTEST_MAIN(tst_session_e2e::TestSessionE2e)
 #include "tst_session_e2e.moc"

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tst_sortkeys {
+
 namespace {
 
 // The plain comparison the grid sorted with before it kept ranks: each row's cell converted
@@ -270,5 +272,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSortKeys)
+} // namespace tst_sortkeys
+
+QTEST_GUILESS_MAIN(tst_sortkeys::TestSortKeys)
 #include "tst_sortkeys.moc"

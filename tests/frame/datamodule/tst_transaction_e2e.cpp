@@ -24,9 +24,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_transaction_e2e {
 
-const QString kPassword = QStringLiteral("Tx-pass-2026");
+namespace {
 
 // An editor of one note whose post also writes a log row: two statements that belong together.
 class NoteEditor : public TfrmEditData
@@ -223,5 +223,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTransactionE2e)
+} // namespace tst_transaction_e2e
+
+QTEST_MAIN(tst_transaction_e2e::TestTransactionE2e)
 #include "tst_transaction_e2e.moc"

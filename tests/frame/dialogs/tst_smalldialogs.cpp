@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_smalldialogs {
+
 namespace {
 
 void clearHistory(const QString &section)
@@ -326,5 +328,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSmallDialogs)
+} // namespace tst_smalldialogs
+
+QTEST_MAIN(tst_smalldialogs::TestSmallDialogs)
 #include "tst_smalldialogs.moc"

@@ -20,9 +20,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_loghistory_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // The shown rows as "type/operation".
 QStringList shown(const TfrmLogHistory &viewer)
@@ -211,5 +211,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogHistoryDb)
+} // namespace tst_loghistory_db
+
+QTEST_MAIN(tst_loghistory_db::TestLogHistoryDb)
 #include "tst_loghistory_db.moc"

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_carfilter {
+
 using CarFilter::TFilterRec;
 
 namespace {
@@ -241,5 +243,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCarFilter)
+} // namespace tst_carfilter
+
+QTEST_GUILESS_MAIN(tst_carfilter::TestCarFilter)
 #include "tst_carfilter.moc"

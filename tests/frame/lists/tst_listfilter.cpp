@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_listfilter {
+
 class TestListFilter : public QObject
 {
     Q_OBJECT
@@ -189,5 +191,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListFilter)
+} // namespace tst_listfilter
+
+QTEST_GUILESS_MAIN(tst_listfilter::TestListFilter)
 #include "tst_listfilter.moc"

@@ -44,6 +44,8 @@
 
 #include <memory>
 
+namespace tst_listwindows {
+
 namespace {
 
 using ListDm = OfflineDataModule<ScriptedConnection>;
@@ -1086,5 +1088,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestListWindows)
+} // namespace tst_listwindows
+
+QTEST_MAIN(tst_listwindows::TestListWindows)
 #include "tst_listwindows.moc"

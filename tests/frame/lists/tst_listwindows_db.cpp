@@ -16,9 +16,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_listwindows_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // The companies of one domain, with their comments under the list.
 class CompanyList : public TfrmNotCarData
@@ -182,5 +182,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestListWindowsDb)
+} // namespace tst_listwindows_db
+
+QTEST_MAIN(tst_listwindows_db::TestListWindowsDb)
 #include "tst_listwindows_db.moc"

@@ -19,11 +19,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_licensetype_db {
 
 class TestLicenseTypeDb : public QObject
 {
@@ -223,5 +219,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLicenseTypeDb)
+} // namespace tst_licensetype_db
+
+QTEST_MAIN(tst_licensetype_db::TestLicenseTypeDb)
 #include "tst_licensetype_db.moc"

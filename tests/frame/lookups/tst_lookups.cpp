@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 
+namespace tst_lookups {
+
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
@@ -204,5 +206,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLookups)
+} // namespace tst_lookups
+
+QTEST_MAIN(tst_lookups::TestLookups)
 #include "tst_lookups.moc"

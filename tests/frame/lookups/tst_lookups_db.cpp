@@ -24,11 +24,7 @@
 
 #include <memory>
 
-namespace {
-
-using Dm = OfflineDataModule<SqlConnection>;
-
-} // namespace
+namespace tst_lookups_db {
 
 class TestLookupsDb : public QObject
 {
@@ -364,5 +360,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLookupsDb)
+} // namespace tst_lookups_db
+
+QTEST_MAIN(tst_lookups_db::TestLookupsDb)
 #include "tst_lookups_db.moc"

@@ -30,6 +30,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_helptopics {
+
 namespace {
 
 QString guideFile()
@@ -227,5 +229,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHelpTopics)
+} // namespace tst_helptopics
+
+QTEST_MAIN(tst_helptopics::TestHelpTopics)
 #include "tst_helptopics.moc"

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace tst_helpwindow {
+
 class TestHelpWindow : public QObject
 {
     Q_OBJECT
@@ -107,5 +109,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHelpWindow)
+} // namespace tst_helpwindow
+
+QTEST_MAIN(tst_helpwindow::TestHelpWindow)
 #include "tst_helpwindow.moc"

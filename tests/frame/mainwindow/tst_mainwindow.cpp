@@ -87,6 +87,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_mainwindow {
+
 namespace {
 
 // Every tab of the program, in the order of the tab windows.
@@ -1320,5 +1322,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+} // namespace tst_mainwindow
+
+QTEST_MAIN(tst_mainwindow::TestMainWindow)
 #include "tst_mainwindow.moc"

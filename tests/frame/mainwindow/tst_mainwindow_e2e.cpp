@@ -26,9 +26,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
+namespace tst_mainwindow_e2e {
 
-const QString kPassword = QStringLiteral("window-pass-1");
+namespace {
 
 // A list window of the test's own, so the first tab has rows to read.
 class TfrmNotes : public TfrmMDIChildData
@@ -322,5 +322,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindowE2e)
+} // namespace tst_mainwindow_e2e
+
+QTEST_MAIN(tst_mainwindow_e2e::TestMainWindowE2e)
 #include "tst_mainwindow_e2e.moc"

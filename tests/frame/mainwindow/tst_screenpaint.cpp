@@ -40,6 +40,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_screenpaint {
+
 namespace {
 
 QProcess *g_xserver = nullptr;
@@ -212,6 +214,11 @@ private Q_SLOTS:
         }
     }
 };
+
+} // namespace tst_screenpaint
+
+// The program runs the test of its namespace.
+using namespace tst_screenpaint;
 
 int main(int argc, char *argv[])
 {

@@ -31,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+namespace tst_smallscreen {
+
 namespace {
 
 QSize screenSize()
@@ -256,6 +258,11 @@ private Q_SLOTS:
         SaveWindowShot(*window, qPrintable(shot + u'-' + sizeName()));
     }
 };
+
+} // namespace tst_smallscreen
+
+// The program runs the test of its namespace.
+using namespace tst_smallscreen;
 
 int main(int argc, char *argv[])
 {

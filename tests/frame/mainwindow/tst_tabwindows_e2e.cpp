@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_tabwindows_e2e {
+
 class TestTabWindowsE2e : public QObject
 {
     Q_OBJECT
@@ -93,5 +95,7 @@ private:
     }
 };
 
-QTEST_MAIN(TestTabWindowsE2e)
+} // namespace tst_tabwindows_e2e
+
+QTEST_MAIN(tst_tabwindows_e2e::TestTabWindowsE2e)
 #include "tst_tabwindows_e2e.moc"

@@ -47,9 +47,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_clerkslist_e2e {
+
 namespace {
 
-const QString kPassword = QStringLiteral("saleday-pass-1");
 const QString kBidderPassword = QStringLiteral("saleday-bidder-1");
 
 // The program's own sale-day prints, but the clerk's list counted, not printed.
@@ -520,5 +521,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestClerksListE2e)
+} // namespace tst_clerkslist_e2e
+
+QTEST_MAIN(tst_clerkslist_e2e::TestClerksListE2e)
 #include "tst_clerkslist_e2e.moc"

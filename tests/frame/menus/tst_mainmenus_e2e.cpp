@@ -25,9 +25,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
+namespace tst_mainmenus_e2e {
 
-const QString kPassword = QStringLiteral("menus-pass-1");
+namespace {
 
 // The names a screen reader announces for the items of a menu bar or menu, hidden items left out.
 QStringList spokenItems(QWidget *widget)
@@ -274,5 +274,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainMenusE2e)
+} // namespace tst_mainmenus_e2e
+
+QTEST_MAIN(tst_mainmenus_e2e::TestMainMenusE2e)
 #include "tst_mainmenus_e2e.moc"

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace tst_saleday_db {
+
 namespace {
 
 // The sale-day menu's windows and prints as the test sees them: what the menu asked of them.
@@ -671,5 +673,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleDayDb)
+} // namespace tst_saleday_db
+
+QTEST_MAIN(tst_saleday_db::TestSaleDayDb)
 #include "tst_saleday_db.moc"

@@ -34,9 +34,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_userguide_e2e {
 
-const QString kPassword = QStringLiteral("guide-pass-1");
+namespace {
 
 // One thing a step of the guide has the reader do: on a tab (empty: wherever the program is),
 // choose an entry by its path of captions ("Sale Day > Bid Enter..."; a first part that is no
@@ -220,7 +220,11 @@ struct Client
 
 } // namespace
 
-Q_DECLARE_METATYPE(GuideAction)
+} // namespace tst_userguide_e2e
+
+Q_DECLARE_METATYPE(tst_userguide_e2e::GuideAction)
+
+namespace tst_userguide_e2e {
 
 class TestUserGuideE2e : public QObject
 {
@@ -446,5 +450,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUserGuideE2e)
+} // namespace tst_userguide_e2e
+
+QTEST_MAIN(tst_userguide_e2e::TestUserGuideE2e)
 #include "tst_userguide_e2e.moc"

@@ -40,9 +40,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
+namespace tst_monitors {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 const QList<ColumnDesc> kCountColumns = {{QStringLiteral("program"), ColumnType::String, 64},
                                          {QStringLiteral("sessions"), ColumnType::Integer, 0},
@@ -663,5 +663,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMonitors)
+} // namespace tst_monitors
+
+QTEST_MAIN(tst_monitors::TestMonitors)
 #include "tst_monitors.moc"

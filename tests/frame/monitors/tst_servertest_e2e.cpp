@@ -25,11 +25,11 @@
 
 #include <memory>
 
+namespace tst_servertest_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("loadtester");
-const QString kPassword = QStringLiteral("Load-Test-2026");
-
 } // namespace
 
 class TestServerTestE2e : public QObject
@@ -154,5 +154,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestServerTestE2e)
+} // namespace tst_servertest_e2e
+
+QTEST_MAIN(tst_servertest_e2e::TestServerTestE2e)
 #include "tst_servertest_e2e.moc"

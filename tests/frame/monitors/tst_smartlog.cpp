@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_smartlog {
+
 class TestSmartLog : public QObject
 {
     Q_OBJECT
@@ -115,5 +117,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmartLog)
+} // namespace tst_smartlog
+
+QTEST_GUILESS_MAIN(tst_smartlog::TestSmartLog)
 #include "tst_smartlog.moc"

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace tst_security {
+
 // Stand-ins for the bases whose descendants the model recognises by class name.
 namespace standin {
 
@@ -485,5 +487,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSecurity)
+} // namespace tst_security
+
+QTEST_MAIN(tst_security::TestSecurity)
 #include "tst_security.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_security_db {
+
 namespace {
 
 // Two roles, a sub-role of the first, and three users: one holding the sub-role too.
@@ -283,5 +285,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSecurityDb)
+} // namespace tst_security_db
+
+QTEST_MAIN(tst_security_db::TestSecurityDb)
 #include "tst_security_db.moc"

@@ -17,9 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_combinedpdf {
+
 // A scanner's multi-page TIFF: one solid uncompressed RGB page per colour, each page's directory
 // chained to the next (Qt itself writes single-page TIFFs only).
-bool writeTiffPages(const QString &path, const QList<QColor> &colours)
+static bool writeTiffPages(const QString &path, const QList<QColor> &colours)
 {
     const quint32 width = 40, height = 30, pixels = width * height * 3;
     QByteArray file("II*\0", 4);
@@ -309,5 +311,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCombinedPdf)
+} // namespace tst_combinedpdf
+
+QTEST_MAIN(tst_combinedpdf::TestCombinedPdf)
 #include "tst_combinedpdf.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_mapslinks {
+
 class TestMapsLinks : public QObject
 {
     Q_OBJECT
@@ -93,5 +95,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMapsLinks)
+} // namespace tst_mapslinks
+
+QTEST_MAIN(tst_mapslinks::TestMapsLinks)
 #include "tst_mapslinks.moc"

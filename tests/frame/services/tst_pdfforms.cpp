@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_pdfforms {
+
 namespace {
 
 // The fields' full names as qpdf lists them.
@@ -193,5 +195,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPdfForms)
+} // namespace tst_pdfforms
+
+QTEST_MAIN(tst_pdfforms::TestPdfForms)
 #include "tst_pdfforms.moc"

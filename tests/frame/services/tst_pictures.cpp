@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_pictures {
+
 class TestPictures : public QObject
 {
     Q_OBJECT
@@ -86,5 +88,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPictures)
+} // namespace tst_pictures
+
+QTEST_MAIN(tst_pictures::TestPictures)
 #include "tst_pictures.moc"

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_scanning {
+
 class TestScanning : public QObject
 {
     Q_OBJECT
@@ -228,5 +230,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScanning)
+} // namespace tst_scanning
+
+QTEST_MAIN(tst_scanning::TestScanning)
 #include "tst_scanning.moc"

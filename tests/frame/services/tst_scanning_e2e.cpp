@@ -20,12 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_scanning_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("SCANE2E");
 const QString kUser = QStringLiteral("scanclerk");
-const QString kPassword = QStringLiteral("Scan-Pw-2026");
-
 // The fax and mail offer after a scan: the vehicle, the document type and how many files.
 class FaxOrMailOffers final : public TScanWindows
 {
@@ -164,5 +164,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScanningE2e)
+} // namespace tst_scanning_e2e
+
+QTEST_MAIN(tst_scanning_e2e::TestScanningE2e)
 #include "tst_scanning_e2e.moc"

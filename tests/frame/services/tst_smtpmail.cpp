@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+namespace tst_smtpmail {
+
 namespace {
 
 // A one-connection SMTP server on a thread of its own (the client blocks while it sends).
@@ -246,5 +248,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSmtpMail)
+} // namespace tst_smtpmail
+
+QTEST_MAIN(tst_smtpmail::TestSmtpMail)
 #include "tst_smtpmail.moc"

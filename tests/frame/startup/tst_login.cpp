@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_login {
+
 class TestLogin : public QObject
 {
     Q_OBJECT
@@ -169,5 +171,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogin)
+} // namespace tst_login
+
+QTEST_MAIN(tst_login::TestLogin)
 #include "tst_login.moc"

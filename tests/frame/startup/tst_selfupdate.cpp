@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_selfupdate {
+
 class TestSelfUpdate : public QObject
 {
     Q_OBJECT
@@ -86,5 +88,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSelfUpdate)
+} // namespace tst_selfupdate
+
+QTEST_MAIN(tst_selfupdate::TestSelfUpdate)
 #include "tst_selfupdate.moc"

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_shortcut {
+
 class TestShortcut : public QObject
 {
     Q_OBJECT
@@ -211,5 +213,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShortcut)
+} // namespace tst_shortcut
+
+QTEST_MAIN(tst_shortcut::TestShortcut)
 #include "tst_shortcut.moc"

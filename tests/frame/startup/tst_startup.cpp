@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_startup {
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -185,5 +187,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStartup)
+} // namespace tst_startup
+
+QTEST_MAIN(tst_startup::TestStartup)
 #include "tst_startup.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_seam {
+
 namespace {
 
 class TGreeting
@@ -32,7 +34,7 @@ QString GreetThroughTheSeam(const QString &name)
 
 bool Missing()
 {
-    return TFrameRegistry().MissingSeams().contains(QStringLiteral("(anonymous namespace)::TGreeting"));
+    return TFrameRegistry().MissingSeams().contains(QStringLiteral("tst_seam::(anonymous namespace)::TGreeting"));
 }
 
 } // namespace
@@ -67,7 +69,32 @@ private Q_SLOTS:
         }
         QVERIFY(Missing());
     }
+
+    // A registry's seams are its own while it lives: a later test that provides none finds none,
+    // and the one provided before it, a test's own among them, is back.
+    void registrySeamsGoWithIt()
+    {
+        QVERIFY(Missing());
+        Plain plain;
+        {
+            TFrameRegistry registry;
+            registry.ProvideSeam<TGreeting>(plain);
+            QVERIFY(!Missing());
+        }
+        QVERIFY(Missing());
+
+        Loud loud;
+        TSeamScope<TGreeting> scope(loud);
+        {
+            TFrameRegistry registry;
+            registry.ProvideSeam<TGreeting>(plain);
+            QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("Hello, yard"));
+        }
+        QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("HELLO, YARD!"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSeam)
+} // namespace tst_seam
+
+QTEST_GUILESS_MAIN(tst_seam::TestSeam)
 #include "tst_seam.moc"

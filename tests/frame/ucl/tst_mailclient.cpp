@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_mailclient {
+
 namespace {
 
 // A reader for the drafts, written apart from the composer so that it cannot share its faults.
@@ -577,5 +579,7 @@ void TestMailClient::outboxFromIniFile()
     QCOMPARE(outboxEntries(outbox).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestMailClient)
+} // namespace tst_mailclient
+
+QTEST_GUILESS_MAIN(tst_mailclient::TestMailClient)
 #include "tst_mailclient.moc"

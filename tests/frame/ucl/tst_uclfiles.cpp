@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace test_ucl_files {
+
 // A bitwise CRC-32 (reflected EDB88320), independent of the zlib one under test.
 namespace {
 
@@ -620,5 +622,7 @@ void TestUclFiles::runTempFolderNotInAFolderOthersControl()
              QFileDevice::Permissions());
 }
 
-QTEST_GUILESS_MAIN(TestUclFiles)
+} // namespace test_ucl_files
+
+QTEST_GUILESS_MAIN(test_ucl_files::TestUclFiles)
 #include "tst_uclfiles.moc"

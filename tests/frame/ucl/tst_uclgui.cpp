@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QtWidgets>
 
+namespace test_ucl_gui {
+
 namespace {
 
 // An in-memory dataset that records what was done to it and what the screen showed meanwhile.
@@ -558,5 +560,7 @@ void TestUclGui::memoToken()
     QCOMPARE(GetMemoCurrentToken(&memo), QStringLiteral("Ho"));
 }
 
-QTEST_MAIN(TestUclGui)
+} // namespace test_ucl_gui
+
+QTEST_MAIN(test_ucl_gui::TestUclGui)
 #include "tst_uclgui.moc"

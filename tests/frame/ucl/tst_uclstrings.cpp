@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+namespace test_ucl_strings {
+
 // The string, number and switch routines: pure functions, checked against tables of cases.
 class TestUclStrings : public QObject
 {
@@ -592,5 +594,7 @@ void TestUclStrings::memoToken()
     QCOMPARE(GetMemoCurrentToken(text, caret), token);
 }
 
-QTEST_GUILESS_MAIN(TestUclStrings)
+} // namespace test_ucl_strings
+
+QTEST_GUILESS_MAIN(test_ucl_strings::TestUclStrings)
 #include "tst_uclstrings.moc"

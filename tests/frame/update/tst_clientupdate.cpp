@@ -18,6 +18,8 @@
 
 #include <zlib.h>
 
+namespace tst_clientupdate {
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -414,5 +416,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientUpdate)
+} // namespace tst_clientupdate
+
+QTEST_GUILESS_MAIN(tst_clientupdate::TestClientUpdate)
 #include "tst_clientupdate.moc"

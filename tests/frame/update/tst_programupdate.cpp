@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_programupdate {
+
 namespace {
 
 class OfflineDm : public TdmMain
@@ -447,5 +449,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestProgramUpdate)
+} // namespace tst_programupdate
+
+QTEST_MAIN(tst_programupdate::TestProgramUpdate)
 #include "tst_programupdate.moc"

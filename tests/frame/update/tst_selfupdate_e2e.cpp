@@ -34,11 +34,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace tst_selfupdate_e2e {
+
 namespace {
 
 const QString kDomain = QStringLiteral("UPD");
-const QString kPassword = QStringLiteral("Update-pw 3");
-
 QString probe(const QString &kind)
 {
     return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/tests/zelto_updateprobe_") + kind;
@@ -355,5 +355,7 @@ private Q_SLOTS:
 };
 
 
-QTEST_MAIN(TestSelfUpdateE2e)
+} // namespace tst_selfupdate_e2e
+
+QTEST_MAIN(tst_selfupdate_e2e::TestSelfUpdateE2e)
 #include "tst_selfupdate_e2e.moc"

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_updatewindows {
+
 namespace {
 
 // A time tool that records its arguments and the program's settings as it finds them.
@@ -166,5 +168,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUpdateWindows)
+} // namespace tst_updatewindows
+
+QTEST_MAIN(tst_updatewindows::TestUpdateWindows)
 #include "tst_updatewindows.moc"

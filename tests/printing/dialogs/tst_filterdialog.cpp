@@ -18,9 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace tst_filterdialog {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 const QString LookupSql = QStringLiteral("select id as key, name as display from pl_company_type order by name");
 const QStringList SortList = {QStringLiteral("Stock\tctrl_num"), QStringLiteral("Name\tname")};
@@ -318,5 +318,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFilterDialog)
+} // namespace tst_filterdialog
+
+QTEST_MAIN(tst_filterdialog::TestFilterDialog)
 #include "tst_filterdialog.moc"

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_gridprint {
+
 namespace {
 
 const QString Report = QStringLiteral("tst Yard Charges");
@@ -350,8 +352,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, totals);
         TGridPrintSpec spec;
-        spec.Columns = {{QStringLiteral("num"), QStringLiteral("Check #"), 20},
-                        {QStringLiteral("amount"), QStringLiteral("Amount"), 30, QString(), QString(), QStringLiteral("#,##0.00")}};
+        spec.Columns = {{QStringLiteral("num"), QStringLiteral("Check #"), 20, QString(), QString(), QString(), QString()},
+                        {QStringLiteral("amount"), QStringLiteral("Amount"), 30, QString(), QString(), QStringLiteral("#,##0.00"), QString()}};
         spec.Totals = totals;
         bool summary = false;
         for (const Band &band : GridPrintLayout(spec).bands)
@@ -450,5 +452,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGridPrint)
+} // namespace tst_gridprint
+
+QTEST_MAIN(tst_gridprint::TestGridPrint)
 #include "tst_gridprint.moc"

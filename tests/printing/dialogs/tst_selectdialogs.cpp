@@ -15,9 +15,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-namespace {
+namespace tst_selectdialogs {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 QList<ColumnDesc> idName()
 {
@@ -244,5 +244,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSelectDialogs)
+} // namespace tst_selectdialogs
+
+QTEST_MAIN(tst_selectdialogs::TestSelectDialogs)
 #include "tst_selectdialogs.moc"

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_selectdialogs_db {
+
 class TestSelectDialogsDb : public QObject
 {
     Q_OBJECT
@@ -62,5 +64,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSelectDialogsDb)
+} // namespace tst_selectdialogs_db
+
+QTEST_MAIN(tst_selectdialogs_db::TestSelectDialogsDb)
 #include "tst_selectdialogs_db.moc"

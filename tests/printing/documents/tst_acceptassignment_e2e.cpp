@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+namespace tst_acceptassignment_e2e {
+
 namespace {
 
 // The editor's papers as the program makes them: the label and the pickup order through the
@@ -163,5 +165,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAcceptAssignmentE2e)
+} // namespace tst_acceptassignment_e2e
+
+QTEST_MAIN(tst_acceptassignment_e2e::TestAcceptAssignmentE2e)
 #include "tst_acceptassignment_e2e.moc"

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace tst_auctiondocs_e2e {
+
 namespace {
 
 using Run = std::function<void()>;
@@ -31,7 +33,11 @@ struct Shown
 
 } // namespace
 
-Q_DECLARE_METATYPE(Run)
+} // namespace tst_auctiondocs_e2e
+
+Q_DECLARE_METATYPE(tst_auctiondocs_e2e::Run)
+
+namespace tst_auctiondocs_e2e {
 
 class TestAuctionDocsE2e : public QObject
 {
@@ -357,5 +363,7 @@ private:
     QString m_path;
 };
 
-QTEST_MAIN(TestAuctionDocsE2e)
+} // namespace tst_auctiondocs_e2e
+
+QTEST_MAIN(tst_auctiondocs_e2e::TestAuctionDocsE2e)
 #include "tst_auctiondocs_e2e.moc"

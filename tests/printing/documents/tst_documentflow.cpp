@@ -39,6 +39,8 @@
 
 #include <optional>
 
+namespace tst_documentflow {
+
 namespace {
 
 // Answers the pool row, the vehicle's auction and every other query with one sold vehicle.
@@ -1070,5 +1072,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDocumentFlow)
+} // namespace tst_documentflow
+
+QTEST_MAIN(tst_documentflow::TestDocumentFlow)
 #include "tst_documentflow.moc"

@@ -28,9 +28,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
-namespace {
+namespace tst_intakeprints {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 const char *const kPrinters = R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}]}]})";
 
@@ -300,5 +300,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIntakePrints)
+} // namespace tst_intakeprints
+
+QTEST_MAIN(tst_intakeprints::TestIntakePrints)
 #include "tst_intakeprints.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_lienreport {
+
 class TestLienReport : public QObject
 {
     Q_OBJECT
@@ -51,5 +53,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLienReport)
+} // namespace tst_lienreport
+
+QTEST_MAIN(tst_lienreport::TestLienReport)
 #include "tst_lienreport.moc"

@@ -27,6 +27,8 @@
 #include <functional>
 #include <optional>
 
+namespace tst_moneydocs {
+
 namespace {
 
 // The pool row with its next auction, the bidder's states and, for every report, enough rows of
@@ -304,5 +306,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyDocuments)
+} // namespace tst_moneydocs
+
+QTEST_MAIN(tst_moneydocs::TestMoneyDocuments)
 #include "tst_moneydocs.moc"

@@ -17,11 +17,11 @@
 
 #include <functional>
 
+namespace tst_moneydocs_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("cashier");
-const QString kPassword = QStringLiteral("Till-Deposit-2026");
-
 } // namespace
 
 class TestMoneyDocsE2e : public QObject
@@ -228,5 +228,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyDocsE2e)
+} // namespace tst_moneydocs_e2e
+
+QTEST_MAIN(tst_moneydocs_e2e::TestMoneyDocsE2e)
 #include "tst_moneydocs_e2e.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_photolayouts {
+
 class TestPhotoLayouts : public QObject
 {
     Q_OBJECT
@@ -49,5 +51,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPhotoLayouts)
+} // namespace tst_photolayouts
+
+QTEST_MAIN(tst_photolayouts::TestPhotoLayouts)
 #include "tst_photolayouts.moc"

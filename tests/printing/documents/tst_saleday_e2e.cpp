@@ -22,10 +22,11 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_saleday_e2e {
+
 namespace {
 
 const QString kUser = QStringLiteral("docclerk");
-const QString kPassword = QStringLiteral("Gate-Pass-2026");
 
 
 using Job = FolderJob;
@@ -393,5 +394,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleDayE2e)
+} // namespace tst_saleday_e2e
+
+QTEST_MAIN(tst_saleday_e2e::TestSaleDayE2e)
 #include "tst_saleday_e2e.moc"

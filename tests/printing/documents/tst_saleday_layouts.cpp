@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_saleday_layouts {
+
 namespace {
 
 // The texts of a layout's first page over one row: every field the layout reads is blank but
@@ -203,5 +205,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleDayLayouts)
+} // namespace tst_saleday_layouts
+
+QTEST_MAIN(tst_saleday_layouts::TestSaleDayLayouts)
 #include "tst_saleday_layouts.moc"

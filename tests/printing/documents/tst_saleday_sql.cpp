@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tst_saleday_sql {
+
 namespace {
 
 QString text(const QVariant &value)
@@ -988,5 +990,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaleDaySql)
+} // namespace tst_saleday_sql
+
+QTEST_MAIN(tst_saleday_sql::TestSaleDaySql)
 #include "tst_saleday_sql.moc"

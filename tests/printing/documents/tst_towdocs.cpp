@@ -22,6 +22,8 @@
 
 #include <functional>
 
+namespace tst_towdocs {
+
 namespace {
 
 // The pool row, and for every report one tow of a vehicle.
@@ -322,5 +324,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowDocuments)
+} // namespace tst_towdocs
+
+QTEST_MAIN(tst_towdocs::TestTowDocuments)
 #include "tst_towdocs.moc"

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace tst_towdocs_e2e {
+
 namespace {
 
 using F = std::function<void()>;
@@ -209,5 +211,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTowDocumentsE2e)
+} // namespace tst_towdocs_e2e
+
+QTEST_MAIN(tst_towdocs_e2e::TestTowDocumentsE2e)
 #include "tst_towdocs_e2e.moc"

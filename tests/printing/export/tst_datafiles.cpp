@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+namespace tst_datafiles {
+
 namespace {
 
 enum Writer { Xls, XlsNoNames, Csv, CsvNoHeader, Tab, TabNoHeader, TabDelimited, TabDelimitedUpper, Fixed, FixedLines };
@@ -494,5 +496,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFiles)
+} // namespace tst_datafiles
+
+QTEST_GUILESS_MAIN(tst_datafiles::TestDataFiles)
 #include "tst_datafiles.moc"

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace tst_reportrows {
+
 namespace {
 
 Layout clerksList()
@@ -267,5 +269,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportRows)
+} // namespace tst_reportrows
+
+QTEST_MAIN(tst_reportrows::TestReportRows)
 #include "tst_reportrows.moc"

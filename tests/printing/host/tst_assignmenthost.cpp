@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace tst_assignmenthost {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 bool writeFile(const QString &path, const char *text)
 {
@@ -184,5 +184,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssignmentHost)
+} // namespace tst_assignmenthost
+
+QTEST_MAIN(tst_assignmenthost::TestAssignmentHost)
 #include "tst_assignmenthost.moc"

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_reportfiles {
+
 namespace {
 
 void touch(const QString &path)
@@ -266,5 +268,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportFiles)
+} // namespace tst_reportfiles
+
+QTEST_GUILESS_MAIN(tst_reportfiles::TestReportFiles)
 #include "tst_reportfiles.moc"

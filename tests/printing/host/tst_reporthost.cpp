@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_reporthost {
+
 namespace {
 
 // The pool row, the photo rows and every other query with the vehicle rows.
@@ -517,5 +519,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportHost)
+} // namespace tst_reporthost
+
+QTEST_MAIN(tst_reporthost::TestReportHost)
 #include "tst_reporthost.moc"

@@ -11,6 +11,8 @@
 
 #include <tuple>
 
+namespace tst_storedsql_e2e {
+
 class TestStoredSqlE2e : public QObject
 {
     Q_OBJECT
@@ -108,5 +110,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStoredSqlE2e)
+} // namespace tst_storedsql_e2e
+
+QTEST_MAIN(tst_storedsql_e2e::TestStoredSqlE2e)
 #include "tst_storedsql_e2e.moc"

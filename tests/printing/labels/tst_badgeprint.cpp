@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_badgeprint {
+
 namespace {
 
 const QString kShared = QStringLiteral(ZELTO_SHARED_LAYOUTS);
@@ -278,5 +280,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBadgePrint)
+} // namespace tst_badgeprint
+
+QTEST_MAIN(tst_badgeprint::TestBadgePrint)
 #include "tst_badgeprint.moc"

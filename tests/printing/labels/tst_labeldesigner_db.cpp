@@ -26,9 +26,9 @@
 
 #include <memory>
 
-namespace {
+namespace tst_labeldesigner_db {
 
-using Dm = OfflineDataModule<SqlConnection>;
+namespace {
 
 // The designer with its questions answered Yes, its messages kept, the typed stock number given
 // and its test prints kept as PDF text.
@@ -330,5 +330,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLabelDesignerDb)
+} // namespace tst_labeldesigner_db
+
+QTEST_MAIN(tst_labeldesigner_db::TestLabelDesignerDb)
 #include "tst_labeldesigner_db.moc"

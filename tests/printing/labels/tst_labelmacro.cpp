@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QTest>
 
+namespace tst_labelmacro {
+
 namespace {
 
 TLabelFieldLookup fieldsOf(const QHash<QString, QString> &values)
@@ -140,5 +142,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLabelMacro)
+} // namespace tst_labelmacro
+
+QTEST_MAIN(tst_labelmacro::TestLabelMacro)
 #include "tst_labelmacro.moc"

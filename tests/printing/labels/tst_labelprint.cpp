@@ -27,9 +27,9 @@
 
 #include <optional>
 
-namespace {
+namespace tst_labelprint {
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+namespace {
 
 const QList<ColumnDesc> kVehicleColumns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
                                            {QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
@@ -403,5 +403,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLabelPrint)
+} // namespace tst_labelprint
+
+QTEST_MAIN(tst_labelprint::TestLabelPrint)
 #include "tst_labelprint.moc"

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace tst_report_preview {
+
 namespace {
 
 // A4 pages, each with a heading and one line of its own text.
@@ -634,5 +636,7 @@ void TestFrPreview::printHook()
     QVERIFY2(watcher.texts.join(u'|').contains(u"queue stopped"), qPrintable(watcher.texts.join(u'|')));
 }
 
-QTEST_MAIN(TestFrPreview)
+} // namespace tst_report_preview
+
+QTEST_MAIN(tst_report_preview::TestFrPreview)
 #include "tst_frpreview.moc"

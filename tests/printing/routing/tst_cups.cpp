@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace tst_printer_cups {
+
 class TestCups : public QObject
 {
     Q_OBJECT
@@ -91,5 +93,7 @@ private Q_SLOTS:
 #endif
 };
 
-QTEST_MAIN(TestCups)
+} // namespace tst_printer_cups
+
+QTEST_MAIN(tst_printer_cups::TestCups)
 #include "tst_cups.moc"

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_printer_setup {
+
 class TestPrintSetup : public QObject
 {
     Q_OBJECT
@@ -271,5 +273,7 @@ private:
     std::unique_ptr<PrinterRouting> m_routing;
 };
 
-QTEST_MAIN(TestPrintSetup)
+} // namespace tst_printer_setup
+
+QTEST_MAIN(tst_printer_setup::TestPrintSetup)
 #include "tst_printsetup.moc"

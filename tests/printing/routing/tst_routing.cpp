@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_printer_routing {
+
 class TestPrinterRouting : public QObject
 {
     Q_OBJECT
@@ -352,9 +354,6 @@ void TestPrinterRouting::loginMarksSetUp()
     QCOMPARE(routing->PrinterKey(), LocationRegistryKey(QStringLiteral("Default")));
 }
 
-QTEST_MAIN(TestPrinterRouting)
-#include "tst_routing.moc"
-
 void TestPrinterRouting::printWithoutPrinterOffersSetUp_data()
 {
     QTest::addColumn<bool>("openSetUp");
@@ -397,3 +396,8 @@ void TestPrinterRouting::printWithoutPrinterOffersSetUp()
     QCOMPARE(ok, printed == 1);
     QCOMPARE(error, printed == 1 ? QString() : noPrinter);
 }
+
+} // namespace tst_printer_routing
+
+QTEST_MAIN(tst_printer_routing::TestPrinterRouting)
+#include "tst_routing.moc"

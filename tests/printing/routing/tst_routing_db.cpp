@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_printer_routing_db {
+
 // The catalogue read as an ordinary session reads it.
 static CatalogQuery sessionQuery(QSqlDatabase connection)
 {
@@ -120,5 +122,7 @@ private:
     QTemporaryDir m_spool;
 };
 
-QTEST_GUILESS_MAIN(TestPrinterRoutingDb)
+} // namespace tst_printer_routing_db
+
+QTEST_GUILESS_MAIN(tst_printer_routing_db::TestPrinterRoutingDb)
 #include "tst_routing_db.moc"

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_reportrunner {
+
 class TestReportRunner : public QObject
 {
     Q_OBJECT
@@ -112,5 +114,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportRunner)
+} // namespace tst_reportrunner
+
+QTEST_GUILESS_MAIN(tst_reportrunner::TestReportRunner)
 #include "tst_reportrunner.moc"

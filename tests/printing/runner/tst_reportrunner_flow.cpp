@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_reportrunner_flow {
+
 namespace {
 
 // Answers every query but the string table's with two vehicle rows (none when `empty`).
@@ -250,5 +252,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportRunnerFlow)
+} // namespace tst_reportrunner_flow
+
+QTEST_MAIN(tst_reportrunner_flow::TestReportRunnerFlow)
 #include "tst_reportrunner_flow.moc"
