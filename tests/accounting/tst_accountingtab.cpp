@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QTest>
 
+namespace tst_accountingtab {
+
 namespace {
 
 const QString LoadingText = QStringLiteral("Please Wait! Loading Data from the Database...");
@@ -111,5 +113,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAccountingTab)
+} // namespace tst_accountingtab
+
+QTEST_MAIN(tst_accountingtab::TestAccountingTab)
 #include "tst_accountingtab.moc"
