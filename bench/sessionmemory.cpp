@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kSessions = 200;
 const int kRounds = qEnvironmentVariableIntValue("ZELTO_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("ZELTO_BENCH_ROUNDS") : 10;
-const QString kPassword = QStringLiteral("bench-password-1");
 
 void say(const QString &line)
 {

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int kSessions = 500;
-const QString kPassword = QStringLiteral("bench-password-1");
 // Long enough for 500 slow password checks sharing the machine's cores.
 constexpr int kLoginTimeoutMs = 300'000;
 // The program's own limit on a connection and its TLS handshake.
