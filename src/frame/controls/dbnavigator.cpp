@@ -4,9 +4,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QMessageBox>
 
 TDBNavigator::TDBNavigator(QWidget *parent)
     : QToolBar(parent)
@@ -26,10 +26,7 @@ TDBNavigator::TDBNavigator(QWidget *parent)
     nbPost = button("nbPost", QStringLiteral("Post"), [this] { PostStep ? PostStep() : void(PostRow()); });
     nbCancel = button("nbCancel", QStringLiteral("Cancel"), [this] { m_dataSet->Cancel(); });
     nbRefresh = button("nbRefresh", QStringLiteral("Refresh"), [this] { RefreshStep ? RefreshStep() : void(RefreshRows()); });
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, window()->windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    };
+    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, window()->windowTitle(), question); };
     updateButtons();
 }
 
@@ -70,7 +67,7 @@ bool TDBNavigator::attempt(const std::function<void()> &step)
     } catch (const ZException &error) {
         m_lastMessage = error.message();
     }
-    QMessageBox::critical(this, window()->windowTitle(), m_lastMessage);
+    Interaction().Error(this, window()->windowTitle(), m_lastMessage);
     return false;
 }
 

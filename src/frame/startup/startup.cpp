@@ -8,9 +8,9 @@
 #include "frame/startup/splash.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -82,9 +82,7 @@ StartupHooks DefaultStartupHooks()
     hooks.runShortcutSetup = RunShortcutSetup;
     hooks.checkFileOnServer = CheckFileOnServer;
     hooks.login = [](TfrmSplash *splash) { return Login([] { return new TfrmLogin; }, splash, true); };
-    hooks.showError = [](const QString &title, const QString &text) {
-        QMessageBox::critical(nullptr, title, text);
-    };
+    hooks.showError = [](const QString &title, const QString &text) { Interaction().Error(nullptr, title, text); };
     return hooks;
 }
 
