@@ -82,7 +82,6 @@ StartupHooks DefaultStartupHooks()
     hooks.runShortcutSetup = RunShortcutSetup;
     hooks.checkFileOnServer = CheckFileOnServer;
     hooks.login = [](TfrmSplash *splash) { return Login([] { return new TfrmLogin; }, splash, true); };
-    hooks.showError = [](const QString &title, const QString &text) { Interaction().Error(nullptr, title, text); };
     return hooks;
 }
 
@@ -104,7 +103,7 @@ StartupOutcome RunStartup(const QStringList &args, const FormFactories &factorie
         return StartupOutcome::ShortcutSetup;
     }
     if (const QString problem = switchProblem(args); !problem.isEmpty()) {
-        hooks.showError(GetAppName(), problem);
+        Interaction().Error(nullptr, GetAppName(), problem);
         return StartupOutcome::BadSettings;
     }
     if (hooks.checkFileOnServer())
