@@ -26,7 +26,6 @@ TDBNavigator::TDBNavigator(QWidget *parent)
     nbPost = button("nbPost", QStringLiteral("Post"), [this] { PostStep ? PostStep() : void(PostRow()); });
     nbCancel = button("nbCancel", QStringLiteral("Cancel"), [this] { m_dataSet->Cancel(); });
     nbRefresh = button("nbRefresh", QStringLiteral("Refresh"), [this] { RefreshStep ? RefreshStep() : void(RefreshRows()); });
-    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, window()->windowTitle(), question); };
     updateButtons();
 }
 
@@ -109,7 +108,7 @@ bool TDBNavigator::DeleteRow()
         m_dataSet->Cancel();
         return true;
     }
-    if (Confirm && !Confirm(QStringLiteral("Delete record?")))
+    if (!Interaction().AskYesNo(this, window()->windowTitle(), QStringLiteral("Delete record?")))
         return false;
     return attempt([this] { m_dataSet->Delete(); });
 }
