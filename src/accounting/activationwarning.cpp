@@ -1,5 +1,7 @@
 #include "accounting/activationwarning.h"
 
+#include "frame/interaction/interaction.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -13,7 +15,6 @@ TActivationWarning::TActivationWarning(QWidget *window, std::function<bool()> wh
     , m_when(std::move(when))
     , m_text(std::move(text))
 {
-    Show = [this](const QString &warning) { QMessageBox::warning(m_window, QStringLiteral("Warning"), warning, QMessageBox::Ok); };
     window->installEventFilter(this);
     // Where an activation comes from: whether the last other window that had the focus was a
     // message box of this window's (judged while it exists; a box is gone once answered).
@@ -39,7 +40,7 @@ bool TActivationWarning::eventFilter(QObject *watched, QEvent *event)
                 if (!m_window->isVisible() || m_showing)
                     return;
                 m_showing = true;
-                Show(m_text);
+                Interaction().Warn(m_window, QStringLiteral("Warning"), m_text);
                 m_showing = false;
             });
     }

@@ -16,9 +16,6 @@ class TActivationWarning : public QObject
 public:
     TActivationWarning(QWidget *window, std::function<bool()> when, QString text);
 
-    // What shows the warning (a message box by default; a test records it).
-    std::function<void(const QString &text)> Show;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

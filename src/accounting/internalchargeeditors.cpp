@@ -100,9 +100,6 @@ TfrmEditInternalChargeBase::TfrmEditInternalChargeBase(QWidget *parent, TdmMain 
     navLines = Named("navLines", new TDBNavigator(lines));
     navLines->SetDataSet(adsLines);
     navLines->SequenceName = QStringLiteral("seq_pl_inventory_internal_chs");
-    navLines->Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
     auto *linesLayout = new QVBoxLayout(lines);
     linesLayout->addWidget(navLines);
     linesLayout->addWidget(gridLines, 1);

@@ -11,14 +11,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 #include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QColor>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -117,7 +116,8 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     });
     connect(actPrintSingleCheck, &QAction::triggered, this, [this] {
         if (actPrintSingleCheck->isEnabled() &&
-            Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To PRINT This CHECK?")))
+            Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                   QStringLiteral("Do You Really Want To PRINT This CHECK?")))
             TSeam<TPaymentPrints>::Get().SingleCheck(Id, current("num").toString(), 1);
     });
     actRefreshGrid->setShortcut(QKeySequence(Qt::Key_F5));
@@ -149,17 +149,6 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     Grid->SetCheckBoxFields({QStringLiteral("incoming"), QStringLiteral("auto")});
-    Ask = [this](const QString &caption, const QString &text) {
-        return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
-    EnterDocNumber = [this](QString &number) {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"), QLineEdit::Normal,
-                                                    number, &ok);
-        number = typed;
-        return ok;
-    };
     AddPayment = [this](qint64 inventoryId, int type, Money amount) {
         TfrmInsertResultCheck editor(this, DataModule());
         editor.InventoryId = inventoryId;
@@ -313,7 +302,7 @@ void TfrmEditChecks::updateActions()
 
 bool TfrmEditChecks::confirmBilledChange()
 {
-    return !VendorBilled || Ask(QStringLiteral("Confirmation"), kBilledVehicleText);
+    return !VendorBilled || Interaction().AskYesNo(this, QStringLiteral("Confirmation"), kBilledVehicleText);
 }
 
 qint64 TfrmEditChecks::runStatement()
@@ -374,7 +363,8 @@ void TfrmEditChecks::DeleteCheck()
 {
     if (!actDeleteCheck->isEnabled() || !confirmBilledChange())
         return;
-    if (!Ask(QStringLiteral("Delete Check ..."), QStringLiteral(" Do you really want to delete this check?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Delete Check ..."),
+                                QStringLiteral(" Do you really want to delete this check?")))
         return;
     const qint64 id = current("id").toLongLong();
     // The delete and its log line land together, or neither does.
@@ -403,13 +393,15 @@ void TfrmEditChecks::ChangeDocNumber()
 {
     if (!actChangeDocNumber->isEnabled())
         return;
-    if (!Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Change Payment Document #?\r\nThe new Document # will be "
-                                                            "posted on all cars covered by this Receipt!")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Want To Change Payment Document #?\r\nThe new Document # will be "
+                                               "posted on all cars covered by this Receipt!")))
         return;
-    QString number = current("num").toString();
-    if (!EnterDocNumber(number))
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"), current("num").toString());
+    if (!typed)
         return;
-    number = number.trimmed();
+    const QString number = typed->trimmed();
     if (number.isEmpty())
         refuse(QStringLiteral("Payment Document # Cannot Be Empty!"));
     else if (number.size() > 10)
@@ -434,11 +426,13 @@ void TfrmEditChecks::AdjustResultCheck()
     const bool incoming = current("incoming").toInt() != 0;
     const QString head = QStringLiteral("Current Financial Result: %1\r\n\r\n").arg(result.rounded().toDecimalText());
     if (!ResultDiffers(result, amount, incoming)) {
-        Inform(head + QStringLiteral("There Is Nothing To Adjust!"));
+        Interaction().Inform(this, QStringLiteral("Information"), head + QStringLiteral("There Is Nothing To Adjust!"));
         return;
     }
-    if (!Ask(QStringLiteral("Confirmation"),
-             head + QStringLiteral("Do You Want To Adjust The Resulting Check To Match The Current Financial Result of This Car?")))
+    if (!Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            head +
+                QStringLiteral("Do You Want To Adjust The Resulting Check To Match The Current Financial Result of This Car?")))
         return;
     // The server changes a receipt's payment on the clerk's behalf, after its own checks.
     runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.adjust_vendor_payment(:id)"),
@@ -455,7 +449,8 @@ void TfrmEditChecks::MovePrepaidsToAR()
     if (VendorBilled) {
         refuse(QStringLiteral("This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\n"
                               "You Cannot Move ALL These Payments To Vendor Company A/R."));
-    } else if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Move ALL These Payments To Vendor Company A/R?"))) {
+    } else if (Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                      QStringLiteral("Do You Want To Move ALL These Payments To Vendor Company A/R?"))) {
         // The server refuses a billed vehicle or one without a vendor office with its reason.
         adsCheck->SetSQL(QStringLiteral("select pkg_pl_complex_payment.pl_move_payments_to_ar(:id)"));
         adsCheck->ParamByName(QStringLiteral("id"))->SetValue(qint64(Id));

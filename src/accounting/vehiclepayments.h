@@ -46,10 +46,6 @@ public:
     QAction *actPrintReceipt, *actPreviewReceiptCheck, *actPreviewSingleCheck, *actPrintSingleCheck;
     // The vehicle's vendor is billed: changes ask first, the resulting check may be adjusted.
     bool VendorBilled = false;
-    // Yes/No and information boxes and the number input; tests replace them.
-    std::function<bool(const QString &caption, const QString &text)> Ask;
-    std::function<void(const QString &text)> Inform;
-    std::function<bool(QString &number)> EnterDocNumber;
     // The editors, run modally: the add editor (inventory id, kind, preset amount) and the edit
     // editor (payment id); true after OK. Tests may replace them.
     std::function<bool(qint64 inventoryId, int type, Money amount)> AddPayment;

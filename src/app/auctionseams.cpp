@@ -22,6 +22,7 @@
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/vehiclereports.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -197,10 +198,8 @@ public:
 
     bool OpenUrl(QWidget &from, const QUrl &url) override
     {
-        TfrmMainBase *frame = frameOf<TfrmMainBase>(from);
-        if (!frame)
-            return QDesktopServices::openUrl(url);
-        return frame->Services.OpenUrl && frame->Services.OpenUrl(url);
+        (void)from;
+        return Interaction().OpenUrl(url);
     }
 };
 

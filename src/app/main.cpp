@@ -21,8 +21,8 @@
 #include "frame/lookups/lookupmenus.h"
 #include "frame/config/configmenus.h"
 #include "printing/documents/intakeprints.h"
+#include "frame/interaction/interaction.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -40,8 +40,9 @@ int main(int argc, char *argv[])
     // A seam some library calls with nobody behind it is a fault of the build, found here before
     // any window opens rather than when a user reaches the menu entry.
     if (const QStringList missing = registry.MissingSeams(); !missing.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Zelto"),
-                              QStringLiteral("This build of the program is incomplete: nothing implements %1.").arg(missing.join(QStringLiteral(", "))));
+        Interaction().Error(nullptr, QStringLiteral("Zelto"),
+                            QStringLiteral("This build of the program is incomplete: nothing implements %1.")
+                                .arg(missing.join(QStringLiteral(", "))));
         return 1;
     }
     // The frame does not link the printing library: the program binds its set-up window.

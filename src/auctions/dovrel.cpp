@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -165,7 +166,7 @@ void TfrmDovrel::MarkReleased()
         return;
     const bool mark = RowValue("RELEASE_DATE").isNull() || RowValue("RELEASE_DATE").toString().isEmpty();
     const std::optional<QString> comment =
-        PromptLine(mark ? QStringLiteral("Mark Car As Released") : QStringLiteral("UnMark Car As Released"),
+        Interaction().PromptLine(this, mark ? QStringLiteral("Mark Car As Released") : QStringLiteral("UnMark Car As Released"),
                    QStringLiteral("Please enter comment"), QString());
     if (!comment)
         return;

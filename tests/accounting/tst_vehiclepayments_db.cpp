@@ -10,6 +10,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -86,34 +87,35 @@ private:
         return q.value(0).toString();
     }
 
-    // Runs work in the window on the vehicle as a clerk of the pool; message boxes answered OK,
-    // their texts in *boxes.
-    void inWindow(qint64 car, const std::function<void(TfrmEditChecks &)> &work, QStringList *asked = nullptr, QStringList *boxes = nullptr)
+    // Runs work in the window on the vehicle as a clerk of the pool: every question answered Yes
+    // and the document number prompts with typed, in turn; the questions and information texts
+    // in *asked, the warnings and errors in *boxes.
+    void inWindow(qint64 car, const std::function<void(TfrmEditChecks &)> &work, QStringList *asked = nullptr,
+                  QStringList *boxes = nullptr, const QStringList &typed = {})
     {
         OfflineDataModule<SqlConnection> dm(session(m_pool));
         dm.DataAccessEnabled = true;
         TfrmEditChecks window(nullptr, &dm);
-        window.Ask = [asked](const QString &, const QString &text) {
-            if (asked)
-                *asked << text;
-            return true;
-        };
-        window.Inform = [asked](const QString &text) {
-            if (asked)
-                *asked << text;
-        };
+        ScriptedInteraction user;
+        for (const QString &number : typed)
+            user.answerOnce(QStringLiteral("New Document #:"), number);
+        user.answer(QString(), true);
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
-            // A billed vehicle's warning comes as the window opens: it is answered before the work
-            // starts, whichever of the two the watcher's poll finds first.
+            // A billed vehicle's warning comes once the window is active, before the work starts.
             if (window.VendorBilled)
-                QVERIFY(QTest::qWaitFor([&] { return !watcher.texts.isEmpty(); }, kHangMs));
+                QVERIFY(QTest::qWaitFor([&] { return !user.asked.isEmpty(); }, kHangMs));
             work(window);
             window.btnOk->click();
         });
         window.Execute(int(car));
-        if (boxes)
-            *boxes = watcher.texts;
+        QCOMPARE(watcher.texts, QStringList());
+        for (int i = 0; i < user.asked.size(); ++i) {
+            const bool told =
+                user.asked.at(i).startsWith(QLatin1String("warn")) || user.asked.at(i).startsWith(QLatin1String("error"));
+            if (QStringList *list = told ? boxes : asked)
+                *list << user.texts.at(i);
+        }
     }
 
 private Q_SLOTS:
@@ -408,20 +410,16 @@ private Q_SLOTS:
                                           "vendor_or_buyer, company_id) VALUES (%1, %2, 500, 2, 2, 1, '1', 'VENDOR', %3), "
                                           "(%1, %2, 20, 2, 0, 1, '1', 'VENDOR', %3)").arg(m_pool).arg(receipt).arg(m_company)));
         QStringList boxes;
-        QStringList typed{QString(), QStringLiteral("12345678901"), QStringLiteral("12a"), QStringLiteral("9876543210")};
+        const QStringList typed{QString(), QStringLiteral("12345678901"), QStringLiteral("12a"), QStringLiteral("9876543210")};
         inWindow(
             car,
             [&](TfrmEditChecks &window) {
-                window.EnterDocNumber = [&typed](QString &number) {
-                    number = typed.takeFirst();
-                    return true;
-                };
                 for (int i = 0; i < 4; ++i) {
                     QVERIFY(window.actChangeDocNumber->isEnabled());
                     window.actChangeDocNumber->trigger();
                 }
             },
-            nullptr, &boxes);
+            nullptr, &boxes, typed);
         // The billed warning as the window opens, then the three refusals.
         QCOMPARE(boxes.mid(1).join(QLatin1Char('|')), QStringLiteral("Payment Document # Cannot Be Empty!|Payment Document # Cannot Be More "
                                                                      "Than 10 Digits!|Payment Document # must be digits only."));

@@ -17,6 +17,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/pickedup.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -388,11 +389,10 @@ private Q_SLOTS:
         auto dm = dataModule(QStringLiteral("release"));
         TfrmDovrel list;
         list.SetDataModule(dm.get());
-        QStringList captions;
-        list.PromptLine = [&captions](const QString &caption, const QString &, const QString &) -> std::optional<QString> {
-            captions << caption;
-            return captions.size() == 1 ? QStringLiteral("keys with the gate") : QString();
-        };
+        ScriptedInteraction user;
+        user.answerOnce(QStringLiteral("Please enter comment"), QStringLiteral("keys with the gate"));
+        user.answerOnce(QStringLiteral("Please enter comment"), QString());
+        const QStringList &captions = user.titles;
         ModalWatcher watcher;
         list.FormActivate();
         QVERIFY(list.LocateCar(8802));
@@ -409,7 +409,7 @@ private Q_SLOTS:
             texts << q.value(0).toString();
         QCOMPARE(texts, (QStringList{"Car Released : keys with the gate", "Car Released : "}));
         // Cancelling the comment changes nothing.
-        list.PromptLine = [](const QString &, const QString &, const QString &) -> std::optional<QString> { return std::nullopt; };
+        user.answerOnce(QStringLiteral("Please enter comment"), QVariant());
         list.MarkReleased();
         QCOMPARE(comments(8802), 2);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));

@@ -10,6 +10,7 @@
 #include "gridcells.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -278,13 +279,10 @@ private Q_SLOTS:
             QCOMPARE(wizard.adsMaster->FieldByName(QStringLiteral("vfp_id"))->AsInteger(), plan);
             QTest::keyClick(&wizard, Qt::Key_Escape);
         };
-        QStringList asked;
-        wizard.ConfirmDiscard = [&asked](const QString &question) {
-            asked << question;
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Do you want to close it and lose it?"), true);
         QCOMPARE(wizard.Execute(0, false), 2);
-        QCOMPARE(asked.size(), 1);
+        QCOMPARE(user.asked.size(), 1);
         QVERIFY(!cancelOnFive);
         QVERIFY(!stock.isNull());
         QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', ctrl_num, location_name, coalesce(vfp_id, 0)) FROM "
@@ -306,12 +304,9 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         TfrmNewCarWizard wizard(m_dm.get());
         ModalWatcher watcher;
-        QStringList asked;
         bool answer = false;
-        wizard.ConfirmDiscard = [&](const QString &question) {
-            asked << question;
-            return answer;
-        };
+        ScriptedInteraction user;
+        user.answerWith(QStringLiteral("Do you want to close it and lose it?"), [&] { return answer; });
         bool openAfterNo = false;
         QString kept;
         watcher.onDialog = [&](QWidget *dialog) {
@@ -332,10 +327,10 @@ private Q_SLOTS:
         };
         QCOMPARE(wizard.Execute(0, false), 2);
         if (typed.isEmpty()) {
-            QVERIFY(asked.isEmpty());
+            QVERIFY(user.asked.isEmpty());
             QVERIFY(!openAfterNo);
         } else {
-            QCOMPARE(asked.size(), 2);
+            QCOMPARE(user.asked.size(), 2);
             QVERIFY(openAfterNo);
             QCOMPARE(kept, typed);
         }

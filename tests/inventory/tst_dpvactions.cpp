@@ -11,6 +11,7 @@
 #include "scopedrestore.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "scriptedinteraction.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -192,25 +193,22 @@ private Q_SLOTS:
         dm.connection.procResults.insert(QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD"), result({{"RESULT", 0}}));
         TfrmLocate locate;
         openOn12(locate, dm);
-        QString entry = QStringLiteral("-1");
-        locate.PromptPassword = [&entry](const QString &caption, const QString &prompt) {
-            Q_UNUSED(caption)
-            Q_UNUSED(prompt)
-            return entry;
-        };
+        QString entry;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answerWith(QStringLiteral("Password"), [&entry] { return entry.isNull() ? QVariant() : QVariant(entry); });
         {
-            AnsweringBoxes boxes;
             locate.actExecuteDPV->trigger();
-            QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Are You Sure You Want To Execute DPV Process?"),
+            QCOMPARE(user.boxes(), (QStringList{QStringLiteral("Are You Sure You Want To Execute DPV Process?"),
                                                QStringLiteral("Do You Really Want To Execute DPV Process?")}));
         }
         QVERIFY(calledNames(dm).isEmpty());
 
         entry = QStringLiteral(" open sesame ");
-        AnsweringBoxes boxes;
+        user.clear();
         locate.actExecuteDPV->trigger();
-        QCOMPARE(boxes.texts.constLast(), QStringLiteral("Password For Starting DPV PROCESS Is Not Correct!!!"));
-        for (const QString &text : std::as_const(boxes.texts))
+        QCOMPARE(user.boxes().constLast(), QStringLiteral("Password For Starting DPV PROCESS Is Not Correct!!!"));
+        for (const QString &text : user.boxes())
             QVERIFY(!text.contains(QLatin1String("sesame")));
         QCOMPARE(calledNames(dm), QStringList{QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD")});
         QCOMPARE(dm.connection.called.constFirst().params.asString("IPASSWORD"), QStringLiteral("open sesame"));
@@ -226,14 +224,15 @@ private Q_SLOTS:
                                                  {"IDSIN", QStringLiteral("12,13")}, {"IDSOUT", QStringLiteral("40,41")}}));
         TfrmLocate locate;
         openOn12(locate, dm);
-        locate.PromptPassword = [](const QString &, const QString &) { return QStringLiteral("Open Sesame"); };
-        AnsweringBoxes boxes;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Password"), QStringLiteral("Open Sesame"));
         locate.actExecuteDPV->trigger();
         QCOMPARE(calledNames(dm), (QStringList{QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD"), QStringLiteral("QUENDRIX.PL_EXECUTE_DPV")}));
         QCOMPARE(dm.connection.called.constLast().params.asInteger("POOLID"), 3);
-        QCOMPARE(boxes.texts.constLast(), QStringLiteral("DPV Process has finished For ( 2 ) Vehicles Of ( 3 ) Total !"));
+        QCOMPARE(user.boxes().constLast(), QStringLiteral("DPV Process has finished For ( 2 ) Vehicles Of ( 3 ) Total !"));
         // No file store answers here: the failed copy is told, not passed over.
-        QVERIFY(boxes.texts.contains(QStringLiteral("The stored files of the DPV vehicles could not be copied to their new vehicles.")));
+        QVERIFY(user.boxes().contains(QStringLiteral("The stored files of the DPV vehicles could not be copied to their new vehicles.")));
     }
 
     // Vehicles ready to pay without a price: No goes to the Locate tab's find of them.
@@ -244,21 +243,21 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("as no_sale_amount"), {{QStringLiteral("no_sale_amount"), ColumnType::Integer, 0}}, {{2}});
         TfrmLocate locate;
         openOn12(locate, dm);
-        locate.PromptPassword = [](const QString &, const QString &) { return QStringLiteral("never asked"); };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("There are"), false);
+        user.answer(QString(), true);
         QString selected;
         const ScopedRestore keepTabs(TfrmChildCarData::SelectVehicleTab);
         TfrmChildCarData::SelectVehicleTab = [&selected, &locate](const QString &caption) -> TfrmChildCarData * {
             selected = caption;
             return &locate;
         };
-        AnsweringBoxes boxes([](const QString &text) {
-            return text.startsWith(QLatin1String("There are")) ? QMessageBox::No : QMessageBox::Yes;
-        });
         locate.actExecuteDPV->trigger();
-        QCOMPARE(boxes.texts.constLast(),
+        QCOMPARE(user.boxes().constLast(),
                  QStringLiteral("There are 2 Cars Without Sale Price Set!\r\nDo You Still Want To Execute DPV Process?"));
         QCOMPARE(selected, QStringLiteral("Locate"));
         QVERIFY(calledNames(dm).isEmpty());
+        QVERIFY(user.asked.filter(QStringLiteral("Password")).isEmpty());
         QVERIFY(locate.FilterRecords.constFirst().Value.contains(QLatin1String("nvl(D.dpv_pool_price,0)=0")));
     }
 
@@ -273,19 +272,20 @@ private Q_SLOTS:
                                          result({{"OMSG", QStringLiteral("Stock # 100123456 was removed.")}}));
         TfrmLocate locate;
         openOn12(locate, dm);
-        locate.PromptPassword = [](const QString &, const QString &) { return QStringLiteral("Open Sesame"); };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Password"), QStringLiteral("Open Sesame"));
         QVERIFY(locate.actForcedDPV->isEnabled());
         QVERIFY(locate.actUnDPV->isEnabled());
         {
-            AnsweringBoxes boxes;
             locate.actForcedDPV->trigger();
             QCOMPARE(dm.connection.called.constLast().params.asInteger("INVENTORYID"), 12);
             // Nothing was made: the box does not claim a vehicle.
-            QCOMPARE(boxes.texts.constLast(), QStringLiteral("Forced DPV Process has finished ( 0 ) Vehicles From ( 1 ) Total !!!"));
+            QCOMPARE(user.boxes().constLast(), QStringLiteral("Forced DPV Process has finished ( 0 ) Vehicles From ( 1 ) Total !!!"));
         }
-        AnsweringBoxes boxes;
+        user.clear();
         locate.actUnDPV->trigger();
-        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Are you sure you want to Un-DPV this Vehicle?"),
+        QCOMPARE(user.boxes(), (QStringList{QStringLiteral("Are you sure you want to Un-DPV this Vehicle?"),
                                            QStringLiteral("Stock # 100123456 was removed.")}));
         QCOMPARE(dm.connection.called.constLast().params.asInteger("IINVENTORYID"), 12);
     }

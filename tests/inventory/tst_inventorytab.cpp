@@ -11,6 +11,7 @@
 #include "inventory/titlestab.h"
 #include "listselection.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
@@ -448,12 +449,13 @@ private Q_SLOTS:
         list.SetDataModule(&dm);
         list.FormActivate();
         selectRows(list, {2});
-        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral("no title")); };
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), QStringLiteral("no title"));
+        user.answer(QString(), true);
         QVERIFY(list.actDonationCancel->isEnabled());
         list.actDonationCancel->trigger();
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("permission denied")), qPrintable(watcher.texts.constFirst()));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().constFirst().contains(QLatin1String("permission denied")), qPrintable(user.told().constFirst()));
         for (const ScriptedConnection::Call &call : std::as_const(dm.connection.executed))
             QVERIFY2(!call.sql.contains(QLatin1String("never_pickedup")), qPrintable(call.sql));
     }
@@ -468,14 +470,14 @@ private Q_SLOTS:
         list.FormActivate();
         selectRows(list, {0});
         int prompts = 0;
-        list.PromptLine = [&prompts](const QString &, const QString &, const QString &) -> std::optional<QString> {
+        ScriptedInteraction user;
+        user.answerWith(QString(), [&prompts] {
             ++prompts;
-            return QStringLiteral("court order");
-        };
-        ModalWatcher watcher;
+            return QVariant(QStringLiteral("court order"));
+        });
         QVERIFY(list.actSetLegalHold->isEnabled());
         list.actSetLegalHold->trigger();
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Set Legal Hold as this Vehicle is in Auction on 12/20/2026!!!")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("You cannot Set Legal Hold as this Vehicle is in Auction on 12/20/2026!!!")});
         QCOMPARE(prompts, 0);
         QVERIFY(dm.connection.executed.isEmpty());
 
@@ -487,7 +489,6 @@ private Q_SLOTS:
         other.SetDataModule(&free);
         other.FormActivate();
         selectRows(other, {0});
-        other.PromptLine = list.PromptLine;
         other.actSetLegalHold->trigger();
         QCOMPARE(prompts, 1);
         const qsizetype begin = free.connection.log.indexOf(QStringLiteral("BEGIN"));
@@ -509,14 +510,13 @@ private Q_SLOTS:
         third.SetDataModule(&refused);
         third.FormActivate();
         selectRows(third, {0});
-        third.PromptLine = list.PromptLine;
-        watcher.texts.clear();
+        user.clear();
         third.actSetLegalHold->trigger();
         QVERIFY(refused.connection.log.contains(QStringLiteral("ROLLBACK")));
         for (const ScriptedConnection::Call &call : std::as_const(refused.connection.executed))
             QVERIFY(!call.sql.contains(QLatin1String("pl_inventory_comment")));
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY(watcher.texts.first().contains(QLatin1String("This Vehicle is closed")));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY(user.told().first().contains(QLatin1String("This Vehicle is closed")));
     }
 
     void fieldValueTextsBecomeABoundValue_data()

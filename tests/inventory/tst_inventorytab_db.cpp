@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/inventorytab.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -194,22 +195,20 @@ private Q_SLOTS:
         list.SetDataModule(dm.get());
         list.FormActivate();
         list.SelectSubFilter(QStringLiteral("All"));
-        list.PromptLine = [](const QString &, const QString &, const QString &) -> std::optional<QString> {
-            return QStringLiteral("court order");
-        };
-        ModalWatcher watcher;
+        ScriptedInteraction user;
+        user.answer(QString(), QStringLiteral("court order"));
         selectStockNumbers(list, {1018});
         QVERIFY(list.actSetLegalHold->isEnabled());
         list.actSetLegalHold->trigger();
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.first().startsWith(QLatin1String("You cannot Set Legal Hold as this Vehicle is in Auction on ")),
-                 qPrintable(watcher.texts.first()));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().first().startsWith(QLatin1String("You cannot Set Legal Hold as this Vehicle is in Auction on ")),
+                 qPrintable(user.told().first()));
         QCOMPARE(m_db->value(QStringLiteral("SELECT nvl(legal_hold, 0) FROM quendrix.pl_inventory WHERE id = %1").arg(ahead)).toInt(), 0);
 
-        watcher.texts.clear();
+        user.clear();
         selectStockNumbers(list, {1019});
         list.actSetLegalHold->trigger();
-        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(user.told(), QStringList());
         QCOMPARE(m_db->value(QStringLiteral("SELECT legal_hold FROM quendrix.pl_inventory WHERE id = %1").arg(past)).toInt(), 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT private FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
                                             "AND cmts = 'LEGAL HOLD : court order'").arg(past)).toInt(),

@@ -17,6 +17,7 @@
 #include "inventory/workflowtab.h"
 #include "listselection.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "vehicledocumentsrecorder.h"
@@ -321,23 +322,19 @@ private Q_SLOTS:
     void webLinks()
     {
         open();
-        QList<QUrl> opened;
-        list->OpenUrl = [&opened](const QUrl &url) {
-            opened << url;
-            return true;
-        };
-        ModalWatcher watcher;
+        ScriptedInteraction user;
+        const QList<QUrl> &opened = user.opened;
         const QList<QAction *> links = list->popWEBLinks->actions();
         QCOMPARE(links.size(), 2);
         selectRows(*list, {0, 1});
         links.at(0)->trigger();
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You Must Have One Vehicle Selected!!!")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("You Must Have One Vehicle Selected!!!")});
         selectRows(*list, {1});
         links.at(0)->trigger();
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://lookup.example/car?stock=1022"))});
         links.at(1)->trigger();
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(watcher.texts.size(), 2);
+        QCOMPARE(user.told().size(), 2);
     }
 
     // The User Items tab lists the administrator's saved searches; the pool's labels, PDF forms

@@ -11,6 +11,7 @@
 #include "accountingrecorder.h"
 #include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scopedrestore.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -223,11 +224,8 @@ private Q_SLOTS:
                              {{QStringLiteral("cmts"), ColumnType::String, 100}, {QStringLiteral("multi"), ColumnType::Integer, 0}},
                              {{QStringLiteral("Towed in\r\nkeys in office"), qint64(multi)}});
         YardList list(&dm, QStringLiteral("Inventory"));
-        QList<QUrl> opened;
-        list.OpenUrl = [&opened](const QUrl &url) {
-            opened << url;
-            return true;
-        };
+        ScriptedInteraction user;
+        const QList<QUrl> &opened = user.opened;
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.FormActivate();
@@ -554,7 +552,8 @@ private Q_SLOTS:
         QCOMPARE(other.lblFilter->text(), QStringLiteral("Saved Stock #'s"));
 
         // Typed lists.
-        list.PromptMemo = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("1012\n\n 1007 ")); };
+        ScriptedInteraction user;
+        user.answerOnce(QString(), QStringLiteral("1012\n\n 1007 "));
         list.actExcludeStockNumbers->trigger();
         QCOMPARE(list.FilterRecords.constFirst().Value, QStringLiteral("1012,1007"));
         QCOMPARE(visibleRows(list), 1);
@@ -562,7 +561,7 @@ private Q_SLOTS:
         // Copy: the stock numbers of the selection, one a line for a blank separator.
         list.ClearFilter();
         selectRows(list, {12, 7});
-        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QString()); };
+        user.answerOnce(QStringLiteral("Separator"), QString());
         list.itmCopySelectedItems->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1012\r\n1007"));
     }
@@ -646,7 +645,8 @@ private Q_SLOTS:
         clickVehicle(7, {});
         clickVehicle(112, Qt::ControlModifier);
         clickVehicle(12, Qt::ControlModifier);
-        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral(",")); };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Separator"), QStringLiteral(","));
         list.itmCopySelectedItems->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1007,1112,1012"));
         QCOMPARE(list.GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")), QStringLiteral("7,112,12"));
@@ -833,7 +833,7 @@ private Q_SLOTS:
         answer.Value = entered;
         dialog.answers << (ok ? std::optional<TFilterAnswer>(answer) : std::nullopt);
         const QDate before = QDate::currentDate();
-        const std::optional<QDate> date = list.PromptDate(QStringLiteral("Select Off Lot Date ..."));
+        const std::optional<QDate> date = Interaction().PromptDate(&list, QStringLiteral("Select Off Lot Date ..."));
         const QDate after = QDate::currentDate();
 
         QCOMPARE(dialog.pages(), QStringList{QStringLiteral("4|Select Off Lot Date ...||||")});
@@ -870,7 +870,8 @@ private Q_SLOTS:
             answer.Value = QStringLiteral("HOLD");
             return true;
         };
-        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral("towed in")); };
+        ScriptedInteraction user;
+        user.answer(QString(), QStringLiteral("towed in"));
         selectRows(list, {12, 112, 7});
         dm.connection.failIf = [&](const QString &sql, const ParamList &params) {
             return sql.startsWith(statement) && params.asInteger(keyParam) == 112;
@@ -878,7 +879,6 @@ private Q_SLOTS:
         QAction *act = list.findChild<QAction *>(action);
         QVERIFY(act && act->isEnabled());
         const qsizetype before = dm.connection.executed.size();
-        ModalWatcher watcher;
         act->trigger();
 
         QList<qint64> tried;
@@ -887,8 +887,8 @@ private Q_SLOTS:
                 tried << call.params.asInteger(keyParam);
         }
         QCOMPARE(tried, (QList<qint64>{12, 112}));
-        QCOMPARE(watcher.texts.size(), 1);
-        const QString told = watcher.texts.constFirst();
+        QCOMPARE(user.told().size(), 1);
+        const QString told = user.told().constFirst();
         QVERIFY2(told.contains(QLatin1String("Stopped at row 2 of 3 (Stock # 1112)")), qPrintable(told));
         QVERIFY2(told.contains(dm.connection.failMessage), qPrintable(told));
         QVERIFY2(told.contains(QLatin1String("1 row done before it; the 1 after it was not processed")), qPrintable(told));
@@ -926,9 +926,12 @@ private Q_SLOTS:
         inventory.btnAddFilter->setChecked(true);
         inventory.ApplyMenuFilter(102, QStringLiteral("1ft"));
         inventory.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("toyota"), QString(), 2, 1);
-        inventory.PromptFilterFile = [&dir](bool) { return dir.filePath(QStringLiteral("mine.flt")); };
         inventory.UpdateActions();
-        inventory.actSaveFilter->trigger();
+        {
+            ScriptedInteraction user;
+            user.answer(QStringLiteral("Save filter"), dir.filePath(QStringLiteral("mine.flt")));
+            inventory.actSaveFilter->trigger();
+        }
         const QString file = dir.filePath(QStringLiteral("mine_Inventory.flt"));
         QVERIFY(QFile::exists(file));
 
@@ -985,11 +988,8 @@ private Q_SLOTS:
         QVERIFY(!list.actAddToWatch->isEnabled());
         QVERIFY(!list.actDeleteWatch->isEnabled());
         selectRows(list, {12});
-        list.PromptLine = [](const QString &caption, const QString &label, const QString &) -> std::optional<QString> {
-            if (caption != QLatin1String("Flag Car") || label != QLatin1String("Please enter you comment"))
-                return std::nullopt;
-            return QStringLiteral("keys missing");
-        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Please enter you comment"), QStringLiteral("keys missing"));
         dm.connection.log.clear();
         list.actAddToWatch->trigger();
         const QStringList log = dm.connection.log.mid(0, 4);
@@ -1002,11 +1002,10 @@ private Q_SLOTS:
         // The comment fails: the flag goes back with it, and the user is told.
         dm.connection.failOn = QStringLiteral("insert into pl_inventory_comment");
         dm.connection.log.clear();
-        ModalWatcher watcher;
         QVERIFY(!list.SetNeedsAttention(1, QStringLiteral("again")));
         QVERIFY(dm.connection.log.contains(QStringLiteral("ROLLBACK")));
         QVERIFY(!dm.connection.log.contains(QStringLiteral("COMMIT")));
-        QCOMPARE(watcher.texts.size(), 1);
+        QCOMPARE(user.told().size(), 1);
     }
 
     void locateFindsOnTheServerAndNarrowsOnTheClient()
@@ -1385,7 +1384,8 @@ private Q_SLOTS:
         ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
-        list.PromptDate = [](const QString &) { return std::optional<QDate>(QDate(2026, 3, 2)); };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Select Off Lot Date"), QDate(2026, 3, 2));
         list.actMarkOffLot->setVisible(true);
         list.FormActivate();
         selectRows(list, {7});
@@ -1394,12 +1394,11 @@ private Q_SLOTS:
         if (trailFails)
             dm.connection.procErrors.insert(dm.adsLogMoveOffLot->StoredProcName(), QStringLiteral("the trail is refused"));
         const qsizetype before = dm.connection.log.size();
-        ModalWatcher boxes(QMessageBox::Ok);
         list.actMarkOffLot->trigger();
         const QStringList statements = dm.connection.log.mid(before);
         QVERIFY2(!statements.contains(QStringLiteral("ROLLBACK")), qPrintable(statements.join(u'\n')));
         QCOMPARE(list.adsMaster->RecordCount(), refused ? 3 : 2);
-        QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
+        QCOMPARE(user.told().size(), refused ? 1 : 0);
     }
 
     void locateChangesYardsClearsFloorPlansAndCopiesVins()

@@ -8,10 +8,10 @@
 #include "frame/admin/tabsecurity.h"
 #include "frame/ucl/commatext.h"
 #include "frame/admin/uisecurity.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 
 TSecurityAdmin::TSecurityAdmin(TfrmMainBase &window)
     : QObject(&window)
@@ -60,7 +60,7 @@ QList<TMenuEntry> TSecurityAdmin::MenuEntries(const QString &menu)
 
 void TSecurityAdmin::message(const QString &text)
 {
-    QMessageBox::warning(&m_window, QStringLiteral("Security"), text);
+    Interaction().Warn(&m_window, QStringLiteral("Security"), text);
 }
 
 bool TSecurityAdmin::loadAll()

@@ -7,6 +7,7 @@
 #include "frame/controls/tabset.h"
 #include "frame/security/security.h"
 #include "frame/ucl/commatext.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -82,7 +82,7 @@ TfrmTabSecurity::TfrmTabSecurity(TSecurity &security, const QString &allTabs, QW
 int TfrmTabSecurity::EditRoleTabs(TSecurity &security, const QString &allTabs, QWidget *parent)
 {
     if (security.Roles.isEmpty()) {
-        QMessageBox::warning(parent, QStringLiteral("Tab Security"), QStringLiteral("No Roles defined in the security object"));
+        Interaction().Warn(parent, QStringLiteral("Tab Security"), QStringLiteral("No Roles defined in the security object"));
         return ModalResult::Cancel;
     }
     TfrmTabSecurity dialog(security, allTabs, parent);

@@ -3,6 +3,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/admin/securityedit.h"
 #include "frame/security/security.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -125,7 +125,7 @@ void TfrmUISecurity::fill()
 {
     edtControl->setText(QStringLiteral("%1.%2").arg(m_form, m_control));
     if (!m_security) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Security object is not assigned"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Security object is not assigned"));
         return;
     }
     {

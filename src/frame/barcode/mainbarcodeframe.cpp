@@ -6,10 +6,10 @@
 #include "frame/dialogs/inputmaskedtext.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/startup/startupsettings.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 #include <limits>
@@ -42,7 +42,7 @@ TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
     };
     result.ShowMessage = [frame](const QString &text) {
         QWidget *owner = QApplication::activeModalWidget();
-        QMessageBox::information(owner ? owner : frame.data(), GetAppName(), text);
+        Interaction().Inform(owner ? owner : frame.data(), GetAppName(), text);
     };
     result.ReadCode = [frame](QString &code) {
         return InputMaskedText(QStringLiteral("Barcode"), QStringLiteral("Reading barcode"), code, frame.data());

@@ -14,12 +14,12 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -102,9 +102,7 @@ void TfrmChildCarData::buildVehicleActions()
                 TSeam<TVehicleListPrints>::Get().PrintCarLabel(*this, CurrentKey().toLongLong());
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); }),
         TListAction("actClearNewNotes", QStringLiteral("Clear New Notes"), R::Custom, [this] {
-            if (QMessageBox::question(this, QStringLiteral("New Notes Notification"), QStringLiteral("Clear New Notes Notification?"),
-                                      QMessageBox::Yes | QMessageBox::No)
-                != QMessageBox::Yes)
+            if (!Interaction().AskYesNo(this, QStringLiteral("New Notes Notification"), QStringLiteral("Clear New Notes Notification?")))
                 return;
             if (execForRow(QStringLiteral("update pl_inventory set new_notes=0 where id=:id"), CurrentKey().toLongLong()))
                 RefreshEditedRecord();
@@ -244,7 +242,7 @@ void TfrmChildCarData::buildVehicleActions()
             return currentRow() && !isBlankValue(detail("aband_vendor_date")) && !isBlankValue(detail("aband_application_date"));
         }).NotInMenu(),
         TListAction("actSetVendorBilledDate", QStringLiteral("Set Vendor Billed Date..."), R::Custom, [this] {
-            const std::optional<QDate> date = PromptDate ? PromptDate(QStringLiteral("Select Vendor Billed Date ...")) : std::nullopt;
+            const std::optional<QDate> date = Interaction().PromptDate(this, QStringLiteral("Select Vendor Billed Date ..."));
             if (!date || !date->isValid())
                 return;
             ForEachSelectedRow(QStringLiteral("Setting Vendor Billed Date: %1 of %2..."), [&] {
@@ -523,7 +521,7 @@ void TfrmChildCarData::reportRowFailure(const QString &message)
 {
     if (InSelectedRowRun())
         throw ZException(message);
-    QMessageBox::critical(this, QApplication::applicationName(), message);
+    Interaction().Error(this, QApplication::applicationName(), message);
 }
 
 bool TfrmChildCarData::updateWithComment(const QString &sql, qint64 id, const QString &comment, int privateFlag, bool commentFirst,
@@ -617,9 +615,7 @@ void TfrmChildCarData::actChangeStatusExecute()
     const QVariant key = CurrentKey();
     if (!dm || key.isNull() || !adsMaster->Connection())
         return;
-    if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("MAKE this car show up in other tabs (Open car)?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes) {
+    if (Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("MAKE this car show up in other tabs (Open car)?"))) {
         ParamList params;
         params.add(QStringLiteral("id"), key);
         changeWithTrail(QStringLiteral("update pl_inventory set action_pending=1 where id=:id"), params, dm->adsLogUnCloseCar,
@@ -632,10 +628,8 @@ void TfrmChildCarData::actMarkCompleteExecute()
 {
     TdmMain *dm = Dm();
     if (!dm || !adsMaster->Connection()
-        || QMessageBox::question(this, QApplication::applicationName(),
-                                 QStringLiteral("PREVENT selected car(s) from showing up in other tabs (Close car(s))?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, QApplication::applicationName(),
+                                 QStringLiteral("PREVENT selected car(s) from showing up in other tabs (Close car(s))?")))
         return;
     const bool privileged = dm->IsPrivilegedUser();
     QList<qint64> closed;
@@ -653,14 +647,12 @@ void TfrmChildCarData::actMarkCompleteExecute()
         // Compared as money: a balance of a cent must not read as settled through rounding.
         const bool unbalanced = !Money::fromVariant(state.FieldByName(QStringLiteral("fin_result"))->Value()).value_or(Money()).isZero();
         if (!isBlankValue(state.FieldByName(QStringLiteral("sale_date"))->Value()) && isBlankValue(state.FieldByName(QStringLiteral("paid_date"))->Value())
-            && QMessageBox::question(this, QApplication::applicationName(),
+            && !Interaction().AskYesNo(this, QApplication::applicationName(),
                                      QStringLiteral("This Sold Vehicle (Stock # %1) is Unpaid by a Buyer!").arg(stock)
-                                         + QStringLiteral("\n\rDo you wish to close it anyway?"),
-                                     QMessageBox::Yes | QMessageBox::No)
-                   != QMessageBox::Yes)
+                                         + QStringLiteral("\n\rDo you wish to close it anyway?")))
             return;
         if (unbalanced && !privileged) {
-            QMessageBox::critical(this, QApplication::applicationName(),
+            Interaction().Error(this, QApplication::applicationName(),
                                   QStringLiteral("You CANNOT Close this UnBalanced Vehicle (Stock # %1)!").arg(stock));
             return;
         }
@@ -678,9 +670,9 @@ void TfrmChildCarData::actMarkCompleteExecute()
 void TfrmChildCarData::actMarkOffLotExecute()
 {
     TdmMain *dm = Dm();
-    if (!dm || !adsMaster->Connection() || !PromptDate)
+    if (!dm || !adsMaster->Connection())
         return;
-    const std::optional<QDate> date = PromptDate(QStringLiteral("Select Off Lot Date ..."));
+    const std::optional<QDate> date = Interaction().PromptDate(this, QStringLiteral("Select Off Lot Date ..."));
     if (!date || !date->isValid())
         return;
     QList<qint64> moved;
@@ -791,12 +783,10 @@ void TfrmChildCarData::actSetFieldValueExecute()
     TFieldAssignment parsed;
     QString error;
     if (!ParseFieldAssignment(assignment, columnTypes, parsed, &error)) {
-        QMessageBox::critical(this, QApplication::applicationName(), error);
+        Interaction().Error(this, QApplication::applicationName(), error);
         return;
     }
-    if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want To UPDATE %1").arg(assignment),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want To UPDATE %1").arg(assignment)))
         return;
     const QString value = parsed.Type.startsWith(QLatin1Char('D'))   ? QStringLiteral("to_date(:value,'DD-MON-YYYY')")
                           : parsed.Type.startsWith(QLatin1Char('N')) ? QStringLiteral("cast(:value as numeric)")
@@ -809,7 +799,7 @@ void TfrmChildCarData::actSetFieldValueExecute()
         params.add(QStringLiteral("value"), parsed.Value);
         params.add(QStringLiteral("id"), CurrentKey());
         if (!dm->ExecSQL(sql, params))
-            QMessageBox::critical(this, QApplication::applicationName(),
+            Interaction().Error(this, QApplication::applicationName(),
                                   QStringLiteral("Error was encountered during updating Stock # %1: \r\n%2")
                                       .arg(RowValue("ctrl_num").toLongLong())
                                       .arg(dm->LastSQLError()));

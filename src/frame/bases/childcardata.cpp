@@ -14,18 +14,16 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/mainwindow/mainbase.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -232,12 +230,12 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     }, [] { return !RememberedItems().isEmpty(); });
     PopMenu->addSeparator();
     actLoadFilter = AddFind(PopMenu, "actLoadFilter", QStringLiteral("Load Filter..."), R::Custom, [this] {
-        const QString path = PromptFilterFile ? PromptFilterFile(false) : QString();
+        const QString path = promptFilterFile(false);
         if (!path.isEmpty())
             LoadFilterFromFile(path);
     }, [this] { return !btnAddFilter->isHidden(); });
     actSaveFilter = AddFind(PopMenu, "actSaveFilter", QStringLiteral("Save Current Filter..."), R::Custom, [this] {
-        const QString path = PromptFilterFile ? PromptFilterFile(true) : QString();
+        const QString path = promptFilterFile(true);
         if (!path.isEmpty())
             SaveFilterToFile(CarFilter::SavedFilterFileName(path, windowTitle()));
     }, [this] { return !btnAddFilter->isHidden() && FilterCount() > 0; });
@@ -384,34 +382,22 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     connect(adsDetail, &TAstaClientDataSet::afterClose, this, &TfrmChildCarData::showDetail);
 
     // ---- Prompts ----
-    PromptMemo = [this](const QString &promptText, const QString &caption) -> std::optional<QString> {
-        QString text;
-        if (!TfrmMemoEdit::EditMemoText(promptText, caption, text, this))
-            return std::nullopt;
-        return text;
-    };
-    PromptLine = [this](const QString &caption, const QString &label, const QString &value) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, value, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    };
-    PromptDate = [this](const QString &caption) { return PromptFilterDate(this, caption); };
     PromptFilterPage = [this](int kind, const QString &caption, const QString &label, const QString &label2, const QString &sql,
                               bool twoValues, TFilterAnswer &answer) {
         TListFilterDialog &dialog = TSeam<TListFilterDialog>::Get();
         return twoValues ? dialog.AskTwoValues(this, kind, caption, label, label2, sql, QString(), answer)
                          : dialog.AskValue(this, kind, caption, label, sql, answer);
     };
-    PromptFilterFile = [this](bool save) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Settings");
-        const QString filter = QStringLiteral("Filter settings (*.flt);;All files (*)");
-        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save filter"), folder, filter)
-                    : QFileDialog::getOpenFileName(this, QStringLiteral("Load filter"), folder, filter);
-    };
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Settings"));
     UpdateActions();
+}
+
+QString TfrmChildCarData::promptFilterFile(bool save)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Settings");
+    const QString filter = QStringLiteral("Filter settings (*.flt);;All files (*)");
+    return Interaction().ChooseFile(this, save ? TInteraction::FileChoice::Save : TInteraction::FileChoice::Open,
+                                    save ? QStringLiteral("Save filter") : QStringLiteral("Load filter"), folder, filter);
 }
 
 namespace {
@@ -753,8 +739,8 @@ void TfrmChildCarData::ApplyYardFilter(const QString &yardValue, const QString &
         CurrentYardId = -1;
         YardStatusText = QStringLiteral("Yard");
         showYardText();
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("TAB \"%1\" does not support Yard Filterring !!!").arg(windowTitle()));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("TAB \"%1\" does not support Yard Filterring !!!").arg(windowTitle()));
         return;
     }
     YardStatusText = QStringLiteral("Yard: %1").arg(QStringLiteral("ALL"));
@@ -777,12 +763,12 @@ void TfrmChildCarData::SaveYardFilter()
 {
     TdmMain *dm = Dm();
     if (!HasYardFilter() || !dm) {
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("TAB \"%1\" does not support Yard Filterring !!!").arg(windowTitle()));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("TAB \"%1\" does not support Yard Filterring !!!").arg(windowTitle()));
         return;
     }
     if (!WriteSavedYard(dm, windowTitle(), CurrentYardId)) {
-        QMessageBox::warning(this, QApplication::applicationName(), dm->LastSQLError());
+        Interaction().Warn(this, QApplication::applicationName(), dm->LastSQLError());
         return;
     }
     SavedYardId = CurrentYardId;

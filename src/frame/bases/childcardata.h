@@ -264,8 +264,6 @@ public:
     void ExecuteDPV();
     void ForcedDPV();
     void UnDPV();
-    // The masked password prompt: the entry, "-1" when cancelled. Tests replace it.
-    std::function<QString(const QString &caption, const QString &prompt)> PromptPassword;
 
     // ---- Scanning ----
     // The document type of each scan action, in the order of the scan menu.
@@ -285,17 +283,7 @@ public:
     QAction *prompt_for_fax;
     QList<QAction *> ScanActions;
 
-    // ---- Prompts (tests replace them) ----
-    // A memo of several lines; nullopt when cancelled.
-    std::function<std::optional<QString>(const QString &prompt, const QString &caption)> PromptMemo;
-    // A one-line text, starting with value; nullopt when cancelled.
-    std::function<std::optional<QString>(const QString &caption, const QString &label, const QString &value)> PromptLine;
-    // The file of "Save Current Filter..." (save true) or "Load Filter..."; empty when cancelled.
-    std::function<QString(bool save)> PromptFilterFile;
-
     // ---- Vehicle actions ----
-    // A date ("Select Off Lot Date ..." and the like), today offered; nullopt when cancelled.
-    std::function<std::optional<QDate>(const QString &caption)> PromptDate;
     // A page of the filter dialog (kind 0 a lookup, 9 a date and a text, 10 a column and its
     // value); false when cancelled.
     std::function<bool(int kind, const QString &caption, const QString &label, const QString &label2,
@@ -596,6 +584,8 @@ private:
     void showDetail();
     void showComment();
     void copySelectedItems();
+    // The file of "Save Current Filter..." (save true) or "Load Filter..."; empty when cancelled.
+    QString promptFilterFile(bool save);
     void flagExecute(int flag);
     QString userSettingValue() const;
     QString yardName(int yardId) const;

@@ -10,6 +10,7 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -380,8 +381,8 @@ void TfrmChildCarData::buildDetailLinks()
         connect(action, &QAction::triggered, this, [this, column] {
             const QString address = detailText(column).trimmed();
             // The address is encoded so that it cannot add fields of its own.
-            if (!address.isEmpty() && OpenUrl)
-                OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@.-_+"))));
+            if (!address.isEmpty())
+                Interaction().OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@.-_+"))));
         });
         const QList<QLabel *> labels = findChildren<QLabel *>(QStringLiteral("lbl") + QString::fromLatin1(column).toUpper());
         for (QLabel *label : labels)

@@ -12,9 +12,9 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 bool TfrmChildCarData::DpvUserListed(const QString &users, const QString &loginName)
@@ -72,11 +72,10 @@ namespace {
 void recalcVFP(TfrmChildCarData &list, const std::function<QVariant()> &key)
 {
     TDataConnection *connection = list.adsMaster->Connection();
-    if (!connection
-        || QMessageBox::question(&list, QApplication::applicationName(),
-                                 QStringLiteral("Are you sure you want to Recalculate ALL Auto-Generated Charges (VFP) for Selected Vehicle?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (!connection ||
+        !Interaction().AskYesNo(
+            &list, QApplication::applicationName(),
+            QStringLiteral("Are you sure you want to Recalculate ALL Auto-Generated Charges (VFP) for Selected Vehicle?")))
         return;
     // The run stops at the first vehicle the server refuses (billed, of another pool) and names
     // it; the list stands as it was then.
@@ -94,7 +93,6 @@ void recalcVFP(TfrmChildCarData &list, const std::function<QVariant()> &key)
 void TfrmChildCarData::buildDPVActions()
 {
     using R = TActionRule;
-    PromptPassword = [this](const QString &caption, const QString &prompt) { return InputMaskedText(caption, prompt, this); };
     const QList<QAction *> made = AddListActions({
         // It only carries the right, which the security settings can hide.
         TListAction("actDPVProcedure", QStringLiteral("actDPVProcedure"), R::Custom, [] {})
@@ -123,17 +121,19 @@ void TfrmChildCarData::buildDPVActions()
 bool TfrmChildCarData::checkDPVPassword()
 {
     TDataConnection *connection = adsMaster->Connection();
-    const QString typed = PromptPassword ? PromptPassword(QStringLiteral("DPV Process..."), QStringLiteral("Password"))
-                                         : QStringLiteral("-1");
-    if (typed == QLatin1String("-1") || !connection)
+    const std::optional<QString> password =
+        Interaction().PromptLine(this, QStringLiteral("DPV Process..."), QStringLiteral("Password"), QString(), QLineEdit::Password);
+    if (!password || !connection)
         return false;
+    const QString &typed = *password;
     ParamList params;
     params.add(QStringLiteral("IPASSWORD"), typed.trimmed());
     // The server compares it with the pool's stored hash and remembers a right one for the run
     // that follows; the entry is never shown back.
     if (connection->CallProc(QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD"), params).asInteger(QStringLiteral("RESULT"), 0) == 1)
         return true;
-    QMessageBox::critical(this, QApplication::applicationName(), QStringLiteral("Password For Starting DPV PROCESS Is Not Correct!!!"));
+    Interaction().Error(this, QApplication::applicationName(),
+                        QStringLiteral("Password For Starting DPV PROCESS Is Not Correct!!!"));
     return false;
 }
 
@@ -144,8 +144,7 @@ void TfrmChildCarData::ExecuteDPV()
     if (!dm || !connection)
         return;
     for (const char *question : {"Are You Sure You Want To Execute DPV Process?", "Do You Really Want To Execute DPV Process?"}) {
-        if (QMessageBox::question(this, QApplication::applicationName(), QLatin1String(question), QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+        if (!Interaction().AskYesNo(this, QApplication::applicationName(), QLatin1String(question)))
             return;
     }
     ParamList pool;
@@ -154,18 +153,17 @@ void TfrmChildCarData::ExecuteDPV()
                                                         "D.pool_id=:pool_id and D.dpv_ready_to_pay=1 and nvl(D.dpv_pool_price,0)=0"),
                                          pool)
                              .toInt();
-    if (unpriced != 0
-        && QMessageBox::question(this, QApplication::applicationName(),
-                                 QStringLiteral("There are %1 Cars Without Sale Price Set!\r\nDo You Still Want To Execute DPV Process?")
-                                     .arg(unpriced),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes) {
+    if (unpriced != 0 &&
+        !Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("There are %1 Cars Without Sale Price Set!\r\nDo You Still Want To Execute DPV Process?")
+                .arg(unpriced))) {
         // The user goes to the vehicles that still need their price.
         if (TfrmChildCarData *locate = SelectVehicleTab ? SelectVehicleTab(QStringLiteral("Locate")) : nullptr) {
             try {
                 locate->RunAction(QStringLiteral("actFindDPVNoSaleAmount"));
             } catch (const ZException &e) {
-                QMessageBox::information(this, QApplication::applicationName(), e.message());
+                Interaction().Inform(this, QApplication::applicationName(), e.message());
             }
         }
         return;
@@ -182,10 +180,11 @@ void TfrmChildCarData::ExecuteDPV()
         copied = dm->CopyCarFiles(answer.asString(QStringLiteral("IDSIN")), answer.asString(QStringLiteral("IDSOUT")));
     RefreshDataSet(adsMaster);
     if (!copied)
-        QMessageBox::warning(this, QApplication::applicationName(),
-                             QStringLiteral("The stored files of the DPV vehicles could not be copied to their new vehicles."));
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("DPV Process has finished For ( %1 ) Vehicles Of ( %2 ) Total !").arg(processed).arg(total));
+        Interaction().Warn(this, QApplication::applicationName(),
+                           QStringLiteral("The stored files of the DPV vehicles could not be copied to their new vehicles."));
+    Interaction().Inform(
+        this, QApplication::applicationName(),
+        QStringLiteral("DPV Process has finished For ( %1 ) Vehicles Of ( %2 ) Total !").arg(processed).arg(total));
 }
 
 void TfrmChildCarData::ForcedDPV()
@@ -195,15 +194,12 @@ void TfrmChildCarData::ForcedDPV()
     const QVariant key = CurrentKey();
     if (!dm || !connection || key.isNull())
         return;
-    if (!DetailValue("vendor_billed_date").toString().trimmed().isEmpty()
-        && QMessageBox::question(this, QApplication::applicationName(),
-                                 QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (!DetailValue("vendor_billed_date").toString().trimmed().isEmpty() &&
+        !Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?")))
         return;
-    if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Do You Really Want To Execute Forced DPV Process?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Do You Really Want To Execute Forced DPV Process?")))
         return;
     if (!checkDPVPassword())
         return;
@@ -212,11 +208,12 @@ void TfrmChildCarData::ForcedDPV()
     const qint64 made = connection->CallProc(QStringLiteral("QUENDRIX.PL_EXECUTE_FORCED_DPV"), params)
                             .asInteger(QStringLiteral("NEWINVENTORYID"), 0);
     if (made > 0 && !dm->CopyCarPhotos(key.toString(), QString::number(made)))
-        QMessageBox::warning(this, QApplication::applicationName(),
-                             QStringLiteral("The photos of the vehicle could not be copied to its DPV vehicle."));
+        Interaction().Warn(this, QApplication::applicationName(),
+                           QStringLiteral("The photos of the vehicle could not be copied to its DPV vehicle."));
     RefreshEditedRecord();
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("Forced DPV Process has finished ( %1 ) Vehicles From ( 1 ) Total !!!").arg(made > 0 ? 1 : 0));
+    Interaction().Inform(
+        this, QApplication::applicationName(),
+        QStringLiteral("Forced DPV Process has finished ( %1 ) Vehicles From ( 1 ) Total !!!").arg(made > 0 ? 1 : 0));
 }
 
 void TfrmChildCarData::UnDPV()
@@ -225,13 +222,12 @@ void TfrmChildCarData::UnDPV()
     const QVariant key = CurrentKey();
     if (!connection || key.isNull())
         return;
-    if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Are you sure you want to Un-DPV this Vehicle?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are you sure you want to Un-DPV this Vehicle?")))
         return;
     ParamList params;
     params.add(QStringLiteral("IINVENTORYID"), key.toLongLong());
     const QString message = connection->CallProc(QStringLiteral("QUENDRIX.PL_UNDPV_INVENTORY"), params).asString(QStringLiteral("OMSG")).trimmed();
     if (!message.isEmpty())
-        QMessageBox::information(this, QApplication::applicationName(), message);
+        Interaction().Inform(this, QApplication::applicationName(), message);
 }

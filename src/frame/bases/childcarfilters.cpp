@@ -11,12 +11,12 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QToolButton>
 
@@ -69,7 +69,7 @@ bool TfrmChildCarData::SetFieldFilter(const QString &fieldName, const QString &v
     if (value.size() < minLength || (kind == CarFilter::EitherColumn && fieldName.size() < minLength)) {
         LastFilterError = QStringLiteral("Filter String Too Short!  Minimum Size is %1").arg(minLength);
         if (!m_quietFilterErrors)
-            QMessageBox::warning(this, QApplication::applicationName(), LastFilterError);
+            Interaction().Warn(this, QApplication::applicationName(), LastFilterError);
         kind = CarFilter::Clear;
         accepted = false;
     }
@@ -90,7 +90,7 @@ bool TfrmChildCarData::SetFieldFilter(const QString &fieldName, const QString &v
             LastFilterError = refusal;
             DebugLog(QStringLiteral("Filter refused"), refusal);
             if (!m_quietFilterErrors)
-                QMessageBox::warning(this, QApplication::applicationName(), refusal);
+                Interaction().Warn(this, QApplication::applicationName(), refusal);
             return false;
         }
         int index = 0;
@@ -98,7 +98,7 @@ bool TfrmChildCarData::SetFieldFilter(const QString &fieldName, const QString &v
             if (rec.Kind == CarFilter::RawAlone && !FilterRecords.isEmpty()) {
                 LastFilterError = QStringLiteral("Cannot add this filter to existing.");
                 if (!m_quietFilterErrors)
-                    QMessageBox::critical(this, QApplication::applicationName(), LastFilterError);
+                    Interaction().Error(this, QApplication::applicationName(), LastFilterError);
                 return false;
             }
             index = FindFilter(rec.Field, rec.Kind);
@@ -286,9 +286,7 @@ void TfrmChildCarData::itmCarIDClick(int code, const QString &caption)
 void TfrmChildCarData::FindTypedList(const QString &fieldName, int kind, bool quoted, const QString &prompt,
                                      const QString &caption)
 {
-    if (!PromptMemo)
-        return;
-    const std::optional<QString> text = PromptMemo(prompt, caption);
+    const std::optional<QString> text = Interaction().PromptMemo(this, caption, prompt);
     if (!text)
         return;
     SetFieldFilter(fieldName, CarFilter::TypedList(*text, quoted), QString(), kind, 1);
@@ -311,22 +309,21 @@ void TfrmChildCarData::SaveFilterToFile(const QString &path)
     saved.Tab = windowTitle().trimmed();
     saved.Filters = FilterRecords;
     if (!CarFilter::WriteSavedFilters(path, saved))
-        QMessageBox::warning(this, QApplication::applicationName(), QStringLiteral("Cannot write the filter file %1.").arg(path));
+        Interaction().Warn(this, QApplication::applicationName(), QStringLiteral("Cannot write the filter file %1.").arg(path));
 }
 
 bool TfrmChildCarData::LoadFilterFromFile(const QString &path)
 {
     CarFilter::TSavedFilters saved;
     if (!CarFilter::ReadSavedFilters(path, saved)) {
-        QMessageBox::warning(this, QApplication::applicationName(), QStringLiteral("Cannot read the filter file %1.").arg(path));
+        Interaction().Warn(this, QApplication::applicationName(), QStringLiteral("Cannot read the filter file %1.").arg(path));
         return false;
     }
-    if (saved.AppName.compare(QApplication::applicationName(), Qt::CaseInsensitive) != 0
-        && saved.Tab.compare(windowTitle().trimmed(), Qt::CaseInsensitive) != 0
-        && QMessageBox::question(this, QApplication::applicationName(),
-                                 QStringLiteral("This filter was not created for the current screen. Do you really want apply it?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (saved.AppName.compare(QApplication::applicationName(), Qt::CaseInsensitive) != 0 &&
+        saved.Tab.compare(windowTitle().trimmed(), Qt::CaseInsensitive) != 0 &&
+        !Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("This filter was not created for the current screen. Do you really want apply it?")))
         return false;
     FilterRecords.clear();
     btnAddFilter->setChecked(true);
@@ -352,10 +349,10 @@ bool TfrmChildCarData::LoadFilterFromFile(const QString &path)
             applyLocalFilter();
             SettleCurrentRow();
             UpdateFilterLabel();
-            QMessageBox::warning(this, QApplication::applicationName(),
-                                 QStringLiteral("Filter %1 of the file (%2) cannot be applied: %3\nNo filter is set.")
-                                     .arg(i + 1)
-                                     .arg(f.Field, reason));
+            Interaction().Warn(this, QApplication::applicationName(),
+                               QStringLiteral("Filter %1 of the file (%2) cannot be applied: %3\nNo filter is set.")
+                                   .arg(i + 1)
+                                   .arg(f.Field, reason));
             return false;
         }
     }

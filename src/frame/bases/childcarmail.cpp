@@ -8,12 +8,12 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/combinedpdf.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -141,7 +141,7 @@ void TfrmChildCarData::SendEmailClick(int recipientKind)
     CollectMailItems(recipientKind);
     const QList<TVehicleMail> &mails = Mailing.Mails();
     if (mails.size() > 1)
-        QMessageBox::information(this, windowTitle(), QStringLiteral("You Are About To Process  %1  E-Mail(s)...").arg(mails.size()));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("You Are About To Process  %1  E-Mail(s)...").arg(mails.size()));
     for (const TVehicleMail &mail : mails) {
         TMailMessage message;
         for (const QString &address : mail.Recipient.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -151,7 +151,7 @@ void TfrmChildCarData::SendEmailClick(int recipientKind)
         message.Attachments = mail.Attachments;
         QString error;
         if (SendMailMessage && !SendMailMessage(message, &error))
-            QMessageBox::warning(this, windowTitle(), error);
+            Interaction().Warn(this, windowTitle(), error);
     }
 }
 
@@ -161,18 +161,16 @@ void TfrmChildCarData::actSendEmailExecute()
     // The query is ours; the address is encoded so that it cannot add fields of its own.
     QUrl url(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@.-_+")));
     url.setQuery(GetMailToQuery(MailRepresentative).mid(1), QUrl::TolerantMode);
-    if (OpenUrl)
-        OpenUrl(url);
+    Interaction().OpenUrl(url);
 }
 
 void TfrmChildCarData::EmailCombinedPdfs()
 {
     TdmMain *dm = Dm();
-    if (!dm
-        || QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("Are You Sure You Want To create E-Mails For Selected Cars With All Documents Combined?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (!dm ||
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are You Sure You Want To create E-Mails For Selected Cars With All Documents Combined?")))
         return;
     TDocConverter converter(dm);
     QList<TMailMessage> mails;
@@ -206,20 +204,18 @@ void TfrmChildCarData::EmailCombinedPdfs()
         mails << mail;
     });
     for (const QString &problem : std::as_const(problems))
-        QMessageBox::warning(this, windowTitle(), problem);
+        Interaction().Warn(this, windowTitle(), problem);
     if (mails.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("No E-Mail(s) was(were) generated!"));
-    } else if (QMessageBox::question(this, windowTitle(),
-                                     QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
-                                         .arg(mails.size())
-                                         .arg(QDir::toNativeSeparators(converter.WorkFolder)),
-                                     QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes) {
+        Interaction().Inform(this, windowTitle(), QStringLiteral("No E-Mail(s) was(were) generated!"));
+    } else if (Interaction().AskYesNo(this, windowTitle(),
+                                      QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
+                                          .arg(mails.size())
+                                          .arg(QDir::toNativeSeparators(converter.WorkFolder)))) {
         for (const TMailMessage &mail : std::as_const(mails)) {
             QString error;
             // A mail that cannot be handed over leaves the user the PDF to send by hand.
-            if ((!SendMailMessage || !SendMailMessage(mail, &error)) && OpenUrl)
-                OpenUrl(QUrl::fromLocalFile(mail.Attachments.first()));
+            if (!SendMailMessage || !SendMailMessage(mail, &error))
+                Interaction().OpenFile(mail.Attachments.first());
         }
     }
     gridMain->clearSelection();

@@ -13,6 +13,7 @@
 #include "frame/services/pdfformservice.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
 
@@ -108,7 +108,7 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
     QString refusal;
     const std::optional<QString> queryFile = TPdfFormService::QueryFileFor(caption, fileName, supportLevel, &refusal);
     if (!queryFile) {
-        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+        Interaction().Error(this, QStringLiteral("Error"), refusal);
         return;
     }
     const QString output = TPdfFormService::CacheOutputPath(QString());
@@ -122,12 +122,11 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
         return;
     service.MergePdfForms(output);
     if (!QFileInfo::exists(output)) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }
     Q_EMIT statusPanelText(0, QStringLiteral("WAIT for OPENNING PDF-file for ALL Selected Vehicles..."));
-    if (OpenUrl)
-        OpenUrl(QUrl::fromLocalFile(output));
+    Interaction().OpenFile(output);
     Q_EMIT statusPanelText(0, QString());
 }
 
@@ -157,7 +156,7 @@ void TfrmChildCarData::BuildWebLinksMenu(const QString &domain, QMenu *menu)
 void TfrmChildCarData::WebLinkClick(const QString &urlTemplate)
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty() || gridMain->SelectedRows().size() != 1) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("You Must Have One Vehicle Selected!!!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("You Must Have One Vehicle Selected!!!"));
         return;
     }
     const auto fieldsOf = [](const TAstaClientDataSet *data) {
@@ -189,11 +188,10 @@ void TfrmChildCarData::WebLinkClick(const QString &urlTemplate)
     // Only web addresses leave the program; anything else in a template is refused.
     const QUrl target = WebLinkTarget(url);
     if (!target.isValid()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Not a web address: ") + url);
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Not a web address: ") + url);
         return;
     }
-    if (OpenUrl)
-        OpenUrl(target);
+    Interaction().OpenUrl(target);
 }
 
 void TfrmChildCarData::AddFloorPlanActions()
@@ -214,11 +212,10 @@ void TfrmChildCarData::AddFloorPlanActions()
         TListAction("actClearFloorPlanData", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
                     [this] {
                         const QVariant key = CurrentKey();
-                        if (key.isNull()
-                            || QMessageBox::question(this, windowTitle(),
-                                                     QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?"),
-                                                     QMessageBox::Yes | QMessageBox::No)
-                                   != QMessageBox::Yes)
+                        if (key.isNull() ||
+                            !Interaction().AskYesNo(
+                                this, windowTitle(),
+                                QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?")))
                             return;
                         execForRow(QStringLiteral("update pl_inventory set   fp_document_num=null,   fp_paid_date=null,   "
                                                   "fp_paid_amount=null,   fp_till_number=0,   fp_user_id=0,   fp_paid_comment=null "

@@ -11,11 +11,11 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLayout>
-#include <QMessageBox>
 #include <QToolButton>
 
 int TfrmChildCarData::NextRunNumberAfter(int requested, const QString &placedRunNumber)
@@ -227,7 +227,7 @@ void TfrmChildCarData::placeBid(const TBidChoice &bid)
                                 .asString(QStringLiteral("rmsg"))
                                 .trimmed();
     if (!message.isEmpty())
-        QMessageBox::information(this, QApplication::applicationName(), message);
+        Interaction().Inform(this, QApplication::applicationName(), message);
     LastBidderId = bid.BidderId;
     actBidForLast->setText(QStringLiteral("Place Bid For: %1...").arg(bid.BidderText));
 }
@@ -266,8 +266,9 @@ void TfrmChildCarData::assignToAuction(qint64 auctionId, qint64 saleLineId, bool
         }
         if (!error.isEmpty()) {
             QApplication::beep();
-            QMessageBox::critical(this, QApplication::applicationName(),
-                                  QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\nError: %2...").arg(stock, error));
+            Interaction().Error(
+                this, QApplication::applicationName(),
+                QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\nError: %2...").arg(stock, error));
             return;
         }
         nextRunNumber = NextRunNumberAfter(nextRunNumber, placed);
@@ -296,13 +297,14 @@ void TfrmChildCarData::sellAsNetworkVehicle()
                             .trimmed()
                             .toInt(&numeric);
     if (!numeric || network < 1) {
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("Stock # %1 is not on Network Yard!!! You cannot SELL IT as NETWORK VEHICLE.").arg(stock));
+        Interaction().Inform(
+            this, QApplication::applicationName(),
+            QStringLiteral("Stock # %1 is not on Network Yard!!! You cannot SELL IT as NETWORK VEHICLE.").arg(stock));
         return;
     }
     if (!dm->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=:id"), params).trimmed().isEmpty()) {
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("Stock # %1 is SOLD!!! You cannot SELL SOLD VEHICLE.").arg(stock));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("Stock # %1 is SOLD!!! You cannot SELL SOLD VEHICLE.").arg(stock));
         return;
     }
     if (TSeam<TVehicleSaleWindows>::Get().SellAsNetworkVehicle(*this, key.toLongLong()))

@@ -7,10 +7,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/scanning.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 
@@ -155,8 +155,8 @@ void TfrmChildCarData::CopyDPVPhotos()
     if (!numeric || original <= 0)
         return;
     if (!dm->CopyCarPhotos(QString::number(original), key.toString()))
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The photos of the first-step vehicle could not be copied to this vehicle."));
+        Interaction().Warn(this, windowTitle(),
+                           QStringLiteral("The photos of the first-step vehicle could not be copied to this vehicle."));
 }
 
 void TfrmChildCarData::DownloadAllDocuments()
@@ -165,16 +165,14 @@ void TfrmChildCarData::DownloadAllDocuments()
     if (!dm || !Session().IsAdmin)
         return;
     const QString folder = DownloadFolderSetting();
-    if (QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("Are You Sure You Want To DOWNLOAD All Documents\r\nOf Selected Cars into ")
-                                  + QDir::toNativeSeparators(folder) + QStringLiteral("?"),
-                              QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes
-        || folder.isEmpty())
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To DOWNLOAD All Documents\r\nOf Selected Cars into ") +
+                                    QDir::toNativeSeparators(folder) + QStringLiteral("?")) ||
+        folder.isEmpty())
         return;
     if (!QDir().mkpath(folder)) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
         return;
     }
     TDocumentDownload download(dm->FileStore(), QStringLiteral("Zelto.CarPhotos"), folder, QStringLiteral("carphotos"));
@@ -190,7 +188,7 @@ void TfrmChildCarData::DownloadAllDocuments()
     });
     const TDownloadSummary &summary = download.Summary();
     if (summary.Failed.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Download All Documents"), summary.Text());
+        Interaction().Inform(this, QStringLiteral("Download All Documents"), summary.Text());
     else
-        QMessageBox::warning(this, QStringLiteral("Download All Documents"), summary.Text());
+        Interaction().Warn(this, QStringLiteral("Download All Documents"), summary.Text());
 }

@@ -7,11 +7,11 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 QString TfrmChildCarData::GetSelectedValues(const QString &fieldName, const QString &separator) const
 {
@@ -45,10 +45,8 @@ QString TfrmChildCarData::GetNonSelectedValues(const QString &fieldName, const Q
 
 void TfrmChildCarData::copySelectedItems()
 {
-    if (!PromptLine)
-        return;
     const std::optional<QString> separator =
-        PromptLine(QStringLiteral("Copy Items to Clipboard"), QStringLiteral("Separator (blank means RETURN)"), CopySeparator());
+        Interaction().PromptLine(this, QStringLiteral("Copy Items to Clipboard"), QStringLiteral("Separator (blank means RETURN)"), CopySeparator());
     if (!separator)
         return;
     CopySeparator() = *separator;
@@ -69,7 +67,7 @@ bool TfrmChildCarData::SetNeedsAttention(int flag, const QString &comment)
         TScopedTransaction transaction(*adsMaster->Connection());
         if (!dm->ExecSQL(QStringLiteral("update pl_inventory set needs_attention=%1 where id=:id").arg(flag ? 1 : 0), params)
             || !dm->AddInventoryComment(key.toInt(), QStringLiteral("ATTENTION : ") + comment, 0)) {
-            QMessageBox::critical(this, QApplication::applicationName(), dm->LastSQLError());
+            Interaction().Error(this, QApplication::applicationName(), dm->LastSQLError());
             return false;
         }
         transaction.commit();
@@ -80,10 +78,8 @@ bool TfrmChildCarData::SetNeedsAttention(int flag, const QString &comment)
 
 void TfrmChildCarData::flagExecute(int flag)
 {
-    if (!PromptLine)
-        return;
     const std::optional<QString> comment =
-        PromptLine(flag ? QStringLiteral("Flag Car") : QStringLiteral("Clear Flag"), QStringLiteral("Please enter you comment"), QString());
+        Interaction().PromptLine(this, flag ? QStringLiteral("Flag Car") : QStringLiteral("Clear Flag"), QStringLiteral("Please enter you comment"), QString());
     if (comment)
         SetNeedsAttention(flag, *comment);
 }

@@ -13,6 +13,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,8 +44,8 @@ void TfrmChildCarData::actSetLegalHoldExecute()
         return;
     const QString auction = FutureAuctionDate(key.toLongLong());
     if (!auction.isEmpty()) {
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("You cannot Set Legal Hold as this Vehicle is in Auction on %1!!!").arg(auction));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("You cannot Set Legal Hold as this Vehicle is in Auction on %1!!!").arg(auction));
         return;
     }
     commentAction(QStringLiteral("Set Legal Hold"), QStringLiteral("LEGAL HOLD : "),
@@ -54,9 +55,9 @@ void TfrmChildCarData::actSetLegalHoldExecute()
 void TfrmChildCarData::commentAction(const QString &caption, const QString &prefix, const QString &sql, int privateFlag)
 {
     const QVariant key = CurrentKey();
-    if (key.isNull() || !PromptLine)
+    if (key.isNull())
         return;
-    const std::optional<QString> text = PromptLine(caption, QStringLiteral("Please enter your comment"), QString());
+    const std::optional<QString> text = Interaction().PromptLine(this, caption, QStringLiteral("Please enter your comment"), QString());
     if (!text)
         return;
     // The comment follows the change in one transaction, so it never tells of a change that
@@ -68,9 +69,9 @@ void TfrmChildCarData::commentAction(const QString &caption, const QString &pref
 void TfrmChildCarData::dateAction(const QString &caption, const QString &column)
 {
     const QVariant key = CurrentKey();
-    if (key.isNull() || !PromptDate || !TdmMain::IsPlainIdentifier(column))
+    if (key.isNull() || !TdmMain::IsPlainIdentifier(column))
         return;
-    const std::optional<QDate> date = PromptDate(caption);
+    const std::optional<QDate> date = Interaction().PromptDate(this, caption);
     if (!date || !date->isValid())
         return;
     if (execForRow(QStringLiteral("update pl_inventory set %1=to_date(:d,'DD-MON-YYYY') where id=:id").arg(column), key.toLongLong(),
@@ -81,7 +82,7 @@ void TfrmChildCarData::dateAction(const QString &caption, const QString &column)
 void TfrmChildCarData::clearAction(const QString &question, const QString &title, const QString &sql)
 {
     const QVariant key = CurrentKey();
-    if (key.isNull() || QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (key.isNull() || !Interaction().AskYesNo(this, title, question))
         return;
     if (execForRow(sql, key.toLongLong()))
         RefreshEditedRecord();
@@ -159,8 +160,7 @@ void TfrmChildCarData::CreateEmptyAssignments()
     if (!PromptFilterPage)
         return;
     const QString title = QStringLiteral("Create Empty Assignments");
-    if (QMessageBox::question(this, title, QStringLiteral("Do You Want To Create Empty Assignment(s)?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, title, QStringLiteral("Do You Want To Create Empty Assignment(s)?")))
         return;
     TFilterAnswer answer;
     answer.Value = QStringLiteral("Vendor Name");
@@ -175,8 +175,7 @@ void TfrmChildCarData::CreateEmptyAssignments()
     const int count = answer.Label.trimmed().toInt(&isCount);
     if (!isId || dealerId <= 0 || !isCount || count <= 0)
         return;
-    if (QMessageBox::question(this, title, QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(count),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, title, QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(count)))
         return;
     TSeam<TVehicleIntakeWindows>::Get().EmptyAssignments(*this, dealerId, answer.Value, count);
     RefreshList(false);
@@ -196,15 +195,15 @@ void TfrmChildCarData::AcceptAssignment()
         params.add(QStringLiteral("id"), key.toLongLong());
         if (!dm->GetSQLValue(QStringLiteral("select to_char(sale_date,'YYYY') from pl_inventory where id=:id"), params).isEmpty()) {
             const QString stock = dm->GetSQLValue(QStringLiteral("select ctrl_num from pl_inventory where id=:id"), params);
-            QMessageBox::information(this, QStringLiteral("Accept Assignment"),
-                                     QStringLiteral("Stock # %1 is sold!!! You cannot accept/edit this assignment.").arg(stock));
+            Interaction().Inform(this, QStringLiteral("Accept Assignment"),
+                                 QStringLiteral("Stock # %1 is sold!!! You cannot accept/edit this assignment.").arg(stock));
             return;
         }
         // An editor that fails says why; the other vehicles still follow.
         try {
             TSeam<TVehicleIntakeWindows>::Get().AcceptAssignment(*this, key.toLongLong());
         } catch (const ZException &e) {
-            QMessageBox::critical(this, QStringLiteral("Accept Assignment"), e.message());
+            Interaction().Error(this, QStringLiteral("Accept Assignment"), e.message());
         }
     });
     actRefreshDataExecute();
@@ -213,9 +212,9 @@ void TfrmChildCarData::AcceptAssignment()
 void TfrmChildCarData::addCommentsExecute(int privateFlag)
 {
     TdmMain *dm = Dm();
-    if (!dm || !PromptLine)
+    if (!dm)
         return;
-    const std::optional<QString> text = PromptLine(QStringLiteral("Car Comment"), QStringLiteral("Please enter you comment"), QString());
+    const std::optional<QString> text = Interaction().PromptLine(this, QStringLiteral("Car Comment"), QStringLiteral("Please enter you comment"), QString());
     if (!text || text->trimmed().isEmpty())
         return;
     const QString comment = text->trimmed();
@@ -235,10 +234,8 @@ void TfrmChildCarData::DuplicateVehicle()
     const QVariant key = CurrentKey();
     if (!dm || !connection || key.isNull())
         return;
-    if (QMessageBox::question(this, QApplication::applicationName(),
-                              QStringLiteral("Are You Sure You Want To DUPLICATE Stock #%1 ?").arg(CurrentStockNumber()),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are You Sure You Want To DUPLICATE Stock #%1 ?").arg(CurrentStockNumber())))
         return;
     ParamList params;
     params.add(QStringLiteral("IINVENTORYID"), key.toLongLong());
@@ -247,8 +244,8 @@ void TfrmChildCarData::DuplicateVehicle()
     if (answer.asInteger(QStringLiteral("OCTRLNUM"), 0) <= 0 || copy <= 0)
         return;
     if (!dm->CopyCarPhotos(key.toString(), QString::number(copy)))
-        QMessageBox::warning(this, QApplication::applicationName(),
-                             QStringLiteral("The photos of the vehicle could not be copied to its duplicate."));
+        Interaction().Warn(this, QApplication::applicationName(),
+                           QStringLiteral("The photos of the vehicle could not be copied to its duplicate."));
     // The copy is shown on the Locate tab, in the car editor.
     if (!isVisible() || !SelectVehicleTab)
         return;
@@ -263,9 +260,9 @@ void TfrmChildCarData::donationCancelExecute()
 {
     TdmMain *dm = Dm();
     const QVariant key = CurrentKey();
-    if (!dm || key.isNull() || !PromptLine)
+    if (!dm || key.isNull())
         return;
-    const std::optional<QString> reason = PromptLine(QStringLiteral("Cancel Donation"), QStringLiteral("Please Enter Cancel Reason"), QString());
+    const std::optional<QString> reason = Interaction().PromptLine(this, QStringLiteral("Cancel Donation"), QStringLiteral("Please Enter Cancel Reason"), QString());
     if (!reason)
         return;
     // A balance that cannot be read is not a balance of 0: the donation is not cancelled then.
@@ -287,16 +284,17 @@ void TfrmChildCarData::donationCancelExecute()
         failure = QString::fromUtf8(e.what());
     }
     if (!failure.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Cancel Donation"), QStringLiteral("The donation was not cancelled.\n") + failure);
+        Interaction().Error(this, QStringLiteral("Cancel Donation"),
+                            QStringLiteral("The donation was not cancelled.\n") + failure);
         return;
     }
     const bool unbalanced = !balance->isZero();
     const QString stock = CurrentStockNumber();
-    if (unbalanced
-        && QMessageBox::warning(this, QApplication::applicationName(),
-                                QStringLiteral("The Vehicle (Stock # %1) Is UnBalanced!\r\nDo You Want To Cancel This Donation Anyway?").arg(stock),
-                                QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (unbalanced &&
+        Interaction().Box(
+            this, QMessageBox::Warning, QApplication::applicationName(),
+            QStringLiteral("The Vehicle (Stock # %1) Is UnBalanced!\r\nDo You Want To Cancel This Donation Anyway?").arg(stock),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (updateWithComment(QStringLiteral("update pl_inventory set   never_pickedup = 1,   action_pending = 0,   closed_date    = "
                                          "nvl(closed_date,sysdate()) where id=:id and pickup_date is null"),
@@ -307,10 +305,10 @@ void TfrmChildCarData::donationCancelExecute()
 void TfrmChildCarData::donationReactivateExecute()
 {
     const QVariant key = CurrentKey();
-    if (key.isNull() || !PromptLine)
+    if (key.isNull())
         return;
     const std::optional<QString> reason =
-        PromptLine(QStringLiteral("Reactivate Donation"), QStringLiteral("Please Enter Reactivate Reason"), QString());
+        Interaction().PromptLine(this, QStringLiteral("Reactivate Donation"), QStringLiteral("Please Enter Reactivate Reason"), QString());
     if (!reason)
         return;
     if (updateWithComment(QStringLiteral("update pl_inventory set   never_pickedup = null,   action_pending = 1,   closed_date    = null "

@@ -8,13 +8,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/interaction/interaction.h"
 #include "common/zexception.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -139,9 +139,6 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     setObjectName(QStringLiteral("frmEditBase"));
     setWindowTitle(QStringLiteral("Edit"));
     resize(412, 198);
-    ConfirmDiscard = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
 
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -245,8 +242,7 @@ bool TfrmEditBase::ValidateData()
 
 void TfrmEditBase::ShowValidationMessages()
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), ValidationMessages.join(QLatin1Char('\n')), QMessageBox::Ok, this);
-    box.exec();
+    Interaction().Box(this, QMessageBox::NoIcon, windowTitle(), ValidationMessages.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 void TfrmEditBase::RefreshAll()
@@ -410,7 +406,8 @@ void TfrmEditBase::btnCancelClick()
 
 void TfrmEditBase::reject()
 {
-    if (m_running && (m_edited || HoldsRefusedText(*this)) && !DiscardQuestion.isEmpty() && !ConfirmDiscard(DiscardQuestion))
+    if (m_running && (m_edited || HoldsRefusedText(*this)) && !DiscardQuestion.isEmpty() &&
+        !Interaction().AskYesNo(this, windowTitle(), DiscardQuestion))
         return;
     if (m_running)
         btnCancelClick();
@@ -484,7 +481,7 @@ bool TfrmEditBase::finishInTransaction(int result)
     } catch (const ZException &e) {
         failure += QLatin1Char('\n') + e.message();
     }
-    QMessageBox::critical(this, windowTitle(), FailureText(failure));
+    Interaction().Error(this, windowTitle(), FailureText(failure));
     return false;
 }
 
@@ -524,9 +521,9 @@ void TfrmEditBase::finishCancelled()
         FinishEdit(ModalResult::Cancel);
         AfterFinishEdit();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        Interaction().Error(this, windowTitle(), QString::fromUtf8(e.what()));
     }
 }
 

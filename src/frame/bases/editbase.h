@@ -110,8 +110,6 @@ public:
     void ForgetOwnEdits() { m_edited = false; }
     // The focused control writes what is typed in it, as leaving it would; the focus stays.
     void CommitFocusedEdit();
-    // Answers the discard question (a Yes/No box by default; tests replace it).
-    std::function<bool(const QString &question)> ConfirmDiscard;
 
     // Frees the message list and runs CleanUpOnDestroy, once. Released editors (deleteLater)
     // run it before any destructor; an editor deleted directly gets only the base's part from

@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridprintseams.h"
+#include "frame/interaction/interaction.h"
 #include "frame/tabs/seam.h"
 #include "common/zexception.h"
 #include "frame/ucl/ucl.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -261,7 +261,7 @@ void TfrmEditGrid::refuse(const QString &message)
 {
     m_lastMessage = message;
     QApplication::beep();
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
 }
 
 qint64 TfrmEditGrid::nextSequenceValue()
@@ -360,9 +360,7 @@ bool TfrmEditGrid::DeleteRow()
             return false;
         }
     }
-    if (ConfirmDelete
-        && QMessageBox::question(this, windowTitle(), QStringLiteral("Delete record?"), QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (ConfirmDelete && !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Delete record?")))
         return false;
     return attempt([this] { adsMaster->Delete(); });
 }

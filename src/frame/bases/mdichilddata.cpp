@@ -10,6 +10,7 @@
 #include "frame/bases/listfilter.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -21,7 +22,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
@@ -428,8 +428,8 @@ void TfrmMDIChildData::repeat(const QList<QAction *> &actions)
     UpdateActions();
     for (QAction *a : actions) {
         if (!a->isEnabled() || !a->isVisible()) {
-            QMessageBox::critical(this, QApplication::applicationName(),
-                                  QStringLiteral("Action ") + a->text() + QStringLiteral(" is disabled!"));
+            Interaction().Error(this, QApplication::applicationName(),
+                                QStringLiteral("Action ") + a->text() + QStringLiteral(" is disabled!"));
             return;
         }
     }
@@ -710,7 +710,7 @@ bool TfrmMDIChildData::ForEachSelectedRow(const QString &statusFormat, const std
     m_rowRunStop.Count = int(rows.size());
     m_rowRunStop.Row = RowRunName();
     m_rowRunStop.Message = failure.isEmpty() ? QStringLiteral("Unknown error") : failure;
-    QMessageBox::critical(this, QApplication::applicationName(), RowRunStopText(m_rowRunStop));
+    Interaction().Error(this, QApplication::applicationName(), RowRunStopText(m_rowRunStop));
     return false;
 }
 
@@ -765,7 +765,7 @@ void TfrmMDIChildData::actDeleteExecute()
 {
     if (!actDelete->isVisible() || !adsMaster->Active() || adsMaster->IsEmpty() || !m_dataModule)
         return;
-    if (QMessageBox::question(this, DeleteQuestionTitle, DeleteQuestionText, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, DeleteQuestionTitle, DeleteQuestionText))
         return;
     const QString table = GetTableName();
     const QString keyField = GetKeyFieldName();
@@ -793,7 +793,7 @@ void TfrmMDIChildData::actDeleteExecute()
     }
     if (!failure.isNull()) {
         // The row stays on the screen: it is still in the database.
-        QMessageBox::warning(this, DeleteQuestionTitle, failure);
+        Interaction().Warn(this, DeleteQuestionTitle, failure);
         return;
     }
     AfterDeleteCommitted(key.toString());
@@ -808,11 +808,10 @@ void TfrmMDIChildData::actRefreshDataExecute()
 
 void TfrmMDIChildData::actClearGridLayoutExecute()
 {
-    if (QMessageBox::question(this, QApplication::applicationName(),
-                              QStringLiteral("Do you want to remove previous Saved Grid Information?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Do you want to remove previous Saved Grid Information?")))
         return;
     gridMain->ClearGridLayout();
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("The Default Grid Layout Will Be Applied When You Start This Application Again!"));
+    Interaction().Inform(this, QApplication::applicationName(),
+                         QStringLiteral("The Default Grid Layout Will Be Applied When You Start This Application Again!"));
 }

@@ -21,6 +21,7 @@
 #include "frame/ucl/ucl.h"
 
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QUrl>
 #include <QToolButton>
@@ -142,7 +142,6 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     actDownloadOrgboxDocs = actions.at(8);
     actLogHistory = actions.at(10);
     pnlTopInside->layout()->addWidget(btnSubFilter);
-    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
     PromptValue = [this](const QString &section, const QString &caption, const QString &label,
                          const QStringList &choices) {
@@ -282,8 +281,8 @@ bool TfrmNotCarData::SetFieldFilter(const QString &fieldName, const QString &val
     gridMain->clearSelection();
     bool accepted = true;
     if (value.size() < minLength || (kind == ListFilter::Wild && fieldName.size() < minLength)) {
-        QMessageBox::warning(this, QStringLiteral("Filter"),
-                             QStringLiteral("Filter String Too Short!  Minimum Size is %1").arg(minLength));
+        Interaction().Warn(this, QStringLiteral("Filter"),
+                           QStringLiteral("Filter String Too Short!  Minimum Size is %1").arg(minLength));
         kind = ListFilter::All;
         accepted = false;
     }
@@ -595,8 +594,8 @@ void TfrmNotCarData::actSendEmailExecute()
 {
     TField *field = adsMaster->Active() ? adsMaster->FindField(EMailFieldName) : nullptr;
     if (!field) {
-        QMessageBox::warning(this, QStringLiteral("E-Mail"),
-                             QStringLiteral("E-Mail address field is unknown for this Grid. You can not send email!!!"));
+        Interaction().Warn(this, QStringLiteral("E-Mail"),
+                           QStringLiteral("E-Mail address field is unknown for this Grid. You can not send email!!!"));
         return;
     }
     const int column = field->Index();
@@ -607,8 +606,8 @@ void TfrmNotCarData::actSendEmailExecute()
         if (!address.isEmpty())
             addresses << address;
     }
-    if (!addresses.isEmpty() && OpenUrl)
-        OpenUrl(MailtoUrl(addresses));
+    if (!addresses.isEmpty())
+        Interaction().OpenUrl(MailtoUrl(addresses));
     if (!adsMaster->IsEmpty())
         gridMain->selectRow(adsMaster->RecNo() - 1);
 }
@@ -617,17 +616,16 @@ void TfrmNotCarData::actFAXExecute()
 {
     TField *field = adsMaster->Active() ? adsMaster->FindField(FaxFieldName) : nullptr;
     if (!field) {
-        QMessageBox::warning(this, QStringLiteral("FAX"), QStringLiteral("Fax # field is unknown. You can not send fax!!!"));
+        Interaction().Warn(this, QStringLiteral("FAX"), QStringLiteral("Fax # field is unknown. You can not send fax!!!"));
         return;
     }
     const QString number = field->Value().toString().trimmed();
     const QString address = FaxGatewayAddress(number, Session().FaxSuffix);
     if (address.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
+        Interaction().Warn(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
         return;
     }
-    if (OpenUrl)
-        OpenUrl(MailtoUrl({address}));
+    Interaction().OpenUrl(MailtoUrl({address}));
 }
 
 void TfrmNotCarData::actLogHistoryExecute()
@@ -647,13 +645,11 @@ void TfrmNotCarData::DownloadOwnerDocuments(bool orgboxes)
     const QString folder = DownloadFolderSetting();
     const QString whose = orgboxes ? QStringLiteral("Orgboxes (Bidders, Adjusters, Offices, etc.) ")
                                    : QStringLiteral("Companies (Vendors, Buyers)");
-    if (QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("Are You Sure You Want To DOWNLOAD All ") + whose
-                                  + QStringLiteral("\r\nDocuments into ") + QDir::toNativeSeparators(folder)
-                                  + QStringLiteral("?"),
-                              QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes
-        || folder.isEmpty())
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To DOWNLOAD All ") + whose +
+                                    QStringLiteral("\r\nDocuments into ") + QDir::toNativeSeparators(folder) +
+                                    QStringLiteral("?")) ||
+        folder.isEmpty())
         return;
     TAstaClientDataSet owners(nullptr, dm->DataConnection());
     owners.SetSQL(orgboxes ? QStringLiteral("select O.id,C.code from pl_orgbox O,pl_company C where O.company_id=C.id "
@@ -666,7 +662,7 @@ void TfrmNotCarData::DownloadOwnerDocuments(bool orgboxes)
     try {
         owners.Open();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     TDocumentDownload download(OwnerDocumentStore ? *OwnerDocumentStore : dm->FileStore(),
@@ -687,9 +683,9 @@ void TfrmNotCarData::DownloadOwnerDocuments(bool orgboxes)
     const TDownloadSummary &summary = download.Summary();
     const QString title = orgboxes ? QStringLiteral("Download All Orgboxes Documents") : QStringLiteral("Download All Companies Documents");
     if (summary.Failed.isEmpty())
-        QMessageBox::information(this, title, summary.Text());
+        Interaction().Inform(this, title, summary.Text());
     else
-        QMessageBox::warning(this, title, summary.Text());
+        Interaction().Warn(this, title, summary.Text());
 }
 
 bool TfrmNotCarData::eventFilter(QObject *watched, QEvent *event)

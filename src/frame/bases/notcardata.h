@@ -136,9 +136,6 @@ public:
     // The file store the downloads read; the data module's unless a test gives another.
     TFileStore *OwnerDocumentStore = nullptr;
 
-    // Hands a "mailto:" address to the workstation's mail program; QDesktopServices unless
-    // replaced (tests record it).
-    std::function<bool(const QUrl &url)> OpenUrl;
     // Hands one mail (with its attachments) to the workstation's mail program; false with the
     // reason when none took it. The mail client unless replaced (tests record it).
     std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;

@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,8 +81,8 @@ bool StoreDroppedDocuments(TfrmMDIChildData *list, const QStringList &files, con
         return false;
     const QList<int> rows = list->gridMain->SelectedRows();
     if (rows.size() != 1) {
-        QMessageBox::information(list, list->windowTitle(),
-                                 QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
+        Interaction().Inform(list, list->windowTitle(),
+                             QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
         return false;
     }
     TField *keyField = list->adsMaster->FindField(list->GetKeyFieldName());
@@ -104,9 +104,9 @@ bool StoreDroppedDocuments(TfrmMDIChildData *list, const QStringList &files, con
         }
     }
     if (!failed.isEmpty()) {
-        QMessageBox::warning(list, list->windowTitle(),
-                             failed.size() == 1 ? QStringLiteral("The file \"%1\" could not be stored.").arg(failed.constFirst())
-                                                : QStringLiteral("These files could not be stored:\n%1").arg(failed.join(u'\n')));
+        Interaction().Warn(list, list->windowTitle(),
+                           failed.size() == 1 ? QStringLiteral("The file \"%1\" could not be stored.").arg(failed.constFirst())
+                                              : QStringLiteral("These files could not be stored:\n%1").arg(failed.join(u'\n')));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "frame/services/smtpmail.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
@@ -349,5 +349,5 @@ bool TScreenCapture::mailSupport(const TCapturePicture &picture)
 
 void TScreenCapture::complain(const QString &text)
 {
-    QMessageBox::warning(m_main, m_main->windowTitle(), text);
+    Interaction().Warn(m_main, m_main->windowTitle(), text);
 }

@@ -1,6 +1,7 @@
 #include "frame/capture/snapedit.h"
 
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
@@ -218,7 +218,7 @@ void TfrmSnapEdit::accept()
         }
     }
     if (!problem.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), problem);
+        Interaction().Warn(this, windowTitle(), problem);
         txtScreenName->setFocus();
         return;
     }
@@ -237,7 +237,7 @@ void TfrmSnapEdit::showFont()
 void TfrmSnapEdit::explore()
 {
     // The desktop's file manager shows the folder; no command line is built from the text.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(RootFolder()));
+    Interaction().OpenFile(RootFolder());
 }
 
 bool EditSnapProperties(QWidget *parent, QString &rootFolder, QString &frameName, bool clipboardMode,

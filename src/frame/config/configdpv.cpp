@@ -9,13 +9,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -153,7 +153,7 @@ void TfrmConfiguration::openDpvFilings()
     try {
         adsDPVFilings->Open();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }
 
@@ -174,19 +174,18 @@ bool TfrmConfiguration::SetDPVPassword()
 {
     const QString typed = edtDPVPassword->text().trimmed();
     edtDPVPassword->clear();
-    if (typed.isEmpty()
-        && QMessageBox::question(this, windowTitle(), QStringLiteral("Remove the DPV password?")) != QMessageBox::Yes)
+    if (typed.isEmpty() && !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Remove the DPV password?")))
         return false;
     try {
         callForResult(adsMaster->Connection(), QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"),
                       {{QStringLiteral("IPASSWORD"), typed}});
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     showDpvPassword();
-    QMessageBox::information(this, windowTitle(),
-                             typed.isEmpty() ? QStringLiteral("The DPV password is removed.")
-                                             : QStringLiteral("The DPV password is set."));
+    Interaction().Inform(this, windowTitle(),
+                         typed.isEmpty() ? QStringLiteral("The DPV password is removed.")
+                                         : QStringLiteral("The DPV password is set."));
     return true;
 }

@@ -9,11 +9,11 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace {
@@ -80,7 +80,7 @@ bool TfrmConfiguration::FillFieldPlaceholders()
         fields.SetSQL(QLatin1String(kPlaceholderSql));
         fields.Open();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     for (const QString &name : fields.FieldNames())

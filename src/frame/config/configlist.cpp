@@ -6,11 +6,11 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -111,7 +111,7 @@ bool TConfigList::refuse(const QString &message)
 {
     m_lastMessage = message;
     QApplication::beep();
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
     return false;
 }
 

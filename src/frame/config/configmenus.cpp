@@ -7,9 +7,9 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "common/zexception.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 
 TfrmConfiguration *ConfigurationEditor(QWidget *parent, TdmMain *dataModule)
@@ -35,7 +35,7 @@ bool OpenConfiguration(QWidget *parent, TdmMain *dataModule, const QString &page
     try {
         RefreshDataSet(dataModule->qryPool);
     } catch (const ZException &e) {
-        QMessageBox::warning(parent, QStringLiteral("Warning"), e.message());
+        Interaction().Warn(parent, QStringLiteral("Warning"), e.message());
     }
     return ok;
 }

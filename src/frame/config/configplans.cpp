@@ -14,11 +14,11 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/rowreread.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -120,8 +120,7 @@ std::function<bool()> copyWithNewPlan(QWidget *owner, TConfigList *plans, qint64
         source = 0;
         if (beforeInsert && !beforeInsert())
             return false;
-        if (askFirst() && QMessageBox::question(owner, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
-                              == QMessageBox::Yes)
+        if (askFirst() && Interaction().AskYesNo(owner, QStringLiteral("Confirm"), question))
             source = current(plans, "id").toLongLong();
         return true;
     };
@@ -157,7 +156,7 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
             detail->Data->Open();
         } catch (const ZException &error) {
             // The list stays closed; Refresh tries again.
-            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+            Interaction().Error(this, QStringLiteral("Error"), error.message());
         }
     };
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost,
@@ -352,7 +351,7 @@ void TfrmConfiguration::buildPlanPages()
                                   {QStringLiteral("description"), QLatin1String(description)}});
                 transaction.commit();
             } catch (const ZException &error) {
-                QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+                Interaction().Error(this, QStringLiteral("Error"), error.message());
             }
             plans->RefreshRows();
             return false;
@@ -505,7 +504,7 @@ void TfrmConfiguration::buildPlanPages()
                 counties->Close();
                 counties->Open();
             } catch (const ZException &error) {
-                QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+                Interaction().Error(this, QStringLiteral("Error"), error.message());
             }
         };
         // The counties offered are those of the row's state.

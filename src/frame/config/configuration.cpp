@@ -13,6 +13,7 @@
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QHash>
 #include <QHideEvent>
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -733,7 +733,7 @@ void TfrmConfiguration::buildStringPages()
                     items << q.Field(0)->AsString();
             } catch (const ZException &e) {
                 // Empty, so that the page asks again the next time it shows.
-                QMessageBox::warning(this, QStringLiteral("Warning"), e.message());
+                Interaction().Warn(this, QStringLiteral("Warning"), e.message());
                 return QStringList();
             }
             return items;
@@ -879,7 +879,7 @@ void TfrmConfiguration::openList(TConfigList *list, bool reread)
     try {
         list->OpenList(reread);
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }
 
@@ -900,7 +900,7 @@ bool TfrmConfiguration::openLookup(TAstaClientDataSet *data, bool reread)
         data->Close();
         data->Open();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     return true;
@@ -937,10 +937,10 @@ qint64 TfrmConfiguration::NextNumber(const QString &kind)
         adsMaster->Close();
         adsMaster->Open();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return number;
     }
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Next %1 # is %2...").arg(caption).arg(number));
+    Interaction().Inform(this, windowTitle(), QStringLiteral("Next %1 # is %2...").arg(caption).arg(number));
     return number;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,8 +30,9 @@ bool writeUserSetting(QWidget *page, TdmMain *dm, const QString &name, const QSt
     if (dm->SetUserSetting(name, value) == 1)
         return true;
     const QString why = dm->LastSQLError();
-    QMessageBox::critical(page, QStringLiteral("User Settings"),
-                          QStringLiteral("The setting %1 was not saved.").arg(name) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+    Interaction().Error(page, QStringLiteral("User Settings"),
+                        QStringLiteral("The setting %1 was not saved.").arg(name) +
+                            (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
     return false;
 }
 
@@ -99,8 +100,8 @@ void TfrmConfiguration::buildUserSettingsPage()
         const QString current = edtGotCars->text();
         const QString start = current.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Shared"))
                                                 : current;
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Find"), start,
-                                                            QStringLiteral("Media files (*.wav *.WAV)"));
+        const QString chosen = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QStringLiteral("Find"), start,
+                                                        QStringLiteral("Media files (*.wav *.WAV)"));
         if (!chosen.isEmpty())
             edtGotCars->setText(chosen);
     });
@@ -147,7 +148,7 @@ void TfrmConfiguration::btnPlayGotCarsClick()
         return;
     }
     edtGotCars->clear();
-    QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("You do not have correct Got Cars Media file assigned to the Zelto user!!!\r\n"
-                                            "Please use Find to locate Got Cars Media file than Set to save this setting!"));
+    Interaction().Inform(this, windowTitle(),
+                         QStringLiteral("You do not have correct Got Cars Media file assigned to the Zelto user!!!\r\n"
+                                        "Please use Find to locate Got Cars Media file than Set to save this setting!"));
 }

@@ -13,11 +13,11 @@
 #include "frame/lookups/licensetype.h"
 #include "frame/tabs/seam.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -127,7 +127,7 @@ void TfrmConfiguration::btnGetDataClick()
     try {
         list->OpenList(true);
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 
 #include "frame/controls/everywidget.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QRegularExpression>
@@ -65,14 +65,6 @@ bool readTime(const QString &text, QTime *time)
 }
 
 } // namespace
-
-std::function<void(QWidget *, const QString &)> &TDateEntry::ShowRefusal()
-{
-    static std::function<void(QWidget *, const QString &)> show = [](QWidget *parent, const QString &text) {
-        QMessageBox::warning(parent ? parent->window() : nullptr, QStringLiteral("Date"), text);
-    };
-    return show;
-}
 
 QString TDateEntry::FourDigitYears(const QString &format)
 {
@@ -246,7 +238,7 @@ bool TDateEntry::commit()
                                 .arg(FieldCaptionOf(edit), typed, edit->displayFormat().toUpper(), example);
     edit->setProperty("refusedText", message);
     edit->setProperty("refusedValue", typed);
-    ShowRefusal()(edit, message);
+    Interaction().Warn(edit->window(), QStringLiteral("Date"), message);
     m_refusing = false;
     line->setText(typed);
     QPointer<QDateTimeEdit> guarded(edit);

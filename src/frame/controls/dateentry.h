@@ -39,9 +39,6 @@ public:
     static QString ProgramDateFormat() { return QStringLiteral("MM/dd/yyyy"); }
     static QString ProgramDateTimeFormat() { return QStringLiteral("MM/dd/yyyy hh:mm"); }
 
-    // Shows the refusal (a warning box by default; tests replace it).
-    static std::function<void(QWidget *parent, const QString &text)> &ShowRefusal();
-
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -5,9 +5,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <QFocusEvent>
@@ -212,15 +212,6 @@ QString FieldCaptionOf(const QWidget *control, const QString &columnName)
     return TDataSetModel::ReadableTitle(accessible.isEmpty() ? columnName : accessible);
 }
 
-std::function<void(QWidget *control, const QString &message)> &ShowFieldRefusal()
-{
-    static std::function<void(QWidget *, const QString &)> show = [](QWidget *control, const QString &message) {
-        QWidget *window = control ? control->window() : nullptr;
-        QMessageBox::warning(window, window ? window->windowTitle() : QString(), message);
-    };
-    return show;
-}
-
 QString RefusedText(const QWidget *control)
 {
     return control ? control->property("refusedText").toString() : QString();
@@ -241,7 +232,8 @@ void RefuseTypedValue(QWidget *control, const QString &message)
     if (!line)
         line = control->findChild<QLineEdit *>();
     control->setProperty("refusedValue", line ? line->text() : QString());
-    ShowFieldRefusal()(control, message);
+    QWidget *window = control->window();
+    Interaction().Warn(window, window ? window->windowTitle() : QString(), message);
     // The refusal often comes while the focus leaves the control: it goes back once that move
     // is over, to the text as typed.
     QPointer<QWidget> guarded(control);

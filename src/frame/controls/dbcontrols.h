@@ -27,13 +27,12 @@ class TField;
 QString FieldCaptionOf(const QWidget *control, const QString &columnName = QString());
 
 // Refuses what was typed into a control: the control keeps the text, the user is told why with
-// the field named in words, and the focus goes back to it with the text selected. Tests replace
-// ShowFieldRefusal (a warning box by default). Until the control's value is taken (or shown
-// again from its field), RefusedText() gives the message: an editor's OK does not close over it.
+// the field named in words (a warning through the interaction service), and the focus goes back
+// to it with the text selected. Until the control's value is taken (or shown again from its
+// field), RefusedText() gives the message: an editor's OK does not close over it.
 void RefuseTypedValue(QWidget *control, const QString &message);
 QString RefusedText(const QWidget *control);
 void ClearRefusal(QWidget *control);
-std::function<void(QWidget *control, const QString &message)> &ShowFieldRefusal();
 
 // Binds one control to one field of a dataset: tells the control when to show the field again
 // (scroll, open, close, cancel, post, a change of the same field) and whether it may edit.

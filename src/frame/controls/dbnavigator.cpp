@@ -4,9 +4,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QMessageBox>
 
 TDBNavigator::TDBNavigator(QWidget *parent)
     : QToolBar(parent)
@@ -26,10 +26,6 @@ TDBNavigator::TDBNavigator(QWidget *parent)
     nbPost = button("nbPost", QStringLiteral("Post"), [this] { PostStep ? PostStep() : void(PostRow()); });
     nbCancel = button("nbCancel", QStringLiteral("Cancel"), [this] { m_dataSet->Cancel(); });
     nbRefresh = button("nbRefresh", QStringLiteral("Refresh"), [this] { RefreshStep ? RefreshStep() : void(RefreshRows()); });
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, window()->windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    };
     updateButtons();
 }
 
@@ -70,7 +66,7 @@ bool TDBNavigator::attempt(const std::function<void()> &step)
     } catch (const ZException &error) {
         m_lastMessage = error.message();
     }
-    QMessageBox::critical(this, window()->windowTitle(), m_lastMessage);
+    Interaction().Error(this, window()->windowTitle(), m_lastMessage);
     return false;
 }
 
@@ -105,7 +101,7 @@ bool TDBNavigator::DeleteRow()
         m_dataSet->Cancel();
         return true;
     }
-    if (Confirm && !Confirm(QStringLiteral("Delete record?")))
+    if (!Interaction().AskYesNo(this, window()->windowTitle(), QStringLiteral("Delete record?")))
         return false;
     return attempt([this] { m_dataSet->Delete(); });
 }

@@ -26,8 +26,6 @@ public:
     // row is written without one and the database gives it.
     QString SequenceName;
     QString KeyField = QStringLiteral("id");
-    // Asked before a delete (Yes/No); replaced by tests.
-    std::function<bool(const QString &question)> Confirm;
     // What the insert, delete, post and refresh buttons run in place of the navigator's own
     // steps, for a window with rules of its own (unset: InsertRow and the others).
     std::function<void()> InsertStep, DeleteStep, PostStep, RefreshStep;

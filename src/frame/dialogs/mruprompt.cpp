@@ -3,13 +3,13 @@
 #include "frame/ucl/commatext.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -93,8 +93,8 @@ void TdlgMRUPrompt::accept()
         text.toLongLong(&whole);
         if (!whole) {
             QApplication::beep();
-            QMessageBox::critical(this, QStringLiteral("Error"),
-                                  QStringLiteral("Entered Value \"%1\" Is NOT a Number!!!").arg(text));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Entered Value \"%1\" Is NOT a Number!!!").arg(text));
             cboLookup->setFocus();
             return;
         }

@@ -6,6 +6,7 @@
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/commatext.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -226,7 +226,7 @@ bool InputAmountAndComment(const QString &caption, const QString &amountLabel, c
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         const std::optional<Money> typed = edtAmount->Value();
         if (!typed) {
-            QMessageBox::warning(&dialog, caption, edtAmount->Error());
+            Interaction().Warn(&dialog, caption, edtAmount->Error());
             edtAmount->setFocus();
             edtAmount->selectAll();
             return;
@@ -259,7 +259,7 @@ std::function<bool(const QString &)> YesNoQuestion(QWidget *parent, const QStrin
 {
     return [parent, title](const QString &question) {
         const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
-        return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(parent, caption, question);
     };
 }
 
@@ -269,8 +269,8 @@ std::function<void(const QString &, bool)> MessageOrError(QWidget *parent, const
         const QString caption = (error ? errorTitle : infoTitle);
         const QString shown = caption.isEmpty() ? QApplication::applicationName() : caption;
         if (error)
-            QMessageBox::critical(parent, shown, text);
+            Interaction().Error(parent, shown, text);
         else
-            QMessageBox::information(parent, shown, text);
+            Interaction().Inform(parent, shown, text);
     };
 }

@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -30,7 +31,6 @@ int numberIn(const QLineEdit *box)
 TfrmNotTemplates::TfrmNotTemplates(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , adsExpand(new TAstaClientDataSet(this))
-    , OpenUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("frmNotTemplates"));
     setWindowTitle(QStringLiteral("E-Mail Notification Templates"));
@@ -140,13 +140,14 @@ void TfrmNotTemplates::btnPreviewClick()
         adsExpand->ExecProc();
         const auto out = [this](const char *name) { return adsExpand->ParamByName(QLatin1String(name))->Value().toString(); };
         if (adsExpand->ParamByName(QStringLiteral("retval"))->Value().toInt() != 1) {
-            QMessageBox::critical(this, QStringLiteral("Error"),
-                                  QStringLiteral("Cannot generate E-Mail using these Values!!! Oracle Error \"%1\" was encountered!!!")
-                                      .arg(out("rsubj")),
-                                  QMessageBox::Yes);
+            Interaction().Box(
+                this, QMessageBox::Critical, QStringLiteral("Error"),
+                QStringLiteral("Cannot generate E-Mail using these Values!!! Oracle Error \"%1\" was encountered!!!")
+                    .arg(out("rsubj")),
+                QMessageBox::Yes);
             return;
         }
-        if (!OpenUrl(PreviewMailUrl(out("rto"), out("rbcc"), out("rsubj").left(255), out("rbody"))))
+        if (!Interaction().OpenUrl(PreviewMailUrl(out("rto"), out("rbcc"), out("rsubj").left(255), out("rbody"))))
             QApplication::beep();
     } catch (const ZException &) {
         QApplication::beep();

@@ -24,10 +24,6 @@ public:
     QPushButton *btnPreview;
     TAstaClientDataSet *adsExpand;
 
-    // Hands the expanded mail to the workstation's mail program; QDesktopServices unless
-    // replaced (tests record it).
-    std::function<bool(const QUrl &url)> OpenUrl;
-
     // The web domain of the session's pool, 0 when it has none.
     int WebDomainId() const;
     // A "mailto:" for the expanded mail; each part is encoded, so texts from the database

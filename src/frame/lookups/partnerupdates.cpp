@@ -7,11 +7,11 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -182,9 +182,8 @@ void TfrmCopartUpdates::actReapplyUpdateExecute()
     UpdateActions();
     if (!actReapplyUpdate->isEnabled() || !DataModule())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do You Really Want to Execute This Copart Update Again?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Do You Really Want to Execute This Copart Update Again?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), adsMaster->FieldByName(QStringLiteral("id"))->Value());

@@ -19,6 +19,7 @@
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,7 +232,6 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
     SharedDir = QCoreApplication::applicationDirPath() + QStringLiteral("/Shared/");
     // The user's guide, which the build puts beside the program and the help window shows.
     HelpFile = SharedDir + QStringLiteral("guide/guide.md");
-    Services.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     AddMenuEntries(baseMenuEntries());
     actPrinterSetup = findChild<QAction *>(QStringLiteral("actPrinterSetup"));
@@ -700,7 +700,7 @@ bool TfrmMainBase::OpenDocument(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || !(url.isLocalFile() || scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         return false;
-    return Services.OpenUrl && Services.OpenUrl(url);
+    return Interaction().OpenUrl(url);
 }
 
 void TfrmMainBase::openHelpFile(bool search)
@@ -734,8 +734,8 @@ void TfrmMainBase::openSharedFile(const QString &fileName, bool asHelp)
     } else if (asHelp) {
         ShowPlainMessage(QStringLiteral("Error: Help File \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
     } else {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("File \"%1\" does not exist!!!").arg(QDir::toNativeSeparators(path)));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("File \"%1\" does not exist!!!").arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -744,7 +744,7 @@ void TfrmMainBase::openWebPage(const QString &key, const QString &defaultUrl)
     const auto ini = OpenAppIniFile();
     const QUrl url(ini->value(QStringLiteral("Help/") + key, defaultUrl).toString().trimmed());
     if (!OpenDocument(url))
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Cannot open \"%1\"").arg(url.toString()));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Cannot open \"%1\"").arg(url.toString()));
 }
 
 void TfrmMainBase::changePassword()
@@ -760,8 +760,7 @@ void TfrmMainBase::changePassword()
 
 void TfrmMainBase::ShowPlainMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, GetAppName(), text, QMessageBox::Ok, this);
-    box.exec();
+    Interaction().Box(this, QMessageBox::NoIcon, GetAppName(), text, QMessageBox::Ok);
 }
 
 // ---- Window events --------------------------------------------------------------------------
@@ -847,10 +846,10 @@ void TfrmMainBase::dropEvent(QDropEvent *event)
     if (target.Files.isEmpty()) {
         // Attachments that the mail program names but does not hand over as files cannot be
         // stored; the user saves them from the mail and drops the files.
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("The mail program did not hand over the dropped attachments as files:"
-                                                "\n%1\nSave them to a folder first and drop the saved files.")
-                                     .arg(target.FileNames.join(QLatin1Char('\n'))));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("The mail program did not hand over the dropped attachments as files:"
+                                            "\n%1\nSave them to a folder first and drop the saved files.")
+                                 .arg(target.FileNames.join(QLatin1Char('\n'))));
         return;
     }
     const QStringList fileNames = target.Files;

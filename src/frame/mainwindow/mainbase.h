@@ -42,8 +42,6 @@ struct TFrameServices
     std::function<bool()> DataAccessEnabled;
     // The program is being closed by the server or the waiting dialog's Exit: no questions.
     std::function<bool()> ClosingForced;
-    // Hands a document or web page to the desktop; QDesktopServices unless replaced.
-    std::function<bool(const QUrl &url)> OpenUrl;
 };
 
 // One entry of the main window's menus: where it goes, what it shows, when it is enabled and

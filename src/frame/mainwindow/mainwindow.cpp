@@ -12,10 +12,10 @@
 #include "frame/startup/handheldmode.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCoreApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QStatusBar>
 
 TfrmMain::TfrmMain(QWidget *parent)
@@ -94,8 +94,8 @@ bool TfrmMain::ApplyUserSecurity(int userId, int roleId)
     const TSecurityLoadResult loaded =
         LoadUserSecurity(Security, *m_dataModule->DataConnection(), qxApplication().AppId, userId, roleId);
     if (!loaded.ok) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("The security rules could not be loaded; the program ends.\n\n") + loaded.error);
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The security rules could not be loaded; the program ends.\n\n") + loaded.error);
         return false;
     }
     DebugLog(QStringLiteral("Applying Forms ..."));
@@ -169,8 +169,8 @@ void TfrmMain::popLocationPopup()
 
 void TfrmMain::notYardList()
 {
-    QMessageBox::information(this, QStringLiteral("Information"),
-                             QStringLiteral("The Current TAB does not support Yard Filterring !!!"));
+    Interaction().Inform(this, QStringLiteral("Information"),
+                         QStringLiteral("The Current TAB does not support Yard Filterring !!!"));
 }
 
 void TfrmMain::YardFilterClick(QAction *item)
@@ -227,9 +227,7 @@ bool TfrmMain::ConfirmExit()
     }
     if (PromptOnExitSetting <= 0)
         return true;
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit Zelto?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit Zelto?")))
         return false;
     PromptOnExitArmed = false;
     return true;

@@ -8,6 +8,7 @@
 #include "frame/startup/startupsettings.h"
 #include "frame/update/clocksync.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -100,7 +101,7 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
         later(admin, "itmCancelSecurityChanges", "Cancel Security Changes"),
         later(admin, "ApplicationUsers1", "Application Users"),
         {admin, QStringLiteral("actBroadcastMessage"), QStringLiteral("Broadcast Message"), {}, {}, {},
-         [this] { QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("This is temporarily Disabled")); }},
+         [this] { Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("This is temporarily Disabled")); }},
         later(admin, "OracleConnections1", "Oracle Status..."),
         later(admin, "actXML_Interface", "AIMS XML Interface...", isPrivileged),
         later(admin, "actIAAData", "IAA Data..."),
@@ -111,7 +112,7 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
         // ---- Tools ----
         later(tools, "itmRolodex", "Phone Book..."),
         {tools, QStringLiteral("Vendors1"), QStringLiteral("Vendors..."), {}, {}, {},
-         [this] { QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("This feature is disabled!")); }},
+         [this] { Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("This feature is disabled!")); }},
         later(tools, "itmAddressBook", "Address Book..."),
         later(tools, "actAppUsers", "Application Users...", visible),
         later(tools, "actVFP", "Vendor Fee Plans (VFP)...", visible),
@@ -204,11 +205,9 @@ void TfrmMain::testActionsExecute()
     TfrmMDIChildBase *child = ActiveMDIChild();
     if (!child)
         return;
-    QMessageBox box(QMessageBox::Question, QString(),
-                    QStringLiteral("This will hide all Toolbar buttons and Action menu items that have assotiated action. "
-                                   "Are you sure?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QString(),
+                                QStringLiteral("This will hide all Toolbar buttons and Action menu items that have assotiated action. "
+                                               "Are you sure?")))
         return;
     // Speed buttons are tool buttons; one bound to an action shows that action.
     const QList<QToolButton *> buttons = child->findChildren<QToolButton *>();
@@ -240,23 +239,21 @@ void TfrmMain::runRemoteMonitor()
     if (!m_dataModule)
         return;
     const auto confirm = [this](QString &folder) {
-        if (QMessageBox::question(this, QStringLiteral("Install Tool"),
+        if (Interaction().Box(this, QMessageBox::Question, QStringLiteral("Install Tool"),
                                   QStringLiteral("Do you really want to install Remote Asta Monitor?"),
                                   QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
             return false;
-        bool ok = false;
-        const QString chosen = QInputDialog::getText(this, QStringLiteral("Select Directory"),
-                                                     QStringLiteral("Directory to put Remote Asta Monitor to:"),
-                                                     QLineEdit::Normal, folder, &ok);
-        if (ok)
-            folder = chosen;
-        return ok;
+        const std::optional<QString> chosen = Interaction().PromptLine(
+            this, QStringLiteral("Select Directory"), QStringLiteral("Directory to put Remote Asta Monitor to:"), folder);
+        if (chosen)
+            folder = *chosen;
+        return chosen.has_value();
     };
     try {
         m_dataModule->RunTool(QStringLiteral("RemoteAstaMonitor"), GetServerHost(), QString::number(GetServerPort()),
                               false, false, false, confirm);
     } catch (const ZException &e) {
-        QMessageBox::warning(this, QStringLiteral("Warning"), e.message());
+        Interaction().Warn(this, QStringLiteral("Warning"), e.message());
     }
 }

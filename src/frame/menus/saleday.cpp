@@ -11,6 +11,7 @@
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -19,7 +20,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScopeGuard>
 
 namespace {
@@ -42,7 +42,7 @@ bool TfrmMain::openScratch(const QString &sql)
         return true;
     } catch (const ZException &e) {
         query->Close();
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
 }
@@ -149,7 +149,7 @@ bool TfrmMain::ActivateAuction(int auctionId)
     ParamList params;
     params.add(QStringLiteral("id"), auctionId);
     if (!m_dataModule->ExecSQL(QStringLiteral("update pl_auction set date_online_bidders_added=sysdate() where id=:id"), params)) {
-        QMessageBox::critical(this, QStringLiteral("Error"), m_dataModule->LastSQLError());
+        Interaction().Error(this, QStringLiteral("Error"), m_dataModule->LastSQLError());
         return false;
     }
     return true;
@@ -166,7 +166,7 @@ void TfrmMain::startAuctionExecute()
     try {
         auctionId = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(m_dataModule, this, QStringLiteral("Start Auction: Select Auction"), sql);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     if (auctionId != 0)
@@ -222,13 +222,14 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
         QStringLiteral("select case when sysdate()>=the_date then 1 else 0 end as can_be_started from pl_auction where id=:id"), auction, &readError);
     // A read that failed is not a sale that has not started.
     if (!readError.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("The start of Auction \"%1\" could not be read: %2").arg(caption, readError));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The start of Auction \"%1\" could not be read: %2").arg(caption, readError));
         return;
     }
     if (started.trimmed() != QLatin1String("1")) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("You cannot execute this action for Auction \"%1\": Online Bidding still continue!").arg(caption));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral("You cannot execute this action for Auction \"%1\": Online Bidding still continue!").arg(caption));
         return;
     }
     TAstaClientDataSet add(nullptr, m_dataModule->DataConnection());
@@ -241,7 +242,7 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
     try {
         add.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     try {
@@ -251,7 +252,7 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
     }
     // Without online bids there is no list of them to print: the clerk is told nobody was added.
     if (add.ParamByName(QStringLiteral("OONLINEBIDSCOUNT"))->AsInteger() <= 0) {
-        QMessageBox::information(
+        Interaction().Inform(
             this, QStringLiteral("Information"),
             QStringLiteral("Auction \"%1\" has no Online Bids: Noone was added into Auction Buyers List!").arg(caption));
         return;
@@ -267,7 +268,8 @@ bool TfrmMain::saleLineChecks()
             .trimmed()
             .toInt()
         <= 0) {
-        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("Virtual Bidding Is NOT ACTIVATED For Your Auction!!!"));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("Virtual Bidding Is NOT ACTIVATED For Your Auction!!!"));
         return false;
     }
     // Warnings only: the clerk may run a past auction or one without increments.
@@ -275,12 +277,12 @@ bool TfrmMain::saleLineChecks()
                                       .arg(ActiveAuctionId()))
             .trimmed()
         == QLatin1String("0"))
-        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("The Current Auction is not TODAYS AUCTION!!!"));
+        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("The Current Auction is not TODAYS AUCTION!!!"));
     if (m_dataModule->GetSQLValue(QStringLiteral("select nvl(count(1),0) as inc_number from pl_virbid_increment where pool_id=%1")
                                       .arg(m_dataModule->Session.PoolId))
             .trimmed()
         == QLatin1String("0"))
-        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("The VB Bid Increments are not set!!!"));
+        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("The VB Bid Increments are not set!!!"));
     return true;
 }
 
@@ -346,7 +348,7 @@ void TfrmMain::AutoAuctioneerClick()
 {
     if (!m_dataModule || !saleLineChecks())
         return;
-    QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("Auto VB will start in NN minutes."));
+    Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Auto VB will start in NN minutes."));
     const TSession &session = m_dataModule->Session;
     // Only the lines of their own in the menu: grouped lines are run by their clerks.
     QList<std::pair<int, QString>> lines;
@@ -362,8 +364,8 @@ void TfrmMain::AutoAuctioneerClick()
             continue;
         pauseOneSecond();
         if (session.VBScreenKind == 2) {
-            QMessageBox::information(this, QStringLiteral("Information"),
-                                     QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
+            Interaction().Inform(this, QStringLiteral("Information"),
+                                 QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
         } else {
             TConsoleRun run;
             run.SaleLineId = saleLineId;
@@ -373,8 +375,9 @@ void TfrmMain::AutoAuctioneerClick()
             TSeam<TSaleDayWindows>::Get().RunSaleLineConsole(run);
         }
     }
-    QMessageBox::information(this, QStringLiteral("Information"),
-                             QStringLiteral("Auto VB stopped at %1.").arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
+    Interaction().Inform(this, QStringLiteral("Information"),
+                         QStringLiteral("Auto VB stopped at %1.")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
 }
 
 void TfrmMain::vbMenuCreateExecute()
@@ -470,21 +473,21 @@ void TfrmMain::checkFromSaleExecute()
     const QString billed =
         m_dataModule->GetFieldsById(ActiveAuctionId(), QStringLiteral("PL_AUCTION"), QStringLiteral("DATE_VENDORS_BILLED")).trimmed();
     if (!billed.isEmpty()) {
-        QMessageBox::information(
+        Interaction().Inform(
             this, QStringLiteral("Information"),
-            QStringLiteral("This Process Was Executed On %1!!! If You Really Want To Execute IT AGAIN, Make Undo Before!!!").arg(billed));
+            QStringLiteral("This Process Was Executed On %1!!! If You Really Want To Execute IT AGAIN, Make Undo Before!!!")
+                .arg(billed));
         return;
     }
-    bool entered = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Generate Checks"),
-                                               QStringLiteral("Please enter starting check number"), QLineEdit::Normal,
-                                               QString(), &entered);
-    if (!entered)
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Generate Checks"), QStringLiteral("Please enter starting check number"));
+    if (!typed)
         return;
+    const QString &text = *typed;
     bool isNumber = false;
     text.trimmed().toLongLong(&isNumber);
     if (!isNumber)
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("You did not enter valid check #"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("You did not enter valid check #"));
 }
 
 void TfrmMain::undoCheckFromSaleExecute()
@@ -493,8 +496,8 @@ void TfrmMain::undoCheckFromSaleExecute()
     const QString billed =
         m_dataModule->GetFieldsById(auctionId, QStringLiteral("PL_AUCTION"), QStringLiteral("DATE_VENDORS_BILLED")).trimmed();
     if (billed.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Information"),
-                                 QStringLiteral("The Process Was Not Executed For This Sale!!! There Is Nothing To Undo!!!"));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("The Process Was Not Executed For This Sale!!! There Is Nothing To Undo!!!"));
         return;
     }
     if (!ConfirmYesNo(QStringLiteral("Confirm"),
@@ -510,8 +513,8 @@ void TfrmMain::undoCheckFromSaleExecute()
     try {
         undo.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("The checks from this sale were not undone:\n\n") + e.message());
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The checks from this sale were not undone:\n\n") + e.message());
         return;
     }
     RefreshDataSet(m_dataModule->adsAuction);

@@ -8,6 +8,7 @@
 #include "frame/monitors/smartlog.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -325,7 +325,7 @@ void TfrmServerTest::btnRunClick()
         m_running = false;
         btnRun->setText(QStringLiteral("Run tests..."));
         SmartLog().SetActive(false);
-        QMessageBox::warning(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+        Interaction().Warn(this, windowTitle(), QString::fromLocal8Bit(e.what()));
     }
     lblStatus->setText(QStringLiteral("Idle"));
 }

@@ -4,13 +4,13 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -123,7 +123,7 @@ TRestriction *TRestrictionList::FindRestriction(const QString &form, const QStri
 // ---- TSecurity: loading -----------------------------------------------------------------------
 
 TSecurity::TSecurity()
-    : OnMessage([](const QString &text) { QMessageBox::warning(nullptr, QString(), text); })
+    : OnMessage([](const QString &text) { Interaction().Warn(nullptr, QString(), text); })
 {
 }
 

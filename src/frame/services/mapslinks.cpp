@@ -4,6 +4,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDesktopServices>
 #include <QSettings>
@@ -75,7 +76,7 @@ bool OpenUrlSafely(const QUrl &url)
         DebugLog(QStringLiteral("Refused to open:"), url.toString());
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return Interaction().OpenUrl(url);
 }
 
 namespace {

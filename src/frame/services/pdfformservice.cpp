@@ -6,6 +6,7 @@
 #include "frame/services/pdfforms.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace {
@@ -28,7 +28,7 @@ QString appName()
 
 void errorBox(const QString &text)
 {
-    QMessageBox::critical(nullptr, kTitle, text);
+    Interaction().Error(nullptr, kTitle, text);
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QMessageBox>
 #include <QSaveFile>
 
 namespace {
@@ -113,11 +113,11 @@ QString ShrinkPicture(TdmMain *dm, const QString &jpegPath)
     // photos (or another account) meet under the same name.
     const QString result = ShrinkPictureFile(jpegPath, target, RunTempFolder(), &error);
     if (!error.isEmpty())
-        QMessageBox::information(nullptr, QStringLiteral("Information"),
-                                 QStringLiteral("Cannot convert JPEG-file to (%1 X %2). Original JPEG-file will be uploaded "
-                                                "with size of %3 bytes!!!")
-                                     .arg(target.Width)
-                                     .arg(target.Height)
-                                     .arg(QFileInfo(jpegPath).size()));
+        Interaction().Inform(nullptr, QStringLiteral("Information"),
+                             QStringLiteral("Cannot convert JPEG-file to (%1 X %2). Original JPEG-file will be uploaded "
+                                            "with size of %3 bytes!!!")
+                                 .arg(target.Width)
+                                 .arg(target.Height)
+                                 .arg(QFileInfo(jpegPath).size()));
     return result;
 }

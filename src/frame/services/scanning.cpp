@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -151,7 +151,7 @@ bool TScanService::runTool(const QString &folder, const QString &parameterText)
     const TScanCommand command = ScanToolCommand(folder, parameterText);
     if (command.Program.isEmpty()) {
         QApplication::beep();
-        QMessageBox::warning(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + command.Tool);
+        Interaction().Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + command.Tool);
         return false;
     }
     QProcess process;
@@ -184,17 +184,17 @@ bool TScanService::runTool(const QString &folder, const QString &parameterText)
         }
     }
     if (stopped)
-        QMessageBox::warning(nullptr, kTitle,
-                             QStringLiteral("The scanner did not answer for %1 seconds; scanning was stopped.").arg(idleSeconds));
+        Interaction().Warn(nullptr, kTitle,
+                           QStringLiteral("The scanner did not answer for %1 seconds; scanning was stopped.").arg(idleSeconds));
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
     const bool anyPage = std::any_of(files.cbegin(), files.cend(),
                                      [](const QString &name) { return !name.endsWith(kPartialSuffix); });
     // The tool's own words ("no SANE devices found", a device URI) mean nothing to a clerk; the
     // box says what to do about it.
     if (!anyPage && !stopped && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0))
-        QMessageBox::information(nullptr, kTitle,
-                                 QStringLiteral("No document was scanned: no scanner answered.\nCheck that the scanner is switched "
-                                                "on and connected to this workstation, then scan again."));
+        Interaction().Inform(nullptr, kTitle,
+                             QStringLiteral("No document was scanned: no scanner answered.\nCheck that the scanner is switched "
+                                            "on and connected to this workstation, then scan again."));
     return anyPage;
 }
 
@@ -202,7 +202,7 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
                                  const QString &storeFolder, bool offerFaxOrMail)
 {
     if (poolFlag("scanning") == 0) {
-        QMessageBox::information(nullptr, kTitle, QStringLiteral("ZELTO does not support Scanning Ability For Your Auction!!!"));
+        Interaction().Inform(nullptr, kTitle, QStringLiteral("ZELTO does not support Scanning Ability For Your Auction!!!"));
         return false;
     }
     const QString folder = ScanFolder.isEmpty() ? QDir(RunTempFolder()).filePath(QStringLiteral("ZeriVu")) : ScanFolder;
@@ -214,7 +214,7 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
         const QStringList files = NameScannedPages(folder, documentType);
         stored = UploadScannedFiles(vehicleId, files, documentType, storeFolder);
         if (!stored) {
-            QMessageBox::warning(nullptr, kTitle, QStringLiteral("The scanned pages could not be stored."));
+            Interaction().Warn(nullptr, kTitle, QStringLiteral("The scanned pages could not be stored."));
         } else {
             const int poolId = m_dm->Session.PoolId;
             if (storeFolder.toUpper() == QLatin1String("CARPHOTOS") && poolFlag("scan_and_comment") > 0)
@@ -227,11 +227,11 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
             if (titles.contains(documentType) && poolFlag("scan_set_final_title_in") > 0
                 && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set title_state_received_date=current_date where id=:id "
                                                  "and pool_id=:pool_id and title_state_received_date is null"), keys))
-                QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
+                Interaction().Warn(nullptr, kTitle, m_dm->LastSQLError());
             if (documentType == QLatin1String("GatePass") && poolFlag("scan_set_move_offlot") > 0
                 && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=current_date where id=:id "
                                                  "and pool_id=:pool_id and offlot_date is null"), keys))
-                QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
+                Interaction().Warn(nullptr, kTitle, m_dm->LastSQLError());
             if (offerFaxOrMail)
                 TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(m_dm, vehicleId, documentType, files);
         }

@@ -3,6 +3,7 @@
 #include "frame/startup/shortcutlink.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,8 +78,8 @@ TfrmShortcutInfo::TfrmShortcutInfo(QWidget *parent)
     connect(btnOki, &QPushButton::clicked, this, &TfrmShortcutInfo::btnOkiClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Common file for upgrades"),
-                                                          txtFile->text(), QStringLiteral("Applications (*)"));
+        const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QStringLiteral("Common file for upgrades"),
+                                                      txtFile->text(), QStringLiteral("Applications (*)"));
         if (!file.isEmpty())
             txtFile->setText(QDir::toNativeSeparators(file));
     });
@@ -130,8 +131,8 @@ void TfrmShortcutInfo::cbxCopyClick()
 {
     if (cbxCopy->isChecked())
         return;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Warning"),
+    const auto answer = Interaction().Box(
+        this, QMessageBox::Question, QStringLiteral("Warning"),
         QStringLiteral("It is recomended to copy program on your local drive. Are you sure you do not want copy?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::No)
@@ -143,8 +144,7 @@ void TfrmShortcutInfo::btnOkiClick()
     const QString connection = cboConn->currentText();
     const int slash = connection.indexOf(QLatin1Char('/'));
     if (slash < 0) {
-        QMessageBox::information(this, GetAppName(),
-                                 QStringLiteral("Please use the format: XX /HOST:hostname|IP /PORT:####"));
+        Interaction().Inform(this, GetAppName(), QStringLiteral("Please use the format: XX /HOST:hostname|IP /PORT:####"));
         return;
     }
     const QString label = connection.left(slash).trimmed();
@@ -157,14 +157,13 @@ void TfrmShortcutInfo::btnOkiClick()
     if (cbxCopy->isChecked()) {
         const QString localProgram = targetFolder + exeName;
         if (commonFile.compare(localProgram, Qt::CaseInsensitive) == 0) {
-            QMessageBox::information(this, GetAppName(), QStringLiteral("Common file and this application cannot be the same."));
+            Interaction().Inform(this, GetAppName(), QStringLiteral("Common file and this application cannot be the same."));
             txtFile->setFocus();
             return;
         }
         // A shortcut to a program that did not arrive would start nothing.
         if (!CopyDirectoryTree(ProgramFolder, targetFolder) || !QFileInfo(localProgram).isFile()) {
-            QMessageBox::warning(this, GetAppName(),
-                                 QStringLiteral("The program could not be copied to %1.").arg(targetFolder));
+            Interaction().Warn(this, GetAppName(), QStringLiteral("The program could not be copied to %1.").arg(targetFolder));
             return;
         }
         QFile::remove(targetFolder + QFileInfo(exeName).completeBaseName() + QStringLiteral(".INI"));
@@ -176,7 +175,7 @@ void TfrmShortcutInfo::btnOkiClick()
                               GetAppName() + QStringLiteral(" for: ") + label, targetProgram,
                               QFileInfo(targetProgram).absolutePath(), 3, 0);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, GetAppName(), e.message());
+        Interaction().Error(this, GetAppName(), e.message());
         return;
     }
 
@@ -190,7 +189,7 @@ void TfrmShortcutInfo::btnOkiClick()
     if (cbxRun->isChecked())
         ExecuteFile(targetProgram, arguments, false, 1, 0);
     else
-        QMessageBox::information(this, GetAppName(), QStringLiteral("Desktop Link Created, Please Use That"));
+        Interaction().Inform(this, GetAppName(), QStringLiteral("Desktop Link Created, Please Use That"));
     accept();
 }
 
@@ -205,8 +204,8 @@ void RunShortcutSetup()
         dialog.exec();
         return;
     }
-    const auto answer = QMessageBox::question(
-        nullptr, GetAppName(),
+    const auto answer = Interaction().Box(
+        nullptr, QMessageBox::Question, GetAppName(),
         QStringLiteral("This Program Seems To Be Already INSTALLED!!! Do You Really Want To Create Another Desktop Shortcut?"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)

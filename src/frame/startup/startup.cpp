@@ -8,9 +8,9 @@
 #include "frame/startup/splash.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -82,9 +82,6 @@ StartupHooks DefaultStartupHooks()
     hooks.runShortcutSetup = RunShortcutSetup;
     hooks.checkFileOnServer = CheckFileOnServer;
     hooks.login = [](TfrmSplash *splash) { return Login([] { return new TfrmLogin; }, splash, true); };
-    hooks.showError = [](const QString &title, const QString &text) {
-        QMessageBox::critical(nullptr, title, text);
-    };
     return hooks;
 }
 
@@ -106,7 +103,7 @@ StartupOutcome RunStartup(const QStringList &args, const FormFactories &factorie
         return StartupOutcome::ShortcutSetup;
     }
     if (const QString problem = switchProblem(args); !problem.isEmpty()) {
-        hooks.showError(GetAppName(), problem);
+        Interaction().Error(nullptr, GetAppName(), problem);
         return StartupOutcome::BadSettings;
     }
     if (hooks.checkFileOnServer())

@@ -22,7 +22,6 @@ struct StartupHooks
     std::function<void()> runShortcutSetup;
     std::function<bool()> checkFileOnServer;
     std::function<bool(TfrmSplash *splash)> login;
-    std::function<void(const QString &title, const QString &text)> showError;
 };
 
 StartupHooks DefaultStartupHooks();

@@ -4,8 +4,8 @@
 #include "frame/controls/windowplacement.h"
 #include "frame/startup/startupsettings.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
-#include <QMessageBox>
 
 TZeltoApplication::TZeltoApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -37,5 +37,5 @@ void TZeltoApplication::HandleException(const QString &message)
         m_handler(message);
         return;
     }
-    QMessageBox::critical(activeWindow(), GetAppName().isEmpty() ? QStringLiteral("Zelto") : GetAppName(), message);
+    Interaction().Error(activeWindow(), GetAppName().isEmpty() ? QStringLiteral("Zelto") : GetAppName(), message);
 }

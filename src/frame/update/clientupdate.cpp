@@ -10,6 +10,7 @@
 #include "frame/update/updateprogress.h"
 #include "frame/update/zipfile.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -17,7 +18,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -58,7 +58,7 @@ QString quoted(const QString &text)
 
 void showUpdateError(const QString &caption, const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), caption, text);
+    Interaction().Error(QApplication::activeWindow(), caption, text);
 }
 
 // The first request items of every update request: the program's file name, then the version.

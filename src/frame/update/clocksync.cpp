@@ -1,6 +1,7 @@
 #include "frame/update/clocksync.h"
 
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,7 +11,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -55,8 +55,8 @@ void runCommand(const QString &command, const QString &extraArgument = QString()
         loop.exec();
     if (tool.error() == QProcess::FailedToStart) {
         QApplication::beep();
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
-                              QStringLiteral("Unable to start program ") + program);
+        Interaction().Error(QApplication::activeWindow(), QApplication::applicationName(),
+                            QStringLiteral("Unable to start program ") + program);
         return;
     }
     if (tool.exitStatus() == QProcess::CrashExit || tool.exitCode() != 0)
@@ -131,15 +131,14 @@ void TdlgTimeSynchronize::showEvent(QShowEvent *event)
 
 void TdlgTimeSynchronize::btnConfigureClick()
 {
-    bool ok = false;
-    const QString server = QInputDialog::getText(this, QStringLiteral("Server"), QStringLiteral("Input time server address:"),
-                                                 QLineEdit::Normal, kDefaultTimeServer, &ok)
-                               .trimmed();
-    if (!ok)
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Server"), QStringLiteral("Input time server address:"), kDefaultTimeServer);
+    if (!typed)
         return;
+    const QString server = typed->trimmed();
     // The name becomes an argument of a system command: only a host name or address is taken.
     if (!IsTimeServerName(server)) {
-        QMessageBox::warning(this, QStringLiteral("Server"), QStringLiteral("\"%1\" is not a host name or address.").arg(server));
+        Interaction().Warn(this, QStringLiteral("Server"), QStringLiteral("\"%1\" is not a host name or address.").arg(server));
         return;
     }
     ConfigureServer(server);

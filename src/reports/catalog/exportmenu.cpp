@@ -10,8 +10,8 @@
 #include "printing/host/frlist.h"
 #include "reports/catalog/reportcatalog.h"
 #include "reports/exports/partnerfiles.h"
+#include "frame/interaction/interaction.h"
 
-#include <QMessageBox>
 
 TReportExportMenu::TReportExportMenu(QWidget *window, std::function<TdmMain *()> dataModule)
     : m_window(window)
@@ -151,7 +151,7 @@ void TReportExportMenu::NationWideData1Click(const TReportCatalogEntry &entry)
     bool isNumber = false;
     const qint64 vendorId = key.trimmed().toLongLong(&isNumber);
     if (!isNumber) {
-        QMessageBox::information(m_window, QString(), QStringLiteral("Please choose a Vendor Company."));
+        Interaction().Inform(m_window, QString(), QStringLiteral("Please choose a Vendor Company."));
         return;
     }
     ParamList params;

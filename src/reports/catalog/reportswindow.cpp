@@ -10,11 +10,11 @@
 #include "printing/preview/frpreview.h"
 #include "printing/runner/reportrunner.h"
 #include "reports/catalog/exportmenu.h"
+#include "frame/interaction/interaction.h"
 
 #include <algorithm>
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QToolButton>
@@ -127,8 +127,8 @@ bool TfrmReports::LoadCatalog()
     try {
         rows.Open();
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("The report catalogue could not be read:\n") + QString::fromUtf8(error.what()));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The report catalogue could not be read:\n") + QString::fromUtf8(error.what()));
         return false;
     }
     QList<TReportCatalogEntry> entries;

@@ -6,10 +6,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "printing/preview/frpreview.h"
 #include "printing/runner/reportrunner.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 
@@ -56,8 +56,8 @@ void TfrmReports::BuildXlsExportMenu(QMenu *topItem)
     try {
         rows->Open();
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("The XLS export reports could not be read:\n") + QString::fromUtf8(error.what()));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The XLS export reports could not be read:\n") + QString::fromUtf8(error.what()));
         return;
     }
     if (rows->IsEmpty())
@@ -134,8 +134,8 @@ void TfrmReports::runXlsExport(QAction *action, bool noHeader)
     TAstaClientDataSet *rows = d ? d->adsXLSReports : nullptr;
     const int row = rows && rows->Active() ? rowOf(*rows, action->data()) : -1;
     if (row < 0) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("Cannot Find the Query for Report \"%1\".").arg(action->text()));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("Cannot Find the Query for Report \"%1\".").arg(action->text()));
         return;
     }
     // The filters the query asks for, read from the text as the server will run it.

@@ -4,12 +4,12 @@
 #include "frame/ucl/ucl.h"
 #include "printing/engine/renderedpage.h"
 #include "printing/routing/printerrouting.h"
+#include "frame/interaction/interaction.h"
 
 #include <QChart>
 #include <QContextMenuEvent>
 #include <QLegend>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
@@ -51,7 +51,7 @@ TChartView::TChartView(const char *name, QWidget *parent)
     connect(itmPrintChart, &QAction::triggered, this, [this] {
         QString error;
         if (!PrintChart(&error))
-            QMessageBox::warning(this, QStringLiteral("Print This Chart"), error);
+            Interaction().Warn(this, QStringLiteral("Print This Chart"), error);
     });
     SendPicture = sendToCurrentPrinter;
 }
@@ -124,7 +124,7 @@ bool TfrmChart::Fill(const QString &sql, const ParamList &params, const QString 
     try {
         adsChart->Open();
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QStringLiteral("Chart"), QString::fromUtf8(error.what()));
+        Interaction().Error(this, QStringLiteral("Chart"), QString::fromUtf8(error.what()));
         return false;
     }
     const TField *name = adsChart->FindField(QStringLiteral("name"));

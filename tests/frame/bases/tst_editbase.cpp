@@ -13,6 +13,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "common/zexception.h"
 
@@ -326,12 +327,9 @@ private Q_SLOTS:
         editor.pnlClient->setLayout(rows);
         auto *name = rows->AddField<TDBEdit>(QStringLiteral("Car &Name:"), "txtName", editor.adsMaster, QStringLiteral("name"));
         editor.DiscardQuestion = QStringLiteral("Lose it?");
-        QStringList asked;
         bool answer = false;
-        editor.ConfirmDiscard = [&](const QString &question) {
-            asked << question;
-            return answer;
-        };
+        ScriptedInteraction user;
+        user.answerWith(QStringLiteral("Lose it?"), [&] { return answer; });
         const auto leave = [&] {
             if (byClose)
                 editor.close();
@@ -358,10 +356,10 @@ private Q_SLOTS:
                                     texts);
         QCOMPARE(result, ModalResult::Cancel);
         if (typed.isEmpty()) {
-            QVERIFY(asked.isEmpty());
+            QVERIFY(user.asked.isEmpty());
             QVERIFY(!stayed);
         } else {
-            QCOMPARE(asked, (QStringList{QStringLiteral("Lose it?"), QStringLiteral("Lose it?")}));
+            QCOMPARE(user.texts, (QStringList{QStringLiteral("Lose it?"), QStringLiteral("Lose it?")}));
             QVERIFY(stayed);
             QCOMPARE(kept, typed);
         }

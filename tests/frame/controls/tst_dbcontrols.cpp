@@ -6,7 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "common/decimal.h"
 
-#include "scopedrestore.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 
 #include <QCalendarWidget>
@@ -506,9 +506,8 @@ void TestDbControls::typedDates()
     edit.SetDataSource(&ds, QStringLiteral("SOLD_ON"));
     ds.Open();
     ds.SetRecNo(row);
-    QStringList refusals;
-    const ScopedRestore keepRefusal(TDateEntry::ShowRefusal());
-    TDateEntry::ShowRefusal() = [&refusals](QWidget *, const QString &text) { refusals << text; };
+    ScriptedInteraction user;
+    const QStringList &refusals = user.texts;
     // The box shows four-digit years whatever the workstation's short format.
     QCOMPARE(TDateEntry::FourDigitYears(QStringLiteral("M/d/yy")), QStringLiteral("M/d/yyyy"));
     edit.findChild<QLineEdit *>()->selectAll();
@@ -585,9 +584,8 @@ void TestDbControls::typedValuesAreRefusedNotChanged()
     if (wholeNumber)
         edit->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     ds.Open();
-    QStringList refusals;
-    const ScopedRestore keepRefusal(ShowFieldRefusal());
-    ShowFieldRefusal() = [&refusals](QWidget *, const QString &text) { refusals << text; };
+    ScriptedInteraction user;
+    const QStringList &refusals = user.texts;
     type(Kind::Edit, edit, typed);
     QCOMPARE(refusals, refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(ds.FieldByName(column)->AsString(), stored);

@@ -23,6 +23,7 @@
 #include "testdatamodules.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "scriptedinteraction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -643,11 +644,8 @@ private Q_SLOTS:
             dm->connection.rows[i] << emails.at(i) << QStringLiteral("(555) 123-4567");
         dm->Session.FaxSuffix = QStringLiteral("@fax.example.com");
         TfrmTestList list(dm.get());
-        QList<QUrl> opened;
-        list.OpenUrl = [&opened](const QUrl &url) {
-            opened << url;
-            return true;
-        };
+        ScriptedInteraction user;
+        const QList<QUrl> &opened = user.opened;
         list.FormActivate();
         list.actSelectAll->trigger();
         list.UpdateActions();
@@ -665,11 +663,11 @@ private Q_SLOTS:
         // Lists without the fields say so and send nothing.
         list.EMailFieldName = QStringLiteral("nomail");
         list.FaxFieldName = QStringLiteral("nofax");
-        ModalWatcher watcher;
+        const qsizetype before = user.texts.size();
         list.actSendEmail->trigger();
         list.actFAX->trigger();
-        QCOMPARE(watcher.texts, (QStringList{"E-Mail address field is unknown for this Grid. You can not send email!!!",
-                                             "Fax # field is unknown. You can not send fax!!!"}));
+        QCOMPARE(user.texts.mid(before), (QStringList{"E-Mail address field is unknown for this Grid. You can not send email!!!",
+                                                      "Fax # field is unknown. You can not send fax!!!"}));
         QCOMPARE(opened.size(), 2);
     }
 

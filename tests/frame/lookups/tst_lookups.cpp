@@ -3,6 +3,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "frame/lookups/notificationtemplates.h"
 #include "frame/lookups/partnerupdates.h"
 #include "scriptedconnection.h"
@@ -148,13 +149,9 @@ private Q_SLOTS:
         result.add(QStringLiteral("rto"), QStringLiteral("ann@example.com"));
         result.add(QStringLiteral("rbcc"), QStringLiteral("office@example.com"));
         dm.connection.procResult = result;
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
         TfrmNotTemplates templates(nullptr, &dm);
-        QList<QUrl> mails;
-        templates.OpenUrl = [&mails](const QUrl &url) {
-            mails << url;
-            return true;
-        };
+        const QList<QUrl> &mails = user.opened;
         templates.show();
         QCOMPARE(templates.adsMaster->ParamByName(QStringLiteral("domain"))->Value().toInt(), 10);
         QCOMPARE(templates.edtUserId->text(), QStringLiteral("2235"));
@@ -167,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(sent.value("ncarid").toLongLong(), carSent);
         QCOMPARE(sent.value("nuserid").toLongLong(), qint64(2235));
         if (!message.isEmpty()) {
-            QCOMPARE(watcher.texts, QStringList{message});
+            QCOMPARE(user.texts, QStringList{message});
             QVERIFY(mails.isEmpty());
             return;
         }
@@ -191,18 +188,12 @@ private Q_SLOTS:
                              {{qint64(1), QStringLiteral("SO")}});
         dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_NOTIFY.EXPAND_EMAIL_TEMPLATE"),
                                         QStringLiteral("server closed the connection"));
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
         TfrmNotTemplates templates(nullptr, &dm);
-        int mails = 0;
-        templates.OpenUrl = [&mails](const QUrl &) {
-            ++mails;
-            return true;
-        };
         templates.show();
         templates.btnPreview->click();
         QCOMPARE(dm.connection.called.size(), 1);
-        QCOMPARE(mails, 0);
-        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(user.asked, QStringList());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "frame/mainwindow/helpviewer.h"
 #include "frame/mainwindow/mainbase.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,11 +37,8 @@ private Q_SLOTS:
     {
         TfrmMainBase window;
         window.HelpFile = qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/Shared/guide/guide.md");
-        QList<QUrl> opened;
-        window.Services.OpenUrl = [&](const QUrl &url) {
-            opened << url;
-            return true;
-        };
+        ScriptedInteraction user;
+        const QList<QUrl> &opened = user.opened;
         QFile source(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/docs/guide/guide.md"));
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QString firstHeading = QString::fromUtf8(source.readLine()).trimmed().mid(2);

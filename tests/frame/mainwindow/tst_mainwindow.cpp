@@ -56,6 +56,7 @@
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "testwaits.h"
+#include "scriptedinteraction.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -972,18 +973,14 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         QTemporaryDir shared;
         window->SharedDir = shared.path() + QStringLiteral("/");
-        QList<QUrl> opened;
-        window->Services.OpenUrl = [&](const QUrl &url) {
-            opened << url;
-            return true;
-        };
+        ScriptedInteraction user;
+        const QList<QUrl> &opened = user.opened;
         auto *manual = window->findChild<QAction *>(QStringLiteral("ZeltoUserManual1"));
         QVERIFY(manual);
         {
-            ModalWatcher watcher;
             manual->trigger();
             window->actWhatsNew->trigger();
-            QCOMPARE(watcher.texts,
+            QCOMPARE(user.texts,
                      (QStringList{QStringLiteral("File \"%1Zelto_UserManual.pdf\" does not exist!!!").arg(window->SharedDir),
                                   QStringLiteral("Error: Help File \"%1WhatsNew.pdf\" does not exist.").arg(window->SharedDir)}));
             QVERIFY(opened.isEmpty());
@@ -1012,13 +1009,9 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(bool, opened);
         const auto window = makeMainWindow();
-        int calls = 0;
-        window->Services.OpenUrl = [&](const QUrl &) {
-            ++calls;
-            return true;
-        };
+        ScriptedInteraction user;
         QCOMPARE(window->OpenDocument(QUrl(url)), opened);
-        QCOMPARE(calls, opened ? 1 : 0);
+        QCOMPARE(user.opened.size(), opened ? 1 : 0);
     }
 
     void screenshot()
@@ -1181,11 +1174,9 @@ private Q_SLOTS:
         TFrameRegistry registry;
         RegisterSubsystems(registry);
         const auto window = makeMainWindow();
-        QList<QUrl> opened;
-        window->Services.OpenUrl = [&opened](const QUrl &url) {
-            opened << url;
-            return false;
-        };
+        ScriptedInteraction user;
+        user.opens = false;
+        const QList<QUrl> &opened = user.opened;
         TfrmMDIChildBase *tab = childByClass(*window, "TfrmAuctions");
         QVERIFY(tab);
         QDialog dialog(tab);

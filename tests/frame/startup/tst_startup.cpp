@@ -7,6 +7,7 @@
 #include "frame/startup/startup.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "scriptedinteraction.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -25,7 +26,8 @@ private:
         int fileChecks = 0;
         int logins = 0;
         bool splashVisibleAtLogin = false;
-        QStringList errors;
+        // The start-up's error boxes, told while the recorder lives.
+        ScriptedInteraction user;
     };
 
     static StartupHooks hooks(Recorder &r, bool loginAnswer, bool restart = false)
@@ -42,7 +44,6 @@ private:
             r.splashVisibleAtLogin = splash && splash->isVisible();
             return loginAnswer;
         };
-        h.showError = [&r](const QString &, const QString &text) { r.errors << text; };
         return h;
     }
 
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(r.shortcutSetups, shortcutSetups);
         QCOMPARE(r.logins, logins);
         QCOMPARE(created, result == StartupOutcome::FormsCreated ? 1 : 0);
-        QCOMPARE(r.errors.isEmpty(), result != StartupOutcome::BadSettings);
+        QCOMPARE(r.user.told().isEmpty(), result != StartupOutcome::BadSettings);
         if (logins)
             QVERIFY(r.splashVisibleAtLogin);
         if (result != StartupOutcome::FormsCreated)

@@ -12,9 +12,9 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/admin/users/usermanagement.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QItemSelectionModel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -117,7 +117,7 @@ void TfrmEditAppUsers::LoadData()
         adsYards->ParamByName(QStringLiteral("pool_id"))->SetValue(dm ? dm->Session.PoolId : 0);
         adsYards->Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
     TfrmEditData::LoadData();
     // Only administrators may write users; the others see the list as it is.
@@ -174,8 +174,7 @@ void TfrmEditAppUsers::btnAddUserClick()
     QString error;
     const QString password = ResetPassword ? ResetPassword(id, &error) : QString();
     if (password.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The user was added, but no password could be given: ") + error);
+        Interaction().Warn(this, windowTitle(), QStringLiteral("The user was added, but no password could be given: ") + error);
         return;
     }
     ShowOneTimePassword(this, adsMaster->FieldByName(QStringLiteral("username"))->AsString(), password);
@@ -197,14 +196,14 @@ void TfrmEditAppUsers::btnResetPasswordClick()
     const qint64 id = currentId();
     if (id <= 0)
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do You Want To Reset Password OF the Selected User?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Do You Want To Reset Password OF the Selected User?")))
         return;
     const QString userName = adsMaster->FieldByName(QStringLiteral("username"))->AsString();
     QString error;
     const QString password = ResetPassword ? ResetPassword(id, &error) : QString();
     if (password.isEmpty())
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The password was not reset: ") + error);
+        Interaction().Error(this, windowTitle(), QStringLiteral("The password was not reset: ") + error);
     else
         ShowOneTimePassword(this, userName, password);
     refreshAndLocate(id);
@@ -226,7 +225,7 @@ void TfrmEditAppUsers::btnSetYardClick()
             ids << yards.FieldByName(QStringLiteral("id"))->AsInteger();
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     const int chosen = AskYard ? AskYard(choices) : -1;
@@ -254,7 +253,7 @@ bool TfrmEditAppUsers::SetYard(qint64 yardId)
         }
         transaction.commit();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The yard was not set: ") + e.message());
+        Interaction().Error(this, windowTitle(), QStringLiteral("The yard was not set: ") + e.message());
         return false;
     }
     refreshAndLocate(users.first());

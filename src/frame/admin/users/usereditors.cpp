@@ -11,6 +11,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/messages.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -53,18 +54,17 @@ bool ExportUsersToXls(TDataConnection *connection, const QString &sql, const QLi
 
 void ExportUsersWithDialog(QWidget *parent, const std::function<bool(const QString &fileName, QString *error)> &write)
 {
-    const QString fileName = QFileDialog::getSaveFileName(parent, QStringLiteral("Export to Excel"), QString(),
-                                                          QStringLiteral("Excel files (*.xls)"));
+    const QString fileName = Interaction().ChooseFile(parent, TInteraction::FileChoice::Save, QStringLiteral("Export to Excel"),
+                                                      QString(), QStringLiteral("Excel files (*.xls)"));
     if (fileName.isEmpty())
         return;
     QString error;
     if (!write(fileName, &error)) {
-        QMessageBox::critical(parent, QStringLiteral("Export to Excel"), error);
+        Interaction().Error(parent, QStringLiteral("Export to Excel"), error);
         return;
     }
-    if (QMessageBox::question(parent, qxApplication().Title, QStringLiteral("File created. Do you want to open it?"),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    if (Interaction().AskYesNo(parent, qxApplication().Title, QStringLiteral("File created. Do you want to open it?")))
+        Interaction().OpenFile(fileName);
 }
 
 TResetPassword ServerPasswordReset(TdmMain *dataModule)
@@ -149,7 +149,7 @@ TdlgNewAppUser::TdlgNewAppUser(TDataConnection &connection, int appId, int poolI
     try {
         roles.Open();
     } catch (const ZException &e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+        Interaction().Warn(this, windowTitle(), e.message());
     }
     FillComboBox(cboRole, &roles, QStringLiteral("role"), QStringLiteral("id"), {.NoneSelected = true});
 }
@@ -172,12 +172,12 @@ void TdlgNewAppUser::accept()
 {
     const QStringList missing = MissingFields();
     if (!missing.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Please enter: ") + missing.join(QStringLiteral(", ")));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Please enter: ") + missing.join(QStringLiteral(", ")));
         return;
     }
     QString error;
     if (!store(&error)) {
-        QMessageBox::critical(this, windowTitle(), error);
+        Interaction().Error(this, windowTitle(), error);
         return;
     }
     QDialog::accept();

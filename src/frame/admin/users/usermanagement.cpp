@@ -10,13 +10,13 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "common/zexception.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -33,7 +33,7 @@ const QString kUserColumns = QStringLiteral(
     "location_id");
 void showError(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QStringLiteral("All Application User Management"), text);
+    Interaction().Error(parent, QStringLiteral("All Application User Management"), text);
 }
 
 } // namespace
@@ -224,9 +224,6 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
         params.add(QStringLiteral("ROLEID"), roleId);
         m_connection->CallProc(procedure, params);
     };
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
 }
 
 TAstaClientDataSet *TdlgAppUserManagement::table(const char *name, const QString &sql, const QString &updateTable)
@@ -296,7 +293,7 @@ TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataS
     });
     auto *remove = new QAction(QStringLiteral("Delete Row"), grid);
     connect(remove, &QAction::triggered, this, [this, dataSet] {
-        if (!dataSet->Active() || dataSet->IsEmpty() || !Confirm(QStringLiteral("Do you want to delete this row?")))
+        if (!dataSet->Active() || dataSet->IsEmpty() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to delete this row?")))
             return;
         try {
             dataSet->Delete();
@@ -386,7 +383,7 @@ void TdlgAppUserManagement::CopySelectedRole()
 
 void TdlgAppUserManagement::DeleteSelectedRole()
 {
-    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Confirm(QStringLiteral("Do you want to delete this Role?")))
+    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to delete this Role?")))
         return;
     runRoleProcedure(QStringLiteral("DELETE_ROLE"));
 }

@@ -44,8 +44,6 @@ public:
     // Runs COPY_ROLE or DELETE_ROLE with ROLEID; the connection's procedure call unless a test
     // gives its own.
     std::function<void(const QString &procedure, qint64 roleId)> CallRoleProcedure;
-    // Asks Yes or No; replaced by tests.
-    std::function<bool(const QString &question)> Confirm;
 
     // The export's query: every user (of the current domain when that box is ticked) without
     // any password column, with the roles; the bound values it needs.

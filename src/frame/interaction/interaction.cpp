@@ -1,0 +1,113 @@
+#include "frame/interaction/interaction.h"
+
+#include "frame/bases/dateprompt.h"
+#include "frame/dialogs/smalldialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace {
+
+// The boxes and dialogs themselves, exactly as the windows showed them before they asked
+// through the interaction (the static boxes of each icon, so captions, buttons and default
+// buttons are what they were).
+class TDialogInteraction final : public TInteraction
+{
+public:
+    QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
+    {
+        switch (icon) {
+        case QMessageBox::Information:
+            return QMessageBox::information(parent, caption, text, buttons, defaultButton);
+        case QMessageBox::Warning:
+            return QMessageBox::warning(parent, caption, text, buttons, defaultButton);
+        case QMessageBox::Critical:
+            return QMessageBox::critical(parent, caption, text, buttons, defaultButton);
+        case QMessageBox::Question:
+            return QMessageBox::question(parent, caption, text, buttons, defaultButton);
+        case QMessageBox::NoIcon:
+            break;
+        }
+        QMessageBox box(icon, caption, text, buttons, parent);
+        if (defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(defaultButton);
+        return QMessageBox::StandardButton(box.exec());
+    }
+
+    std::optional<QString> PromptLine(QWidget *parent, const QString &caption, const QString &label, const QString &value,
+                                      QLineEdit::EchoMode echo) override
+    {
+        // A secret is read in the frame's masked box, which gives "-1" when cancelled.
+        if (echo == QLineEdit::Password) {
+            const QString secret = InputMaskedText(caption, label, parent);
+            if (secret == QLatin1String("-1"))
+                return std::nullopt;
+            return secret;
+        }
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, caption, label, echo, value, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> PromptMemo(QWidget *parent, const QString &caption, const QString &label,
+                                      const QString &value) override
+    {
+        QString text = value;
+        if (!TfrmMemoEdit::EditMemoText(label, caption, text, parent))
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QDate> PromptDate(QWidget *parent, const QString &caption) override
+    {
+        return PromptFilterDate(parent, caption);
+    }
+
+    QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder,
+                       const QString &filter) override
+    {
+        switch (kind) {
+        case FileChoice::Open:
+            return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        case FileChoice::Save:
+            return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+        case FileChoice::Folder:
+            return QFileDialog::getExistingDirectory(parent, caption, folder);
+        }
+        return {};
+    }
+
+    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+
+    QDateTime Now() override { return QDateTime::currentDateTime(); }
+};
+
+TInteraction *&Current()
+{
+    static TInteraction *current = nullptr;
+    return current;
+}
+
+} // namespace
+
+TInteraction &Interaction()
+{
+    static TDialogInteraction dialogs;
+    TInteraction *current = Current();
+    return current ? *current : dialogs;
+}
+
+TInteractionScope::TInteractionScope(TInteraction &interaction)
+    : m_previous(Current())
+{
+    Current() = &interaction;
+}
+
+TInteractionScope::~TInteractionScope()
+{
+    Current() = m_previous;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+// The one way a window asks the user something, tells them something, lets them pick a file or
+// hands an address to the desktop, and reads the clock. The frame's own implementation shows
+// the boxes and dialogs; a test replaces it for its scope (tests/support/scriptedinteraction.h),
+// so that it answers every box of a window in one place and no box ever opens.
+class TInteraction
+{
+public:
+    enum class FileChoice { Open, Save, Folder };
+
+    virtual ~TInteraction() = default;
+
+    // A message box with its icon, caption, text, buttons and default button (NoButton: the
+    // box's own choice); the button pressed, the escape button when it is closed.
+    virtual QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // One line of text, starting with value; nullopt when cancelled. A Password line is read in
+    // the frame's masked box.
+    virtual std::optional<QString> PromptLine(QWidget *parent, const QString &caption, const QString &label,
+                                              const QString &value = {}, QLineEdit::EchoMode echo = QLineEdit::Normal) = 0;
+    // A memo of several lines (joined by CR LF), starting with value; nullopt when cancelled.
+    virtual std::optional<QString> PromptMemo(QWidget *parent, const QString &caption, const QString &label,
+                                              const QString &value = {}) = 0;
+    // One date, today offered; nullopt when cancelled or left blank.
+    virtual std::optional<QDate> PromptDate(QWidget *parent, const QString &caption) = 0;
+    // A file to open or to save, or a folder; empty when cancelled.
+    virtual QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder = {},
+                               const QString &filter = {}) = 0;
+    // Hands an address (a web page, a mail, a local file) to the desktop; false when none took it.
+    virtual bool OpenUrl(const QUrl &url) = 0;
+    // The workstation's clock.
+    virtual QDateTime Now() = 0;
+
+    // The usual boxes.
+    bool AskYesNo(QWidget *parent, const QString &caption, const QString &text,
+                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+    {
+        return Box(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, defaultButton) ==
+            QMessageBox::Yes;
+    }
+    bool Confirm(QWidget *parent, const QString &caption, const QString &text)
+    {
+        return Box(parent, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    }
+    void Inform(QWidget *parent, const QString &caption, const QString &text)
+    {
+        Box(parent, QMessageBox::Information, caption, text, QMessageBox::Ok);
+    }
+    void Warn(QWidget *parent, const QString &caption, const QString &text)
+    {
+        Box(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok);
+    }
+    void Error(QWidget *parent, const QString &caption, const QString &text)
+    {
+        Box(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    }
+    bool OpenFile(const QString &path) { return OpenUrl(QUrl::fromLocalFile(path)); }
+};
+
+// The interaction the windows use: the frame's own unless a scope replaced it.
+TInteraction &Interaction();
+
+// Another interaction for the life of the scope (a test's scripted one), the one before it back
+// afterwards.
+class TInteractionScope
+{
+public:
+    explicit TInteractionScope(TInteraction &interaction);
+    ~TInteractionScope();
+    TInteractionScope(const TInteractionScope &) = delete;
+    TInteractionScope &operator=(const TInteractionScope &) = delete;
+
+private:
+    TInteraction *m_previous;
+};

@@ -1,0 +1,186 @@
+#include "frame/interaction/interaction.h"
+#include "scriptedinteraction.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Waits for the modal dialog the next call opens and hands it to look (inside its own loop).
+void WhenModalShows(const std::function<void(QWidget *)> &look)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, look] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        look(modal);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestInteraction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The frame's own boxes are what the windows showed with QMessageBox's static boxes: caption,
+    // text, icon, buttons and default button, and the button the user pressed comes back.
+    void boxesAsTheWindowsShowedThem_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("pressed");
+        // The default button the box shows: none set when the caller named none and the box has
+        // several buttons, as QMessageBox's own boxes do.
+        QTest::addColumn<int>("expectedDefault");
+        QTest::newRow("yes/no, No pressed") << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
+                                            << int(QMessageBox::NoButton) << int(QMessageBox::No) << 0;
+        QTest::newRow("yes/no, No the default") << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
+                                                << int(QMessageBox::No) << int(QMessageBox::Yes) << int(QMessageBox::No);
+        QTest::newRow("error") << int(QMessageBox::Critical) << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
+                               << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("warning, retry or cancel")
+            << int(QMessageBox::Warning) << int(QMessageBox::Retry | QMessageBox::Cancel) << int(QMessageBox::NoButton)
+            << int(QMessageBox::Cancel) << int(QMessageBox::Retry);
+        QTest::newRow("no icon") << int(QMessageBox::NoIcon) << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
+                                 << int(QMessageBox::Ok) << 0;
+    }
+    void boxesAsTheWindowsShowedThem()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, pressed);
+        QFETCH(int, expectedDefault);
+        QWidget window;
+        window.show();
+        QString caption, text;
+        int shownIcon = -1, shownButtons = 0, shownDefault = 0;
+        WhenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            shownIcon = int(box->icon());
+            shownButtons = int(box->standardButtons());
+            shownDefault = box->defaultButton() ? int(box->standardButton(box->defaultButton())) : 0;
+            box->button(QMessageBox::StandardButton(pressed))->click();
+        });
+        const QMessageBox::StandardButton answer =
+            Interaction().Box(&window, QMessageBox::Icon(icon), QStringLiteral("Confirmation"), QStringLiteral("Delete it?"),
+                              QMessageBox::StandardButtons(buttons), QMessageBox::StandardButton(defaultButton));
+        QCOMPARE(int(answer), pressed);
+        QCOMPARE(caption, QStringLiteral("Confirmation"));
+        QCOMPARE(text, QStringLiteral("Delete it?"));
+        QCOMPARE(shownIcon, icon);
+        QCOMPARE(shownButtons, buttons);
+        QCOMPARE(shownDefault, expectedDefault);
+    }
+
+    // A line prompt starts with the value; OK gives the text typed, Cancel nothing.
+    void promptLine()
+    {
+        QWidget window;
+        window.show();
+        for (bool accept : {true, false}) {
+            QString label, start;
+            WhenModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QInputDialog *>(modal);
+                QVERIFY(dialog);
+                label = dialog->labelText();
+                start = dialog->textValue();
+                dialog->setTextValue(QStringLiteral("4711"));
+                accept ? dialog->accept() : dialog->reject();
+            });
+            const std::optional<QString> typed = Interaction().PromptLine(
+                &window, QStringLiteral("Enter"), QStringLiteral("New Document #:"), QStringLiteral("12"));
+            QCOMPARE(label, QStringLiteral("New Document #:"));
+            QCOMPARE(start, QStringLiteral("12"));
+            QCOMPARE(typed.has_value(), accept);
+            if (accept)
+                QCOMPARE(*typed, QStringLiteral("4711"));
+        }
+    }
+
+    // The scripted user: every box and prompt a line, messages need no answer, questions are
+    // answered by the first rule that fits (rules once before lasting ones), and the frame's own
+    // interaction is back once the script is gone.
+    void scriptedAnswersAndRecords()
+    {
+        TInteraction *frames = &Interaction();
+        {
+            ScriptedInteraction user;
+            QCOMPARE(&Interaction(), static_cast<TInteraction *>(&user));
+            user.answerOnce(QStringLiteral("Delete"), false);
+            user.answer(QStringLiteral("Delete"), true);
+            user.answer(QStringLiteral("Adjust"), int(QMessageBox::Cancel));
+            user.answer(QStringLiteral("Number"), QStringLiteral("4711"));
+            user.answer(QStringLiteral("Memo"), QVariant());
+            user.answer(QStringLiteral("Date"), QDate(2026, 3, 1));
+            user.answer(QStringLiteral("Export"), QStringLiteral("/tmp/out.csv"));
+            user.opens = false;
+            user.now = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
+            QStringList seenWhileAsked;
+            user.whileAsked = [&](const QString &line) { seenWhileAsked << line.section(QLatin1Char(' '), 0, 0); };
+
+            QWidget *none = nullptr;
+            Interaction().Error(none, QStringLiteral("Error"), QStringLiteral("It failed."));
+            Interaction().Inform(none, QStringLiteral("Information"), QStringLiteral("Done."));
+            Interaction().Warn(none, QStringLiteral("Warning"), QStringLiteral("Careful."));
+            QVERIFY(!Interaction().AskYesNo(none, QStringLiteral("Confirmation"), QStringLiteral("Delete it?")));
+            QVERIFY(Interaction().AskYesNo(none, QStringLiteral("Confirmation"), QStringLiteral("Delete it?")));
+            QVERIFY(Interaction().Confirm(none, QStringLiteral("Delete"), QStringLiteral("Sure?")));
+            QCOMPARE(Interaction().Box(none, QMessageBox::Question, QStringLiteral("Adjust"), QStringLiteral("Now?"),
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+                     QMessageBox::Cancel);
+            QCOMPARE(Interaction().PromptLine(none, QStringLiteral("Enter"), QStringLiteral("Number:")),
+                     std::optional<QString>(QStringLiteral("4711")));
+            QCOMPARE(Interaction().PromptMemo(none, QStringLiteral("Memo"), QStringLiteral("Notes:")), std::optional<QString>());
+            QCOMPARE(Interaction().PromptDate(none, QStringLiteral("Date")), std::optional<QDate>(QDate(2026, 3, 1)));
+            QCOMPARE(Interaction().ChooseFile(none, TInteraction::FileChoice::Save, QStringLiteral("Export")),
+                     QStringLiteral("/tmp/out.csv"));
+            QVERIFY(!Interaction().OpenUrl(QUrl(QStringLiteral("https://example.org/car"))));
+            QCOMPARE(Interaction().Now(), QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+
+            QCOMPARE(user.asked,
+                     (QStringList{QStringLiteral("error [Error] It failed."), QStringLiteral("inform [Information] Done."),
+                                  QStringLiteral("warn [Warning] Careful."), QStringLiteral("ask [Confirmation] Delete it?"),
+                                  QStringLiteral("ask [Confirmation] Delete it?"), QStringLiteral("ask [Delete] Sure?"),
+                                  QStringLiteral("ask [Adjust] Now?"), QStringLiteral("line [Enter] Number:"),
+                                  QStringLiteral("memo [Memo] Notes:"), QStringLiteral("date [Date]"),
+                                  QStringLiteral("save file [Export]"), QStringLiteral("open https://example.org/car")}));
+            QCOMPARE(user.texts.first(), QStringLiteral("It failed."));
+            QCOMPARE(user.titles.first(), QStringLiteral("Error"));
+            QCOMPARE(seenWhileAsked.size(), user.asked.size());
+        }
+        QCOMPARE(&Interaction(), frames);
+    }
+
+    // A question nobody scripted fails the test that asks it, and is answered No.
+    void unscriptedQuestionFails()
+    {
+        ScriptedInteraction user;
+        QEXPECT_FAIL("", "the question has no answer in the script", Continue);
+        const bool yes = Interaction().AskYesNo(nullptr, QStringLiteral("Confirmation"), QStringLiteral("Really?"));
+        QVERIFY(!yes);
+        QCOMPARE(user.asked, QStringList{QStringLiteral("ask [Confirmation] Really?")});
+    }
+};
+
+QTEST_MAIN(TestInteraction)
+#include "tst_interaction.moc"
