@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace tst_interaction {
+
 namespace {
 
 // Waits for the modal dialog the next call opens and hands it to look (inside its own loop).
@@ -182,5 +184,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInteraction)
+} // namespace tst_interaction
+
+QTEST_MAIN(tst_interaction::TestInteraction)
 #include "tst_interaction.moc"
