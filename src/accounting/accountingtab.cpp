@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/companyaccountingdata.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +122,7 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
         return AskPeriodDateDialog(this, dataModule(), caption, proposed);
     };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 TdmMain *TfrmAccounting::dataModule() const

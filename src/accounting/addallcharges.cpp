@@ -5,6 +5,7 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
@@ -58,7 +59,7 @@ TfrmAddAllCharges::TfrmAddAllCharges(QWidget *parent, TdmMain *dataModule)
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &TfrmAddAllCharges::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAddAllCharges::reject);
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 int TfrmAddAllCharges::Execute(int inventoryId)
@@ -157,9 +158,7 @@ void TfrmAddAllCharges::accept()
         return;
     }
     QDialog::accept();
-    if (QMessageBox::question(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Create All These Charges?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
+    if (Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Create All These Charges?")))
         insertCharges();
 }
 

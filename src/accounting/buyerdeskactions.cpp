@@ -23,6 +23,7 @@
 #include "printing/documents/saleday.h"
 #include "printing/documents/statements.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -475,7 +476,7 @@ void TBuyerDeskActions::RecalculateBuyerFees()
         recalc.AddParam(QStringLiteral("IINVENTORYID"), ParamDirection::Input, ParamType::Integer)->SetValue(car);
         recalc.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(m_window, QStringLiteral("Error"), e.message());
+        Interaction().Error(m_window, QStringLiteral("Error"), e.message());
     }
     refreshUnpaidAt(car);
 }
@@ -492,7 +493,7 @@ void TBuyerDeskActions::UndoSale(bool noSale)
     try {
         dataModule()->ClearBid(int(auction), int(car));
     } catch (const ZException &e) {
-        QMessageBox::critical(m_window, QStringLiteral("Error"), e.message());
+        Interaction().Error(m_window, QStringLiteral("Error"), e.message());
         m_desk->ReopenUnpaid();
         m_desk->RefreshSummary();
         return;
@@ -515,10 +516,11 @@ void TBuyerDeskActions::markNoSale(qint64 auctionId, qint64 inventoryId, bool on
                                              params)
                                .trimmed();
     if (!soldOn.isEmpty()) {
-        QMessageBox::critical(m_window, QStringLiteral("Error"),
-                              QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!\nIf It Was Sold On This Auction, You Can CLEAR The "
-                                             "BID And Change SALE Data.")
-                                  .arg(soldOn));
+        Interaction().Error(
+            m_window, QStringLiteral("Error"),
+            QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!\nIf It Was Sold On This Auction, You Can CLEAR The "
+                           "BID And Change SALE Data.")
+                .arg(soldOn));
         return;
     }
     exec(QStringLiteral("update pl_auction_inventory set no_sale_date = (select the_date from pl_auction where id = :auction_id) "
@@ -577,7 +579,7 @@ void TBuyerDeskActions::DeclineCurrentCall(bool noSale)
     QString error;
     if (!exec(QLatin1String(kDeclineCall), {{QStringLiteral("inventory_id"), car}, {QStringLiteral("auction_id"), auction}}, &error)
         && !error.isEmpty())
-        QMessageBox::critical(m_window, QStringLiteral("Error"), error);
+        Interaction().Error(m_window, QStringLiteral("Error"), error);
     else if (noSale && ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
         markNoSale(auction, car, true);
     reopenCalls();
@@ -602,7 +604,7 @@ void TBuyerDeskActions::DeclineAllCalls()
             errors << error;
     }
     if (!errors.isEmpty())
-        QMessageBox::critical(m_window, QStringLiteral("Error"), errors.join(QLatin1Char('\n')));
+        Interaction().Error(m_window, QStringLiteral("Error"), errors.join(QLatin1Char('\n')));
     reopenCalls();
 }
 
@@ -680,7 +682,7 @@ void TBuyerDeskActions::DeleteARCharge()
     const QString refusal = DeleteOpenARCharge(dataModule()->DataConnection(), charge, QStringLiteral("BUYER"));
     refreshList(m_desk->ChargesList(), m_desk->ChargesGrid());
     if (!refusal.isEmpty())
-        QMessageBox::critical(m_window, QStringLiteral("Error"), refusal);
+        Interaction().Error(m_window, QStringLiteral("Error"), refusal);
 }
 
 void TBuyerDeskActions::SelectFirstARCharges(int count)
@@ -714,7 +716,7 @@ void TBuyerDeskActions::DeleteARPayment()
     }
     refreshList(m_desk->PrepaidsList(), m_desk->PrepaidsGrid());
     if (!refusal.isEmpty())
-        QMessageBox::critical(m_window, QStringLiteral("Error"), refusal);
+        Interaction().Error(m_window, QStringLiteral("Error"), refusal);
 }
 
 bool TBuyerDeskActions::PrepaidDeletable(qint64 paymentId) const
@@ -760,6 +762,6 @@ void TBuyerDeskActions::print(const QString &document, const QStringList &argume
     try {
         run();
     } catch (const ZException &e) {
-        QMessageBox::critical(m_window, QStringLiteral("Error"), e.message());
+        Interaction().Error(m_window, QStringLiteral("Error"), e.message());
     }
 }

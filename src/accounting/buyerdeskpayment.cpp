@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,9 +76,9 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     }
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("An error was encountered: %1").arg(error));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("An error was encountered: %1").arg(error));
     if (!error.isEmpty() || posted.result != BuyerPosting::Posted) {
-        QMessageBox::information(this, windowTitle(), BuyerPosting::notPostedMessage());
+        Interaction().Inform(this, windowTitle(), BuyerPosting::notPostedMessage());
     } else if (chkPrintDocuments->isChecked()) {
         // The payment is committed before anything prints: a document that fails to print
         // still leaves the tab usable and the lists showing what was paid, then goes on up.

@@ -11,6 +11,7 @@
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/receipts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,13 +233,13 @@ void BuyerMarkPaid::readCurrentCheck()
 void BuyerMarkPaid::inform(const QString &message)
 {
     LastMessage = message;
-    QMessageBox::information(m_desk, m_desk->windowTitle(), message);
+    Interaction().Inform(m_desk, m_desk->windowTitle(), message);
 }
 
 void BuyerMarkPaid::fail(const QString &message)
 {
     LastMessage = message;
-    QMessageBox::critical(m_desk, QStringLiteral("Error"), message);
+    Interaction().Error(m_desk, QStringLiteral("Error"), message);
 }
 
 bool BuyerMarkPaid::MarkPaid()

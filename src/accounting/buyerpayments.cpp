@@ -21,6 +21,7 @@
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -869,7 +870,7 @@ void TfrmBuyerPayments::ShowFloorPlanData(qint64 companyId)
     try {
         adsFloorPlanData->Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     // Nothing to choose: the dialog only shows the amounts.

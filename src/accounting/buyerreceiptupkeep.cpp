@@ -19,6 +19,7 @@
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -218,7 +219,8 @@ bool TBuyerReceiptUpkeep::run(const QString &call, const QList<std::pair<QString
     }
     if (refusal.isEmpty())
         return true;
-    QMessageBox::critical(m_desk, QStringLiteral("Error"), QStringLiteral("A problem was encountered during this action: ") + refusal);
+    Interaction().Error(m_desk, QStringLiteral("Error"),
+                        QStringLiteral("A problem was encountered during this action: ") + refusal);
     return false;
 }
 
@@ -325,7 +327,7 @@ void TBuyerReceiptUpkeep::GenerateRejectFee(int rate)
     // Said done only once the server made the charge (a plan without a reject charge refuses).
     if (run(QStringLiteral("generate_reject_fee(cast(:id as integer), cast(:car as integer), cast(:rate as integer))"),
             {{QStringLiteral("id"), receipt}, {QStringLiteral("car"), car}, {QStringLiteral("rate"), rate}}))
-        QMessageBox::information(m_desk, m_desk->windowTitle(), QStringLiteral("Reject Fee For Selected Vehicle Is Generated!"));
+        Interaction().Inform(m_desk, m_desk->windowTitle(), QStringLiteral("Reject Fee For Selected Vehicle Is Generated!"));
     m_desk->reopenUnpaid();
     m_desk->RefreshSummary();
 }
@@ -353,7 +355,7 @@ void TBuyerReceiptUpkeep::printEveryVehicle(const QString &document, const QStri
                 PrintSaleReceipt(auctionId, id, true);
         } catch (const ZException &) {
             QApplication::restoreOverrideCursor();
-            QMessageBox::critical(m_desk, QStringLiteral("Error"), failed.arg(number));
+            Interaction().Error(m_desk, QStringLiteral("Error"), failed.arg(number));
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
@@ -370,7 +372,7 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
     QString refusal;
     const std::optional<QString> queryFile = TPdfFormService::QueryFileFor(item.text(), item.FileName, item.SupportLevel, &refusal);
     if (!queryFile) {
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), refusal);
+        Interaction().Error(m_desk, QStringLiteral("Error"), refusal);
         return;
     }
     const QString output = TPdfFormService::CacheOutputPath(QString::number(numberAt(list, "ctrl_num")));
@@ -378,7 +380,7 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
     TReportFiles &files = TSeam<TReportFiles>::Get();
     if (!service.FillOneVehicle(QString::number(car), files.FindReportFile(item.FileName),
                                 queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile), output)) {
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
+        Interaction().Error(m_desk, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }
     if (PrintRequest)
