@@ -15,6 +15,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,7 +162,7 @@ qint64 TfrmCompanyAccountRows::currentNumber(const char *field) const
 void TfrmCompanyAccountRows::inform(const QString &text)
 {
     LastMessage = text;
-    QMessageBox::information(this, windowTitle(), text);
+    Interaction().Inform(this, windowTitle(), text);
 }
 
 void TfrmCompanyAccountRows::addFooter(const QString &rowsCaption)
@@ -217,7 +218,7 @@ bool TfrmCompanyAccountRows::UndoReceipt(bool keepPayment)
     if (refusal.isEmpty())
         return true;
     LastMessage = QStringLiteral("A problem was encountered during this action: ") + refusal;
-    QMessageBox::critical(this, QStringLiteral("Error"), LastMessage);
+    Interaction().Error(this, QStringLiteral("Error"), LastMessage);
     return false;
 }
 
@@ -665,7 +666,7 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
     updateSelection();
     if (!error.isEmpty() || !paid.refusal.isEmpty()) {
         LastMessage = error.isEmpty() ? paid.refusal : error;
-        QMessageBox::critical(this, QStringLiteral("Error"), LastMessage);
+        Interaction().Error(this, QStringLiteral("Error"), LastMessage);
         return false;
     }
     if (paid.code != 0) {

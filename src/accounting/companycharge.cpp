@@ -7,6 +7,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -262,7 +263,7 @@ void TfrmEditCompanyCharge::LoadData()
     btnOk->setEnabled(found);
     if (!found) {
         m_invalid = QStringLiteral("There is no such charge.");
-        QMessageBox::information(this, windowTitle(), m_invalid);
+        Interaction().Inform(this, windowTitle(), m_invalid);
         return;
     }
     // The bound combos enable themselves with their field whenever the row changes state: they
@@ -317,7 +318,7 @@ void TfrmEditCompanyCharge::ShowValidationMessages()
 {
     // An empty date or charge name only takes the focus there.
     if (!m_invalid.isEmpty())
-        QMessageBox::critical(this, windowTitle(), m_invalid);
+        Interaction().Error(this, windowTitle(), m_invalid);
 }
 
 

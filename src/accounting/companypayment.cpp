@@ -6,6 +6,7 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -178,7 +179,7 @@ void TfrmEditCompanyPayment::LoadData()
     btnOk->setEnabled(m_refusal.isEmpty());
     pnlInput->setEnabled(m_refusal.isEmpty());
     if (!m_refusal.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), m_refusal);
+        Interaction().Inform(this, windowTitle(), m_refusal);
         return;
     }
     if (!InsertMode)
@@ -216,7 +217,7 @@ bool TfrmEditCompanyPayment::ValidateData()
 
 void TfrmEditCompanyPayment::ShowValidationMessages()
 {
-    QMessageBox::critical(this, windowTitle(), m_invalid);
+    Interaction().Error(this, windowTitle(), m_invalid);
 }
 
 void TfrmEditCompanyPayment::PostAll()

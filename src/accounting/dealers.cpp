@@ -18,6 +18,7 @@
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/bases/listfilterseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,7 +111,7 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     btnVendorPayment = dealerButton(pnlBottom, actVendorPayment);
     btnBuyerPayment = dealerButton(pnlBottom, actBuyerPayment);
 
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     connect(actVendorPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::VendorPayment);
     connect(actBuyerPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::BuyerPayment);
     connect(actRefreshCurrent, &QAction::triggered, this, &TfrmAdvancedDealerPayment::RefreshCurrent);
@@ -332,10 +333,8 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
                          actFindByCheck, actEmailPdfs, actRefreshGrid});
     AttachGridPopup(Grid, popGrid, [this] { updateActions(); });
 
-    Ask = [this](const QString &text) {
-        return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
+    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     EnterCheckNumber = [this](QString &text) {
         TFilterAnswer answer;
         if (!TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),

@@ -7,6 +7,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -346,9 +347,9 @@ void TfrmEditReceipt::copyRow()
         return;
     const Payment p = rowPayment(row);
     if (p.amount.isZero()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Please fill in all the details you want copied, including the amount!\r\n"
-                                                "You can always change it later."));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Please fill in all the details you want copied, including the amount!\r\n"
+                                            "You can always change it later."));
         return;
     }
     grdPayments->setCurrentCell(AddPayment(p), ColAmount);
@@ -398,7 +399,7 @@ void TfrmEditReceipt::refuse(const QString &message)
 {
     LastMessage = message;
     QApplication::beep();
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
 }
 
 void TfrmEditReceipt::FinishEdit(int modalResult)

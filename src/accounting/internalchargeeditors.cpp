@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -277,7 +278,7 @@ TfrmEditInternalTowCharge::TfrmEditInternalTowCharge(QWidget *parent, TdmMain *d
     setObjectName(QStringLiteral("frmEditInternalTowCharge"));
     TypeId = 1;
     Configure(QStringLiteral("Edit Internal Tow In Charge"), true, true, true, TPaidGroup::None);
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, windowTitle(), text); };
 }
 
 void TfrmEditInternalTowCharge::ClearMembers()

@@ -12,6 +12,7 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,11 +86,9 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblFooter, 1);
 
-    Confirm = [this](const QString &caption, const QString &text) {
-        return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    ShowInformation = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    Confirm = [this](const QString &caption, const QString &text) { return Interaction().AskYesNo(this, caption, text); };
+    ShowInformation = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     // An editor that cannot even be prepared (its record unreadable, no id) says why.
     RunEditor = [this](TfrmEditInternalChargeBase &editor, const QVariant &key, bool insert) {
         try {

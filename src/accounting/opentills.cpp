@@ -10,6 +10,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -94,9 +95,7 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
     popGrid->addActions({actCloseTill, actAcceptTill});
     AttachGridPopup(Grid, popGrid);
 
-    Ask = [this](const QString &text) {
-        return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
     connect(actCloseTill, &QAction::triggered, this, &TfrmOpenTills::CloseTill);
     connect(actAcceptTill, &QAction::triggered, this, &TfrmOpenTills::AcceptTill);
     connect(actPrintTill, &QAction::triggered, this, &TfrmOpenTills::PrintTill);
