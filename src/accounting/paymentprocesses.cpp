@@ -12,6 +12,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -235,11 +236,8 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
         });
     }
 
-    Ask = [this](const QString &text) {
-        return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
+    Inform = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     ReloadFilters();
     countFooters();
 }

@@ -10,6 +10,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,10 +296,8 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     for (QLineEdit *edit : {edOdbcDatabase, edMoneyAccount})
         connect(edit, &QLineEdit::textChanged, this, &TfrmQuickBooks::updateActions);
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    ShowError = [this](const QString &message) { QMessageBox::critical(this, QStringLiteral("Error"), message); };
+    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, QStringLiteral("Confirm"), question); };
+    ShowError = [this](const QString &message) { Interaction().Error(this, QStringLiteral("Error"), message); };
     LastInsertIdSql = OpenAppIniFile()->value(QStringLiteral("QuickBooks/LastInsertIdSQL"), QbStatements::DefaultLastInsertId).toString();
     updateActions();
 }

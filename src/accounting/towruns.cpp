@@ -12,6 +12,7 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "printing/documents/towchecks.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -191,10 +192,7 @@ TfrmTowRunSelection::TfrmTowRunSelection(const TTowRunKind &kind, QWidget *paren
     btnCancel->setText(QStringLiteral("Close"));
 
     ShowError = [this](const QString &text) { MessageOrError(this)(text, true); };
-    Ask = [this](const QString &text) {
-        return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
+    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
     PreviewChecks = [&kind](const QString &ids, int item, int yard, qint64 startCheck, const QString &endDate) {
         if (kind.isTowing())
             PrintTowingChecksReport(ids, item, yard, int(startCheck), endDate, 0);

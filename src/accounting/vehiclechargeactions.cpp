@@ -8,6 +8,7 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -126,7 +127,8 @@ void TfrmEditCharges::AddDefaultCharges()
     if (added < 0)
         return;
     if (added == 0)
-        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("The vehicle has every default charge already."));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("The vehicle has every default charge already."));
     actRefreshGridExecute();
 }
 
@@ -199,9 +201,10 @@ void TfrmEditCharges::MoveChargesToAR()
     if (!DataModule() || !attempt([this] { readCar(); }) || adsCar->IsEmpty())
         return;
     if (!adsCar->FieldByName(QStringLiteral("vendor_billed_date"))->AsString().trimmed().isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Information"),
-                                 QStringLiteral("This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\nYou "
-                                                "Cannot Move ALL These Charges To Vendor Company A/R."));
+        Interaction().Inform(
+            this, QStringLiteral("Information"),
+            QStringLiteral("This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\nYou "
+                           "Cannot Move ALL These Charges To Vendor Company A/R."));
         return;
     }
     if (!confirm(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Move ALL These Charges To Vendor Company A/R?")))

@@ -21,6 +21,7 @@
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/bases/listfilterseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -131,7 +132,7 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     edAmount->setAccessibleName(QStringLiteral("Amount"));
     edCostAmount->FieldName = QStringLiteral("Cost Amount");
     edCostAmount->setAccessibleName(QStringLiteral("Cost Amount"));
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Date"), edDate);
     rows->Add(QStringLiteral("Charge Type"), cmbChargeType);
@@ -399,7 +400,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     bottom->insertWidget(0, lblFooter, 1);
     // "OK and Print " stands left of OK.
     bottom->insertWidget(bottom->indexOf(btnOk), btnOKandPrint);
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     PromptTowFee = [this](QString &fee) {
         TFilterAnswer answer;
         answer.Value = fee;
@@ -683,7 +684,7 @@ void TfrmEditCharges::UpdateFooter()
 
 bool TfrmEditCharges::confirm(const QString &caption, const QString &text)
 {
-    return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Interaction().AskYesNo(this, caption, text);
 }
 
 bool TfrmEditCharges::confirmBilledChange()

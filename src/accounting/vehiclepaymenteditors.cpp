@@ -4,6 +4,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDate>
 #include <QLabel>
@@ -109,7 +110,7 @@ void TfrmVendorPaymentEditor::ShowValidationMessages()
 {
     // An empty box says nothing: the focus on it tells what is missing.
     if (!m_invalid.isEmpty())
-        QMessageBox::warning(this, windowTitle(), m_invalid);
+        Interaction().Warn(this, windowTitle(), m_invalid);
 }
 
 TfrmInsertResultCheck::TfrmInsertResultCheck(QWidget *parent, TdmMain *dataModule)
@@ -191,7 +192,8 @@ void TfrmEditCheck::LoadData()
     txtPaymentFor->setText(type >= 1 && type <= 3 ? QLatin1String(VendorPaymentKind(type)->text) : QStringLiteral("Other"));
     btnOk->setEnabled(found);
     if (!found) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("This payment is no longer open: a receipt holds it or it is gone."));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("This payment is no longer open: a receipt holds it or it is gone."));
         return;
     }
     adsMaster->Edit();

@@ -19,6 +19,7 @@
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/invoices.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,11 +124,9 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
     gridCars = Grid;
     gridCars->setObjectName(QStringLiteral("gridCars"));
 
-    Ask = [this](const QString &caption, const QString &text) {
-        return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    Ask = [this](const QString &caption, const QString &text) { return Interaction().AskYesNo(this, caption, text); };
+    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     ChoosePayment = [this](int &paymentType, QString &documentNumber) {
         if (!DataModule())
             return false;

@@ -12,6 +12,7 @@
 #include "printing/documents/invoices.h"
 #include "printing/documents/receipts.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -49,10 +50,8 @@ TVendorSettledPage::TVendorSettledPage(TdmMain *dataModule, QWidget *parent)
     : QWidget(parent)
     , m_dm(dataModule)
 {
-    Ask = [this](const QString &text) {
-        return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
+    Inform = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
     EnterDocNumber = [this](QString &number) {
         bool ok = false;
         const QString typed = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"), QLineEdit::Normal,
