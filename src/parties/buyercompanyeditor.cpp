@@ -12,13 +12,13 @@
 #include "parties/buyerpages.h"
 #include "parties/onaccountpanel.h"
 #include "printing/documents/receipts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -304,9 +304,9 @@ bool TfrmEditBuyerOrganization::ValidateData()
     auto *code = findChild<TDBEdit *>(QStringLiteral("edtCode"));
     if (type && code && type->currentText().trimmed().toUpper() == QLatin1String("PUBLIC BUYERS")
         && !IsPublicBuyersCode(adsMaster->FieldByName(QStringLiteral("code"))->AsString())) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Public Buyers Company must have the CODE of the following structure \"DD000\".\r\n"
-                                             "(Where a \"D\" is a digit 5, 6, 7, 8, 9)!!!"));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("Public Buyers Company must have the CODE of the following structure \"DD000\".\r\n"
+                                           "(Where a \"D\" is a digit 5, 6, 7, 8, 9)!!!"));
         pgTabs->setCurrentWidget(tshGeneral);
         code->setFocus();
         code->selectAll();
@@ -372,7 +372,7 @@ TfrmBuyerOrganizations::TfrmBuyerOrganizations(QWidget *parent, TdmMain *dataMod
         return result;
     };
     Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), question);
     };
     ReloadFilters();
 }

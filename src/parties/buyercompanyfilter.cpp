@@ -4,10 +4,10 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
 #include "printing/dialogs/filterdialog.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -74,7 +74,7 @@ TfrmBuyerCompany::TfrmBuyerCompany(QWidget *parent)
     layout->addLayout(ButtonRow({}, {btnOk, btnCancel}));
     connect(btnOk, &QPushButton::clicked, this, &TfrmBuyerCompany::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmBuyerCompany::reject);
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 void TfrmBuyerCompany::SetFilter(const TBuyerCompanyFilter &filter)

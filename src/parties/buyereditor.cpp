@@ -14,6 +14,7 @@
 #include "parties/partiesseams.h"
 #include "parties/orgboxhistory.h"
 #include "parties/vendoreditor.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -51,10 +51,10 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     adsBidders->ParamByName(QStringLiteral("company_id"))->SetDataType(ParamType::Integer);
 
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), question);
     };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    ShowInfo = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
+    ShowInfo = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     SelectBidder = [this](const QString &caption, const QString &sql) -> qint64 {
         return DataModule() ? TSeam<TPartyPrints>::Get().SelectIdFromQuery(DataModule(), this, caption, sql) : 0;
     };

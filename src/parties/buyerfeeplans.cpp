@@ -15,9 +15,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -268,7 +268,7 @@ void TfrmBFP::reopenDetails()
 void TfrmBFP::fail(const QString &message)
 {
     LastMessage = message;
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
 }
 
 // Posts the window's edits, then runs one server function of the plans and reads one value of
@@ -290,8 +290,7 @@ bool TfrmBFP::serverStep(const QString &sql, const QString &valueField, QVariant
 void TfrmBFP::actAddBFPExecute()
 {
     LastMessage.clear();
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do you really want to ADD a new Buyer Fee Plan?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to ADD a new Buyer Fee Plan?")))
         return;
     QVariant id;
     if (!serverStep(QStringLiteral("select new_id from pl_add_bfp()"), QStringLiteral("new_id"), &id))
@@ -311,8 +310,7 @@ void TfrmBFP::actDeleteBFPExecute()
     LastMessage.clear();
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return;
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do you really want to DELETE this Buyer Fee Plan?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to DELETE this Buyer Fee Plan?")))
         return;
     QVariant refusal;
     if (!serverStep(QStringLiteral("select error_message from pl_delete_bfp(%1)").arg(adsMaster->FieldByName(QStringLiteral("id"))->AsInteger()),

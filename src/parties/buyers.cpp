@@ -23,6 +23,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/orgboxcomments.h"
+#include "frame/interaction/interaction.h"
 
 #include <algorithm>
 
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScopeGuard>
 
 namespace {
@@ -718,7 +718,7 @@ void TfrmBuyers::selectBidder(qint64 orgboxId)
 
 void TfrmBuyers::showInvalidBadge()
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Badge not found or invalid"));
+    Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Badge not found or invalid"));
 }
 
 void TfrmBuyers::LocateBadge(qint64 badgeId)
@@ -805,7 +805,7 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
     if (picked == 0)
         return;
     if (picked == old) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("You cannot combine Buyer Company with itself!!!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("You cannot combine Buyer Company with itself!!!"));
         return;
     }
     // The pick is the answer: the selected company goes into the picked one at once.
@@ -889,9 +889,8 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
 {
     TdmMain *dm = dataModule();
     if (!dm || !adsMaster->Active()
-        || QMessageBox::question(this, windowTitle(), QStringLiteral("You Are Going To PRINT Buyer Cards. Do You Want To Proceed?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, windowTitle(),
+                                   QStringLiteral("You Are Going To PRINT Buyer Cards. Do You Want To Proceed?")))
         return 0;
     const QString printer = protectedPrint ? TfrmEditOrgbox::ProtectedCardPrinter(dm) : QString();
     const QList<int> rows = gridMain->SelectedRows();
@@ -942,7 +941,7 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         ++printed;
         // A card printed stays pending when its mark cannot be cleared: the clerk is told so.
         if (!dm->ExecSQL(QStringLiteral("update pl_orgbox set badge_pending = 0 where id = :id"), key))
-            QMessageBox::warning(this, windowTitle(), dm->LastSQLError());
+            Interaction().Warn(this, windowTitle(), dm->LastSQLError());
     }
     return printed;
 }

@@ -18,6 +18,7 @@
 #include "frame/connection/modalresult.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/statements.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -120,11 +120,11 @@ TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     adsCheckBidderBadge->AddParam(QStringLiteral("SREGDESC"), ParamDirection::Output, ParamType::String);
 
     Confirm = [this](const QString &text) {
-        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), text);
     };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    ShowWarning = [this](const QString &text) { QMessageBox::warning(this, QStringLiteral("Warning"), text); };
-    ShowInfo = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
+    ShowWarning = [this](const QString &text) { Interaction().Warn(this, QStringLiteral("Warning"), text); };
+    ShowInfo = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
     LicenseParserUrl = [this] { return ::LicenseParserUrl(dm()); };
     SendLicense = [](const QUrl &url, const QByteArray &body) { return PostLicense(url, body); };
     LicenseReplyFolder = [] { return GetCacheFolder(); };
@@ -699,9 +699,8 @@ void TfrmBuyerSignIn::deleteRegisterRow()
     TdmMain *d = dm();
     if (!registerRow() || !d)
         return;
-    if (QMessageBox::question(this, QStringLiteral("Delete"), QStringLiteral("Do you really want to delete this Buyer from Auction List?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Delete"),
+                                QStringLiteral("Do you really want to delete this Buyer from Auction List?")))
         return;
     // The rule of the button holds in the statement too: a bidder who bought, has a will-call
     // or bids online stays registered.

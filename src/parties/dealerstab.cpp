@@ -11,10 +11,10 @@
 #include "parties/companyaccountingdata.h"
 #include "parties/listbuttons.h"
 #include "parties/partiesseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 
 TfrmDealers::TfrmDealers(QWidget *parent)
@@ -23,7 +23,7 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     SetNames("frmDealers", QStringLiteral("Dealers"));
     adsMaster->SetSQL(QStringLiteral("select V.*,V.id as company_id from v_pl_dealers V where V.domain_id=:domain_id and :Security "
                                      " and :SubFilter order by upper(V.name)"));
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     // The vendors' chart and company list are not the dealers'.
     for (const char *name : {"actDiagramVendor", "actVendorOrganizations"}) {
         if (auto *action = findChild<QAction *>(QLatin1String(name)))

@@ -3,10 +3,10 @@
 #include "frame/controls/controlsaccessible.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/ucl/mailclient.h"
+#include "frame/interaction/interaction.h"
 
 #include <QFileDialog>
 #include <QImage>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -275,7 +275,7 @@ void TfrmDiagram::btnSaveClick()
     if (file.isEmpty())
         return;
     if (!SaveTo(file, filter))
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot write the file \"%1\"!!!").arg(file));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot write the file \"%1\"!!!").arg(file));
     Diagram->update();
 }
 
@@ -287,7 +287,7 @@ void TfrmDiagram::btnEMailClick()
     const QString file = folder.isValid() ? folder.filePath(QStringLiteral("diagram.jpg")) : QString();
     QString error;
     if (file.isEmpty() || !SaveTo(file, QString()) || !MailFile || !MailFile(file, &error))
-        QMessageBox::critical(this, windowTitle(), error.isEmpty() ? QStringLiteral("The chart could not be mailed.") : error);
+        Interaction().Error(this, windowTitle(), error.isEmpty() ? QStringLiteral("The chart could not be mailed.") : error);
     Diagram->update();
 }
 

@@ -18,6 +18,7 @@
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/usagesetting.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -27,7 +28,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -74,9 +74,9 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
                                     "order by id"));
 
     Confirm = [this](const QString &text) {
-        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), text);
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text) { Interaction().Warn(this, windowTitle(), text); };
     AskText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
         bool ok = false;
         const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, QString(), &ok);

@@ -15,9 +15,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "printing/dialogs/selectdialogs.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -510,7 +510,7 @@ void TFeePlanChargeList::chargeFieldChanged(int column)
 void TFeePlanChargeList::fail(const QString &message)
 {
     LastMessage = message;
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
 }
 
 void TFeePlanChargeList::actAddExecute()
@@ -598,8 +598,7 @@ void TFeePlanChargeList::actDeleteExecute()
     LastMessage.clear();
     if (!Charges->Active() || Charges->IsEmpty())
         return;
-    if (QMessageBox::question(this, window()->windowTitle(), QStringLiteral("Do you really want to DELETE this change?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, window()->windowTitle(), QStringLiteral("Do you really want to DELETE this change?")))
         return;
     // The charge's calculation rows go with it.
     try {

@@ -7,13 +7,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,7 +57,7 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
                                                    current, &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, window()->windowTitle(), text); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, window()->windowTitle(), text); };
 
     actRefreshOnAccount = Named("actRefreshOnAccount", new QAction(QStringLiteral("Refresh"), this));
     actRefreshOnAccount->setShortcut(QKeySequence(Qt::Key_F5));

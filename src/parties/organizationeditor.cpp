@@ -15,6 +15,7 @@
 #include "inventory/companycomments.h"
 #include "inventory/photorules.h"
 #include "parties/addressrows.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUrl>
@@ -67,7 +67,7 @@ bool RunStatement(TdmMain *dataModule, const QString &sql, QWidget *parent)
         done = dataModule->ExecSQL(sql);
     }
     if (!done)
-        QMessageBox::critical(parent, parent->windowTitle(), dataModule->LastSQLError());
+        Interaction().Error(parent, parent->windowTitle(), dataModule->LastSQLError());
     return done;
 }
 
@@ -77,7 +77,7 @@ bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent)
         const WaitCursor wait;
         procedure.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(parent, parent->windowTitle(), e.message());
+        Interaction().Error(parent, parent->windowTitle(), e.message());
         return false;
     }
     return true;
@@ -249,7 +249,7 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
 
     PromptStoreFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Store File"), QString(), QStringLiteral("*.*")); };
     Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), question);
     };
     OpenFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -390,7 +390,7 @@ void TfrmEditOrganization::btnSetDefaultBankClick()
     if (!DataModule()->ExecSQL(QStringLiteral("update pl_company_bank set is_default = case when id = :bank_id then 1 else 0 end "
                                               "where company_id = :company_id"),
                                params))
-        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), DataModule()->LastSQLError());
     reopen(adsBanks);
 }
 
@@ -403,7 +403,7 @@ void TfrmEditOrganization::btnSetDefaultLocationClick()
     ParamList params;
     params.add(QStringLiteral("id"), adsShipTo->FieldByName(QStringLiteral("id"))->AsInteger());
     if (!DataModule()->ExecSQL(QStringLiteral("update pl_company_shipto set default_address = 1 where id = :id"), params))
-        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), DataModule()->LastSQLError());
     reopen(adsShipTo);
 }
 
@@ -481,7 +481,7 @@ void TfrmEditOrganization::btnViewFileClick()
         return;
     // Stored files are opened with the desktop's program for them: documents and pictures only.
     if (!IsOpenableStoredFile(name)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Files of this kind are not opened: \"%1\"").arg(name));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Files of this kind are not opened: \"%1\"").arg(name));
         return;
     }
     QDir().mkpath(folder);

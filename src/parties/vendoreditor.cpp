@@ -15,13 +15,13 @@
 #include "parties/orgboxhistory.h"
 #include "parties/vendororgbox.h"
 #include "printing/dialogs/selectdialogs.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QStackedWidget>
@@ -413,7 +413,7 @@ bool TfrmEditVendor::CombineOrgboxes()
     if (CombineKeepId <= 0 || CombineRemoveId <= 0)
         return false;
     if (CombineKeepId == CombineRemoveId) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine Orgbox with itself!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine Orgbox with itself!!!"));
         return false;
     }
     // One call: the references move and the removed entity goes, or nothing changes.
@@ -463,13 +463,13 @@ void TfrmEditVendor::actCombineOrgboxAgainExecute()
     if (current <= 0 || LastKeptId <= 0)
         return;
     if (current == LastKeptId) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine entity with itself!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine entity with itself!!!"));
         return;
     }
     // An entity without a type is listed and remembered with the others (tag 0).
     const int type = currentType(adsOrgbox);
     if ((type == 4 ? 0 : type) != LastKeptTab) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine entities of different types!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine entities of different types!!!"));
         return;
     }
     if (!Confirm(QStringLiteral("Are you sure you want to combine this Entity with Entity \"%1\"?").arg(LastKeptName)))
@@ -484,7 +484,7 @@ bool TfrmEditVendor::copyEntity(const QString &name)
 {
     const qint64 source = currentId(adsOrgbox);
     if (source <= 0 || name.trimmed().isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("New Representative Name is Empty."));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("New Representative Name is Empty."));
         return false;
     }
     TAstaClientDataSet copy(nullptr, adsOrgbox->Connection());

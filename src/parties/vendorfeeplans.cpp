@@ -14,6 +14,7 @@
 #include "frame/ucl/ucl.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/feeplans.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -525,7 +526,7 @@ void TfrmVFP::updateActions()
 void TfrmVFP::fail(const QString &message)
 {
     LastMessage = message;
-    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
 }
 
 bool TfrmVFP::confirm(const QStringList &boxes)
@@ -534,7 +535,7 @@ bool TfrmVFP::confirm(const QStringList &boxes)
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return false;
     for (const QString &text : boxes)
-        if (QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (!Interaction().AskYesNo(this, windowTitle(), text))
             return false;
     return true;
 }
@@ -616,7 +617,7 @@ void TfrmVFP::actDeleteVFPExecute()
     }
     if (!refusal.isEmpty()) {
         LastMessage = refusal;
-        QMessageBox::information(this, windowTitle(), refusal, QMessageBox::Yes);
+        Interaction().Box(this, QMessageBox::Information, windowTitle(), refusal, QMessageBox::Yes);
     }
     actRefreshVFPExecute();
 }

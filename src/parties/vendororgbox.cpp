@@ -12,6 +12,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/organizationeditor.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QColor>
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -235,7 +235,7 @@ void TfrmEditVendorOrgbox::btnSaveVBLoginClick()
     try {
         adsVBLogin->Post();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -295,7 +295,7 @@ void TfrmEditVendorOrgbox::actAddParentExecute()
     const qint64 id = EntityId();
     const QList<int> types = ReportToTypes(adsMaster->FieldByName(QStringLiteral("can_report"))->AsString());
     if (types.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("An entity of this type reports to no other entity."));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("An entity of this type reports to no other entity."));
         return;
     }
     const QString sql =
@@ -519,8 +519,8 @@ void TfrmEditVendorAdjuster::LoadData()
                         && adsMaster->FieldByName(QStringLiteral("interchange_id"))->AsString().toUpper().contains(QStringLiteral("_MITCHELL"));
     const bool locked = technical && DataModule() && !DataModule()->IsPrivilegedUser();
     if (locked) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("You cannot edit this technical Representative. It supports electronic data transmission."));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("You cannot edit this technical Representative. It supports electronic data transmission."));
         pgTabs->setCurrentIndex(0);
     }
     for (int i = 0; i < pgTabs->count(); ++i)

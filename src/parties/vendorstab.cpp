@@ -26,10 +26,10 @@
 #include "parties/vendoreditor.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/statements.h"
+#include "frame/interaction/interaction.h"
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 
 namespace {
@@ -227,7 +227,7 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         return Dm() ? SelectIDFromQuery(Dm(), caption, sql, text, this) : 0;
     };
     Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), question);
     };
     RunVendorEditor = [](TfrmEditVendor &editor, const QVariant &key, bool insert) { return editor.Execute(key, insert); };
     // The switch from the vendor editor: the buyer company editor on the same company, and
@@ -453,7 +453,7 @@ void TfrmInsCompanies::actCombineVendorExecute()
     if (keep <= 0)
         return;
     if (keep == current) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
         return;
     }
     // The pick is the answer: the current vendor goes into the picked one at once.
@@ -468,7 +468,7 @@ void TfrmInsCompanies::actCombineVendorAgainExecute()
     if (!oneSelected() || LastCombinedVendorId <= 0)
         return;
     if (currentVendor() == LastCombinedVendorId) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
         return;
     }
     if (Confirm(QStringLiteral("Are you sure you want to combine this Vendor with %1?").arg(LastCombinedVendorName)))
@@ -490,7 +490,7 @@ void TfrmInsCompanies::CombineIntoGroup(const QString &kind)
     if (!oneSelected() || group <= 0)
         return;
     if (group == currentVendor()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine vendor with itself."));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine vendor with itself."));
         return;
     }
     const QString name = kind == QLatin1String("DEALERS")       ? QStringLiteral("Dealers")
@@ -529,7 +529,7 @@ void TfrmInsCompanies::SetPoolVendor(const QString &kind)
         refusal = e.message();
     }
     if (!refusal.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), refusal);
+        Interaction().Warn(this, windowTitle(), refusal);
         return;
     }
     try {
@@ -583,7 +583,7 @@ void TfrmInsCompanies::actDiagramVendorExecute()
         const WaitCursor wait;
         lines = DiagramLines(adsMaster->Connection(), company);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     ShowDiagram(adsMaster->FieldByName(QStringLiteral("name"))->AsString(), lines, true, this);
