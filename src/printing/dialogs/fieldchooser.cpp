@@ -3,6 +3,7 @@
 #include "frame/ucl/commatext.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -243,9 +243,7 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
             SaveReportAs(name);
     });
     connect(btnDeleteReport, &QPushButton::clicked, this, [this] {
-        if (QMessageBox::question(this, QStringLiteral("Delete Report"), QStringLiteral("Do you really want to delete report?"),
-                                  QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes)
+        if (Interaction().AskYesNo(this, QStringLiteral("Delete Report"), QStringLiteral("Do you really want to delete report?")))
             DeleteReport();
     });
     connect(cmbReportName, &QComboBox::currentIndexChanged, this,
@@ -356,7 +354,7 @@ bool TfrmCheckList::AddCustomField(const QString &name)
             || lstFields->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
             error = QStringLiteral("Field already exists");
     if (!error.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error);
+        Interaction().Error(this, QStringLiteral("Error"), error);
         return false;
     }
     m_custom << TCustomField{name, 0.5, QString()};
@@ -387,7 +385,7 @@ bool TfrmCheckList::SaveReportAs(const QString &name)
     else if (cmbReportName->findText(name, Qt::MatchFixedString) >= 0)
         error = QStringLiteral("Report already exists");
     if (!error.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error);
+        Interaction().Error(this, QStringLiteral("Error"), error);
         return false;
     }
     StoreLayout(name);

@@ -5,6 +5,7 @@
 #include "frame/dialogs/mruprompt.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -290,7 +290,7 @@ int TdlgFilter::run()
 
 void TdlgFilter::notImplemented(const QString &text)
 {
-    QMessageBox::information(this, windowTitle(), text);
+    Interaction().Inform(this, windowTitle(), text);
 }
 
 void TdlgFilter::openLookup(TAstaClientDataSet *dataSet, QComboBox *box, const QString &sql, bool reopen)

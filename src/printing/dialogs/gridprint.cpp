@@ -10,11 +10,11 @@
 #include "printing/host/datasetrowsource.h"
 #include "printing/preview/frpreview.h"
 #include "printing/routing/printerrouting.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -356,7 +356,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     QString error;
     const QList<RenderedPage> pages = RenderGridPrint(spec, dataSet, &error);
     if (pages.isEmpty()) {
-        QMessageBox::critical(owner, QStringLiteral("Error"), error.isEmpty() ? QStringLiteral("Nothing to print") : error);
+        Interaction().Error(owner, QStringLiteral("Error"), error.isEmpty() ? QStringLiteral("Nothing to print") : error);
         return false;
     }
     SelectPrinterForUsage(GridUsage);

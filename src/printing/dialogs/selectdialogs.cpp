@@ -5,6 +5,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "printing/dialogs/filterdialog.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -119,7 +119,7 @@ int SelectIDFromQuery(TdmMain *dataModule, const QString &caption, const QString
     dialog.adsMaster->SetSQL(sql);
     dialog.adsMaster->Open();
     if (dialog.adsMaster->IsEmpty()) {
-        QMessageBox::information(parent, caption, QStringLiteral("There Are Not Any Records To Select From!!!"));
+        Interaction().Inform(parent, caption, QStringLiteral("There Are Not Any Records To Select From!!!"));
         return 0;
     }
     dialog.FillFromMaster();
