@@ -7,11 +7,11 @@
 #include "printing/host/frlist.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QThread>
 
 namespace {
@@ -33,7 +33,7 @@ void errorBox(const QString &text)
     if (list && list->ShowError)
         list->ShowError(text);
     else
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+        Interaction().Error(nullptr, QStringLiteral("Error"), text);
 }
 
 QString poolValue(const char *column)

@@ -9,13 +9,13 @@
 #include "printing/host/reportfiles.h"
 #include "printing/host/reporttext.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,7 +58,7 @@ TfrmFRBase::TfrmFRBase(TdmMain *dataModule, QWidget *parent)
     adsMaster = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
     adsMaster->setObjectName(QStringLiteral("adsMaster"));
 
-    ShowMessage = [this](const QString &text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+    ShowMessage = [this](const QString &text) { Interaction().Inform(this, QApplication::applicationName(), text); };
 }
 
 TfrmFRBase::~TfrmFRBase() = default;

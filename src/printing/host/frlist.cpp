@@ -6,13 +6,13 @@
 #include "printing/engine/renderer.h"
 #include "printing/host/reporttext.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMessageBox>
 
 TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
     : TfrmFRBase(dataModule, parent)
@@ -35,7 +35,7 @@ TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
     adsBuyerStates->AddParam(QStringLiteral("IBIDDERID"), ParamDirection::Input, ParamType::Integer);
     adsBuyerStates->AddParam(QStringLiteral("SSTATES"), ParamDirection::Output, ParamType::String);
 
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QApplication::applicationName(), text, QMessageBox::Ok); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QApplication::applicationName(), text); };
     // The status line is the main window's first panel, which shows what the data module sends.
     ShowStatus = [this](const QString &text) {
         if (m_dataModule)

@@ -9,6 +9,7 @@
 #include "printing/routing/printerrouting.h"
 #include "frame/ucl/ucl.h"
 #include "printing/labels/labelprint.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -148,9 +148,9 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
     main->addWidget(grpInspector);
 
     Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Interaction().AskYesNo(this, windowTitle(), question);
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text) { Interaction().Warn(this, windowTitle(), text); };
     Prompt = [this](const QString &section, const QString &caption, const QString &label) {
         return PromptWithHistory(this, section, caption, label);
     };

@@ -10,6 +10,7 @@
 #include "printing/routing/printerrouting.h"
 #include "common/sqlparams.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -98,7 +98,7 @@ TLabelPrintHooks &LabelPrintHooks()
             return FindFileNoCase(folders.GetSharedReportsDir(), QStringLiteral("label.frf"));
         },
         [](QDialog *dialog) { return dialog->exec(); },
-        [](const QString &text) { QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text); },
+        [](const QString &text) { Interaction().Warn(nullptr, QCoreApplication::applicationName(), text); },
     };
     return hooks;
 }

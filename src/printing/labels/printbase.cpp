@@ -9,6 +9,7 @@
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -107,7 +107,7 @@ TfrmPrint_xxx_Base::TfrmPrint_xxx_Base(QWidget *parent)
     connect(btnZoomOut, &QPushButton::clicked, this, [this] { SetZoom((m_zoom > 0 ? m_zoom : 1) / 1.25); });
 
     Routing = [] () -> PrinterRouting & { return printerRouting(); };
-    ShowMessage = [this](const QString &text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+    ShowMessage = [this](const QString &text) { Interaction().Inform(this, QApplication::applicationName(), text); };
     ChoosePrint = [this](PrintJob &job) { return ChoosePrintJob(Routing().backend().printers(), job, this); };
     resize(640, 480);
 }
