@@ -11,6 +11,7 @@
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
@@ -384,7 +384,7 @@ bool TfrmFRPreview::PrintPages()
     QString error;
     if (!SendPrint(m_pages, job, &error)) {
         DebugLog(QStringLiteral("Preview not printed to ") + job.printer, error);
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Error printing to %1\n%2").arg(job.printer, error));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Error printing to %1\n%2").arg(job.printer, error));
         return false;
     }
     // What a print adds (the gate pass's comment) is written once it went out.
@@ -466,7 +466,7 @@ void TfrmFRPreview::UpdateFormatMenu()
 bool TfrmFRPreview::OpenFormatMenu(QToolButton *button, bool mail)
 {
     if (m_pages.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("There is nothing to process!!!"));
+        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("There is nothing to process!!!"));
         return false;
     }
     SetMailFlag(mail);
@@ -535,16 +535,14 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
     }
     const QString shown = fileName.isEmpty() ? m_title + extension : fileName;
     if (!written || !QFileInfo::exists(fileName)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Error: File \"%1\" not found!!!").arg(shown));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Error: File \"%1\" not found!!!").arg(shown));
         return QString();
     }
     if (m_mail) {
         if (MailFile && !MailFile(QStringLiteral("Attached File"), fileName, &error))
-            QMessageBox::warning(this, windowTitle(), error);
-    } else if (QMessageBox::question(this, windowTitle(),
-                                     QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName),
-                                     QMessageBox::Yes | QMessageBox::No)
-                   == QMessageBox::Yes
+            Interaction().Warn(this, windowTitle(), error);
+    } else if (Interaction().AskYesNo(this, windowTitle(),
+                                      QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName))
                && OpenFile) {
         OpenFile(fileName);
     }

@@ -7,6 +7,7 @@
 #include "printing/routing/prnsetupini.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -437,10 +438,8 @@ bool TfrmPrintSetup::askOverwrite(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return true;
-    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(),
-                                 QStringLiteral("File prnsetup.ini already exists. Overwrite?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return Interaction().AskYesNo(this, QGuiApplication::applicationDisplayName(),
+                                  QStringLiteral("File prnsetup.ini already exists. Overwrite?"));
 }
 
 void TfrmPrintSetup::printTestPage(const QString &usage, const QString &page, bool landscape)
@@ -481,7 +480,7 @@ void TfrmPrintSetup::printTestPage(const QString &usage, const QString &page, bo
     try {
         m_routing.PrintReportToUsages({rendered}, usage, QStringLiteral("Printer test"));
     } catch (const ZException &e) {
-        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), e.message());
+        Interaction().Warn(this, QGuiApplication::applicationDisplayName(), e.message());
     }
     m_routing.SetUsageSetUp(usage, wasSetUp);
 }
@@ -510,7 +509,7 @@ void TfrmPrintSetup::PrinterProperties()
         const QString servicePack = GetServicePackText();
         if (!servicePack.isEmpty())
             text += QStringLiteral("\nReason: ") + servicePack + QStringLiteral(" bug");
-        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), text);
+        Interaction().Warn(this, QGuiApplication::applicationDisplayName(), text);
     }
 }
 

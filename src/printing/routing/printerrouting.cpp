@@ -7,9 +7,9 @@
 #include "printing/routing/usagesetting.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -292,10 +292,10 @@ PrinterRouting &printerRouting()
         instance = std::make_unique<PrinterRouting>(CreatePrinterBackend(*ini));
         instance->ShowSetup = [](const QString &usage) { ShowPrinterSetup(usage); };
         instance->Warn = [](const QString &text) {
-            QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(), text);
+            Interaction().Warn(nullptr, QGuiApplication::applicationDisplayName(), text);
         };
         instance->OfferSetup = [](const QString &text) {
-            return QMessageBox::question(nullptr, QGuiApplication::applicationDisplayName(), text) == QMessageBox::Yes;
+            return Interaction().AskYesNo(nullptr, QGuiApplication::applicationDisplayName(), text);
         };
     }
     return *instance;

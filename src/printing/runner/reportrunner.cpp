@@ -10,12 +10,12 @@
 #include "printing/host/reportsql.h"
 #include "printing/host/reporttext.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace {
@@ -105,17 +105,17 @@ QString TExportDesktop::ChooseSaveFile(const QString &proposedName, const QStrin
 
 void TExportDesktop::ShowInformation(const QString &text)
 {
-    QMessageBox::information(nullptr, QString(), text);
+    Interaction().Inform(nullptr, QString(), text);
 }
 
 void TExportDesktop::ShowError(const QString &text)
 {
-    QMessageBox::critical(nullptr, QString(), text);
+    Interaction().Error(nullptr, QString(), text);
 }
 
 bool TExportDesktop::AskYesNo(const QString &text)
 {
-    return QMessageBox::question(nullptr, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Interaction().AskYesNo(nullptr, QString(), text);
 }
 
 void TExportDesktop::OpenFile(const QString &path)
