@@ -4,6 +4,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/photorules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -374,12 +374,12 @@ bool TfrmVid::StartPreview()
     VideoWindow->show();
     VideoPanel->show();
     if (!m_source || m_source->DriverName().isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There is no Video Driver installed on the computer."));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There is no Video Driver installed on the computer."));
         done(Rejected);
         return false;
     }
     if (!m_source->Open()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Cannot connect to Video Camera."));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("Cannot connect to Video Camera."));
         done(Rejected);
         return false;
     }
@@ -402,19 +402,19 @@ bool TfrmVid::Capture()
 {
     const QImage frame = m_source ? m_source->CurrentFrame() : QImage();
     if (frame.isNull() || !frame.save(m_frameFile, "BMP")) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Cannot save current video frame as file %1.").arg(m_frameFile));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("Cannot save current video frame as file %1.").arg(m_frameFile));
         return false;
     }
     const QSize video = frame.size();
     m_source->Close();
     if (!QFileInfo::exists(m_frameFile)) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Cannot find video frame saved as file %1.").arg(m_frameFile));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("Cannot find video frame saved as file %1.").arg(m_frameFile));
         return false;
     }
     const QImage still(m_frameFile);
     if (still.isNull()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Cannot open video frame saved as file %1. Error: %2").arg(m_frameFile, QStringLiteral("unreadable")));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Cannot open video frame saved as file %1. Error: %2").arg(m_frameFile, QStringLiteral("unreadable")));
         return false;
     }
     VideoWindow->hide();
@@ -434,9 +434,9 @@ bool TfrmVid::Save()
         ImageWindow->SetImage(still);
     const QImage picture = ImageWindow->Cropped();
     if (picture.isNull() || !picture.save(m_target, "JPG")) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Cannot convert video frame saved as file %1 into file %2. Error: %3")
-                                     .arg(m_frameFile, m_target, QStringLiteral("cannot write the JPEG file")));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Cannot convert video frame saved as file %1 into file %2. Error: %3")
+                                 .arg(m_frameFile, m_target, QStringLiteral("cannot write the JPEG file")));
         return false;
     }
     QFile::remove(m_frameFile);
@@ -464,11 +464,11 @@ void TfrmVid::setupVideo()
     if (!source
         || !chooseSetting("dlgVideoSource", QStringLiteral("Video Source"), QStringLiteral("Camera:"), source->Sources(),
                           source->CurrentSource(), [source](int index) { source->SelectSource(index); }))
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Video Source Setup procedure is not available"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("Video Source Setup procedure is not available"));
     if (!source
         || !chooseSetting("dlgVideoFormat", QStringLiteral("Video Format"), QStringLiteral("Format:"), source->Formats(),
                           source->CurrentFormat(), [source](int index) { source->SelectFormat(index); }))
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Video Format Setup procedure is not available"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("Video Format Setup procedure is not available"));
     StartPreview();
 }
 

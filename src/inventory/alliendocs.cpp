@@ -8,12 +8,12 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -164,7 +164,7 @@ void TfrmAllLienDocs::SetPaperworkDate(int step, bool mark)
         return;
     const QString question = QStringLiteral("Do You Want To %1 %2 for these cars?")
                                  .arg(mark ? QStringLiteral("Mark") : QStringLiteral("Clear"), QLatin1String(paperwork.Name));
-    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), question))
         return;
     // The column comes from the fixed table above, never from the user.
     const QString sql = QStringLiteral("update pl_inventory_dmv set %1 = %2 where inventory_id = :id")
@@ -183,8 +183,8 @@ void TfrmAllLienDocs::SetPaperworkDate(int step, bool mark)
     }
     actRefreshGrid->trigger();
     if (!failed.isEmpty())
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("These vehicles were not changed (Stock # %1):\r\n%2").arg(failed.join(QStringLiteral(", ")), reason));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("These vehicles were not changed (Stock # %1):\r\n%2").arg(failed.join(QStringLiteral(", ")), reason));
 }
 
 void TfrmAllLienDocs::actLienReportExecute()

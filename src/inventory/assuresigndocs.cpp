@@ -17,6 +17,7 @@
 #include "inventory/lieninformation.h"
 #include "inventory/photorules.h"
 #include "inventory/signaturerules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -177,9 +177,9 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     };
     ShowSendResult = [this](bool sent, const QString &text) {
         if (sent)
-            QMessageBox::information(this, QStringLiteral("Send To AssureSign..."), text);
+            Interaction().Inform(this, QStringLiteral("Send To AssureSign..."), text);
         else
-            QMessageBox::critical(this, QStringLiteral("Send To AssureSign..."), text);
+            Interaction().Error(this, QStringLiteral("Send To AssureSign..."), text);
     };
     OpenFile = [](const QString &path) {
         return IsOpenableStoredFile(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -309,12 +309,12 @@ void TfrmAssureSignDocs::actAddPdfFormExecute(const QString &fileName)
 {
     const qint64 envelope = CurrentEnvelopeId();
     if (envelope <= 0) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("There is no Any Document Envelope Created"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("There is no Any Document Envelope Created"));
         return;
     }
     if (CurrentStatus() != kCreated) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\nYou cannot add a new document to this envelope"));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\nYou cannot add a new document to this envelope"));
         return;
     }
     ParamList params;
@@ -387,7 +387,7 @@ void TfrmAssureSignDocs::actPreviewDocExecute()
         const QString shown = path.isEmpty() ? TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(),
                                                                                    CurrentEnvelopeId(), document, code)
                                              : path;
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(shown));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(shown));
     }
 }
 
@@ -411,7 +411,7 @@ bool TfrmAssureSignDocs::run(const QString &sql, const ParamList &params)
 {
     if (DataModule()->ExecSQL(sql, params))
         return true;
-    QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+    Interaction().Error(this, windowTitle(), DataModule()->LastSQLError());
     return false;
 }
 
@@ -501,9 +501,7 @@ void TfrmAssureSignDocs::actDeleteEnvExecute()
 {
     const qint64 id = CurrentEnvelopeId();
     if (id <= 0 || CurrentStatus() != kCreated || (adsDocs->Active() && !adsDocs->IsEmpty())
-        || QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Envelope?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Envelope?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), id);
@@ -516,9 +514,7 @@ void TfrmAssureSignDocs::actDeleteDocExecute()
     const qint64 envelope = CurrentEnvelopeId();
     const qint64 id = signatureField(adsDocs, "id").toLongLong();
     if (id <= 0
-        || QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Document?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Document?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), id);
@@ -533,9 +529,7 @@ void TfrmAssureSignDocs::actSendExecute()
         return;
     if ((adsMaster->state() == TDataSet::dsEdit || adsMaster->state() == TDataSet::dsInsert) && !PostRow())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Send To AssureSign..."), QStringLiteral(" Do you really want to send this Document to AssureSign?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Send To AssureSign..."), QStringLiteral(" Do you really want to send this Document to AssureSign?")))
         return;
     TdmMain *dm = DataModule();
     TSignatureSender sender(*dm);

@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -296,8 +297,8 @@ void TfrmEditCarComments::reject()
         DBMemo1->DataLink().Write(text.isEmpty() ? QVariant() : QVariant(text));
     }
     if (adsMaster->isEditing()) {
-        const auto answer = QMessageBox::question(
-            this, windowTitle(),
+        const auto answer = Interaction().Box(
+            this, QMessageBox::Question, windowTitle(),
             QStringLiteral("You have inserted/changed Comments. Do you want to save your changes before exit?"),
             QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes) {

@@ -10,6 +10,7 @@
 #include "inventory/photorules.h"
 #include "inventory/previewpictures.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QTime>
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -496,7 +496,7 @@ bool TCarPhotosPage::emptySlot(int slot)
         m_master->FieldByName(QStringLiteral("PICTURE%1").arg(slot))->Clear();
         m_master->Post();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, window()->windowTitle(), e.message());
+        Interaction().Error(this, window()->windowTitle(), e.message());
         return false;
     }
     imgPic.at(slot - 1)->clear();
@@ -507,7 +507,7 @@ void TCarPhotosPage::ClearPhoto(int slot)
 {
     if (slot < 1 || SlotName(slot).isEmpty() || !emptySlot(slot))
         return;
-    QMessageBox::information(this, window()->windowTitle(), QStringLiteral("Picture %1 was cleared.").arg(slot));
+    Interaction().Inform(this, window()->windowTitle(), QStringLiteral("Picture %1 was cleared.").arg(slot));
 }
 
 void TCarPhotosPage::DeletePhoto(int slot)
@@ -516,7 +516,7 @@ void TCarPhotosPage::DeletePhoto(int slot)
     if (name.isEmpty() || !Store()->Delete(VehicleId(), name) || !emptySlot(slot))
         return;
     qDeleteAll(lstServerFiles->findItems(name, Qt::MatchFixedString));
-    QMessageBox::information(this, window()->windowTitle(), QStringLiteral("Picture %1 was deleted.").arg(slot));
+    Interaction().Inform(this, window()->windowTitle(), QStringLiteral("Picture %1 was deleted.").arg(slot));
 }
 
 void TCarPhotosPage::ViewPhoto(int slot)
@@ -532,13 +532,13 @@ void TCarPhotosPage::ViewOtherFile(const QString &entry)
     const QString stored = (separator >= 0 ? entry.left(separator) : entry).trimmed();
     const QString name = PlainStoredName(stored);
     if (name.isEmpty() || !IsOpenableStoredFile(name)) {
-        QMessageBox::critical(this, window()->windowTitle(),
-                              QStringLiteral("Files of this kind are not opened: \"%1\"").arg(stored));
+        Interaction().Error(this, window()->windowTitle(),
+                            QStringLiteral("Files of this kind are not opened: \"%1\"").arg(stored));
         return;
     }
     if (!Store()->Get(VehicleId(), {name}, {PhotoCacheDir + name}) || !QFileInfo::exists(PhotoCacheDir + name)) {
-        QMessageBox::critical(this, window()->windowTitle(),
-                              QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(PhotoCacheDir, name));
+        Interaction().Error(this, window()->windowTitle(),
+                            QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(PhotoCacheDir, name));
         return;
     }
     ExecuteFile(PhotoCacheDir + name, QString(), false, 1, ExecuteNoTimeout);
@@ -585,7 +585,7 @@ void TCarPhotosPage::AdvanceLocal(bool step)
 void TCarPhotosPage::AutoSet(QPushButton *button)
 {
     if (pgFiles->currentWidget() != tsLocal || lstFiles->currentRow() < 0) {
-        QMessageBox::information(this, window()->windowTitle(), QStringLiteral("No local picture selected"));
+        Interaction().Inform(this, window()->windowTitle(), QStringLiteral("No local picture selected"));
         return;
     }
     int count = button->property("count").toInt();
@@ -618,8 +618,7 @@ void TCarPhotosPage::AutoSet(QPushButton *button)
         repaint();
     }
     lstFiles->setCurrentRow(plan.Selection);
-    if (QMessageBox::question(this, window()->windowTitle(), QStringLiteral("Are these %1 photos correct?").arg(count))
-        == QMessageBox::Yes) {
+    if (Interaction().AskYesNo(this, window()->windowTitle(), QStringLiteral("Are these %1 photos correct?").arg(count))) {
         for (int i = 0; i < batch.size(); ++i)
             SetCarPhotoFromFile(i + 1, batch.at(i));
     } else {
@@ -643,7 +642,7 @@ void TCarPhotosPage::EmailPictures()
     }
     QString error;
     if (!SendMail(message, &error))
-        QMessageBox::critical(this, window()->windowTitle(), QStringLiteral("Cannot Create E-Mail For This Vehicle."));
+        Interaction().Error(this, window()->windowTitle(), QStringLiteral("Cannot Create E-Mail For This Vehicle."));
 }
 
 void TCarPhotosPage::ClipboardTick()

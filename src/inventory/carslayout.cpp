@@ -9,10 +9,10 @@
 #include "inventory/inventoryseams.h"
 #include "inventory/mapeditor.h"
 #include "inventory/yardmap.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -60,7 +60,7 @@ void ShowCarsLayout(TdmMain &dataModule, QWidget *parent, const QString &ids, qi
         const QStringList entries = CarsLayoutEntries(dataModule.DataConnection(), ids);
         const QString mapFile = YardMapFile(dataModule, int(yardId), yardId == dataModule.Session.DefaultYardId);
         if (mapFile.isEmpty() || !QFileInfo::exists(mapFile)) {
-            QMessageBox::critical(parent, QStringLiteral("Error"), QStringLiteral("There is NO MAP of Auction Yard \"%1\"!!!").arg(yardName));
+            Interaction().Error(parent, QStringLiteral("Error"), QStringLiteral("There is NO MAP of Auction Yard \"%1\"!!!").arg(yardName));
             return;
         }
         const QString jpeg = QDir(RunTempFolder()).filePath(QStringLiteral("map.jpg"));
@@ -68,6 +68,6 @@ void ShowCarsLayout(TdmMain &dataModule, QWidget *parent, const QString &ids, qi
             throw ZException(QStringLiteral("The map %1 could not be drawn into %2.").arg(mapFile, jpeg));
         TSeam<TInventoryPrints>::Get().CarsLayoutReport(dataModule, jpeg, ids);
     } catch (const ZException &error) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), QStringLiteral("Error was encountered!!!\r\n") + error.message());
+        Interaction().Error(parent, QStringLiteral("Error"), QStringLiteral("Error was encountered!!!\r\n") + error.message());
     }
 }

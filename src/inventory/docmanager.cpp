@@ -8,6 +8,7 @@
 #include "frame/ucl/ucl.h"
 #include "inventory/documentstore.h"
 #include "inventory/photorules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -300,7 +300,7 @@ QString TfrmDocManager::download(const QString &name)
     QDir().mkpath(CacheFolder);
     const QString path = QDir(CacheFolder).filePath(name);
     if (name.isEmpty() || !m_store || !m_store->Get(objectType(), CurrentKey, name, path) || !QFileInfo::exists(path)) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot Download the file \"%1\" from the server!!!").arg(name));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Download the file \"%1\" from the server!!!").arg(name));
         return {};
     }
     return path;
@@ -313,7 +313,7 @@ void TfrmDocManager::actOpenExecute()
         return;
     // A stored file is opened with the desktop's program for it: only documents and pictures.
     if (!IsOpenableStoredFile(name)) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Files of this kind are not opened: \"%1\"").arg(name));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Files of this kind are not opened: \"%1\"").arg(name));
         return;
     }
     const QString path = download(name);
@@ -334,7 +334,7 @@ void TfrmDocManager::actSaveExecute()
         return;
     QFile::remove(target);
     if (!QFile::copy(path, target))
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot write the file \"%1\"!!!").arg(target));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot write the file \"%1\"!!!").arg(target));
 }
 
 void TfrmDocManager::actEmailExecute()
@@ -347,7 +347,7 @@ void TfrmDocManager::actEmailExecute()
         return;
     QString error;
     if (!MailFile(path, &error))
-        QMessageBox::critical(this, windowTitle(), error);
+        Interaction().Error(this, windowTitle(), error);
 }
 
 void TfrmDocManager::actDelExecute()
@@ -364,7 +364,7 @@ void TfrmDocManager::actDelExecute()
     if (deleted)
         Refresh();
     else
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot Delete the file \"%1\" on the server!!!").arg(name));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Delete the file \"%1\" on the server!!!").arg(name));
 }
 
 void TfrmDocManager::actAddExecute()
@@ -382,7 +382,7 @@ void TfrmDocManager::actAddExecute()
     if (stored)
         Refresh();
     else
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot Save the file \"%1\" on the server!!!").arg(file));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Save the file \"%1\" on the server!!!").arg(file));
 }
 
 void TfrmDocManager::done(int result)

@@ -23,6 +23,7 @@
 #include "inventory/careditorseams.h"
 #include "inventory/locate.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -30,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -358,9 +358,9 @@ void TfrmEditCar::FormShow()
     UpdateCaption();
     if (number(adsMaster, "DOVREL_POOL_ID") == 0 && number(adsMaster, "DOVREL_INVENTORY_ID") > 0
         && number(adsMaster, "READYFORSALE") == 0) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("You Can NOT Change This car!\r\nThis Local Copy of Network Vehicle Has No "
-                                             "\"Ready For Sale\" Flag Set."));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("You Can NOT Change This car!\r\nThis Local Copy of Network Vehicle Has No "
+                                           "\"Ready For Sale\" Flag Set."));
         tmrCloser->start();
     }
 }
@@ -535,7 +535,7 @@ bool TfrmEditCar::RefuseClosedEdit()
     CancelAll();
     RecordChanged = false;
     QApplication::beep();
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!"));
+    Interaction().Warn(this, windowTitle(), QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!"));
     return true;
 }
 
@@ -626,10 +626,10 @@ bool TfrmEditCar::SaveInTransaction(bool rewriteDates)
             PostAll();
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return false;
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        Interaction().Error(this, windowTitle(), QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -675,10 +675,9 @@ void TfrmEditCar::reject()
     if (pcCarInfo->currentWidget() == tsLien)
         pcCarInfo->setCurrentWidget(tsDamage);
     if (!ClosingByOk && !ClosingByCancel && (RecordChanged || HoldsRefusedText(*this))
-        && QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("Vehicle has been changed. Do you want to close the Screen without saving "
-                                                "the changes?"))
-               != QMessageBox::Yes)
+        && !Interaction().AskYesNo(this, windowTitle(),
+                                   QStringLiteral("Vehicle has been changed. Do you want to close the Screen without saving "
+                                                  "the changes?")))
         return;
     if (!btnCancel->isEnabled()) {
         // Saved by Apply or a post: the caller re-reads the vehicle.
@@ -744,7 +743,7 @@ void TfrmEditCar::SaveandPrintScreen1Click()
                              + QStringLiteral("_%1.jpg").arg(id);
         if (shot.isNull() || !shot.save(file, "JPG", 100) || !QFileInfo::exists(file)) {
             QApplication::beep();
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot Print Current Car Edit Screen!!!"));
+            Interaction().Warn(this, windowTitle(), QStringLiteral("Cannot Print Current Car Edit Screen!!!"));
             return;
         }
         TSeam<TCarEditorPrints>::Get().PrintScreen(QImage(file));

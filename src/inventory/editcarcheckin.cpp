@@ -20,6 +20,7 @@
 #include "inventory/virtualkeyboard.h"
 #include "intake/intakeeditor.h"
 #include "intake/intakeservices.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -308,7 +308,7 @@ void TfrmEditCarCheckIn::buildOtherPages()
         try {
             query.Open();
         } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
             return;
         }
         for (query.First(); !query.Eof(); query.Next()) {
@@ -583,7 +583,7 @@ void TfrmEditCarCheckIn::actDecodeVINExecute()
     const ParamList answer = DecodeVin(txtVIN->text());
     const qint64 code = answer.asInteger(QStringLiteral("Code"), -1);
     if (code == -1) {
-        QMessageBox::critical(this, QStringLiteral("VIN is incorrect"), answer.asString(QStringLiteral("Message")));
+        Interaction().Error(this, QStringLiteral("VIN is incorrect"), answer.asString(QStringLiteral("Message")));
         return;
     }
     if (code == 1) {
@@ -591,9 +591,8 @@ void TfrmEditCarCheckIn::actDecodeVINExecute()
                                            answer.asString(QStringLiteral("Model")),
                                            answer.asString(QStringLiteral("Engine Type"))}
                                    .join(QLatin1Char(' '));
-        if (QMessageBox::question(this, QStringLiteral("VIN is incorrect"),
-                                  QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n") + values)
-            != QMessageBox::Yes)
+        if (!Interaction().AskYesNo(this, QStringLiteral("VIN is incorrect"),
+                                    QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n") + values))
             return;
     } else if (code != 0) {
         return;
@@ -716,15 +715,14 @@ void TfrmEditCarCheckIn::actCRDeleteExecute()
 {
     if (!adsCR->Active() || adsCR->IsEmpty() || !DataModule())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this CR Problem?"))
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this CR Problem?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), adsCR->FieldByName(QStringLiteral("ID"))->Value().toLongLong());
     const bool deleted = DataModule()->ExecSQL(QStringLiteral("delete from pl_inventory_cr where id=:id"), params);
     openLookup(adsCR, QStringLiteral("id"), VehicleId);
     if (!deleted)
-        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), DataModule()->LastSQLError());
 }
 
 void TfrmEditCarCheckIn::actCRRefreshExecute()

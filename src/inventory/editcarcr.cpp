@@ -16,11 +16,11 @@
 #include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "inventory/editcrdata.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -168,7 +168,7 @@ void TfrmEditCar::actCRDeleteExecute()
         refused = e.message();
     }
     if (!refused.isEmpty())
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The CR Problem could not be deleted.\n%1").arg(refused));
+        Interaction().Error(this, windowTitle(), QStringLiteral("The CR Problem could not be deleted.\n%1").arg(refused));
     // The list shows what the database holds, whether or not the delete went through.
     reopenCRData(QVariant());
 }
@@ -188,7 +188,7 @@ void TfrmEditCar::RunCRReport(int report)
         try {
             adsMaster->Post();
         } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
             return;
         }
     }

@@ -16,13 +16,13 @@
 #include "inventory/locate.h"
 #include "inventory/poolsettings.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -121,7 +121,7 @@ void TfrmEditCar::buildDPVPage()
         try {
             connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
         } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
             return;
         }
         // The server may have chosen another plan: show it, so that a later save keeps it.
@@ -277,7 +277,7 @@ void TfrmEditCar::actVFP_SupportExecute()
 {
     const qint64 vendor = cmbVendor->currentData().toLongLong();
     if (vendor <= 0) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Vendor is not set!!! Cannot open Vendor Fee Plan Screen."));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Vendor is not set!!! Cannot open Vendor Fee Plan Screen."));
         return;
     }
     TSeam<TCarEditorWindows>::Get().VendorFeePlans(*this, vendor);
@@ -302,9 +302,9 @@ void TfrmEditCar::actVFP_ValidateExecute()
                            value("calculated_plan_name"));
     } catch (const ZException &e) {
         adsTemp->Close();
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     adsTemp->Close();
-    QMessageBox::information(this, windowTitle(), message);
+    Interaction().Inform(this, windowTitle(), message);
 }

@@ -8,9 +8,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/pdfformservice.h"
 #include "inventory/editcarparts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
 
@@ -43,7 +43,7 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
     const std::optional<QString> queryFile = TPdfFormService::QueryFileFor(item->text(), item->FileName, item->SupportLevel,
                                                                            &refusal);
     if (!queryFile) {
-        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+        Interaction().Error(this, QStringLiteral("Error"), refusal);
         return;
     }
     // The form reads the vehicle from the database: what is typed goes there first. A save that
@@ -55,7 +55,7 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
     TReportFiles &files = TSeam<TReportFiles>::Get();
     if (!service.FillOneVehicle(QString::number(number(adsMaster, "ID")), files.FindReportFile(item->FileName),
                                 queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile), output)) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }
     openUrl(QUrl::fromLocalFile(output));

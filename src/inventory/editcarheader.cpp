@@ -16,6 +16,7 @@
 #include "intake/intakeservices.h"
 #include "inventory/carheaderrules.h"
 #include "inventory/editcarparts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -591,7 +591,7 @@ void TfrmEditCar::btnVinDecodeClick()
         const QString title = QStringLiteral("VIN is incorrect");
         switch (values.asInteger("code", 2)) {
         case -1:
-            QMessageBox::critical(this, title, values.asString("Message"));
+            Interaction().Error(this, title, values.asString("Message"));
             break;
         case 0:
             ApplyVinDecode(values);
@@ -603,7 +603,7 @@ void TfrmEditCar::btnVinDecodeClick()
                                      + values.asString("Model Year") + QLatin1Char(' ') + values.asString("Make")
                                      + QLatin1Char(' ') + values.asString("Model") + QLatin1Char(' ')
                                      + values.asString("Engine Type");
-            if (QMessageBox::question(this, title, question) == QMessageBox::Yes) {
+            if (Interaction().AskYesNo(this, title, question)) {
                 ApplyVinDecode(values);
                 applyEdits();
             }
@@ -613,7 +613,7 @@ void TfrmEditCar::btnVinDecodeClick()
             break;
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -739,7 +739,7 @@ void TfrmEditCar::btnRepresentativeClick()
         setMaster("FILING_ID", office);
         reloadFeePlans(office);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -804,7 +804,7 @@ void TfrmEditCar::btnCalculateDamageClick()
         const QString damage = GetDamageDescription();
         setMaster("PRIMARY_DAMAGE", damage.isEmpty() ? QVariant() : QVariant(damage));
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -823,7 +823,7 @@ void TfrmEditCar::popAnnouncementsPopup()
                                          "sDesc"),
                           popAnnouncements, [this](QAction *item) { AnnouncementClick(item); }, params);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -869,8 +869,8 @@ void TfrmEditCar::actExecuteBuybackExecute()
                                             int(number(adsMaster, "BUYBACK_BUYER_PROGRAM")), sale->AsDateTime(),
                                             QDateTime::currentDateTime());
     if (buyback.Program <= 0) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("This Car Has No BuyBack Program Purchased!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("This Car Has No BuyBack Program Purchased!"));
         return;
     }
-    QMessageBox::information(this, windowTitle(), BuybackInstructions(buyback));
+    Interaction().Inform(this, windowTitle(), BuybackInstructions(buyback));
 }

@@ -13,12 +13,12 @@
 #include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -97,7 +97,7 @@ void TfrmEditCar::UpdateIntegrationButtons()
 void TfrmEditCar::RunIntegrationStep(const QString &event, const QString &question)
 {
     TdmMain *dm = DataModule();
-    if (!dm || QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!dm || !Interaction().AskYesNo(this, windowTitle(), question))
         return;
     if (!applyEdits())
         return;
@@ -108,7 +108,7 @@ void TfrmEditCar::RunIntegrationStep(const QString &event, const QString &questi
         key.add(QStringLiteral("id"), id);
         // Papers the tow system has not taken yet go with the tow.
         if (!dm->ExecSQL(QStringLiteral("delete from pl_inventory_files where inventory_id=:id and processed is null"), key))
-            QMessageBox::critical(this, windowTitle(), dm->LastSQLError());
+            Interaction().Error(this, windowTitle(), dm->LastSQLError());
     } else if (tow && chkSendDocsTowerApi->isChecked()) {
         storeTowDocuments(id);
     }
@@ -120,7 +120,7 @@ void TfrmEditCar::RunIntegrationStep(const QString &event, const QString &questi
         call.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
         call.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     if (tow && event != QLatin1String("CANCEL_TOW") && chkSendDocsEmail->isChecked())
@@ -143,8 +143,8 @@ void TfrmEditCar::storeTowDocuments(qint64 id)
             || !dm->ExecSQL(QStringLiteral("insert into pl_inventory_files (inventory_id, file_type, file_ext, file_data) "
                                            "values (:id, :type, 'PDF', :data)"),
                             row)) {
-            QMessageBox::critical(this, windowTitle(),
-                                  QStringLiteral("Failed to send Pickup Order and Stickes Electronically to Tower System!"));
+            Interaction().Error(this, windowTitle(),
+                                QStringLiteral("Failed to send Pickup Order and Stickes Electronically to Tower System!"));
             return;
         }
     }

@@ -11,10 +11,10 @@
 #include "frame/tabs/seam.h"
 #include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,7 +116,7 @@ void TfrmEditCar::OpenLienRow()
         try {
             id = dm->NextSequenceValue(QStringLiteral("seq_pl_inventory_dmv"));
         } catch (const ZException &error) {
-            QMessageBox::critical(this, windowTitle(), QStringLiteral("No new lien row: ") + error.message());
+            Interaction().Error(this, windowTitle(), QStringLiteral("No new lien row: ") + error.message());
             return;
         }
         adsDMVData->Append();
@@ -126,7 +126,7 @@ void TfrmEditCar::OpenLienRow()
             adsDMVData->Post();
         } catch (const ZException &e) {
             adsDMVData->Cancel();
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
             return;
         }
         adsDMVData->Edit();

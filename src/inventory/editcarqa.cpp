@@ -23,6 +23,7 @@
 #include "inventory/previewpictures.h"
 #include "frame/tabs/seam.h"
 #include "inventory/careditorseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -134,10 +134,10 @@ TfrmEditCarAssignment::TfrmEditCarAssignment(TdmMain *dataModule, QWidget *paren
                                             params)
                               .toLongLong();
         if (id < 1) {
-            QMessageBox::critical(this, windowTitle(),
-                                  (kind == 1 ? QStringLiteral("This Car Internal ID: %1 does not exist!")
-                                             : QStringLiteral("This Car Stock #: %1 does not exist!"))
-                                      .arg(shown));
+            Interaction().Error(this, windowTitle(),
+                                (kind == 1 ? QStringLiteral("This Car Internal ID: %1 does not exist!")
+                                           : QStringLiteral("This Car Stock #: %1 does not exist!"))
+                                    .arg(shown));
             return;
         }
         OpenCarBySearch(int(id));
@@ -333,7 +333,7 @@ void TfrmEditCarAssignment::PickPayee()
         if (!adsPayee->Active())
             adsPayee->Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     TDBLookupDialog dialog(this);
@@ -369,7 +369,7 @@ void TfrmEditCarAssignment::postTowCall()
     try {
         adsTowCall->Post();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -564,7 +564,7 @@ bool TfrmEditCarAssignment::OpenCarBySearch(int kind)
                                       params)
                           .toLongLong();
     if (id <= 0) {
-        QMessageBox::information(this, windowTitle(), notFound.arg(shown));
+        Interaction().Inform(this, windowTitle(), notFound.arg(shown));
         return false;
     }
     try {
@@ -576,7 +576,7 @@ bool TfrmEditCarAssignment::OpenCarBySearch(int kind)
         RefreshAll();
         LoadLookups();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return false;
     }
     VehicleId = id;
@@ -607,7 +607,7 @@ void TfrmEditCarAssignment::actOpenDPVCarExecute()
     const qint64 partner = fieldNumber(adsMaster, "DPV_NEW_ID") ? fieldNumber(adsMaster, "DPV_NEW_ID")
                                                                  : fieldNumber(adsMaster, "DPV_ORIGINAL_ID");
     if (partner == 0) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("This is not a DPV Car!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("This is not a DPV Car!"));
         return;
     }
     OpenCarBySearch(int(partner));

@@ -17,6 +17,7 @@
 #include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -241,7 +241,7 @@ void TfrmEditCar::buildBuyerPage()
     delivery->Add(QString(), towOut);
     connect(towOut, &QPushButton::clicked, this, [this] {
         if (text(adsMaster, "BUYER_ID").toLongLong() < 1) {
-            QMessageBox::information(this, windowTitle(), QStringLiteral("There is no buyer as the car is not sold!"));
+            Interaction().Inform(this, windowTitle(), QStringLiteral("There is no buyer as the car is not sold!"));
             return;
         }
         pcCarInfo->setCurrentWidget(tsTowOut);
@@ -305,20 +305,19 @@ void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &confir
     if (!connection || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
     if (RecordChanged
-        && QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("You have changed the Vehilce Data.\r\nDo you want to SAVE your changes before ") + saveWhat
-                                     + QStringLiteral("?"))
-               == QMessageBox::Yes
+        && Interaction().AskYesNo(this, windowTitle(),
+                                  QStringLiteral("You have changed the Vehilce Data.\r\nDo you want to SAVE your changes before ") + saveWhat
+                                      + QStringLiteral("?"))
         && !SaveInTransaction())
         return;
-    if (!confirm.isEmpty() && QMessageBox::question(this, windowTitle(), confirm) != QMessageBox::Yes)
+    if (!confirm.isEmpty() && !Interaction().AskYesNo(this, windowTitle(), confirm))
         return;
     if (text(adsMaster, "SALE_DATE").isEmpty()) {
-        QMessageBox::information(this, windowTitle(), notSold);
+        Interaction().Inform(this, windowTitle(), notSold);
         return;
     }
     if (!text(adsMaster, "PAID_DATE").isEmpty()) {
-        QMessageBox::information(this, windowTitle(), paid);
+        Interaction().Inform(this, windowTitle(), paid);
         return;
     }
     // Edits the user chose not to save go, as the row is read again afterwards.
@@ -330,7 +329,7 @@ void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &confir
     try {
         connection->CallProc(procedure, params);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     ShowDPVFigures();
@@ -426,7 +425,7 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
     try {
         RefreshDataSet(adsFutureAuctions);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     if (adsFutureAuctions->IsEmpty())
@@ -488,13 +487,13 @@ bool TfrmEditCar::AuctionMenuClick(TAuctionMenuItem *item)
         return false;
     if (adsMaster->FieldByName(QStringLiteral("SALE_DATE"))->IsNull() == false) {
         QApplication::beep();
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("You Cannot Add This Sold Vehicle Into This Sale Line Of This Auction!!!"));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("You Cannot Add This Sold Vehicle Into This Sale Line Of This Auction!!!"));
         return false;
     }
     if (number(adsMaster, "LEGAL_HOLD") >= 1) {
         QApplication::beep();
-        QMessageBox::critical(
+        Interaction().Error(
             this, windowTitle(),
             QStringLiteral("You Cannot Add This Vehicle with Legal Hold Set Into This Sale Line Of This Auction!!!"));
         return false;
@@ -523,9 +522,9 @@ bool TfrmEditCar::assignToSale(int auctionId, int saleLineId, const QString &emp
     }
     if (!error.isEmpty()) {
         QApplication::beep();
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!%2\r\nError: %3...")
-                                  .arg(stock, emphasis, error));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!%2\r\nError: %3...")
+                                .arg(stock, emphasis, error));
         return false;
     }
     if (adsMaster->isEditing())
@@ -539,8 +538,8 @@ bool TfrmEditCar::assignToSale(int auctionId, int saleLineId, const QString &emp
 void TfrmEditCar::btnAssignToOldAuctionClick()
 {
     if (LastAuctionId < 1) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("The Last Sale is unknown!!! You have not assigned any Vehicle to any Sale yet."));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("The Last Sale is unknown!!! You have not assigned any Vehicle to any Sale yet."));
         return;
     }
     TAuctionMenuItem last(LastAuctionText, nullptr);
@@ -557,8 +556,8 @@ void TfrmEditCar::btnDelFromAuctionClick()
         return;
     if (!adsMaster->FieldByName(QStringLiteral("SALE_DATE"))->IsNull()) {
         QApplication::beep();
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Cannot delete This SOLD Vehicle from This Sale Line of This Auction!"));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("Cannot delete This SOLD Vehicle from This Sale Line of This Auction!"));
         return;
     }
     ParamList params;
@@ -582,7 +581,7 @@ void TfrmEditCar::btnDelFromAuctionClick()
         }
     } catch (const ZException &) {
         QApplication::beep();
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot delete This Vehicle from This Sale Line of This Auction!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot delete This Vehicle from This Sale Line of This Auction!"));
         return;
     }
     ShowCurrentAuction();
@@ -593,10 +592,9 @@ bool TfrmEditCar::changesSavedIfWanted()
     // The user decides whether unsaved changes go first; unsaved ones stay in the editor, and a
     // save writes only what was changed, not what the other window wrote meanwhile.
     if (!RecordChanged
-        || QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
-                                                "openning Charges Screen?"))
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, windowTitle(),
+                                   QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
+                                                  "openning Charges Screen?")))
         return true;
     return applyEdits();
 }
@@ -633,8 +631,8 @@ void TfrmEditCar::actQSaleCarExecute()
                                 .trimmed();
     if (!refusal.isEmpty()) {
         QApplication::beep();
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\n%2").arg(text(adsMaster, "CTRL_NUM"), refusal));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\n%2").arg(text(adsMaster, "CTRL_NUM"), refusal));
         return;
     }
     // The row now carries the sale the server wrote; OK saves nothing over it.

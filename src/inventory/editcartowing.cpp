@@ -19,11 +19,11 @@
 #include "inventory/poolsettings.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUrl>
@@ -205,7 +205,7 @@ void TfrmEditCar::buildLocationPage()
         try {
             openLookup(adsVendorLocations, QStringLiteral("company_id"), companyId, true);
         } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
             return false;
         }
         TDBLookupDialog dialog(this);
@@ -380,9 +380,9 @@ void TfrmEditCar::warnOfYardFilteredSale()
     ParamList params;
     params.add(QStringLiteral("id"), auction);
     if (DataModule()->GetSQLValue(QStringLiteral("select nvl(location_id,0) from pl_auction where id=:id"), params).toLongLong() != 0)
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("This Item is assigned to a SALE. Changing auction Yard may affect it,\r\nas Zelto "
-                                            "supports Yard Filtering for Auctions!!!"));
+        Interaction().Warn(this, windowTitle(),
+                           QStringLiteral("This Item is assigned to a SALE. Changing auction Yard may affect it,\r\nas Zelto "
+                                          "supports Yard Filtering for Auctions!!!"));
 }
 
 void TfrmEditCar::txtTowRBAYardBeforeDropDown()
@@ -392,7 +392,7 @@ void TfrmEditCar::txtTowRBAYardBeforeDropDown()
     try {
         openLookup(adsRBAYard, QStringLiteral("inventory_id"), number(adsMaster, "ID"), true);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -507,7 +507,7 @@ qint64 TfrmEditCar::DeliveryCompanyId() const
 bool TfrmEditCar::addToAddressStore(const QString &question, const QString &findSql, const QString &duplicate,
                                     const QString &insertSql, const ParamList &values, const QString &failure)
 {
-    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), question))
         return false;
     // The look-up compares texts in upper case; a failed look-up counts as "not found".
     bool found = false;
@@ -524,11 +524,11 @@ bool TfrmEditCar::addToAddressStore(const QString &question, const QString &find
         found = false;
     }
     if (found) {
-        QMessageBox::information(this, windowTitle(), duplicate);
+        Interaction().Inform(this, windowTitle(), duplicate);
         return false;
     }
     if (!DataModule()->ExecSQL(insertSql, values)) {
-        QMessageBox::critical(this, windowTitle(), failure + QStringLiteral("\n") + DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), failure + QStringLiteral("\n") + DataModule()->LastSQLError());
         return false;
     }
     return true;
@@ -612,7 +612,7 @@ void TfrmEditCar::ApplyRouteForCounty()
     try {
         routes.Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     if (routes.IsEmpty())
@@ -631,11 +631,11 @@ void TfrmEditCar::btnCalcZoneClick()
     const QString poolZip = PoolText(DataModule(), "zip").trimmed();
     const QString zip = text(adsMaster, "LOCATION_ZIP").trimmed();
     if (poolZip.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Auction Settings do not have auction ZIP."));
+        Interaction().Error(this, windowTitle(), QStringLiteral(" ERROR: Auction Settings do not have auction ZIP."));
         return;
     }
     if (zip.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Location of the Vehicle does not have ZIP."));
+        Interaction().Error(this, windowTitle(), QStringLiteral(" ERROR: Location of the Vehicle does not have ZIP."));
         return;
     }
     QVariant distance;
@@ -645,13 +645,13 @@ void TfrmEditCar::btnCalcZoneClick()
         params.add(QStringLiteral("ZIP2"), zip);
         distance = DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_DISTANCE_ZIP"), params).value(QStringLiteral("RESULT"));
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     // A ZIP without a known centre has no distance: say so rather than pick the zone of 0 miles.
     if (distance.isNull() || !distance.isValid()) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("The distance between ZIP %1 and ZIP %2 is unknown.").arg(poolZip, zip));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("The distance between ZIP %1 and ZIP %2 is unknown.").arg(poolZip, zip));
         return;
     }
     adsZoneFee->SetConnection(DataConnection());
@@ -660,7 +660,7 @@ void TfrmEditCar::btnCalcZoneClick()
     try {
         RefreshDataSet(adsZoneFee);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     editMaster();
@@ -715,7 +715,7 @@ void TfrmEditCar::actSetPickupTimeSimpleExecute()
     try {
         adsSchedPickupSlot->Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     TDBLookupDialog dialog(this);

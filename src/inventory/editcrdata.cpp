@@ -10,6 +10,7 @@
 #include "inventory/carphotostore.h"
 #include "inventory/photorules.h"
 #include "inventory/virtualkeyboard.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,9 +49,9 @@ bool PostOrShow(TAstaClientDataSet *dataSet, QWidget *parent)
         dataSet->Post();
         return true;
     } catch (const ZException &e) {
-        QMessageBox::critical(parent, parent->windowTitle(), e.message());
+        Interaction().Error(parent, parent->windowTitle(), e.message());
     } catch (const std::exception &e) {
-        QMessageBox::critical(parent, parent->windowTitle(), QString::fromUtf8(e.what()));
+        Interaction().Error(parent, parent->windowTitle(), QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -75,12 +75,12 @@ QString TakeVehiclePicture(TdmMain *dataModule, qint64 vehicleId, const QString 
     TCarPhotoStore *store = photoStore(dataModule);
     const QString shrunk = store ? store->Shrink(path) : QString();
     if (shrunk.isEmpty() || !QFileInfo::exists(shrunk)) {
-        QMessageBox::critical(parent, parent->windowTitle(), QStringLiteral("Cannot compress this file/picture to Zelto standard!"));
+        Interaction().Error(parent, parent->windowTitle(), QStringLiteral("Cannot compress this file/picture to Zelto standard!"));
         return {};
     }
     if (!store->Add(vehicleId, shrunk)) {
-        QMessageBox::critical(parent, parent->windowTitle(),
-                              QStringLiteral("The picture could not be stored with the vehicle's photos."));
+        Interaction().Error(parent, parent->windowTitle(),
+                            QStringLiteral("The picture could not be stored with the vehicle's photos."));
         return {};
     }
     return QFileInfo(shrunk).fileName();
@@ -221,7 +221,7 @@ void TfrmEditCRData::ErasePicture()
         return;
     TCarPhotoStore *store = photoStore(DataModule());
     if (!store || !store->Delete(VehicleId, name)) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The picture could not be deleted."));
+        Interaction().Error(this, windowTitle(), QStringLiteral("The picture could not be deleted."));
         return;
     }
     imgPicture->clear();

@@ -7,13 +7,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "inventory/savedsearches.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -214,7 +214,7 @@ bool TfrmEditWorkflow::btnSaveUserSearchesClick()
         ids << QString::number(id);
     if (DataModule()->SetUserSetting(kAllowedSearches, ids.join(QLatin1Char(',')), user) == 1)
         return true;
-    QMessageBox::critical(this, windowTitle(),
-                          QStringLiteral("The searches of %1 were not saved:\r\n%2").arg(user, DataModule()->LastSQLError()));
+    Interaction().Error(this, windowTitle(),
+                        QStringLiteral("The searches of %1 were not saved:\r\n%2").arg(user, DataModule()->LastSQLError()));
     return false;
 }

@@ -9,6 +9,7 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/inventoryseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -203,7 +203,7 @@ void TfrmFaxScannedCarFiles::ApplyAddition(QCheckBox *box)
             prints.WriteChargesInvoice(id, QLatin1String(addition->Charges), file);
     }
     if (!QFileInfo(file).isFile()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Cannot Create PDF File \"%1\"!").arg(file));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Cannot Create PDF File \"%1\"!").arg(file));
         return;
     }
     // The cover page goes first, the invoices last; a file of the same kind is replaced.
@@ -246,5 +246,5 @@ void TfrmFaxScannedCarFiles::SendFiles()
     message.Attachments = Files;
     QString error;
     if (!SendMailMessage || !SendMailMessage(message, &error))
-        QMessageBox::critical(this, windowTitle(), error.isEmpty() ? QStringLiteral("No mail program took the mail.") : error);
+        Interaction().Error(this, windowTitle(), error.isEmpty() ? QStringLiteral("No mail program took the mail.") : error);
 }

@@ -11,11 +11,11 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace {
@@ -219,7 +219,7 @@ void TfrmEditEvents::UpdateActions()
 void TfrmEditEvents::showFailure(const QString &message)
 {
     QApplication::beep();
-    QMessageBox::critical(this, windowTitle(), message);
+    Interaction().Error(this, windowTitle(), message);
 }
 
 void TfrmEditEvents::actAddEventExecute()

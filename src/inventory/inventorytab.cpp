@@ -11,8 +11,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
-#include <QMessageBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -308,9 +308,8 @@ void TfrmActive::actImportTrackerCarsExecute()
 {
     auto *dm = dynamic_cast<TdmMain *>(DataModule());
     if (!dm
-        || QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are You Sure You Want To Import TRACKER Cars?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Are You Sure You Want To Import TRACKER Cars?")))
         return;
     const QString file = PromptTrackerFile ? PromptTrackerFile()
                                            : QFileDialog::getOpenFileName(this, QStringLiteral("Open Tracker Import File"),
@@ -323,7 +322,7 @@ void TfrmActive::actImportTrackerCarsExecute()
     QApplication::restoreOverrideCursor();
     Q_EMIT statusPanelText(0, QString());
     if (!result.Error.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Error"), result.Error);
+        Interaction().Error(this, QStringLiteral("Error"), result.Error);
 }
 
 // ---- TfrmMoveToLot ------------------------------------------------------------------------------

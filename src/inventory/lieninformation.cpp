@@ -11,6 +11,7 @@
 #include "frame/tabs/seam.h"
 #include "inventory/careditorseams.h"
 #include "inventory/lienrules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -224,7 +224,7 @@ bool TfrmParseDMVLinkFeed::ParseFeed(const QString &pasted)
     const bool read = ParseRegistrationFeed(pasted, feed, &error);
     memResult->setPlainText(feed.Report);
     if (!read) {
-        QMessageBox::critical(this, windowTitle(), error);
+        Interaction().Error(this, windowTitle(), error);
         return false;
     }
     for (const auto &[column, value] : feed.Columns)
@@ -256,16 +256,12 @@ bool TfrmParseDMVLinkFeed::ParseFeed(const QString &pasted)
 
 void TfrmParseDMVLinkFeed::actParseExecute()
 {
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do you really want to parse DMVLink Feed?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to parse DMVLink Feed?")))
         return;
     const QString pasted = memFeed->toPlainText();
     if (pasted.trimmed().isEmpty()
-        && QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("Do you really want to parse Empty DMVLink Feed?\r\nIt will clear All previous values"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        && !Interaction().AskYesNo(this, windowTitle(),
+                                   QStringLiteral("Do you really want to parse Empty DMVLink Feed?\r\nIt will clear All previous values")))
         return;
     ParseFeed(pasted);
 }
@@ -273,7 +269,7 @@ void TfrmParseDMVLinkFeed::actParseExecute()
 bool TfrmParseDMVLinkFeed::ApplyInquiryReply(const QString &reply)
 {
     if (const QString refusal = InquiryReplyError(reply); !refusal.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), refusal);
+        Interaction().Error(this, windowTitle(), refusal);
         return false;
     }
     const auto tag = [&reply](const char *name) { return InquiryTag(reply, QLatin1String(name)); };
@@ -282,7 +278,7 @@ bool TfrmParseDMVLinkFeed::ApplyInquiryReply(const QString &reply)
     // A date that does not read stops the parse before anything is written, as in the feed.
     for (const auto &[column, name] : dates) {
         if (!tag(name).isEmpty() && !RegistrationDate(tag(name)).isValid()) {
-            QMessageBox::critical(this, windowTitle(), QStringLiteral("'%1' is not a valid date").arg(tag(name)));
+            Interaction().Error(this, windowTitle(), QStringLiteral("'%1' is not a valid date").arg(tag(name)));
             return false;
         }
     }
@@ -320,13 +316,11 @@ void TfrmParseDMVLinkFeed::actDDIInquiryExecute()
     TdmMain *dm = DataModule();
     if (!dm || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Send To DDI..."), QStringLiteral(" Do you really want to send this VIN to DDI?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Send To DDI..."), QStringLiteral(" Do you really want to send this VIN to DDI?")))
         return;
     const QUrl url = TSignatureSender::ServiceRequest(dm->GetUserSetting(QStringLiteral("DDI_URL")));
     if (!url.isValid()) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("DDI Error:\r\nThe setting DDI_URL is not an https address"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("DDI Error:\r\nThe setting DDI_URL is not an https address"));
         return;
     }
     QString phone;
@@ -342,9 +336,9 @@ void TfrmParseDMVLinkFeed::actDDIInquiryExecute()
     const TSignatureReply reply = HttpPost(url, body);
     QApplication::restoreOverrideCursor();
     if (reply.Status != 200) {
-        QMessageBox::critical(this, windowTitle(),
-                              reply.Status == 0 ? QStringLiteral("DDI Error:\r\n%1").arg(reply.Error)
-                                                : QStringLiteral("DDI Error:\r\n[HTTP Result:%1] %2").arg(reply.Status).arg(reply.StatusText));
+        Interaction().Error(this, windowTitle(),
+                            reply.Status == 0 ? QStringLiteral("DDI Error:\r\n%1").arg(reply.Error)
+                                              : QStringLiteral("DDI Error:\r\n[HTTP Result:%1] %2").arg(reply.Status).arg(reply.StatusText));
         return;
     }
     QDir().mkpath(ReplyFolder);
@@ -362,7 +356,7 @@ void TfrmParseDMVLinkFeed::actApplyExecute()
     try {
         PostAll();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, windowTitle(), error.message());
+        Interaction().Error(this, windowTitle(), error.message());
     }
     UpdateActions();
 }
@@ -371,7 +365,7 @@ bool TfrmParseDMVLinkFeed::lienholderChosen()
 {
     if (text(adsDMVData, QStringLiteral("LIENHOLDER_ID")).toLongLong() > 0)
         return true;
-    QMessageBox::critical(this, windowTitle(), QStringLiteral("Lienholder is not selected in Lienholder dropdown!"));
+    Interaction().Error(this, windowTitle(), QStringLiteral("Lienholder is not selected in Lienholder dropdown!"));
     pgMain->setCurrentWidget(tsLienData);
     cmbLienholder->setFocus();
     return false;

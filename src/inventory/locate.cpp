@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/listprompts.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QPointer>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -122,7 +122,7 @@ void TfrmYearMakeModel::done(int result)
         bool ok = false;
         const int y = year.toInt(&ok);
         if (!year.isEmpty() && (!ok || !QDate(y, 1, 1).isValid() || y < 1)) {
-            QMessageBox::critical(this, QApplication::applicationName(), QStringLiteral("Incorrect year."));
+            Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Incorrect year."));
             txtYear->setFocus();
             return;
         }
@@ -264,8 +264,8 @@ void TfrmLocate::ApplyMenuFilter(int code, const QString &value, const QString &
 void TfrmLocate::itmCarIDClick(int code, const QString &caption)
 {
     if ((code == 104 || code == 105 || code == 110) && FilterCount() == 0) {
-        QMessageBox::critical(this, QApplication::applicationName(),
-                              QStringLiteral("This Find is only available when the grid is not empty."));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("This Find is only available when the grid is not empty."));
         return;
     }
     TfrmChildCarData::itmCarIDClick(code, caption);
@@ -358,7 +358,7 @@ void TfrmLocate::FindVendorCheck()
         return;
     // A check number is digits; anything else would reach the condition's text.
     if (!CarFilter::IsDigits(number)) {
-        QMessageBox::warning(this, QApplication::applicationName(), QStringLiteral("A check # is made of digits only."));
+        Interaction().Warn(this, QApplication::applicationName(), QStringLiteral("A check # is made of digits only."));
         return;
     }
     rawFind(QStringLiteral("Check # = %1").arg(number),
@@ -648,7 +648,7 @@ void TfrmLocate::buildFinds()
         if (id.isEmpty())
             return;
         if (!CarFilter::IsDigits(id)) {
-            QMessageBox::warning(this, QApplication::applicationName(), QStringLiteral("An Elec.Tr.ID is made of digits only."));
+            Interaction().Warn(this, QApplication::applicationName(), QStringLiteral("An Elec.Tr.ID is made of digits only."));
             return;
         }
         rawFind(QStringLiteral("Elec.Tr.ID = %1").arg(id),
@@ -662,7 +662,7 @@ void TfrmLocate::buildFinds()
             return;
         const QString id = answer.Value.trimmed();
         if (!CarFilter::IsDigits(id)) {
-            QMessageBox::warning(this, QApplication::applicationName(), QStringLiteral("A payment ID is made of digits only."));
+            Interaction().Warn(this, QApplication::applicationName(), QStringLiteral("A payment ID is made of digits only."));
             return;
         }
         rawFind(QStringLiteral("Adv.Vendor Payment: %1").arg(id),
@@ -778,15 +778,10 @@ void TfrmLocate::setForcedDPVPrice()
     const QVariant key = CurrentKey();
     if (key.isNull())
         return;
-    if (!DetailValue("vendor_billed_date").toString().trimmed().isEmpty()
-        && QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    const QString billed = QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?");
+    if (!DetailValue("vendor_billed_date").toString().trimmed().isEmpty() && !Interaction().AskYesNo(this, windowTitle(), billed))
         return;
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are You Sure You Want To Set Forced DPV Price?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You Sure You Want To Set Forced DPV Price?")))
         return;
     // The car editor opens on its DPV page with the price to type.
     if (EditCar(key.toLongLong(), 5))
@@ -819,8 +814,8 @@ void TfrmLocate::actDecodeVINExecute()
     });
     RefreshList(false);
     if (!failed.isEmpty())
-        QMessageBox::warning(this, QApplication::applicationName(),
-                             QStringLiteral("The decoded data could not be set for these vehicles:\n") + failed.join(QLatin1Char('\n')));
+        Interaction().Warn(this, QApplication::applicationName(),
+                           QStringLiteral("The decoded data could not be set for these vehicles:\n") + failed.join(QLatin1Char('\n')));
 }
 
 void TfrmLocate::actMarkTitleSentExecute()
@@ -844,7 +839,7 @@ void TfrmLocate::actMarkTitleSentExecute()
                                         "id=:id and title_buyer_sent_date is null"),
                          params)
             || !dm->AddInventoryComment(key.toInt(), answer.Value2, 1)) {
-            QMessageBox::critical(this, QApplication::applicationName(), dm->LastSQLError());
+            Interaction().Error(this, QApplication::applicationName(), dm->LastSQLError());
             return;
         }
         transaction.commit();

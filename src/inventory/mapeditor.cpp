@@ -3,6 +3,7 @@
 #include "frame/controls/controlsaccessible.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -425,7 +425,7 @@ bool TfrmMap::EditMap(const QString &fileName, QWidget *parent)
     if (form.exec() != QDialog::Accepted)
         return false;
     if (!form.SaveFile(fileName)) {
-        QMessageBox::critical(parent, QStringLiteral("Map"), QStringLiteral("The map could not be written to %1.").arg(fileName));
+        Interaction().Error(parent, QStringLiteral("Map"), QStringLiteral("The map could not be written to %1.").arg(fileName));
         return false;
     }
     return true;
@@ -458,7 +458,7 @@ void EditYardMap(QWidget *parent, TdmMain &dataModule, int yardId, bool defaultY
         return;
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (TfrmMap::EditMap(file, parent) && !dataModule.UploadClientFile(file))
-        QMessageBox::warning(parent, QStringLiteral("Map"),
-                             QStringLiteral("The map was saved here but could not be sent to the server; other workstations "
-                                            "keep the previous map."));
+        Interaction().Warn(parent, QStringLiteral("Map"),
+                           QStringLiteral("The map was saved here but could not be sent to the server; other workstations "
+                                          "keep the previous map."));
 }

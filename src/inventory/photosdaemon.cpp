@@ -9,6 +9,7 @@
 #include "inventory/photorules.h"
 #include "inventory/poolsettings.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -214,7 +214,7 @@ bool TCarPhotosDaemon::StartDaemon()
     else if (!QDir().mkpath(txtDoneDirName->text()) || !QDir().mkpath(txtDupsDirName->text()))
         problem = QStringLiteral("Invalid Done directory");
     if (!problem.isEmpty()) {
-        QMessageBox::critical(this, QApplication::applicationName(), problem);
+        Interaction().Error(this, QApplication::applicationName(), problem);
         return false;
     }
     tmrScan->start(spnDelayCar->value() * 1000);

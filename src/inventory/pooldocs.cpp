@@ -6,13 +6,13 @@
 #include "inventory/documentrules.h"
 #include "inventory/documentstore.h"
 #include "inventory/photorules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -81,7 +81,7 @@ void TfrmPoolDocs::showEvent(QShowEvent *event)
     for (QAction *a : {actViewFile, actStoreFile, actDeleteFile, actRefreshFileList})
         a->setEnabled(!ParamsMissing);
     if (ParamsMissing) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Parameters Are BAD! No Files To Display!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Parameters Are BAD! No Files To Display!"));
         return;
     }
     setWindowTitle(ObjectDocumentsCaption(ObjectType));
@@ -118,14 +118,14 @@ void TfrmPoolDocs::actViewFileExecute()
     if (name.isEmpty() || ParamsMissing)
         return;
     if (!IsOpenableStoredFile(name)) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Files of this kind are not opened: \"%1\"").arg(name));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Files of this kind are not opened: \"%1\"").arg(name));
         return;
     }
     const QString folder = LocalFolder();
     QDir().mkpath(folder);
     const QString path = folder + name;
     if (!m_store || !m_store->Get(ObjectType, ObjectId, name, path) || !QFileInfo::exists(path)) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(folder, name));
+        Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(folder, name));
         return;
     }
     if (OpenFile)
@@ -151,8 +151,7 @@ void TfrmPoolDocs::actDeleteFileExecute()
 {
     const QString name = selectedName();
     if (name.isEmpty() || ParamsMissing
-        || QMessageBox::question(this, windowTitle(), QStringLiteral("Are You Sure You Want To Delete This File?"))
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You Sure You Want To Delete This File?")))
         return;
     if (m_store)
         m_store->Delete(ObjectType, ObjectId, name);

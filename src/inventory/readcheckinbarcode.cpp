@@ -13,6 +13,7 @@
 #include "inventory/checkinrules.h"
 #include "inventory/editcarcheckin.h"
 #include "inventory/virtualkeyboard.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -260,7 +260,7 @@ void TfrmReadCheckInBarcode::actFindInInventoryExecute()
     try {
         RefreshDataSet(adsMaster);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     UpdateActions();
@@ -288,14 +288,14 @@ void TfrmReadCheckInBarcode::openEditor(const QVariant &key, bool insert)
     try {
         result = checkIn->Execute(key, insert);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
     if (result == ModalResult::Ok && checkIn->AssignToAuction) {
         QDate date = QDate::currentDate();
         if (PromptAuctionDate && PromptAuctionDate(date)) {
             const QString run = AssignToAuction ? AssignToAuction(checkIn->VehicleId, date) : QString();
             if (!run.isEmpty())
-                QMessageBox::information(this, windowTitle(), QStringLiteral("Vehicle was assigned to auction as Run #%1").arg(run));
+                Interaction().Inform(this, windowTitle(), QStringLiteral("Vehicle was assigned to auction as Run #%1").arg(run));
         }
     }
     actClearAllExecute();
@@ -333,7 +333,7 @@ void TfrmReadCheckInBarcode::actPrintCarStickerExecute()
 bool TfrmReadCheckInBarcode::CheckVinPosition(QLineEdit *box)
 {
     if (!IsValidVinStart(box->text())) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("VIN position must be greater than 0!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("VIN position must be greater than 0!"));
         box->setFocus();
         box->selectAll();
         return false;
@@ -341,7 +341,7 @@ bool TfrmReadCheckInBarcode::CheckVinPosition(QLineEdit *box)
     if (TdmMain *dm = DataModule()) {
         const QString name = box == txtVINTitleStarts ? kTitleSetting : kVinSetting;
         if (dm->SetUserSetting(name, box->text().trimmed()) != 1)
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("The position could not be saved: ") + dm->LastSQLError());
+            Interaction().Warn(this, windowTitle(), QStringLiteral("The position could not be saved: ") + dm->LastSQLError());
     }
     return true;
 }

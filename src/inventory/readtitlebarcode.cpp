@@ -9,13 +9,13 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 #include "inventory/checkinrules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -186,7 +186,7 @@ void TfrmReadTitleBarcode::LoadData()
         try {
             RefreshDataSet(adsTitleCode);
         } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
         }
     }
     memoBarcode->setFocus();
@@ -224,7 +224,7 @@ void TfrmReadTitleBarcode::openMaster()
     try {
         RefreshDataSet(adsMaster);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
     UpdateActions();
 }
@@ -242,9 +242,8 @@ bool TfrmReadTitleBarcode::actUpdateInventoryExecute()
     TdmMain *dm = DataModule();
     if (!dm || !adsMaster->Active() || adsMaster->IsEmpty())
         return false;
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Do you want to UPDATE an Inventory Record by setting title date and title number?"))
-        != QMessageBox::Yes)
+    const QString question = QStringLiteral("Do you want to UPDATE an Inventory Record by setting title date and title number?");
+    if (!Interaction().AskYesNo(this, windowTitle(), question))
         return false;
     // The date column comes from the fixed list of modes; every value is bound.
     const QString column = DateColumn(Mode).toLower();
@@ -264,7 +263,7 @@ bool TfrmReadTitleBarcode::actUpdateInventoryExecute()
             .arg(column),
         params);
     if (!written)
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The vehicle was not updated:\n") + dm->LastSQLError());
+        Interaction().Error(this, windowTitle(), QStringLiteral("The vehicle was not updated:\n") + dm->LastSQLError());
     actRefreshInventoryDataExecute();
     return written;
 }

@@ -11,13 +11,13 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/localtable.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -274,7 +274,7 @@ bool TfrmRenumberInventory::AddEntry(const QString &stock, const QString &row, c
         adsTempInventory->FieldByName(kStock)->SetValue(stock.trimmed());
     } catch (const EConvertError &error) {
         adsTempInventory->Cancel();
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     adsTempInventory->FieldByName(kRow)->SetValue(row.toUpper());
@@ -292,8 +292,8 @@ void TfrmRenumberInventory::copyColumn(const QString &fieldName)
     for (int row = 0; row < adsTempInventory->RecordCount(); ++row)
         text += TField::ValueText(adsTempInventory->CellValue(row, field->Index())) + QStringLiteral("\r\n");
     QGuiApplication::clipboard()->setText(text);
-    QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(field->FieldName().toUpper()));
+    Interaction().Inform(this, windowTitle(),
+                         QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(field->FieldName().toUpper()));
 }
 
 // A change of an entry outside a run: a written row stays as it was; any other row must be
@@ -305,7 +305,7 @@ void TfrmRenumberInventory::rowEdited(int column)
     if (adsTempInventory->FieldByName(kDone)->AsInteger() == 1) {
         QTimer::singleShot(0, this, [this] {
             adsTempInventory->Cancel();
-            QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Vehicle You try to EDIT was DONE!!!"));
+            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Vehicle You try to EDIT was DONE!!!"));
         });
         return;
     }
@@ -341,7 +341,7 @@ void TfrmRenumberInventory::btnValidateClick()
 {
     postPending();
     if (adsTempInventory->IsEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records to Validate!!!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There are no records to Validate!!!"));
         return;
     }
     showResultColumns(true, adsTempInventory->FieldByName(kDone)->Visible);
@@ -353,19 +353,17 @@ void TfrmRenumberInventory::btnValidateClick()
 void TfrmRenumberInventory::btnRenumberClick()
 {
     postPending();
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to RENUMBER the Validated Vehicles?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to RENUMBER the Validated Vehicles?")))
         return;
     if (adsTempInventory->IsEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records for Renumbering!!!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There are no records for Renumbering!!!"));
         return;
     }
     showResultColumns(true, true);
     const QList<TRenumberEntry> entries = Entries();
     const QString request = RenumberRequest(entries);
     if (request.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no vehicles to be RENUMBER."));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There are no vehicles to be RENUMBER."));
         return;
     }
     // One server call writes the walk; each line answers for itself, so a refused one stays
@@ -380,7 +378,7 @@ void TfrmRenumberInventory::btnRenumberClick()
         for (int row = 0; row < call.RecordCount(); ++row)
             answers.append({call.CellValue(row, 1).toInt() == 1, call.CellValue(row, 2).toString()});
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     const QScopedValueRollback running(m_running, true);

@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -167,7 +167,7 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
             return;
         const std::optional<Money> fee = Money::fromDecimalText(typed);
         if (!fee) {
-            QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("'%1' is not a valid amount").arg(typed));
+            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("'%1' is not a valid amount").arg(typed));
             edtTransferFee->setText(number(m_typedFee.value_or(TransferFee)));
             return;
         }
@@ -287,9 +287,9 @@ void TfrmSettlementCalculator::btnRefreshRateClick()
     edtSalesTaxRate->setText(value ? reply->trimmed() : QString());
     // A settlement without its tax is wrong by the whole tax: the user hears of it.
     if (RateMissing)
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The sales-tax rate of ZIP \"%1\" could not be had; the settlements count no sales tax.")
-                                 .arg(zip.trimmed()));
+        Interaction().Warn(this, windowTitle(),
+                           QStringLiteral("The sales-tax rate of ZIP \"%1\" could not be had; the settlements count no sales tax.")
+                               .arg(zip.trimmed()));
 }
 
 Rate TfrmSettlementCalculator::rate() const
@@ -337,7 +337,7 @@ void TfrmSettlementCalculator::btnSettlementsClick()
     try {
         btnApplyClick();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     if (!adsMaster->isEditing())
@@ -396,16 +396,14 @@ void TfrmSettlementCalculator::CopySettlements(bool notRetaining, bool retaining
 
 void TfrmSettlementCalculator::btnSaveTransferFeeClick()
 {
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do You Want To Save this value as new TitleTransfer Fee?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do You Want To Save this value as new TitleTransfer Fee?")))
         return;
     TdmMain *dm = DataModule();
     if (!dm)
         return;
     // The database keeps the fee for administrators; what it refuses is shown.
     if (dm->SetUserSetting(kTransferFee, edtTransferFee->text().trimmed(), QStringLiteral("*")) != 1) {
-        QMessageBox::critical(this, QStringLiteral("Error"), dm->LastSQLError());
+        Interaction().Error(this, QStringLiteral("Error"), dm->LastSQLError());
         return;
     }
     TransferFee = feeOf(dm->GetUserSetting(kTransferFee));

@@ -6,9 +6,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 
 TfrmWorkflow::TfrmWorkflow(QWidget *parent)
@@ -116,7 +116,7 @@ void TfrmWorkflow::addSavedSearches()
                          searches.FieldByName(QStringLiteral("sdesc"))->AsString(),
                          searches.FieldByName(QStringLiteral("svalue"))->AsString()});
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     QMenu *group = nullptr;
