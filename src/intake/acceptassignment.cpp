@@ -12,6 +12,7 @@
 #include "intake/intakeseams.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
+#include "frame/interaction/interaction.h"
 
 #include <QToolButton>
 #include <QButtonGroup>
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -491,7 +491,7 @@ void TfrmAcceptAssignment::btnDecodeVinClick()
     try {
         DecodeVinInto(txtVIN->text(), Key.toLongLong(), false, QStringLiteral("At least One Duplicate Found"));
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -581,7 +581,7 @@ void TfrmAcceptAssignment::ValidateAssignment()
             setMaster("vfp_id", findings.TakePlanId);
         memoValidation->setPlainText(findings.Lines.join(QLatin1Char('\n')));
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 

@@ -14,13 +14,13 @@
 #include "intake/intakeseams.h"
 #include "intake/towdeskseams.h"
 #include "intake/vendorfees.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -296,7 +296,7 @@ bool TfrmEditCarStored::ApplyChanges()
             if (ds->Active() && ds->isEditing())
                 ds->Post();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     return true;
@@ -339,7 +339,7 @@ bool TfrmEditCarStored::policeReleaseGiven(const QString &message)
     if (!hasDetail() || adsDetail->FieldByName(QStringLiteral("police_require_release"))->Value().toInt() == 0
         || !adsMaster->FieldByName(QStringLiteral("police_release_date"))->IsNull())
         return true;
-    QMessageBox::information(this, windowTitle(), message.arg(stockNumber()));
+    Interaction().Inform(this, windowTitle(), message.arg(stockNumber()));
     if (QWidget *date = findChild<QWidget *>(QStringLiteral("dtpPoliceReleaseDate")))
         date->setFocus();
     return false;
@@ -375,14 +375,13 @@ void TfrmEditCarStored::MoveOffLot()
         params));
     int confirmed = 0;
     if (balance && !balance->isZero()) {
-        if (!dm->IsPrivilegedUser()
-            || QMessageBox::question(this, windowTitle(),
-                                     QStringLiteral("This Vehicle (Stock # %1) is Unbalanced!\r\nDO YOU WANT TO MOVE THIS UNBALANCED "
-                                                    "VEHICLE OFF THE LOT ANYWAY?")
-                                         .arg(stockNumber()),
-                                     QMessageBox::Yes | QMessageBox::No)
-                   != QMessageBox::Yes) {
-            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+        if (!dm->IsPrivilegedUser() ||
+            !Interaction().AskYesNo(
+                this, windowTitle(),
+                QStringLiteral("This Vehicle (Stock # %1) is Unbalanced!\r\nDO YOU WANT TO MOVE THIS UNBALANCED "
+                               "VEHICLE OFF THE LOT ANYWAY?")
+                    .arg(stockNumber()))) {
+            Interaction().Error(this, QStringLiteral("Error"), refusal);
             return;
         }
         confirmed = 1;
@@ -394,7 +393,7 @@ void TfrmEditCarStored::MoveOffLot()
         move.ParamByName(QStringLiteral("confirmed"))->SetValue(confirmed);
         move.Open();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     rereadVehicle();
@@ -405,7 +404,7 @@ void TfrmEditCarStored::rereadVehicle()
     try {
         RefreshDataSet(adsMaster);
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }
 
@@ -417,6 +416,6 @@ void TfrmEditCarStored::DecodeVinClick()
     try {
         DecodeVinInto(vin->AsString().trimmed().toUpper(), Key.toLongLong(), true, QStringLiteral("Duplicate Found"));
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }

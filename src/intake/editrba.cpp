@@ -13,13 +13,13 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "intake/intakeeditor.h"
+#include "frame/interaction/interaction.h"
 
 #include <QToolButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -379,13 +379,11 @@ void TfrmEditRBA::addOrEdit(const TRuleKind &kind, bool add)
 void TfrmEditRBA::remove(const TRuleKind &kind)
 {
     const QVariant id = IntakeValue(kind.data, "id");
-    if (!id.isValid()
-        || QMessageBox::question(this, windowTitle(), QStringLiteral("Do you want to Delete this record?"),
-                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!id.isValid() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to Delete this record?")))
         return;
     // A refused delete leaves the row, which the refreshed list then shows, and says why.
     if (!DataModule()->ExecSQL(QStringLiteral("delete from %1 where id=%2").arg(kind.table).arg(id.toLongLong())))
-        QMessageBox::critical(this, QStringLiteral("Error"), DataModule()->LastSQLError());
+        Interaction().Error(this, QStringLiteral("Error"), DataModule()->LastSQLError());
     if (kind.data == adsMaster)
         actRefreshGrid->trigger();
     else

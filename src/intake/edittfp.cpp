@@ -10,9 +10,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "intake/intakeeditor.h"
 #include "intake/towcallrules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -222,7 +222,7 @@ bool TfrmEditTFP::PostLine()
     if (!adsTFPDetails->isEditing())
         return true;
     if (const QString refusal = LineCheckMessage(); !refusal.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+        Interaction().Error(this, QStringLiteral("Error"), refusal);
         return false;
     }
     return navDetails->PostRow();

@@ -12,6 +12,7 @@
 #include "frame/ucl/ucl.h"
 #include "intake/intakerules.h"
 #include "intake/intakeseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -327,7 +327,7 @@ void TfrmEditTow::AfterFinishEdit()
         adsMaster->Open();
         sendDocuments();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 

@@ -15,12 +15,12 @@
 #include "intake/intakeeditor.h"
 #include "intake/intakeservices.h"
 #include "intake/towcallvalues.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -267,17 +267,17 @@ void TfrmEditTowCall::buildActions()
     });
     connect(actRefreshCarTotals, &QAction::triggered, this, &TfrmEditTowCall::refreshItemRow);
     connect(actClearPayeeId, &QAction::triggered, this, [this] {
-        if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?"),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes
-            || !adsTowCallCars->Active() || adsTowCallCars->IsEmpty())
+        if (!Interaction().AskYesNo(this, windowTitle(),
+                                    QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?")) ||
+            !adsTowCallCars->Active() || adsTowCallCars->IsEmpty())
             return;
         setItem("invoice_orgbox_id", QVariant());
         adsTowCallCars->Post();
     });
     connect(actClearPayee, &QAction::triggered, this, [this] {
-        if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?"),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes
-            || !adsTowCallCars->Active() || adsTowCallCars->IsEmpty())
+        if (!Interaction().AskYesNo(this, windowTitle(),
+                                    QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")) ||
+            !adsTowCallCars->Active() || adsTowCallCars->IsEmpty())
             return;
         for (const char *column : {"invoice_orgbox_id", "payee_name", "payee_address", "payee_city", "payee_state", "payee_zip"})
             setItem(column, QVariant());
@@ -557,7 +557,7 @@ bool TfrmEditTowCall::PostTowCallData()
 bool TfrmEditTowCall::postChecked(TAstaClientDataSet *dataSet, const QString &message)
 {
     if (!message.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), message);
+        Interaction().Error(this, windowTitle(), message);
         return false;
     }
     dataSet->Post();
@@ -699,7 +699,7 @@ void TfrmEditTowCall::AddPayment()
 bool TfrmEditTowCall::DeleteItem()
 {
     if (adsTowCallCars->RecordCount() <= 1) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You Cannot Delete The Last Vehicle/Item!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("You Cannot Delete The Last Vehicle/Item!"));
         return false;
     }
     return navCars->DeleteRow();
@@ -708,7 +708,7 @@ bool TfrmEditTowCall::DeleteItem()
 bool TfrmEditTowCall::DeleteTruck()
 {
     if (adsTowCallTrucks->RecordCount() <= 1) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You Cannot Delete The Last Truck!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("You Cannot Delete The Last Truck!"));
         return false;
     }
     return navTrucks->DeleteRow();
@@ -811,13 +811,13 @@ void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const QVar
     const int code = answer.value(QStringLiteral("code")).toInt();
     const auto value = [&answer](const char *name) { return answer.value(QLatin1String(name)).toString(); };
     if (code == -1) {
-        QMessageBox::critical(parent, parent->windowTitle(), QStringLiteral("VIN Decoder Error: ") + value("Message"));
+        Interaction().Error(parent, parent->windowTitle(), QStringLiteral("VIN Decoder Error: ") + value("Message"));
         return;
     }
     if (code == 1) {
         const QString question = QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
             + QStringList{value("Model Year"), value("Make"), value("Model"), value("Body Type")}.join(QLatin1Char(' '));
-        if (QMessageBox::question(parent, parent->windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (!Interaction().AskYesNo(parent, parent->windowTitle(), question))
             return;
     } else if (code != 0) {
         return;

@@ -17,6 +17,7 @@
 #include "intake/towdeskseams.h"
 #include "intake/vendorfees.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QEvent>
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,8 +33,7 @@ namespace {
 
 bool askedYes(QWidget *parent, const QString &question)
 {
-    return QMessageBox::question(parent, parent->windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return Interaction().AskYesNo(parent, parent->windowTitle(), question);
 }
 
 } // namespace
@@ -203,7 +202,7 @@ void TfrmEditTowCall::decodeInventoryVin()
     try {
         DecodeVinIntoRow(this, *DataModule(), adsCar, DecodeVin, vin, ItemInventoryId(), true, QStringLiteral("Duplicate Found"));
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }
 
@@ -369,8 +368,8 @@ bool TfrmEditTowCall::CreateInventory()
     }
     rereadCall(item);
     if (ItemInventoryId() <= 0) {
-        QMessageBox::critical(this, windowTitle(),
-                              failure.isEmpty() ? QStringLiteral("Inventory Items Was Not Created! Please Try Again...") : failure);
+        Interaction().Error(this, windowTitle(),
+                            failure.isEmpty() ? QStringLiteral("Inventory Items Was Not Created! Please Try Again...") : failure);
         return false;
     }
     if (askedYes(this, QStringLiteral("Do You Want To Open Car Edit Screen To Verify All Information?")))
@@ -395,7 +394,7 @@ bool TfrmEditTowCall::ClearInventory()
     // The link and the moved charges change together on the server, or not at all.
     const bool done = dm->ExecSQL(QStringLiteral("select pl_tow_call_clear_inventory(:id)"), params);
     if (!done)
-        QMessageBox::warning(this, windowTitle(), dm->LastSQLError());
+        Interaction().Warn(this, windowTitle(), dm->LastSQLError());
     rereadCall(item);
     return done;
 }

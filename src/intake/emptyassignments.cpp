@@ -9,13 +9,13 @@
 #include "frame/bases/gridpopup.h"
 #include "frame/tabs/seam.h"
 #include "intake/intakeseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -154,7 +154,7 @@ bool TfrmCreateEmptyAssignments::CreateAssignments(int count)
     try {
         create.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return false;
     }
     return true;
@@ -178,9 +178,8 @@ void TfrmCreateEmptyAssignments::CreateMore()
     const std::optional<int> count = answer ? ParseCount(*answer) : std::nullopt;
     if (!count)
         return;
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(*count),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(*count)))
         return;
     if (CreateAssignments(*count))
         actRefreshGridExecute();
@@ -211,9 +210,8 @@ void TfrmCreateEmptyAssignments::DeleteSelected()
     const QList<qint64> ids = SelectedIds();
     if (!dm || ids.isEmpty())
         return;
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Are You Sure You Want To Delete %1 Selected Assignment(s)?").arg(ids.size()),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are You Sure You Want To Delete %1 Selected Assignment(s)?").arg(ids.size())))
         return;
     // The ids are the list's own integers; the server deletes only the pool's rows that are
     // still empty and answers the stock numbers it kept.
@@ -236,9 +234,9 @@ void TfrmCreateEmptyAssignments::DeleteSelected()
     Grid->clearSelection();
     actRefreshGridExecute();
     if (done && !kept.isEmpty())
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("These assignments were filled in meanwhile and were not deleted: Stock # ")
-                                 + kept.join(QStringLiteral(", ")));
+        Interaction().Warn(this, windowTitle(),
+                           QStringLiteral("These assignments were filled in meanwhile and were not deleted: Stock # ") +
+                               kept.join(QStringLiteral(", ")));
 }
 
 void TfrmCreateEmptyAssignments::ToggleSelection()

@@ -8,10 +8,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "intake/intakerules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -323,26 +323,23 @@ int DecodeVinIntoRow(QWidget *parent, TdmMain &dm, TAstaClientDataSet *row, cons
                      const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
 {
     const QString duplicate = VinDuplicateQuestion(dm, vin, ownId, pendingOnly, heading);
-    if (!duplicate.isEmpty()
-        && QMessageBox::question(parent, parent->windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+    if (!duplicate.isEmpty() && !Interaction().AskYesNo(parent, parent->windowTitle(), duplicate))
         return 0;
     const ParamList values = decode ? decode(vin) : ParamList();
     const QString title = QStringLiteral("VIN is incorrect");
     switch (values.asInteger("code", 2)) {
     case -1:
-        QMessageBox::critical(parent, title, values.asString("Message"));
+        Interaction().Error(parent, title, values.asString("Message"));
         return -1;
     case 0:
         ApplyVinDecodeTo(dm, row, values);
         return 1;
     case 1:
-        if (QMessageBox::question(parent, title,
-                                  QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
-                                      + QStringList{values.asString("Model Year"), values.asString("Make"),
+        if (!Interaction().AskYesNo(parent, title,
+                                    QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n") +
+                                        QStringList{values.asString("Model Year"), values.asString("Make"),
                                                     values.asString("Model"), values.asString("Engine Type")}
-                                            .join(QLatin1Char(' ')),
-                                  QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+                                            .join(QLatin1Char(' '))))
             return 0;
         ApplyVinDecodeTo(dm, row, values);
         return 1;

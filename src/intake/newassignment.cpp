@@ -14,11 +14,11 @@
 #include "intake/edittow.h"
 #include "intake/intakeseams.h"
 #include "intake/pickedup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 
@@ -277,7 +277,7 @@ void TfrmNewAssignment::InitAfterFirstOpen()
 bool TfrmNewAssignment::reportFailure(bool succeeded)
 {
     if (!succeeded)
-        QMessageBox::critical(this, QStringLiteral("Error"), Dm() ? Dm()->LastSQLError() : QString());
+        Interaction().Error(this, QStringLiteral("Error"), Dm() ? Dm()->LastSQLError() : QString());
     return succeeded;
 }
 
@@ -288,7 +288,7 @@ void TfrmNewAssignment::ClearDispatch()
     if (!dm || key.isNull())
         return;
     if (RowValue("dispatch_date").isNull()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("The Vehicle is not Marked As Dispatched!!!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The Vehicle is not Marked As Dispatched!!!"));
         return;
     }
     if (!ConfirmYesNo(QStringLiteral("Dispatch"), QStringLiteral("Do you want to UnMark Car As Dispatched?")))
@@ -325,7 +325,7 @@ void TfrmNewAssignment::MarkReleased()
         if (ok)
             transaction.commit();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     if (reportFailure(ok))
@@ -386,8 +386,8 @@ void TfrmNewAssignment::TransferToPool(int poolId, const QString &poolName)
     TdmMain *dm = Dm();
     const QVariant key = CurrentKey();
     if (!dm || key.isNull()) {
-        QMessageBox::warning(this, QApplication::applicationName(),
-                             QStringLiteral("Please select an assignment you want to transfer to another auction"));
+        Interaction().Warn(this, QApplication::applicationName(),
+                           QStringLiteral("Please select an assignment you want to transfer to another auction"));
         gridMain->setFocus();
         return;
     }
@@ -409,14 +409,14 @@ void TfrmNewAssignment::TransferToPool(int poolId, const QString &poolName)
         transfer.Open();
         stock = transfer.IsEmpty() ? QString() : transfer.CellValue(0, 0).toString();
     } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         gridMain->setFocus();
         return;
     }
     DropCurrentRow();
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("Transfering to another auction is complited!!!\r\n\r\nNew auction Stock # is %1.\r\n\r\n"
-                                            "Representative Name is \"%2\".\r\n\r\nRepresentative Phone is \"%3\".")
-                                 .arg(stock, representative, phone));
+    Interaction().Inform(this, QApplication::applicationName(),
+                         QStringLiteral("Transfering to another auction is complited!!!\r\n\r\nNew auction Stock # is %1.\r\n\r\n"
+                                        "Representative Name is \"%2\".\r\n\r\nRepresentative Phone is \"%3\".")
+                             .arg(stock, representative, phone));
     gridMain->setFocus();
 }

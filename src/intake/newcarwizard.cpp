@@ -12,6 +12,7 @@
 #include "frame/ucl/ucl.h"
 #include "intake/intakerules.h"
 #include "intake/intakeservices.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -317,7 +317,7 @@ void TfrmNewCarWizard::buildStep3(QWidget *page)
         try {
             setMaster("primary_damage", DecodeDamage());
         } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
+            Interaction().Error(this, windowTitle(), e.message());
         }
     });
 }
@@ -475,7 +475,7 @@ void TfrmNewCarWizard::start()
         setMaster("call_date", QDateTime::currentDateTime());
         NewRecordDefaults();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
     ManualVfpId = 0;
     m_storedVfpId = QVariant();
@@ -520,7 +520,7 @@ void TfrmNewCarWizard::ShowStep(int step)
             try {
                 adsAddressBook->Open();
             } catch (const ZException &e) {
-                QMessageBox::critical(this, windowTitle(), e.message());
+                Interaction().Error(this, windowTitle(), e.message());
             }
         }
         txtFindByPhone->setFocus();
@@ -554,7 +554,7 @@ bool TfrmNewCarWizard::ValidateStep(int step)
     const QString message = m_wholeCar ? WholeCarStepMessage(values) : WizardStepMessage(values);
     if (message.trimmed().isEmpty())
         return true;
-    QMessageBox::critical(this, windowTitle(), message);
+    Interaction().Error(this, windowTitle(), message);
     return false;
 }
 
@@ -594,7 +594,7 @@ void TfrmNewCarWizard::storeVehicle()
         transaction.commit();
     } catch (const ZException &e) {
         // The vehicle is not stored: only Cancel is left, which discards it.
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
         return;
     }
     Key = NewInventoryId;
@@ -663,7 +663,7 @@ void TfrmNewCarWizard::btnDecodeVinClick()
         else if (outcome > 0)
             txtColor->setFocus();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
@@ -798,17 +798,16 @@ bool TfrmNewCarWizard::AddLocationToAddressBook()
 
 void TfrmNewCarWizard::btnAddToAddressBookClick()
 {
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to Add This Location To the Address Book?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to Add This Location To the Address Book?")))
         return;
     if (AddressExists()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Address Book has the same Address you tried to add. This Location was not added."));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Address Book has the same Address you tried to add. This Location was not added."));
         return;
     }
     if (!AddLocationToAddressBook()) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The Address was not added into the Address Book!!!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("The Address was not added into the Address Book!!!"));
         return;
     }
     if (adsAddressBook->Active())
@@ -830,14 +829,13 @@ void TfrmNewCarWizard::offerToProvider()
     if (!(shortName.contains(QLatin1String("COPART")) || shortName.contains(QLatin1String("IAA")))
         || adsYards->FieldByName(QStringLiteral("network_pool"))->AsInteger() <= 0)
         return;
-    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to CREATE this vehicle in Provider System?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to CREATE this vehicle in Provider System?")))
         return;
     TdmMain *dm = DataModule();
     if (adsMaster->FieldByName(QStringLiteral("accepted_date"))->IsNull()
         && !dm->ExecSQL(QStringLiteral("update pl_inventory set   accepted_date=sysdate() where id=%1 ").arg(NewInventoryId)))
-        QMessageBox::critical(this, windowTitle(), dm->LastSQLError());
+        Interaction().Error(this, windowTitle(), dm->LastSQLError());
     TAstaClientDataSet event(nullptr, dm->DataConnection());
     event.SetStoredProcName(QStringLiteral("PKG_ZELTO_INTEGRATION.CREATEEVENT"));
     event.AddParam(QStringLiteral("TABLENAME"), ParamDirection::Input, ParamType::String)->SetValue(QStringLiteral("PL_INVENTORY"));
@@ -876,7 +874,7 @@ void TfrmNewCarWizard::AfterFinishEdit()
         if (!m_wholeCar)
             offerToProvider();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
     TdmMain *dm = DataModule();
     QStringList present;

@@ -13,6 +13,7 @@
 #include "intake/edittow.h"
 #include "intake/intakeseams.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -302,10 +302,8 @@ void TfrmPickupSchedule::buildActions()
     tbActions->addSeparator();
     make(&actDeleteFromSchedule, "actDeleteFromSchedule", QStringLiteral("Delete From Schedule..."));
     connect(actDeleteFromSchedule, &QAction::triggered, this, [this] {
-        if (QMessageBox::question(this, QStringLiteral("Delete From Schedule"),
-                                  QStringLiteral("Do You Want To Delete This Car From Pickup Schedule?"),
-                                  QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes)
+        if (Interaction().AskYesNo(this, QStringLiteral("Delete From Schedule"),
+                                   QStringLiteral("Do You Want To Delete This Car From Pickup Schedule?")))
             runOnCurrent(QStringLiteral("update pl_inventory set   sched_pickup_date=null,   sched_pickup_start_time=null,   "
                                         "sched_pickup_end_time=null where id=:id"));
     });
@@ -320,9 +318,7 @@ void TfrmPickupSchedule::buildActions()
     });
     make(&actClearDispatchDriver, "actClearDispatchDriver", QStringLiteral("Clear Car Dispatch..."));
     connect(actClearDispatchDriver, &QAction::triggered, this, [this] {
-        if (QMessageBox::question(this, QStringLiteral("Dispatch"), QStringLiteral("Do you want to Clear Car Dispatch?"),
-                                  QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes)
+        if (Interaction().AskYesNo(this, QStringLiteral("Dispatch"), QStringLiteral("Do you want to Clear Car Dispatch?")))
             runOnCurrent(QStringLiteral("update pl_inventory set   dispatch_date=null,   dispatch_driver=null where id=:id"));
     });
     make(&actEditCar, "actEditCar", QStringLiteral("Edit Car..."));

@@ -14,6 +14,7 @@
 #include "frame/ucl/ucl.h"
 #include "frame/bases/gridpopup.h"
 #include "intake/intakeseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolBar>
@@ -127,8 +127,8 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
     };
     ChooseParent = [this](const QList<QPair<qint64, QString>> &candidates) -> qint64 {
         if (candidates.isEmpty()) {
-            QMessageBox::information(this, QStringLiteral("Select Parent Entity"),
-                                     QStringLiteral("There Are Not Any Records To Select From!!!"));
+            Interaction().Inform(this, QStringLiteral("Select Parent Entity"),
+                                 QStringLiteral("There Are Not Any Records To Select From!!!"));
             return 0;
         }
         QStringList names;
@@ -217,19 +217,19 @@ bool TfrmAdjusterVendorSelect::CloseCheck()
     const qint64 entity = rowNumber("id");
     TdmMain *dm = DataModule();
     if (!dm || dm->GetSQLValue(QStringLiteral("select name from pl_company where id = %1").arg(vendor)).trimmed().isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Vendor \"%1-%2\" does not exist! It might be combined with the similar vendor. "
-                                                "Press Refresh Button and Select Representative Again.")
-                                     .arg(vendor)
-                                     .arg(rowText("vendor_name")));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Vendor \"%1-%2\" does not exist! It might be combined with the similar vendor. "
+                                            "Press Refresh Button and Select Representative Again.")
+                                 .arg(vendor)
+                                 .arg(rowText("vendor_name")));
         exists = false;
     }
     if (!dm || dm->GetSQLValue(QStringLiteral("select name from pl_orgbox where id = %1").arg(entity)).trimmed().isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Representative \"%1-%2\" does not exist! It might be combined with the similar "
-                                                "Representative. Press Refresh Button and Select Representative Again.")
-                                     .arg(entity)
-                                     .arg(rowText("name")));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Representative \"%1-%2\" does not exist! It might be combined with the similar "
+                                            "Representative. Press Refresh Button and Select Representative Again.")
+                                 .arg(entity)
+                                 .arg(rowText("name")));
         exists = false;
     }
     return exists;
@@ -243,7 +243,7 @@ void TfrmAdjusterVendorSelect::AddCopyAs()
     // A prompt left without a name is an empty name.
     const QString name = PromptCopyName().value_or(QString()).trimmed();
     if (source == 0 || name.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
+        Interaction().Error(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
         return;
     }
     qint64 created = 0;

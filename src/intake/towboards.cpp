@@ -9,10 +9,10 @@
 #include "intake/edittowcall.h"
 #include "intake/intakeeditor.h"
 #include "intake/towcallrules.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -208,7 +208,7 @@ void TfrmTowBoard::ToggleMark(bool item, const char *column)
     const QString sql = TowCallRules::StepSql(item ? QStringLiteral("pl_tow_call_details") : QStringLiteral("pl_tow_call_trucks"),
                                               QLatin1String(column), clear);
     if (!DataModule()->ExecSQL(sql, params))
-        QMessageBox::warning(this, windowTitle(), DataModule()->LastSQLError());
+        Interaction().Warn(this, windowTitle(), DataModule()->LastSQLError());
     item ? RefreshTowCallCars() : RefreshTowCalls();
 }
 

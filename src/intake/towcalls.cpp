@@ -18,6 +18,7 @@
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
 #include "intake/towdeskseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -27,7 +28,6 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -176,15 +176,13 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
     connect(actAdd, &QAction::triggered, this, [this] { EditCall(true); });
     connect(actEdit, &QAction::triggered, this, [this] { EditCall(false); });
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, windowTitle(), question); };
     PromptText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
         bool ok = false;
         const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, QString(), &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     Now = [] { return QDateTime::currentDateTime(); };
     RunCallEditor = [this](qint64 callId, bool insert) {
         if (!dm())
@@ -661,7 +659,7 @@ bool TfrmTowAssignments::ApplyFind(Find find, const QString &input)
     if (result.Outcome == TFindResult::Ignored)
         return false;
     if (result.Outcome == TFindResult::Refused) {
-        QMessageBox::warning(this, QStringLiteral("Filter"), result.Message);
+        Interaction().Warn(this, QStringLiteral("Filter"), result.Message);
         SetFieldFilter(QString(), QString(), QString(), 0);
         return false;
     }
@@ -749,7 +747,7 @@ bool TfrmTowAssignments::execShown(const QString &sql, const ParamList &params)
         return false;
     if (dm()->ExecSQL(sql, params))
         return true;
-    QMessageBox::warning(this, windowTitle(), dm()->LastSQLError());
+    Interaction().Warn(this, windowTitle(), dm()->LastSQLError());
     return false;
 }
 
@@ -847,7 +845,7 @@ void TfrmTowAssignments::CancelTowCall()
             && dm()->ExecSQL(QStringLiteral("update pl_tow_call set cancel_date=sysdate() where id=:id"), params))
             transaction.commit();
         else
-            QMessageBox::warning(this, windowTitle(), dm()->LastSQLError());
+            Interaction().Warn(this, windowTitle(), dm()->LastSQLError());
     }
     actRefreshData->trigger();
 }

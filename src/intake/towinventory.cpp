@@ -10,6 +10,7 @@
 #include "frame/ucl/ucl.h"
 #include "intake/editcarstored.h"
 #include "intake/towdeskseams.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -21,8 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
-
 
 TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -210,15 +209,13 @@ void TfrmTowInventory::Repossession()
 {
     TdmMain *dm = Dm();
     const QVariant key = CurrentKey();
-    if (!dm || key.isNull()
-        || QMessageBox::question(this, QApplication::applicationName(),
-                                 QStringLiteral("Are you sure you want to Run Repossession Procedure For This Car/Item?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (!dm || key.isNull() ||
+        !Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are you sure you want to Run Repossession Procedure For This Car/Item?")))
         return;
     const qint64 stock = dm->CreateRepossession(key.toInt());
     if (stock <= 0)
         return;
-    QMessageBox::information(this, QApplication::applicationName(), QStringLiteral("New Stock #%1 is created").arg(stock));
+    Interaction().Inform(this, QApplication::applicationName(), QStringLiteral("New Stock #%1 is created").arg(stock));
     RefreshList(true);
 }

@@ -3,8 +3,7 @@
 #include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-
-#include <QMessageBox>
+#include "frame/interaction/interaction.h"
 
 bool RecalcVendorFees(TdmMain &dm, int inventoryId, QWidget *parent)
 {
@@ -14,7 +13,7 @@ bool RecalcVendorFees(TdmMain &dm, int inventoryId, QWidget *parent)
         call.AddParam(QStringLiteral("IINVENTORYID"), ParamDirection::Input, ParamType::Integer)->SetValue(inventoryId);
         call.ExecProc();
     } catch (const ZException &error) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), error.message());
+        Interaction().Error(parent, QStringLiteral("Error"), error.message());
         return false;
     }
     return true;

@@ -6,12 +6,12 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 
 namespace {
@@ -106,7 +106,7 @@ void TfrmNewWholeCarWizard::FillAnnouncements()
         dm->FillPopupMenu(QStringLiteral("Select sDesc, sValue from QX_String Where StringType=41 and skey=:skey Order by sDesc"),
                           popAnnouncements, [this](QAction *item) { AddAnnouncement(item->statusTip()); }, params);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        Interaction().Error(this, windowTitle(), e.message());
     }
 }
 
