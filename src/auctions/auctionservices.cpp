@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,13 +55,14 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
     // it only as the number of a buyer of the pool's buyer domain) and looked up once more.
     const QString refused = dm->RegisterPaddle(auctionId, int(number), 0);
     if (!refused.isEmpty()) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), refused);
+        Interaction().Error(parent, QStringLiteral("Error"), refused);
         return std::nullopt;
     }
     const QString registered = dm->GetSQLValue(sql, params).trimmed();
     if (registered.isEmpty()) {
-        QMessageBox::critical(parent, QStringLiteral("Error"),
-                              notRegistered.isEmpty() ? QStringLiteral("Buyer is not registered for this auction.") : notRegistered);
+        Interaction().Error(parent, QStringLiteral("Error"),
+                            notRegistered.isEmpty() ? QStringLiteral("Buyer is not registered for this auction.")
+                                                    : notRegistered);
         return std::nullopt;
     }
     return registered.toLongLong();
@@ -88,8 +89,7 @@ bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &ro
                                             "through Zelto.\r\n\r\nDo you still wish to continue with this Buyer Number?")
                                  .arg(platforms);
     // A sale the clerk declines keeps no mark.
-    const bool accepted = !placeholder || ownHighBid
-        || QMessageBox::question(parent, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    const bool accepted = !placeholder || ownHighBid || Interaction().AskYesNo(parent, QStringLiteral("Confirm"), question);
     if (accepted)
         row.FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
     return accepted;
@@ -137,11 +137,10 @@ void OpenBuyerDomain(TdmMain *dm, const std::function<void(const QString &)> &pu
 
 bool ProceedDespiteOnlineBid(QWidget *parent)
 {
-    return QMessageBox::question(parent, QStringLiteral("Confirm"),
-                                 QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
-                                                "Bidder? "),
-                                 QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return Interaction().AskYesNo(
+        parent, QStringLiteral("Confirm"),
+        QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
+                       "Bidder? "));
 }
 
 void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall, bool blockTicket,

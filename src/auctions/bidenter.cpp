@@ -15,6 +15,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/ucl/formatvalue.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -526,7 +526,7 @@ bool TfrmBidEnter::CanLeaveRow()
         return true;
     if (integer("IS_SOLD") > 0)
         return true;
-    QMessageBox::critical(this, QStringLiteral("Error"), kNotCompleted);
+    Interaction().Error(this, QStringLiteral("Error"), kNotCompleted);
     adsMaster->Cancel();
     return false;
 }
@@ -618,7 +618,7 @@ bool TfrmBidEnter::eventFilter(QObject *watched, QEvent *event)
         return TfrmEditGrid::eventFilter(watched, event);
     }
     if (rowLocked() && field != txtRunNumber && !tabOrEnter) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
+        Interaction().Error(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
         return true;
     }
     if (!tabOrEnter || !rowPresent())
@@ -657,7 +657,7 @@ bool TfrmBidEnter::keyInEntryField(QWidget *field, int key)
             fillOnlineBidder(false, true);
             return true;
         }
-        QMessageBox::critical(this, QStringLiteral("Error"), TypeBuyerText());
+        Interaction().Error(this, QStringLiteral("Error"), TypeBuyerText());
         focusBuyer();
         closeBuyer();
         return true;

@@ -15,11 +15,11 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimer>
@@ -36,7 +36,7 @@ bool TfrmBidEnter::SaveBid()
     vehicle.add(QStringLiteral("id"), inventoryId);
     const QString soldOn = dm->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=:id"), vehicle).trimmed();
     if (!soldOn.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(soldOn));
+        Interaction().Error(this, QStringLiteral("Error"), already(soldOn));
         return false;
     }
     // What the clerk typed counts even when the field was not left yet.
@@ -50,7 +50,7 @@ bool TfrmBidEnter::SaveBid()
         adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetAsMoney(*typedAmount);
     const QString typed = txtBuyerID->text().trimmed();
     if (typed.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), TypeBuyerText());
+        Interaction().Error(this, QStringLiteral("Error"), TypeBuyerText());
         closeBuyer();
         focusBuyer();
         return false;
@@ -89,7 +89,7 @@ bool TfrmBidEnter::SaveBid()
             adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))
                 ->SetAsMoney(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(inventoryId), int(b), bid));
         } catch (const ZException &e) {
-            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            Interaction().Error(this, QStringLiteral("Error"), e.message());
             return false;
         }
     }
@@ -120,7 +120,7 @@ bool TfrmBidEnter::recordSale(const SaleRoutines::TSaleEntry &entry)
         SaleRoutines::EnterAfterSale(*dm->DataConnection(), entry, {read("IS_SOLD"), read("BUYER_ID"), read("BID_AMOUNT")});
     } catch (const ZException &e) {
         // The clerk's entry stays on the row; leaving it asks to complete or clear it.
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
     return true;
@@ -144,14 +144,13 @@ void TfrmBidEnter::ClearBid()
     AllowSoldEdit = true;
     const bool shift = ShiftHeld && ShiftHeld();
     if (shift
-        || QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes) {
+        || Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                  QStringLiteral("Do you really want to clear Current Bid for this Vehicle?"))) {
         adsMaster->Cancel();
         try {
             dm->ClearBid(AuctionId, inventoryId);
         } catch (const ZException &e) {
-            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            Interaction().Error(this, QStringLiteral("Error"), e.message());
             AllowSoldEdit = text("SALE_DATE").isEmpty();
             return;
         }
@@ -174,9 +173,8 @@ void TfrmBidEnter::NoSale()
     TdmMain *dm = DataModule();
     if (!dm || !rowPresent())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
         return;
     ParamList keys;
     keys.add(QStringLiteral("inventory_id"), integer("INVENTORY_ID"));
@@ -185,7 +183,7 @@ void TfrmBidEnter::NoSale()
         dm->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=:inventory_id and auction_id=:auction_id"), keys)
             .trimmed();
     if (!soldOn.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(soldOn));
+        Interaction().Error(this, QStringLiteral("Error"), already(soldOn));
         return;
     }
     adsMaster->Cancel();
@@ -196,7 +194,7 @@ void TfrmBidEnter::NoSale()
         SaleRoutines::BidEntryNoSale(*dm->DataConnection(), AuctionId, int(integer("INVENTORY_ID")),
                                      {read("IS_SOLD"), read("BUYER_ID"), read("BID_AMOUNT")});
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     rereadRow();
@@ -208,9 +206,8 @@ void TfrmBidEnter::CloseOnlineBids()
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are You Really Sure You Want To Close All On-Line Bids?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Really Sure You Want To Close All On-Line Bids?")))
         return;
     if (!CanLeaveRow())
         return;
@@ -225,7 +222,7 @@ void TfrmBidEnter::CloseOnlineBids()
     try {
         register_.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     actRefreshGridExecute();
@@ -257,7 +254,7 @@ void TfrmBidEnter::CloseOnlineBids()
                 entry.Fee = QVariant::fromValue(
                     dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid));
             } catch (const ZException &e) {
-                QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+                Interaction().Error(this, QStringLiteral("Error"), e.message());
                 return;
             }
             if (!recordSale(entry))
@@ -308,7 +305,7 @@ void TfrmBidEnter::EditBuyerFee()
     if (!dm || !rowPresent())
         return;
     if (!text("SALE_DATE").isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
+        Interaction().Error(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
         return;
     }
     const bool wasEditing = adsMaster->state() == TDataSet::dsEdit;
@@ -323,7 +320,7 @@ void TfrmBidEnter::EditBuyerFee()
             if (!PostRow())
                 return;
         } catch (const ZException &e) {
-            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            Interaction().Error(this, QStringLiteral("Error"), e.message());
             return;
         }
     }
@@ -340,7 +337,7 @@ void TfrmBidEnter::EditWillCall()
     if (!rowPresent())
         return;
     if (!text("SALE_DATE").isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
+        Interaction().Error(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
         return;
     }
     if (adsMaster->state() == TDataSet::dsEdit) {

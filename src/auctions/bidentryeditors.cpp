@@ -7,13 +7,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/formatvalue.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -77,7 +77,7 @@ void TfrmAuctionVehicleEditor::ensureEdit()
 
 void TfrmAuctionVehicleEditor::showError(const QString &text)
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), text);
+    Interaction().Error(this, QStringLiteral("Error"), text);
 }
 
 // ---- Buyer fee --------------------------------------------------------------------------------
@@ -230,8 +230,8 @@ bool TfrmEditBidEntryWillCall::CallRefused(QWidget *parent, const TAstaClientDat
         && !AmountOf(row.FieldByName(QStringLiteral("BID_AMOUNT"))->Value()).isZero()
         && (willCall == QLatin1String("Yes") || willCall == QLatin1String("Called")))
         return false;
-    QMessageBox::critical(parent, QStringLiteral("Error"),
-                          QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
+    Interaction().Error(parent, QStringLiteral("Error"),
+                        QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
     return true;
 }
 
@@ -270,8 +270,9 @@ void TfrmEditBidEntryWillCall::showEvent(QShowEvent *event)
     // Told once the window is up; it then closes itself without saving.
     const QString soldOn = saleDate->AsString();
     QTimer::singleShot(0, this, [this, soldOn] {
-        QMessageBox::information(this, QStringLiteral("Information"),
-                                 QStringLiteral("It is too late to handle this WillCall. The Vehicle is already SOLD on %1!!!").arg(soldOn));
+        Interaction().Inform(
+            this, QStringLiteral("Information"),
+            QStringLiteral("It is too late to handle this WillCall. The Vehicle is already SOLD on %1!!!").arg(soldOn));
         tmrCloser->start();
     });
 }

@@ -7,6 +7,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -54,7 +54,7 @@ QString cellText(const TAstaClientDataSet *dataSet, int row, const char *field)
 void errorBox(QWidget *parent, const QString &text, QWidget *focus)
 {
     QApplication::beep();
-    QMessageBox::critical(parent, parent->windowTitle(), text);
+    Interaction().Error(parent, parent->windowTitle(), text);
     if (focus)
         focus->setFocus();
 }
@@ -383,7 +383,7 @@ void TfrmBidFor::checkRunNumber()
     const QString problem = RunNumberProblem(edtRunNumber->text());
     if (problem.isEmpty() || !edtRunNumber->isVisible())
         return;
-    QMessageBox::critical(this, windowTitle(), problem);
+    Interaction().Error(this, windowTitle(), problem);
     edtRunNumber->setFocus();
     edtRunNumber->selectAll();
 }

@@ -18,6 +18,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDate>
 #include <QApplication>
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -390,14 +390,15 @@ void TfrmBuildSaleLines::applyPastAuctionRule()
     if (!old)
         return;
     if (DataModule()->IsPrivilegedUser()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("You are about to edit the past Sale \"%1\".\r\nThis is reserved to privileged users.")
-                                     .arg(auctionCode()));
+        Interaction().Inform(
+            this, windowTitle(),
+            QStringLiteral("You are about to edit the past Sale \"%1\".\r\nThis is reserved to privileged users.")
+                .arg(auctionCode()));
         return;
     }
     m_pastAuction = true;
-    QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("You cannot edit this Sale \"%1\" as auction date is in the past!!!").arg(auctionCode()));
+    Interaction().Inform(this, windowTitle(),
+                         QStringLiteral("You cannot edit this Sale \"%1\" as auction date is in the past!!!").arg(auctionCode()));
 }
 
 void TfrmBuildSaleLines::updateButtons()
@@ -571,7 +572,8 @@ void TfrmBuildSaleLines::BuildYardMenu()
 bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int renumbering)
 {
     if (m_pastAuction) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You cannot edit Sale \"%1\", as its date is in the past.").arg(auctionCode()));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("You cannot edit Sale \"%1\", as its date is in the past.").arg(auctionCode()));
         return false;
     }
     const QString already = DataModule()->GetSQLValue(
@@ -581,9 +583,8 @@ bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int 
                        "AI.auction_id=:auction_id and AI.inventory_id=:inventory_id"),
         values({{"auction_id", CurrentAuctionId()}, {"inventory_id", inventoryId}}));
     if (!already.isEmpty()
-        && QMessageBox::question(this, windowTitle(), QStringLiteral("%1\r\n\r\nDo You Wish To Insert It In This SALE Anyway?").arg(already),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        && !Interaction().AskYesNo(this, windowTitle(),
+                                   QStringLiteral("%1\r\n\r\nDo You Wish To Insert It In This SALE Anyway?").arg(already)))
         return false;
     const ParamList params = values({{"AUCTIONID", CurrentAuctionId()},
                                      {"SALELINEID", CurrentSaleLineId()},
@@ -601,15 +602,16 @@ bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int 
     if (error.isEmpty())
         return true;
     QApplication::beep();
-    QMessageBox::critical(this, windowTitle(),
-                          QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\n\r\nError: %2...").arg(currentStock(), error));
+    Interaction().Error(
+        this, windowTitle(),
+        QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\n\r\nError: %2...").arg(currentStock(), error));
     return false;
 }
 
 void TfrmBuildSaleLines::AddVehicleToSaleLine(qint64 inventoryId, int position)
 {
     if (m_pastAuction) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You Cannot Add This Vehicle into This Old Auction!"));
+        Interaction().Error(this, windowTitle(), QStringLiteral("You Cannot Add This Vehicle into This Old Auction!"));
         return;
     }
     grdInventory->setFocus();
@@ -657,10 +659,9 @@ void TfrmBuildSaleLines::DropVehicles(const QList<qint64> &inventoryIds, int row
     if (onRunColumn && row >= 0 && row < adsSaleLineInventory->RecordCount()) {
         adsSaleLineInventory->SetRecNo(row + 1);
         position = int(number(adsSaleLineInventory, "SEQ_ORDER"));
-        renumbering = QMessageBox::question(this, windowTitle(),
-                                            QStringLiteral("Do You Want to RENUMBER the End of Sale Line after the Vehicle inserting?"),
-                                            QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes
+        renumbering =
+            Interaction().AskYesNo(this, windowTitle(),
+                                   QStringLiteral("Do You Want to RENUMBER the End of Sale Line after the Vehicle inserting?"))
             ? 1
             : 0;
     }
@@ -695,7 +696,7 @@ void TfrmBuildSaleLines::runRoutine(const char *routine, const ParamList &params
 bool TfrmBuildSaleLines::confirmOnLine(const QString &question)
 {
     return adsSaleLineInventory->Active() && !adsSaleLineInventory->IsEmpty()
-        && QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        && Interaction().AskYesNo(this, windowTitle(), question);
 }
 
 void TfrmBuildSaleLines::MoveVehicle(qint64 inventoryId, int row)
@@ -704,7 +705,8 @@ void TfrmBuildSaleLines::MoveVehicle(qint64 inventoryId, int row)
     if (target == 0 || inventoryId == 0)
         return;
     if (m_pastAuction) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You cannot edit Sale \"%1\", which date is in the past.").arg(auctionCode()));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("You cannot edit Sale \"%1\", which date is in the past.").arg(auctionCode()));
         return;
     }
     m_remembered = inventoryId;
@@ -741,7 +743,7 @@ void TfrmBuildSaleLines::ChangeRunNumber()
     bool ok = false;
     const int position = value.trimmed().toInt(&ok);
     if (!ok || position < 1 || position > 999) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You Cannot Enter RUN # \"%1\"!!!").arg(value));
+        Interaction().Error(this, windowTitle(), QStringLiteral("You Cannot Enter RUN # \"%1\"!!!").arg(value));
         return;
     }
     const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
@@ -757,7 +759,7 @@ void TfrmBuildSaleLines::ChangeRunNumber()
         error = e.message();
     }
     if (!error.isEmpty())
-        QMessageBox::critical(this, windowTitle(), error);
+        Interaction().Error(this, windowTitle(), error);
     m_remembered = vehicle;
     reopenSaleLine();
 }
@@ -778,7 +780,8 @@ void TfrmBuildSaleLines::RemoveVehicle()
                                       "on-line biddings for the Vehicle in this Sale Line!!!")))
         return;
     if (number(adsSaleLineInventory, "IS_SOLD") == 1) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!"));
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!"));
         return;
     }
     DeleteCarFromSaleLine(number(adsSaleLineInventory, "INVENTORY_ID"), 0);
@@ -798,7 +801,7 @@ void TfrmBuildSaleLines::setOnlineBids(bool on)
     // A refused switch is told; the box then shows what the auction really holds.
     if (!DataModule()->ExecSQL(QStringLiteral("update pl_auction set auction_is_ready=:ready where id=:id"),
                                values({{"ready", on ? 1 : 0}, {"id", auction}})))
-        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), DataModule()->LastSQLError());
     const int index = cmbAuction->currentIndex();
     RefreshDataSet(adsMaster);
     adsMaster->SetRecNo(index + 1);

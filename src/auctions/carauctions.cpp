@@ -10,9 +10,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QBoxLayout>
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace {
@@ -130,7 +130,7 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmCarAuctions::UpdateActions);
 
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    Inform = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     ReloadFilters();
     UpdateActions();
 }

@@ -7,6 +7,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QVBoxLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,7 +79,7 @@ void TDeskGrid::Reload()
         DataSet->Close();
         DataSet->Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(Grid->window(), QStringLiteral("Error"), e.message());
+        Interaction().Error(Grid->window(), QStringLiteral("Error"), e.message());
         return;
     }
     if (AfterLoad)

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 
 TfrmDovrel::TfrmDovrel(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -178,7 +177,7 @@ void TfrmDovrel::MarkReleased()
         params.add(QStringLiteral("icomment"), *comment);
         connection->CallProc(QStringLiteral("PKG_PL_DOVREL.MARK_RELEASED"), params);
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     RefreshEditedRecord();
 }

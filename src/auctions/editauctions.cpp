@@ -13,6 +13,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
@@ -365,7 +365,7 @@ void TfrmEditAuctions::buildActions()
         ParamList params;
         params.add(QStringLiteral("id"), id);
         if (DataModule()->GetSQLValue(QStringLiteral("select date_online_bidders_added from pl_auction where id=:id"), params).trimmed().isEmpty()) {
-            QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("On-line bidders are not added yet!"));
+            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("On-line bidders are not added yet!"));
             return;
         }
         if (OpenBidEnter)
@@ -485,7 +485,7 @@ void TfrmEditAuctions::refreshKeeping(qint64 auctionId)
         adsMaster->Close();
         adsMaster->Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     applyLocalFilter();
@@ -512,7 +512,7 @@ bool TfrmEditAuctions::execute(const QString &sql, const ParamList &params, qint
     }
     if (failure.isEmpty())
         return true;
-    QMessageBox::critical(this, QStringLiteral("Error"), failure);
+    Interaction().Error(this, QStringLiteral("Error"), failure);
     return false;
 }
 
@@ -551,8 +551,8 @@ bool TfrmEditAuctions::DeleteAuction()
     params.add(QStringLiteral("id"), id);
     const int cars = DataModule()->GetSQLValue(QStringLiteral("select count(1) as car_count from pl_auction_inventory where auction_id=:id"), params).toInt();
     if (cars > 0) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("You cannot Delete this Auction. The Auction contains %1 Vehicles.").arg(cars));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("You cannot Delete this Auction. The Auction contains %1 Vehicles.").arg(cars));
         return false;
     }
     if (!ConfirmDelete(QStringLiteral(" Do you really want to delete this auction?")))
@@ -598,7 +598,7 @@ void TfrmEditAuctions::ToggleFlag(const char *column)
     const QString told = qstrcmp(column, "auction_is_ready") == 0
                              ? (on ? QStringLiteral("On-Line Bids are allowed for Auction \"%1\".") : QStringLiteral("On-Line Bids are stopped for Auction \"%1\"."))
                              : (on ? QStringLiteral("Virtual Bidding is allowed for Auction \"%1\".") : QStringLiteral("Virtual Bidding is stopped for Auction \"%1\"."));
-    QMessageBox::information(this, QStringLiteral("Information"), told.arg(code));
+    Interaction().Inform(this, QStringLiteral("Information"), told.arg(code));
 }
 
 bool TfrmEditAuctions::SelectSaleLine()
@@ -628,8 +628,8 @@ bool TfrmEditAuctions::UnselectSaleLine()
     // A count that cannot be read counts as a vehicle.
     const int cars = count.isEmpty() ? 1 : count.toInt();
     if (cars > 0) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("You cannot Delete this Auction Sale Line. It contains %1 Vehicles.").arg(cars));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("You cannot Delete this Auction Sale Line. It contains %1 Vehicles.").arg(cars));
         return false;
     }
     const bool removed = execute(QStringLiteral("delete from pl_auction_sale_line where auction_id=:auction_id and sale_line_id=:sale_line_id"),
@@ -657,22 +657,23 @@ bool TfrmEditAuctions::CloseAuction(bool interim)
     try {
         call.Open();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
     const QString result = call.IsEmpty() ? QStringLiteral("No answer.") : call.FieldByName(QStringLiteral("ORESULT"))->AsString();
     if (interim) {
         const qint64 newId = call.IsEmpty() ? -1 : call.FieldByName(QStringLiteral("OAUCTIONID"))->AsInteger();
         if (newId == -1) {
-            QMessageBox::critical(this, QStringLiteral("Error"),
-                                  QStringLiteral("Cannot close selected auction and create a new interim auction!\r\n\r\n%1").arg(result));
+            Interaction().Error(
+                this, QStringLiteral("Error"),
+                QStringLiteral("Cannot close selected auction and create a new interim auction!\r\n\r\n%1").arg(result));
             return false;
         }
         refreshKeeping(newId);
         return true;
     }
     if (!result.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("The auction was not closed.\r\n\r\n%1").arg(result));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The auction was not closed.\r\n\r\n%1").arg(result));
         return false;
     }
     refreshKeeping(id);
@@ -715,7 +716,7 @@ bool TfrmEditAuctions::RunSaleLineRoutine(const QString &routine, bool selected,
     refreshKeeping(id);
     SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), line);
     if (done && !open && !ar)
-        QMessageBox::information(this, QStringLiteral("Information"), closingSummary(id, selected ? line : 0));
+        Interaction().Inform(this, QStringLiteral("Information"), closingSummary(id, selected ? line : 0));
     return done;
 }
 

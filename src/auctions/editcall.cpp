@@ -16,6 +16,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/formatvalue.h"
+#include "frame/interaction/interaction.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,7 +110,7 @@ bool ConditionalSale::Decline(TdmMain &dataModule, QWidget *parent, qint64 aucti
     }
     if (failure.isEmpty())
         return true;
-    QMessageBox::critical(parent, QStringLiteral("Error"), failure);
+    Interaction().Error(parent, QStringLiteral("Error"), failure);
     return false;
 }
 
@@ -321,7 +321,7 @@ void TfrmEditCall::showEvent(QShowEvent *event)
     if (refusal.isEmpty())
         return;
     QTimer::singleShot(0, this, [this, refusal] {
-        QMessageBox::information(this, windowTitle(), refusal);
+        Interaction().Inform(this, windowTitle(), refusal);
         tmrCloser->start();
     });
 }
@@ -444,7 +444,7 @@ bool TfrmEditCall::postRow()
     try {
         adsMaster->Post();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
     m_talkedToBefore = text("WILLCALL_TALKED_TO");
@@ -491,7 +491,7 @@ bool TfrmEditCall::sell(const QString &choice)
         adsMaster->Post();
         transaction.commit();
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         // A refused sale undid the desk's post with it: the row shows what the server holds.
         if (adsMaster->state() == TDataSet::dsBrowse)
             LoadData();
@@ -512,8 +512,8 @@ bool TfrmEditCall::Save()
         if (!postOutcome(QString()))
             return false;
         if (amount("COUNTER_OFFER_AMOUNT") <= Money()) {
-            QMessageBox::critical(this, QStringLiteral("Error"),
-                                  QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!"));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!"));
             edtCounterAmount->setFocus();
             return false;
         }
@@ -559,7 +559,7 @@ void TfrmEditCall::CalcFee()
                                                           int(integer("BIDDER_ID")), amount("SALE_AMOUNT"));
         adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetAsMoney(fee);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
     }
 }
 

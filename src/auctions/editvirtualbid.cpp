@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/formatvalue.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -392,8 +392,8 @@ bool TfrmEditVirtualBid::alreadySold()
 {
     if (text("SALE_DATE").isEmpty())
         return false;
-    QMessageBox::critical(this, QStringLiteral("Error"),
-                          QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(TField::ValueText(value("SALE_DATE"))));
+    Interaction().Error(this, QStringLiteral("Error"),
+                        QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(TField::ValueText(value("SALE_DATE"))));
     return true;
 }
 
@@ -470,7 +470,7 @@ bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
     if (watched == edtBuyerNumber) {
         const QString typed = edtBuyerNumber->text().trimmed();
         if (typed.isEmpty()) {
-            QMessageBox::critical(this, QStringLiteral("Error"), kTypeBuyerNumber);
+            Interaction().Error(this, QStringLiteral("Error"), kTypeBuyerNumber);
             adsBuyerInfo->Close();
             focusBuyerNumber();
             return true;
@@ -518,7 +518,7 @@ bool TfrmEditVirtualBid::SaveBid()
         return false;
     const QString typed = edtBuyerNumber->text().trimmed();
     if (typed.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), kTypeBuyerNumber);
+        Interaction().Error(this, QStringLiteral("Error"), kTypeBuyerNumber);
         adsBuyerInfo->Close();
         focusBuyerNumber();
         return false;
@@ -561,7 +561,7 @@ bool TfrmEditVirtualBid::SaveBid()
                 setField("BUYER_FEE", QVariant::fromValue(dm->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()), InventoryId,
                                                                                 int(*bidder), bid)));
             } catch (const ZException &e) {
-                QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+                Interaction().Error(this, QStringLiteral("Error"), e.message());
                 return false;
             }
         }
@@ -581,7 +581,7 @@ bool TfrmEditVirtualBid::SaveBid()
             const auto progress = ProgressScope(Progress, QStringLiteral("Saving Sale in process..."));
             recorded = SaleRoutines::SettleAtConsole(*dm->DataConnection(), int(value("SALE_LINE_ID").toLongLong()), entry);
         } catch (const ZException &e) {
-            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            Interaction().Error(this, QStringLiteral("Error"), e.message());
             return false;
         }
         const bool sold = recorded.Sold;
@@ -658,7 +658,7 @@ void TfrmEditVirtualBid::closeWith(TCloseIntent intent, int result)
                     && !DataModule()->ExecSQL(QStringLiteral("update pl_auction_inventory set no_sale_date=(select the_date from pl_auction "
                                                              "where id=:auction_id) where inventory_id=:inventory_id and auction_id=:auction_id"),
                                               keys))
-                    QMessageBox::critical(this, QStringLiteral("Error"), DataModule()->LastSQLError());
+                    Interaction().Error(this, QStringLiteral("Error"), DataModule()->LastSQLError());
             }
             break;
         default:
@@ -666,7 +666,7 @@ void TfrmEditVirtualBid::closeWith(TCloseIntent intent, int result)
         }
     } catch (const ZException &e) {
         // The vehicle keeps what it held; the clerk sees why and the dialog stays open.
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         CloseIntent = TCloseIntent::None;
         return;
     }
@@ -688,19 +688,18 @@ void TfrmEditVirtualBid::ContinueBid()
 
 void TfrmEditVirtualBid::CancelSale()
 {
-    if (QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("Do You Really Want To Cancel This Sale With Losing All Bidding Information?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Do You Really Want To Cancel This Sale With Losing All Bidding Information?")))
         return;
     closeWith(TCloseIntent::Cancel, ModalResult::Cancel);
 }
 
 void TfrmEditVirtualBid::reject()
 {
-    QMessageBox::critical(this, QStringLiteral("Error"),
-                          QStringLiteral("You Cannot Close The Form By Pressing window \"X\" Button.\r\n\r\nYou have to use \"Save\",\"Sale\","
-                                         "\"Call\",\"No Sale\",\"Continue Bidding\" or \"Cancel\" Buttons!"));
+    Interaction().Error(
+        this, QStringLiteral("Error"),
+        QStringLiteral("You Cannot Close The Form By Pressing window \"X\" Button.\r\n\r\nYou have to use \"Save\",\"Sale\","
+                       "\"Call\",\"No Sale\",\"Continue Bidding\" or \"Cancel\" Buttons!"));
 }
 
 void TfrmEditVirtualBid::reopenMaster()
@@ -726,7 +725,7 @@ void TfrmEditVirtualBid::EditBuyerFee()
             adsMaster->Post();
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     if (!m_feeEditor)
@@ -751,7 +750,7 @@ void TfrmEditVirtualBid::EditWillCall()
             adsMaster->Post();
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     if (TfrmEditBidEntryWillCall::CallRefused(this, *adsMaster))

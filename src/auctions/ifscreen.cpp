@@ -11,11 +11,11 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QShowEvent>
@@ -469,7 +469,7 @@ bool TfrmIFScreen::DeclineAndNoSale(Page &page, const QString &question)
     const qint64 inventoryId = page.Cars->Integer(QStringLiteral("INVENTORY_ID"));
     const QString soldOn = ConditionalSale::SoldOn(*DataModule(), inventoryId, auctionId);
     if (!soldOn.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
+        Interaction().Error(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
         return false;
     }
     if (!Confirm(question) || !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))

@@ -14,6 +14,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/localtable.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTableWidget>
@@ -210,7 +210,7 @@ int TfrmBuildSaleLine::Execute(qint64 auctionId, qint64 saleLineId)
         lblAuction->setText(line.IsEmpty() ? QString() : line.FieldByName(QStringLiteral("AUCTION_CODE"))->AsString());
         lblSaleLine->setText(line.IsEmpty() ? QString() : line.FieldByName(QStringLiteral("SALE_LINE_NAME"))->AsString());
     } catch (const ZException &e) {
-        QMessageBox::critical(parentWidget(), windowTitle(), e.message());
+        Interaction().Error(parentWidget(), windowTitle(), e.message());
         return Rejected;
     }
     ClearData();
@@ -287,7 +287,7 @@ void TfrmBuildSaleLine::cellEdited(int row, int column)
     const QString entry = grdTempSaleLine->item(row, ColStock) ? grdTempSaleLine->item(row, ColStock)->text() : QString();
     const QString run = grdTempSaleLine->item(row, ColRun) ? grdTempSaleLine->item(row, ColRun)->text() : QString();
     if (!EditSaleListRow(m_rows[row], entry, run))
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Vehicle You try to EDIT was DONE!!!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Vehicle You try to EDIT was DONE!!!"));
     render();
 }
 
@@ -359,7 +359,7 @@ TSaleListCheck TfrmBuildSaleLine::checkStock(qint64 stock)
 void TfrmBuildSaleLine::Validate()
 {
     if (m_rows.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records to Validate!!!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There are no records to Validate!!!"));
         return;
     }
     for (int column : {ColNewStock, ColValidated, ColMessage, ColReady})
@@ -376,12 +376,11 @@ void TfrmBuildSaleLine::Validate()
 
 void TfrmBuildSaleLine::MoveAdd()
 {
-    if (QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("Are you sure you want to MOVE/ADD the Validated Vehicles into the Sale Line?"))
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are you sure you want to MOVE/ADD the Validated Vehicles into the Sale Line?")))
         return;
     if (m_rows.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records to Move/Add!!!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There are no records to Move/Add!!!"));
         return;
     }
     for (int column : {ColDone, ColDoneMessage})
@@ -394,7 +393,7 @@ void TfrmBuildSaleLine::MoveAdd()
     const QList<QPair<qint64, int>> pairs = SaleListPositions(m_rows, ok ? start : 1, ByRunNumber());
     if (pairs.isEmpty()) {
         render();
-        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no vehicles to be MOVED/ADDED in this Sale."));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("There are no vehicles to be MOVED/ADDED in this Sale."));
         return;
     }
     QStringList lines;
@@ -427,7 +426,7 @@ void TfrmBuildSaleLine::MoveAdd()
     } catch (const ZException &e) {
         // Nothing is marked: the rows stay ready for another try.
         render();
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     ApplySaleListResult(m_rows, refused);
@@ -446,7 +445,7 @@ void TfrmBuildSaleLine::PasteStockNumbers(const QString &text)
             stock.toLongLong(&ok);
         if (!ok) {
             render();
-            QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("'%1' is not a valid integer value").arg(stock));
+            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("'%1' is not a valid integer value").arg(stock));
             return;
         }
         TSaleListRow row;
@@ -478,8 +477,9 @@ void TfrmBuildSaleLine::CopyColumn(int column)
     }
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(text);
-    QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(QLatin1String(kSaleListFields[column])));
+    Interaction().Inform(
+        this, windowTitle(),
+        QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(QLatin1String(kSaleListFields[column])));
 }
 
 void TfrmBuildSaleLine::Print()
@@ -514,7 +514,7 @@ bool TfrmBuildSaleLine::CheckStartRunNumber()
     const int start = edStartRunNumber->text().trimmed().toInt(&ok);
     if (ok && start >= 1 && start <= 999)
         return true;
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Start Run # must be from 1 to 999!!!"));
+    Interaction().Inform(this, windowTitle(), QStringLiteral("Start Run # must be from 1 to 999!!!"));
     return false;
 }
 
@@ -531,7 +531,7 @@ void TfrmBuildSaleLine::EditCar()
         m_dataModule->GetSQLValue(QStringLiteral("select id from pl_inventory where ctrl_num=:ctrl_num and pool_id=:pool_id "), params)
             .toLongLong();
     if (id < 1) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("There is no Stock #%1 at your Auction!").arg(stock));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("There is no Stock #%1 at your Auction!").arg(stock));
         return;
     }
     TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);

@@ -8,13 +8,13 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -185,7 +185,7 @@ bool TfrmRenumberSaleLine::Load(qint64 auctionId, qint64 saleLineId, bool recove
             txtStockNumber->clear();
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(parentWidget(), windowTitle(), e.message());
+        Interaction().Error(parentWidget(), windowTitle(), e.message());
         return false;
     }
     render();
@@ -249,8 +249,8 @@ void TfrmRenumberSaleLine::CheckNumbers()
 void TfrmRenumberSaleLine::ClearNewValues(bool sure)
 {
     if (!sure
-        && QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you really sure you want to clear all new values?"))
-               != QMessageBox::Yes)
+        && !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Are you really sure you want to clear all new values?")))
         return;
     for (TRenumberSaleRow &row : m_rows) {
         row.NewSeqOrder = 0;
@@ -284,7 +284,7 @@ bool TfrmRenumberSaleLine::Renumber()
         write.Open();
     } catch (const ZException &e) {
         // The line stays as it was; the work stays for another try.
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
     return true;

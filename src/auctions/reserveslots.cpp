@@ -8,6 +8,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/decimal.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QTableWidget>
 
@@ -96,7 +96,7 @@ bool TReserveSlotsWindow::openSlots(const QString &sql, const QList<QPair<QStrin
     } catch (const ZException &e) {
         m_slots.clear();
         render();
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
     render();
@@ -247,7 +247,7 @@ bool TReserveSlotsWindow::runAction(const QString &sql, const QList<QPair<QStrin
     try {
         ReadRowMaps(m_dataModule, sql, values);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         ok = false;
     }
     Reopen();
@@ -264,7 +264,7 @@ bool TReserveSlotsWindow::runAction(const QString &sql, const QList<QPair<QStrin
 void TReserveSlotsWindow::SetColumn(const QString &column, int value, const QString &question)
 {
     const QString ids = selectedIds();
-    if (ids.isEmpty() || QMessageBox::question(this, QStringLiteral("Confirm"), question) != QMessageBox::Yes)
+    if (ids.isEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), question))
         return;
     runAction(QStringLiteral("select pl_reserves_set(:ids, :column, :value) as changed"),
               {{QStringLiteral("ids"), ids}, {QStringLiteral("column"), column}, {QStringLiteral("value"), value}});
@@ -283,7 +283,7 @@ void TReserveSlotsWindow::SetFee()
     QString refusal;
     const std::optional<Money> fee = TypedAmount(answer, QStringLiteral("Reserve Fee"), &refusal);
     if (!refusal.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+        Interaction().Error(this, QStringLiteral("Error"), refusal);
     if (!fee)
         return;
     runAction(QStringLiteral("select pl_reserves_set(:ids, 'reserve_fee', :value) as changed"),
@@ -299,7 +299,7 @@ void TReserveSlotsWindow::cellEdited(int row, const QString &field, const QStrin
         // The fee shown before comes back; a text that is no amount says why.
         Reopen();
         if (!refusal.isEmpty())
-            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+            Interaction().Error(this, QStringLiteral("Error"), refusal);
         return;
     }
     runAction(QStringLiteral("select pl_reserves_set(:ids, 'reserve_fee', :value) as changed"),

@@ -15,6 +15,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -246,7 +246,7 @@ bool TfrmReviewSaleLine::reopen(bool quiet)
                              {{QStringLiteral("id"), AuctionId}, {QStringLiteral("sale_line_id"), SaleLineId}});
     } catch (const ZException &e) {
         if (!quiet)
-            QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
+            Interaction().Error(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
     }
     // A re-read keeps the order the titles chose.
@@ -379,7 +379,7 @@ bool TfrmReviewSaleLine::SetFigure(int row, const QString &field, const QString 
         // The figure shown before comes back; a text that is no amount says why.
         render();
         if (!refusal.isEmpty())
-            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+            Interaction().Error(this, QStringLiteral("Error"), refusal);
         return false;
     }
     ParamList params;
@@ -392,7 +392,7 @@ bool TfrmReviewSaleLine::SetFigure(int row, const QString &field, const QString 
         m_dataModule->DataConnection()->ExecSQL(
             QStringLiteral("update pl_inventory set %1=:value where id=:id").arg(field.toLower()), params);
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         render();
         return false;
     }
@@ -406,9 +406,8 @@ void TfrmReviewSaleLine::DownloadAllPictures(bool sure)
     if (m_cars.isEmpty())
         return;
     if (!sure
-        && QMessageBox::question(this, QStringLiteral("Confirm"),
-                                 QStringLiteral("Are you sure you want to Load Pictures for All Cars of the Auction?"))
-               != QMessageBox::Yes)
+        && !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Are you sure you want to Load Pictures for All Cars of the Auction?")))
         return;
     const int current = grdMaster->currentRow();
     lblCounter->clear();

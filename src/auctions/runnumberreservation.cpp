@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -223,7 +223,7 @@ bool TfrmRunNumberReservation::Prepare()
             Reopen();
         }
     } catch (const ZException &e) {
-        QMessageBox::critical(parentWidget(), windowTitle(), e.message());
+        Interaction().Error(parentWidget(), windowTitle(), e.message());
         return false;
     }
     // Nothing has been selected yet: the count shows from the first selection on.
@@ -258,7 +258,7 @@ void TfrmRunNumberReservation::fillAuctions()
                      {QStringLiteral("start_time"), QStringLiteral("Start Time")}, {QStringLiteral("type"), QStringLiteral("Type")},
                      {QStringLiteral("id"), QStringLiteral("Auction ID")}});
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
     }
 }
 
@@ -284,7 +284,7 @@ void TfrmRunNumberReservation::fillSaleLines()
                     {{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("sale_line_prefix"), QStringLiteral("Prefix")},
                      {QStringLiteral("id"), QStringLiteral("Sale Line ID")}});
     } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
     }
 }
 
@@ -357,8 +357,8 @@ void TfrmRunNumberReservation::updateActions()
 
 void TfrmRunNumberReservation::AddDefaultLayout()
 {
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are You Sure You Want To ADD DEFAULT Sale Line Layout?"))
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To ADD DEFAULT Sale Line Layout?")))
         return;
     // The server adds nothing when the auction has slots by now.
     runAction(QStringLiteral("select pl_reserves_add_default_layout(:auction_id) as added"), {{QStringLiteral("auction_id"), m_auctionId}});
@@ -368,7 +368,7 @@ void TfrmRunNumberReservation::AddDefaultLayout()
 void TfrmRunNumberReservation::ClearHolders(const QString &column, const QString &question)
 {
     const QString ids = selectedIds();
-    if (ids.isEmpty() || QMessageBox::question(this, QStringLiteral("Confirm"), question) != QMessageBox::Yes)
+    if (ids.isEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), question))
         return;
     runAction(QStringLiteral("select pl_reserves_clear(:ids, :column) as cleared"),
               {{QStringLiteral("ids"), ids}, {QStringLiteral("column"), column}});
@@ -382,7 +382,7 @@ void TfrmRunNumberReservation::HoldSlots(bool dealer)
         return;
     const QString question = dealer ? QStringLiteral("Are You Sure You Want To Set Dealer For Selected Run #s?")
                                     : QStringLiteral("Are You Sure You Want To Set Dealer Type For Selected Run #s?");
-    if (QMessageBox::question(this, QStringLiteral("Confirm"), question) != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question))
         return;
     // Only slots that are not blocked and held for nobody take the holder.
     const QVariant holder = box->currentData();
@@ -416,9 +416,8 @@ void TfrmRunNumberReservation::CreateAssignments(bool fromSlot)
     const int count = answer.trimmed().toInt(&ok);
     if (!ok || count <= 0)
         return;
-    if (QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(answer.trimmed()))
-        != QMessageBox::Yes)
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(answer.trimmed())))
         return;
     TSeam<TAuctionDeskWindows>::Get().CreateEmptyAssignments(*m_dataModule, name, count, companyId, this);
 }

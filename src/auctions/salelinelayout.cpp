@@ -11,6 +11,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -240,7 +240,7 @@ bool TfrmSaleLineLayout::readSlots(bool quiet)
         RefreshDataSet(adsSaleLines);
     } catch (const ZException &e) {
         if (!quiet)
-            QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
+            Interaction().Error(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
     }
     return true;
@@ -284,8 +284,9 @@ bool TfrmSaleLineLayout::AssignToAuction()
     readSlots();
     if (!error.isEmpty()) {
         QApplication::beep();
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\nError: %2...").arg(stock, error));
+        Interaction().Error(
+            this, windowTitle(),
+            QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\nError: %2...").arg(stock, error));
         return false;
     }
     AssignedSeqOrder = seqOrder;

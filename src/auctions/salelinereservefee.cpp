@@ -2,9 +2,9 @@
 
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -126,8 +126,8 @@ void TfrmSaleLineReserveFee::DeleteSlots()
 {
     const QString ids = selectedIds();
     if (ids.isEmpty()
-        || QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are You Sure You Want To DELETE Selected Run #s?"))
-               != QMessageBox::Yes)
+        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Are You Sure You Want To DELETE Selected Run #s?")))
         return;
     runAction(QStringLiteral("select pl_reserves_delete(:ids) as deleted"), {{QStringLiteral("ids"), ids}});
 }

@@ -21,6 +21,7 @@
 #include "frame/menus/saledayseams.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,11 +108,9 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         m_connection->ConfigureFor(dataModule);
     // The bid server sends the console its own lane's events.
     m_connection->FollowedSaleLine = [this] { return SaleLineId; };
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question) == QMessageBox::Yes;
-    };
-    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    ShowInformation = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, QStringLiteral("Confirm"), question); };
+    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
+    ShowInformation = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
     ShowConnectError = [this](const QString &text) {
         auto *box = findChild<QMessageBox *>(QStringLiteral("msgBidServerError"), Qt::FindDirectChildrenOnly);
         if (!box) {

@@ -9,11 +9,11 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
@@ -32,9 +32,7 @@ TfrmWillCall::TfrmWillCall(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     setObjectName(QStringLiteral("frmWillCall"));
     setWindowTitle(QStringLiteral("Will Call"));
     resize(980, 720);
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Decline"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, QStringLiteral("Decline"), question); };
     adsMaster->SetSQL(QStringLiteral(
         "select * from (select AUCTION_ID,BUYER_ID,PADDLE_NUM,NAME,PHONE, COMPANY_NAME,CHECKIN_DATE,CHECKOUT_DATE "
         "from vw_pl_auction_buyers where auction_id = :id and buyer_id in (select buyer_id from pl_auction_inventory "
@@ -225,7 +223,7 @@ bool TfrmWillCall::DeclineAndNoSale()
     if (noSale) {
         const QString soldOn = ConditionalSale::SoldOn(*DataModule(), inventoryId);
         if (!soldOn.isEmpty()) {
-            QMessageBox::critical(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
+            Interaction().Error(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
             noSale = false;
         }
     }
