@@ -3,6 +3,7 @@
 // vehicle order, colours and declines, and a clerk of another pool who reaches none of it.
 #include "windowshot.h"
 #include "auctionseamsrecorder.h"
+#include "gridcells.h"
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
@@ -447,11 +448,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
         const auto clickTitle = [&window](const char *field) {
-            TDBGrid *grid = window.S.Cars->Grid;
-            QHeaderView *header = grid->horizontalHeader();
-            const int at = grid->ColumnOfField(QLatin1String(field));
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(at) + header->sectionSize(at) / 2, header->height() / 2));
+            clickGridTitle(window.S.Cars->Grid, QLatin1String(field));
             return column(window.S.Cars->DataSet, field);
         };
         const auto sorted = [](QStringList values, bool descending) {

@@ -4,6 +4,7 @@
 // a dealer on free slots only, counted in the selection label, and handed to the empty
 // assignments with the dealer and the number; the sale lines a vehicle can be assigned to.
 #include "auctionseamsrecorder.h"
+#include "gridcells.h"
 #include "auctions/bidfor.h"
 #include "auctions/runnumberreservation.h"
 #include "auctions/salelinereservefee.h"
@@ -74,13 +75,6 @@ private:
             answer = text;
             return true;
         };
-    }
-    // Clicks the title of a column as a user does, with Ctrl to add it to the sort.
-    static void clickTitle(QTableWidget *grid, int column, Qt::KeyboardModifiers modifiers = {})
-    {
-        QHeaderView *header = grid->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
     }
     static void clickRow(QTableWidget *grid, int row, int column = 0, Qt::KeyboardModifiers modifiers = {})
     {
@@ -249,18 +243,18 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableWidget *grid = window.grdMaster;
-        clickTitle(grid, 1);
+        clickTableTitle(grid, 1);
         QCOMPARE(runs(grid, 0), QStringLiteral("2 4 3 1"));
         QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 1);
         QCOMPARE(window.SelectedCount(), 0);
-        clickTitle(grid, 1);
+        clickTableTitle(grid, 1);
         QCOMPARE(runs(grid, 0), QStringLiteral("1 3 2 4"));
         QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         // Fee up, and among equal fees the open slot first, then the blocked one.
-        clickTitle(grid, 1);
-        clickTitle(grid, 2, Qt::ControlModifier);
+        clickTableTitle(grid, 1);
+        clickTableTitle(grid, 2, Qt::ControlModifier);
         QCOMPARE(runs(grid, 0), QStringLiteral("4 2 3 1"));
-        clickTitle(grid, 2, Qt::ControlModifier);
+        clickTableTitle(grid, 2, Qt::ControlModifier);
         QCOMPARE(runs(grid, 0), QStringLiteral("2 4 3 1"));
 
         // Blocking the last row shown blocks run 1, not run 4 (the fourth slot as read); the
@@ -326,8 +320,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableWidget *grid = window.grdMaster;
         QCOMPARE(shown(window), QStringLiteral("A1:0/0/0/ A2:0/0/0/ B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
-        clickTitle(grid, 3);
-        clickTitle(grid, 3);
+        clickTableTitle(grid, 3);
+        clickTableTitle(grid, 3);
         QCOMPARE(shown(window), QStringLiteral("B3:0/0/0/ A2:0/0/0/ B2:1/0/0/ A1:0/0/0/ B1:0/0/0/"));
         QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 0 row(s)..."));
 

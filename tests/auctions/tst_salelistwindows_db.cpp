@@ -1,6 +1,7 @@
 // The sale-line list and renumbering windows as a clerk of pool 3 against the schema: a scanned
 // list validated and moved (a refused vehicle marked, a failing move marking nothing), and a
 // sale line renumbered by entry (a failing write leaving the line and the work as they were).
+#include "gridcells.h"
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
 #include "auctions/reviewsaleline.h"
@@ -69,14 +70,6 @@ private:
         window.SaleLineId = 811;
         window.ClearData();
     }
-    // Clicks a column title of the table as a user does.
-    static void clickTitle(QTableWidget *table, int column, Qt::KeyboardModifiers keys = {})
-    {
-        QHeaderView *header = table->horizontalHeader();
-        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, keys, QPoint(x, header->height() / 2));
-    }
-
     static QString marks(const TfrmBuildSaleLine &window)
     {
         QStringList parts;
@@ -184,7 +177,7 @@ private Q_SLOTS:
         for (const TSaleListRow &row : window.Rows())
             entries << row.Entry;
         QCOMPARE(entries, (QStringList{QStringLiteral("1001"), QString(), QStringLiteral("1002")}));
-        clickTitle(window.grdTempSaleLine, TfrmBuildSaleLine::ColStock);
+        clickTableTitle(window.grdTempSaleLine, TfrmBuildSaleLine::ColStock);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1001\r\n\r\n1002\r\n"));
         QCOMPARE(watcher.texts.value(0), QStringLiteral("This \"CTRL_NUM\" Column Values Are Copied into Clipboard!!!"));
 
@@ -347,18 +340,18 @@ private Q_SLOTS:
             return order.join(u' ');
         };
         QTableWidget *table = window.grdTempSaleLine;
-        clickTitle(table, 6);
-        clickTitle(table, 2, Qt::ControlModifier);
+        clickTableTitle(table, 6);
+        clickTableTitle(table, 2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
-        clickTitle(table, 2, Qt::ControlModifier);
+        clickTableTitle(table, 2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
         QCOMPARE(window.SortColumns().size(), 2);
-        clickTitle(table, 6);
+        clickTableTitle(table, 6);
         QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
         QCOMPARE(window.SortColumns().size(), 2);
-        clickTitle(table, 0);
+        clickTableTitle(table, 0);
         QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
-        clickTitle(table, 0);
+        clickTableTitle(table, 0);
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
         QCOMPARE(window.SortColumns().size(), 1);
         QTest::keyClicks(window.txtStockNumber, QStringLiteral("1001"));
@@ -518,12 +511,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableWidget *grid = window.grdMaster;
-        const auto clickTitle = [grid](int column, Qt::KeyboardModifiers keys = {}) {
-            QHeaderView *titles = grid->horizontalHeader();
-            grid->scrollTo(grid->model()->index(0, column));
-            const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2);
-            QTest::mouseClick(titles->viewport(), Qt::LeftButton, keys, at);
-        };
+        const auto clickTitle = [grid](int column, Qt::KeyboardModifiers keys = {}) { clickTableTitle(grid, column, keys); };
         const auto stocks = [grid] {
             QStringList shown;
             for (int row = 0; row < grid->rowCount(); ++row)

@@ -112,13 +112,21 @@ inline QString dropDownTitles(const QComboBox *box)
     return titles.size() > 1 ? titles.join(u'|') : QString();
 }
 
+// Clicks the title of a table's column as a user does, with the given keys held (Ctrl adds the
+// column to a title sort); the column is scrolled into view first.
+inline void clickTableTitle(QTableView *table, int column, Qt::KeyboardModifiers modifiers = {})
+{
+    if (table->model()->rowCount() > 0)
+        table->scrollTo(table->model()->index(0, column));
+    QHeaderView *header = table->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, QPoint(x, header->height() / 2));
+}
+
 // Clicks the title of the field's column as a user does, with the given keys held.
 inline void clickGridTitle(TDBGrid *grid, const QString &field, Qt::KeyboardModifiers modifiers = {})
 {
-    QHeaderView *header = grid->horizontalHeader();
-    const int column = grid->ColumnOfField(field);
-    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, QPoint(x, header->height() / 2));
+    clickTableTitle(grid, grid->ColumnOfField(field), modifiers);
 }
 
 // The texts of the field's column from the top row down, joined by spaces.
