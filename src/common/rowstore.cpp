@@ -156,16 +156,17 @@ QVariantList RowStore::row(int row) const
     const Ref ref = m_refs[size_t(row)];
     if (ref.chunk == kValues)
         return m_values[ref.offset];
+    // One pass over the row's cells, each read where the one before it ended.
+    const QByteArray &body = m_chunks[ref.chunk];
+    const char *at = body.constData() + ref.offset;
+    const quint8 *bitmap = reinterpret_cast<const quint8 *>(at);
+    at += (m_columns.size() + 7) / 8;
+    WireReader reader(QByteArrayView(at, body.constData() + body.size() - at));
     QVariantList values;
     values.reserve(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c)
-        values.append(value(row, c));
+        values.append(bitmap[c / 8] & (1u << (c % 8)) ? QVariant() : readResultCell(reader, m_columns.at(c).type));
     return values;
-}
-
-bool RowStore::isPacked(int row) const
-{
-    return row >= 0 && row < size() && m_refs[size_t(row)].chunk != kValues;
 }
 
 void RowStore::setRow(int row, QVariantList values)

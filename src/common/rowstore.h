@@ -42,8 +42,6 @@ public:
     // A cell (invalid for NULL, a row or column out of range) and a whole row.
     QVariant value(int row, int column) const;
     QVariantList row(int row) const;
-    // Whether the row is still kept as the bytes it came in.
-    bool isPacked(int row) const;
 
     void setRow(int row, QVariantList values);
     void erase(int row);

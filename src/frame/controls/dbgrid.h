@@ -252,7 +252,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
 
     QList<TmyCustomSortField> m_sortFields;
-    // The direction each sort entry last had (true: descending), kept across sorts and clears.
+    // Where the grid remembers directions: the one each sort entry last had (true: descending),
+    // kept across sorts until the sort is cleared.
     QHash<QString, bool> m_sortDirections;
     bool m_titleSort = true;
     bool m_rememberDirections = false;

@@ -54,9 +54,14 @@ void TGridFooter::follow()
         const int logical = header->logicalIndex(visual);
         setColumnHidden(visual, header->isSectionHidden(logical));
         setColumnWidth(visual, header->sectionSize(logical));
-        auto *cell = new QTableWidgetItem(m_texts.value(m_grid->FieldNameAt(logical).toUpper()));
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setItem(0, visual, cell);
+        // A column dragged wider follows with every move of the mouse: cells are made once.
+        QTableWidgetItem *cell = item(0, visual);
+        if (!cell) {
+            cell = new QTableWidgetItem;
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            setItem(0, visual, cell);
+        }
+        cell->setText(m_texts.value(m_grid->FieldNameAt(logical).toUpper()));
     }
     // As wide as the grid's cells: the room of its row header and its vertical scroll bar is left free.
     setViewportMargins(m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0, 0,
