@@ -320,6 +320,8 @@ void Session::forgetIdentity()
     try {
         m_context.auth->use([&](PgConnection &auth) {
             auth.exec(QStringLiteral("DELETE FROM quendrix.app_session_identity WHERE pid = $1"), params);
+            // The keys that ended sessions drew and never used go with them, not only at start.
+            auth.exec(QStringLiteral("SELECT quendrix.forget_ended_sessions()"));
         });
     } catch (const EDatabaseError &) {
         // The row matches no later backend anyway; the server clears such rows at start.

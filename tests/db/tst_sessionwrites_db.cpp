@@ -371,6 +371,14 @@ private Q_SLOTS:
         QCOMPARE(as(demo, true, insert.arg(drawn)), QString());
         QCOMPARE(text(rows.arg(drawn)), QStringLiteral("1"));
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM app_drawn_key")), QStringLiteral("0"));
+        // Nor does an UPDATE move the session's own record's key: not ahead of the sequence, not
+        // onto the deleted row's.
+        const qint64 ahead = text(QStringLiteral("SELECT last_value FROM %1").arg(sequence)).toLongLong() + 2;
+        for (const QString &key : {QString::number(ahead), deleted}) {
+            const QString moved = as(demo, true, QStringLiteral("UPDATE %1 SET id = %2 WHERE id = %3").arg(table, key, drawn));
+            QVERIFY2(moved.contains(QLatin1String("key is the database's")), qPrintable(moved));
+        }
+        QCOMPARE(text(rows.arg(drawn)), QStringLiteral("1"));
     }
 
     // No session draws from a sequence itself (nextval, setval): every key it needs first comes

@@ -8,7 +8,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_inventory_charges_closed()
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    closed boolean := (TG_OP <> 'INSERT' AND quendrix.pl_own_vehicle_is_closed(OLD.inventory_id))
+    closed boolean := (TG_OP <> 'INSERT' AND quendrix.pl_vehicle_is_closed(OLD.inventory_id))
                       OR (TG_OP <> 'DELETE' AND quendrix.pl_own_vehicle_is_closed(NEW.inventory_id));
 BEGIN
     IF NOT closed OR quendrix.session_pool_id() IS NULL OR (TG_OP = 'DELETE' AND pg_trigger_depth() > 1) THEN

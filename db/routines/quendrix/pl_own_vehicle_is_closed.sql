@@ -1,5 +1,6 @@
 -- after: 0001_base
--- The closed state of a vehicle of the session's own pool; another pool's vehicle reads as not
+-- The closed state of a vehicle of the session's own pool, for the vehicle a written row names (the
+-- row it replaces is the session's already: its vehicle is read as it is); another pool's vehicle reads as not
 -- closed, so that the row policies, not a guard of closed money, refuse a session that names it
 -- (a stranger learns nothing of its state).
 CREATE OR REPLACE FUNCTION quendrix.pl_own_vehicle_is_closed(iinventory bigint)

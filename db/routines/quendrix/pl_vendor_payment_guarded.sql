@@ -21,7 +21,7 @@ BEGIN
         RAISE EXCEPTION 'A vendor payment''s amount cannot be negative: its direction is Incoming or not'
             USING ERRCODE = 'check_violation';
     END IF;
-    closed := (TG_OP <> 'INSERT' AND quendrix.pl_own_vehicle_is_closed(OLD.inventory_id))
+    closed := (TG_OP <> 'INSERT' AND quendrix.pl_vehicle_is_closed(OLD.inventory_id))
               OR (TG_OP <> 'DELETE' AND quendrix.pl_own_vehicle_is_closed(NEW.inventory_id));
     issued := TG_OP <> 'INSERT' AND nvl(OLD.receipt_id, 0) > 0
               AND (TG_OP = 'DELETE' OR NEW.amount IS DISTINCT FROM OLD.amount OR NEW.incoming IS DISTINCT FROM OLD.incoming
