@@ -1,7 +1,7 @@
 -- A session's UPDATE no longer changes a key that comes from a sequence: key_from_its_sequence
--- adds the trigger _key_stays to every such table again.
+-- makes the trigger _key_from_sequence of every such table judge updates of the key too.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
--- Routine quendrix.key_stays: its current text is db/routines/quendrix/key_stays.sql
+-- Routine quendrix.key_from_sequence: its current text is db/routines/quendrix/key_from_sequence.sql
 -- Routine public.key_from_its_sequence: its current text is db/routines/public/key_from_its_sequence.sql
 DO $$
 DECLARE

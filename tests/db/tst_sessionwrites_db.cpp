@@ -376,7 +376,9 @@ private Q_SLOTS:
         const qint64 ahead = text(QStringLiteral("SELECT last_value FROM %1").arg(sequence)).toLongLong() + 2;
         for (const QString &key : {QString::number(ahead), deleted}) {
             const QString moved = as(demo, true, QStringLiteral("UPDATE %1 SET id = %2 WHERE id = %3").arg(table, key, drawn));
-            QVERIFY2(moved.contains(QLatin1String("key is the database's")), qPrintable(moved));
+            // Refused by the key's guard, or (receipts) by a session's rights on the table.
+            QVERIFY2(moved.contains(QLatin1String("key is the database's")) || moved.contains(QLatin1String("permission denied")),
+                     qPrintable(moved));
         }
         QCOMPARE(text(rows.arg(drawn)), QStringLiteral("1"));
     }

@@ -3,8 +3,8 @@
 -- for draw_key and is no session's to draw from directly; the column's default draws only for
 -- the owner's routines and the server (a session's insert leaves it empty), and the trigger
 -- key_from_sequence, named to run first, gives a session's row its key: the one the session
--- drew for it, else the sequence's next; the trigger key_stays refuses a session's UPDATE that
--- changes the key. Tables added later call this too.
+-- drew for it, else the sequence's next, and refuses a session's UPDATE that changes the key.
+-- Tables added later call this too.
 CREATE OR REPLACE FUNCTION public.key_from_its_sequence(tbl regclass, col name, seq regclass)
  RETURNS void
  LANGUAGE plpgsql
@@ -20,12 +20,8 @@ BEGIN
     EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET DEFAULT CASE WHEN %s THEN NULL ELSE nextval(%L::regclass) END',
                    tbl, col, session, qualified);
     EXECUTE format('DROP TRIGGER IF EXISTS _key_from_sequence ON %s', tbl);
-    EXECUTE format('CREATE TRIGGER _key_from_sequence BEFORE INSERT ON %s FOR EACH ROW WHEN (%s) '
-                   'EXECUTE FUNCTION quendrix.key_from_sequence(%L, %L)', tbl, session, col, qualified);
-    EXECUTE format('DROP TRIGGER IF EXISTS _key_stays ON %s', tbl);
-    EXECUTE format('CREATE TRIGGER _key_stays BEFORE UPDATE OF %I ON %s FOR EACH ROW '
-                   'WHEN (%s AND NEW.%I IS DISTINCT FROM OLD.%I) EXECUTE FUNCTION quendrix.key_stays()',
-                   col, tbl, session, col, col);
+    EXECUTE format('CREATE TRIGGER _key_from_sequence BEFORE INSERT OR UPDATE OF %I ON %s FOR EACH ROW WHEN (%s) '
+                   'EXECUTE FUNCTION quendrix.key_from_sequence(%L, %L)', col, tbl, session, col, qualified);
     INSERT INTO quendrix.app_key_sequence (seq, key_of) VALUES (seq, format('%s.%s', tbl, col))
     ON CONFLICT ON CONSTRAINT app_key_sequence_pkey
     DO UPDATE SET key_of = quendrix.app_key_sequence.key_of || ', ' || EXCLUDED.key_of

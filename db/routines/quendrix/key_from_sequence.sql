@@ -3,8 +3,8 @@
 -- when this session drew it (draw_key) and has not used it yet, and is then used up; any other
 -- key (none, one ahead of the sequence, one another session drew, a deleted row's) is replaced by
 -- the sequence's next value. So no session takes the ids the sequence draws next for other pools'
--- rows, another session's record, or a deleted row's stored files. Arguments: the key column and
--- its sequence.
+-- rows, another session's record, or a deleted row's stored files. A session's UPDATE leaves the key
+-- as it is. Arguments: the key column and its sequence.
 CREATE OR REPLACE FUNCTION quendrix.key_from_sequence()
  RETURNS trigger
  LANGUAGE plpgsql
@@ -15,6 +15,16 @@ DECLARE
     given bigint;
     me quendrix.app_session_identity;
 BEGIN
+    -- A record keeps the key the database gave it: moved ahead of its sequence it would make
+    -- another pool's next insert fail, moved onto a deleted row's key it would take what that row
+    -- left behind.
+    IF TG_OP = 'UPDATE' THEN
+        IF (to_jsonb(NEW) -> TG_ARGV[0]) IS DISTINCT FROM (to_jsonb(OLD) -> TG_ARGV[0]) THEN
+            RAISE EXCEPTION 'A record''s key is the database''s: it does not change'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        RETURN NEW;
+    END IF;
     IF TG_ARGV[0] = 'id' THEN
         given := NEW.id;
     ELSE
