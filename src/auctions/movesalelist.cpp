@@ -4,7 +4,7 @@
 #include "auctions/buildsalelines.h"
 #include "auctions/tableprint.h"
 #include "common/zexception.h"
-#include "frame/bases/gridprintseams.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"

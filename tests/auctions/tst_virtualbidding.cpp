@@ -16,7 +16,7 @@
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -739,7 +739,7 @@ private Q_SLOTS:
                                         QStringLiteral("Bidding History...")}));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 905));
         {
-            VehicleDocumentsRecorder documents;
+            PrintingRecorder documents;
             vb->UpdateActions();
             vb->actBiddingHistory->trigger();
             QCOMPARE(documents.asked, QStringList{QStringLiteral("bids 905 'Bidding History For Stock #105'")});
