@@ -5,6 +5,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/dialogs/gridprint.h"
+#include "printing/documents/documentflow.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/saleday.h"
