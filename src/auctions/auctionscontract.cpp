@@ -7,6 +7,7 @@
 #include "auctions/networkcarspayment.h"
 #include "auctions/reviewsaleline.h"
 #include "auctions/runnumberreservation.h"
+#include "auctions/salelinelayout.h"
 #include "auctions/sellnetworkvehicle.h"
 #include "contracts/auctions.h"
 #include "frame/connection/modalresult.h"
@@ -75,6 +76,11 @@ public:
     {
         TfrmSellAsNetworkVehicle dialog(&place.DataModule, place.Parent);
         return dialog.Execute(inventoryId, false) == ModalResult::Ok;
+    }
+
+    QString AssignBySaleLineLayout(const TWindowPlace &place, qint64 inventoryId, const QDate &date) override
+    {
+        return AssignToAuctionByLayout(place.DataModule, inventoryId, date, place.Parent);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "contracts/windowplace.h"
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -51,6 +52,9 @@ public:
     virtual void NetworkCarsPayment(const TWindowPlace &place, int poolId) = 0;
     // The network sale dialog; true when the vehicle was sold.
     virtual bool SellAsNetworkVehicle(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // "Available Run #(s)" for the vehicle on the date: the run number it was placed at, empty
+    // for none.
+    virtual QString AssignBySaleLineLayout(const TWindowPlace &place, qint64 inventoryId, const QDate &date) = 0;
 
 protected:
     ~TAuctionsContract() = default;

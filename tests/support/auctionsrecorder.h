@@ -12,7 +12,7 @@
 // recorder lives: each window asked for is a line in `asked` ("name 21 0" and "num 21 41" for the
 // bid dialog by bidder name or buyer number with the preset bidder, "line 23 0/0" for the
 // assignment dialog with its preset auction and sale line, "auctions 21", "review 2",
-// "reservations 2", "network payments 2", "network sale 21"), and the test's own step (what the
+// "reservations 2", "network payments 2", "network sale 21", "layout 21 2026-12-20"), and the test's own step (what the
 // window would change) runs inside it. The dialogs answer what the test set: no bid, no sale line
 // (Cancel), the network sale made.
 class AuctionsRecorder final : public TAuctionsContract
@@ -23,6 +23,8 @@ public:
     std::optional<TBidChoice> bid;
     std::optional<TSaleLineChoice> saleLine;
     bool networkSold = true;
+    // The run number the sale-line layout placed the vehicle at (empty: none).
+    QString runNumber;
 
     AuctionsRecorder() = default;
     AuctionsRecorder(const AuctionsRecorder &) = delete;
@@ -46,6 +48,12 @@ public:
     {
         record(QStringLiteral("network sale %1").arg(inventoryId));
         return networkSold;
+    }
+
+    QString AssignBySaleLineLayout(const TWindowPlace &, qint64 inventoryId, const QDate &date) override
+    {
+        record(QStringLiteral("layout %1 %2").arg(inventoryId).arg(date.toString(Qt::ISODate)));
+        return runNumber;
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The intake subsystem as the frame and the other subsystems see it (its contract), and the
 // papers and the other subsystems' windows of the intake and tow desk windows, standing in for
@@ -28,9 +29,15 @@ public:
     bool carSaved = false;
     // The entity editor's answer: OK or not, and the id a new entity gets.
     std::function<bool(int type, qint64 companyId, qint64 &id)> onEditEntity = [](int, qint64, qint64 &) { return false; };
-    // The contract's answers: the wizard's new vehicle (0: cancelled), the acceptance saved.
+    // The contract's answers: the wizard's new vehicle (0: cancelled), the acceptance saved, the
+    // picker's choice, the pickup time and the address picked (none: cancelled), the address
+    // book closed with OK.
     qint64 wizardId = 0;
     bool accepted = false;
+    std::optional<TRepresentativeChoice> representative;
+    std::optional<TPickupTime> pickupTime;
+    std::optional<TAddressBookEntry> address;
+    bool addressBookOk = false;
     std::function<void(const QString &request)> whileAsked;
 
     IntakeRecorder() = default;
@@ -46,6 +53,24 @@ public:
     bool AcceptAssignment(const TWindowPlace &, qint64 id) override { return ask(QStringLiteral("accept %1").arg(id)), accepted; }
     void PickupSchedule(const TWindowPlace &) override { ask(QStringLiteral("pickup schedule")); }
     void PickupScheduleSettings(const TWindowPlace &) override { ask(QStringLiteral("pickup schedule settings")); }
+    std::optional<TPickupTime> FindPickupTime(const TWindowPlace &, qint64 yardId, const QDate &date) override
+    {
+        ask(QStringLiteral("pickup time %1 %2").arg(yardId).arg(date.toString(Qt::ISODate)));
+        return pickupTime;
+    }
+    std::optional<TRepresentativeChoice> PickRepresentative(const TWindowPlace &, qint64 representativeId, bool kept) override
+    {
+        ask(QStringLiteral("representative %1%2").arg(representativeId).arg(kept ? QStringLiteral(" kept") : QString()));
+        return representative;
+    }
+    bool AddressBook(const TWindowPlace &, const QString &phone, bool business) override
+    {
+        ask(QStringLiteral("address book %1 %2").arg(business ? QStringLiteral("business") : QStringLiteral("home"), phone));
+        return addressBookOk;
+    }
+    std::optional<TAddressBookEntry> PickAddress(const TWindowPlace &) override { return ask(QStringLiteral("pick address")), address; }
+    void EditTowCall(const TWindowPlace &, qint64 towCallId) override { ask(QStringLiteral("tow call %1").arg(towCallId)); }
+    void TowingFeePlans(const TWindowPlace &, qint64 companyId) override { ask(QStringLiteral("towing fee plans %1").arg(companyId)); }
 
     void PreviewPickupOrder(int id) override { note(QStringLiteral("pickup order preview %1").arg(id)); }
     void PrintPickupOrder(int id, bool secondCopy) override { note(printed(QStringLiteral("pickup order"), id, secondCopy)); }
