@@ -11,6 +11,7 @@
 #include "auctions/sellnetworkvehicle.h"
 #include "contracts/auctions.h"
 #include "frame/connection/modalresult.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/tabs/frameregistry.h"
