@@ -7,8 +7,8 @@ class QWidget;
 class TdmMain;
 
 // The editors of other subsystems that the buyer payment desk opens for one of the buyer's
-// vehicles: the sale record and the will call of the auctions subsystem, the vehicle editor of
-// the inventory. Each runs modally over the parent; the desk reads its rows again afterwards.
+// vehicles: the sale record and the will call of the auctions subsystem. Each runs modally over
+// the parent; the desk reads its rows again afterwards.
 class TBuyerDeskWindows
 {
 public:
@@ -19,8 +19,6 @@ public:
     // The call editor for one sale, on behalf of "VENDOR", "BUYER" or "BOTH"; true when it
     // finished the call.
     virtual bool EditCall(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent) = 0;
-    // The vehicle editor; true when it saved.
-    virtual bool EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
 
 protected:
     ~TBuyerDeskWindows() = default;

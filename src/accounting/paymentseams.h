@@ -7,16 +7,10 @@ class QWidget;
 class TdmMain;
 
 // The windows of other subsystems the payment windows open, each modal over the parent for the
-// login's data module: the vehicle's editors from the vendor payment, the payment processes and
-// the accounting exchange.
+// login's data module: the intake's editors of the accounting exchange.
 class TPaymentWindows
 {
 public:
-    // The car editor of the vehicle (the vendor payment's "Edit Vendor Item", the payment
-    // processes' "Edit Vehicle...").
-    virtual void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The vehicle's change history.
-    virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The stored-vehicle editor and the tow-call editor that the accounting exchange's lists
     // open.
     virtual void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;

@@ -6,11 +6,9 @@
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
 #include "frame/connection/modalresult.h"
-#include "frame/history/loghistory.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
-#include "inventory/careditor.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/receipts.h"
@@ -18,8 +16,7 @@
 
 namespace {
 
-// The buyer desk's sale record and will call are the auctions subsystem's editors, its vehicle
-// the inventory's car editor.
+// The buyer desk's sale record and will call are the auctions subsystem's editors.
 class BuyerDeskWindows final : public TBuyerDeskWindows
 {
 public:
@@ -42,11 +39,6 @@ public:
         call.SetBehalf(behalf);
         return call.Execute(0, false) == ModalResult::Ok;
     }
-
-    bool EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
-    {
-        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
-    }
 };
 
 // The charges windows' mailed invoice and relocation ticket are documents of the print engine.
@@ -61,16 +53,10 @@ public:
     void RelocationTicket(int relocationId, bool print) override { PrintRelocationTicket(relocationId, print); }
 };
 
-// The payment windows open the car editor of the inventory, the stored-vehicle and tow-call
-// editors of the intake, the frame's change history and this library's own payment windows.
+// The accounting exchange opens the stored-vehicle and tow-call editors of the intake.
 class PaymentWindows final : public TPaymentWindows
 {
 public:
-    void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override { ::OpenCarEditor(dataModule, inventoryId, 0); }
-    void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    }
     void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmEditCarStored(&dataModule, parent).Execute(inventoryId, false);

@@ -4,16 +4,12 @@
 #include "auctions/auctionswindows.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/emptyassignments.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
 #include "intake/representativepicker.h"
-#include "inventory/carcomments.h"
-#include "inventory/careditor.h"
-#include "inventory/editcarqa.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
@@ -27,7 +23,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include <QDialog>
 
 #include <algorithm>
 
@@ -36,42 +31,9 @@ namespace {
 class AuctionVehicleWindows final : public TAuctionVehicleWindows
 {
 public:
-    bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
-    {
-        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
-    }
-
-    QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCarAssignment *editor = CarEditor(dataModule);
-        if (!editor || editor->isVisible())
-            return nullptr;
-        // A window of the caller's while it is shown, so that the caller's modality does not
-        // shut it out; the data module's again once the caller is done.
-        const Qt::WindowFlags flags = editor->windowFlags();
-        editor->setParent(parent, flags);
-        if (auto *caller = qobject_cast<QDialog *>(parent))
-            QObject::connect(caller, &QDialog::finished, editor, [editor, flags] {
-                editor->hide();
-                editor->setParent(nullptr, flags);
-            }, Qt::SingleShotConnection);
-        editor->ExecuteModeless(inventoryId, false);
-        return editor;
-    }
-
-    void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
-    }
-
     void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmEditTow(&dataModule, parent).Execute(inventoryId, false);
-    }
-
-    void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
     }
 
     int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override

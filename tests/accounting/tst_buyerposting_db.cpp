@@ -22,6 +22,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "printing/dialogs/filterdialog.h"
 #include "sqlconnection.h"
@@ -77,7 +78,6 @@ public:
     {
         return record(QStringLiteral("call ") + behalf, inventoryId);
     }
-    bool EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { return record(QStringLiteral("vehicle"), inventoryId); }
 
 private:
     bool record(const QString &what, qint64 inventoryId)
@@ -1668,8 +1668,10 @@ private Q_SLOTS:
         QCOMPARE(desk.SelectedCount(), 0);
         // "Edit Vehicle..." opens the car editor of the vehicle the list stands on.
         editors.calls.clear();
+        InventoryRecorder vehicles;
         desk.DeskActions->actEditVehicle->trigger();
-        QCOMPARE(editors.calls, QStringList{QStringLiteral("vehicle %1").arg(car)});
+        QCOMPARE(editors.calls, QStringList{});
+        QCOMPARE(vehicles.asked, QStringList{QStringLiteral("car %1 mode 0").arg(car)});
     }
 
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor

@@ -11,6 +11,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "inventoryrecorder.h"
 #include "vehiclelistwindows.h"
 
 #include <QAction>
@@ -95,10 +96,11 @@ private Q_SLOTS:
         auto *action = vehicles.findChild<QAction *>(item);
         QVERIFY(action);
         VehicleListWindowsRecorder windows;
-        windows.wizardId = windows.newAssignmentId = 112;
+        InventoryRecorder inventory;
+        windows.wizardId = inventory.newCarId = 112;
         QVERIFY(action->isEnabled());
         action->trigger();
-        QCOMPARE(windows.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
+        QCOMPARE(windows.asked + inventory.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
                                                                                          : QStringLiteral("add new")});
         QCOMPARE(vehicles.CurrentKey().toLongLong(), selected);
     }

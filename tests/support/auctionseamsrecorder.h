@@ -24,8 +24,6 @@ class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
 {
 public:
     QStringList asked;
-    // The car editor closed with OK.
-    bool carSaved = false;
     // The representative and office "Rep?" picks; none: the picker is cancelled.
     std::optional<std::pair<qint64, qint64>> representative;
     std::function<void(const QString &window, qint64 inventoryId)> vehicleWindow = [](const QString &, qint64) {};
@@ -34,22 +32,7 @@ public:
         return 0;
     };
 
-    bool EditCar(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("car"), inventoryId);
-        return carSaved;
-    }
-    // The car shown beside its caller: a plain window of the recorder's own.
-    QWidget shownCar;
-    QWidget *ShowCar(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("shown car"), inventoryId);
-        shownCar.show();
-        return &shownCar;
-    }
-    void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
     void EditDispatch(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("dispatch"), inventoryId); }
-    void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("history"), inventoryId); }
     int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         asked << QStringLiteral("picked up %1").arg(inventoryId);

@@ -17,11 +17,6 @@ public:
     QStringList asked;
     std::function<void(const QString &request)> whileAsked;
 
-    void EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("vehicle %1").arg(inventoryId)); }
-    void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        record(QStringLiteral("history %1").arg(inventoryId));
-    }
     void EditStoredVehicle(TdmMain &, qint64 inventoryId, QWidget *) override
     {
         record(QStringLiteral("stored vehicle %1").arg(inventoryId));

@@ -2,7 +2,7 @@
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
 #include "frame/menus/saledayseams.h"
-#include "frame/menus/yardmapseams.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/mainwindow/mainwindow.h"
 
@@ -461,7 +461,7 @@ void TfrmMain::createMapMenuExecute()
             m_dataModule->Session.DefaultYardId = id;
         connect(item, &QAction::triggered, this, [this, id] {
             if (m_dataModule)
-                TSeam<TYardMapWindows>::Get().EditYardMap(this, *m_dataModule, id, id == m_dataModule->Session.DefaultYardId);
+                TSeam<TInventoryContract>::Get().YardMap({*m_dataModule, this}, id, id == m_dataModule->Session.DefaultYardId);
         });
     }
 }
