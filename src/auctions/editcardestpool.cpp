@@ -545,7 +545,6 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    TAuctionVehicleWindows &windows = TSeam<TAuctionVehicleWindows>::Get();
     switch (window) {
     case LocalWindow::OpenCar:
         m_localCar = TSeam<TInventoryContract>::Get().ShowCar({*dm, this}, local);
@@ -560,7 +559,7 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
         TSeam<TAccountingContract>::Get().InternalCharges({*dm, this}, local, 0, TInternalChargeScan::None);
         break;
     case LocalWindow::Dispatch:
-        windows.EditDispatch(*dm, local, this);
+        TSeam<TAuctionVehicleWindows>::Get().EditDispatch(*dm, local, this);
         break;
     case LocalWindow::PreviewSticker:
         TSeam<TAuctionPrints>::Get().PreviewCarStickers(local);

@@ -11,9 +11,9 @@
 
 TfrmHandHeldMode::TfrmHandHeldMode(QWidget *parent, TdmMain *dataModule)
     : QDialog(parent)
-    , m_dataModule(dataModule)
     , rgJobs(new TRadioGroup(QStringLiteral("Jobs"), this))
     , OKButton(new QPushButton(QStringLiteral("OK"), this))
+    , m_dataModule(dataModule)
 {
     setObjectName(QStringLiteral("frmHandHeldMode"));
     setWindowTitle(QStringLiteral("Select a Hand Held Mode"));
