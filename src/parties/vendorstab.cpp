@@ -1,6 +1,7 @@
 #include "parties/vendorstab.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
+#include "contracts/intake.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 
@@ -18,7 +19,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/scanning.h"
-#include "intake/intakeservices.h"
 #include "parties/diagram.h"
 #include "parties/listbuttons.h"
 #include "parties/vendoreditor.h"
@@ -181,7 +181,10 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Menu(QStringLiteral("Scan")),
         TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Always, [this] { ShowVendorFeePlans(this, Dm()); }),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
-                    [this] { TfrmEditTFP(Dm(), this).Execute(int(currentVendor())); })
+                    [this] {
+                        if (TdmMain *dm = Dm())
+                            TSeam<TIntakeContract>::Get().TowingFeePlans({*dm, this}, currentVendor());
+                    })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom,
                     [this] { TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor())); })

@@ -3,6 +3,7 @@
 // a list.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
+#include "contracts/intake.h"
 #include "contracts/inventory.h"
 #include "frame/datamodule/dmmain.h"
 
@@ -13,7 +14,9 @@
 
 void TfrmChildCarData::NewCarWizard()
 {
-    showNewAssignment(TSeam<TVehicleIntakeWindows>::Get().NewAssignmentWizard(*this));
+    // The wizard is one for the run beside the main window, not over the list.
+    if (TdmMain *dm = Dm())
+        showNewAssignment(TSeam<TIntakeContract>::Get().NewAssignmentWizard({*dm, window()}));
 }
 
 void TfrmChildCarData::AddNewAssignment1Click()
