@@ -16,6 +16,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/ucl.h"
 #include "frame/tabs/frameregistry.h"
+#include "contracts/inventory.h"
+#include "frame/tabs/seam.h"
 #include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
 #include "modalwatcher.h"
@@ -494,7 +496,7 @@ private Q_SLOTS:
             QVERIFY(!desk.adsBuyerComments->Active() || desk.adsBuyerComments->IsEmpty());
 
             // The editor opened for the bidder all the same (a forged client).
-            EditOrgboxComments(*dm, m_bidder);
+            TSeam<TInventoryContract>::Get().OrgboxComments({*dm}, m_bidder);
             QCOMPARE(opened, 1);
             QCOMPARE(listed, 0);
             QVERIFY(!posted);
