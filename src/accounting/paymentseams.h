@@ -6,20 +6,6 @@
 class QWidget;
 class TdmMain;
 
-// The windows of other subsystems the payment windows open, each modal over the parent for the
-// login's data module: the intake's editors of the accounting exchange.
-class TPaymentWindows
-{
-public:
-    // The stored-vehicle editor and the tow-call editor that the accounting exchange's lists
-    // open.
-    virtual void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) = 0;
-
-protected:
-    ~TPaymentWindows() = default;
-};
-
 // The payment documents the print engine makes. A mode 0 previews a check, 1 prints it on the
 // check printer. A document that cannot be made throws.
 class TPaymentPrints

@@ -1,45 +1,14 @@
 #include "app/accountingseams.h"
 
-#include "accounting/buyerdeskseams.h"
 #include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
-#include "auctions/editcall.h"
-#include "auctions/editfees.h"
-#include "frame/connection/modalresult.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/editcarstored.h"
-#include "intake/edittowcall.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 
 namespace {
-
-// The buyer desk's sale record and will call are the auctions subsystem's editors.
-class BuyerDeskWindows final : public TBuyerDeskWindows
-{
-public:
-    bool EditFees(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId, const QString &mode,
-                  QWidget *parent) override
-    {
-        TfrmEditFees fees(parent, &dataModule);
-        fees.SetAuctionID(auctionId);
-        fees.SetInventoryID(inventoryId);
-        fees.SetBuyerCompanyID(buyerCompanyId);
-        fees.Mode = mode;
-        return fees.Execute(0, false) == ModalResult::Ok;
-    }
-
-    bool EditCall(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent) override
-    {
-        TfrmEditCall call(&dataModule, parent);
-        call.SetAuctionID(auctionId);
-        call.SetInventoryID(inventoryId);
-        call.SetBehalf(behalf);
-        return call.Execute(0, false) == ModalResult::Ok;
-    }
-};
 
 // The charges windows' mailed invoice and relocation ticket are documents of the print engine.
 class VehicleChargePrints final : public TVehicleChargePrints
@@ -51,20 +20,6 @@ public:
         EmailChargesInvoice(inventoryId, subject, chargeTypes, recipient);
     }
     void RelocationTicket(int relocationId, bool print) override { PrintRelocationTicket(relocationId, print); }
-};
-
-// The accounting exchange opens the stored-vehicle and tow-call editors of the intake.
-class PaymentWindows final : public TPaymentWindows
-{
-public:
-    void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCarStored(&dataModule, parent).Execute(inventoryId, false);
-    }
-    void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) override
-    {
-        TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
-    }
 };
 
 // The payment windows' checks, receipts, till deposits and final invoices are documents of the
@@ -100,12 +55,8 @@ public:
 
 void ProvideAccountingSeams(TFrameRegistry &registry)
 {
-    static BuyerDeskWindows buyerDesk;
-    registry.ProvideSeam<TBuyerDeskWindows>(buyerDesk);
     static VehicleChargePrints chargePrints;
     registry.ProvideSeam<TVehicleChargePrints>(chargePrints);
-    static PaymentWindows paymentWindows;
-    registry.ProvideSeam<TPaymentWindows>(paymentWindows);
     static PaymentPrints paymentPrints;
     registry.ProvideSeam<TPaymentPrints>(paymentPrints);
 }

@@ -8,21 +8,6 @@ class QWidget;
 class TdmMain;
 class TfrmAuctions;
 
-// The windows of one vehicle, made by the intake subsystem, that the auction windows open (the
-// network vehicle editor for the vehicle's local copy, the network sale dialog). Each runs modal
-// over the caller's data module, above `parent`.
-class TAuctionVehicleWindows
-{
-public:
-    // The tow dispatch of the vehicle.
-    virtual void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The pickup dialog of a network vehicle; the answer is the dialog's modal result.
-    virtual int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-
-protected:
-    ~TAuctionVehicleWindows() = default;
-};
-
 // The party an IF page's vehicle names, whose editor it opens.
 enum class TAuctionParty { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
 
@@ -35,13 +20,6 @@ public:
     // bidder (the company itself for a company); a buyer company's editor shows bidderId first.
     virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId,
                            qint64 bidderId) = 0;
-    // The representative and office picker over the login's vendor domain, preset to
-    // representativeId: true after OK with an office chosen, both ids then set (the
-    // representative 0 when the office alone was chosen).
-    virtual bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) = 0;
-    // The empty-assignments dialog for a dealer: its name, how many assignments and its company.
-    virtual void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
-                                        QWidget *parent) = 0;
     // The performance plan window of a sale line.
     virtual void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) = 0;
 

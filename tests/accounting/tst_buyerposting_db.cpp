@@ -9,8 +9,8 @@
 // desk's corrections and receipt upkeep: the renege twins, the calls and their declines, which
 // receipts the plain delete offers (and the server's same rule), the reject fee and a vehicle
 // taken out of a receipt.
+#include "auctionsrecorder.h"
 #include "accounting/buyerdeskactions.h"
-#include "accounting/buyerdeskseams.h"
 #include "accounting/buyermarkpaid.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerreceiptupkeep.h"
@@ -61,34 +61,32 @@ namespace tst_buyerposting_db {
 
 namespace {
 
-// The desk's editors of other subsystems for the life of a test: each call is kept as
-// "<editor> <mode or behalf> <vehicle>", the test's own step runs inside the editor, and the
-// editor answers "not saved".
-class DeskWindows final : public TBuyerDeskWindows
+// The desk's editors of other subsystems (the auctions subsystem's sale record and call editor,
+// the vehicle editor) for the life of a test: each call is kept as "<editor> <mode or behalf>
+// <vehicle>", the test's own step runs inside the editor, and the editor answers "not saved".
+class DeskWindows final
 {
 public:
     QStringList calls;
     std::function<void(qint64 inventoryId)> whileOpen;
 
-    bool EditFees(TdmMain &, qint64, qint64 inventoryId, qint64, const QString &mode, QWidget *) override
+    DeskWindows()
     {
-        return record(QStringLiteral("fees ") + mode, inventoryId);
-    }
-    bool EditCall(TdmMain &, qint64, qint64 inventoryId, const QString &behalf, QWidget *) override
-    {
-        return record(QStringLiteral("call ") + behalf, inventoryId);
+        m_auctions.whileAsked = [this](const QString &request) { opened(request, request.section(u' ', -1).toLongLong()); };
+        // "car <vehicle> mode <mode>"
+        m_inventory.whileAsked = [this](const QString &request) { opened(request, request.section(u' ', 1, 1).toLongLong()); };
     }
 
 private:
-    bool record(const QString &what, qint64 inventoryId)
+    void opened(const QString &call, qint64 inventoryId)
     {
-        calls << QStringLiteral("%1 %2").arg(what).arg(inventoryId);
+        calls << call;
         if (whileOpen)
             whileOpen(inventoryId);
-        return false;
     }
 
-    TSeamScope<TBuyerDeskWindows> m_scope{*this};
+    AuctionsRecorder m_auctions;
+    InventoryRecorder m_inventory;
 };
 
 } // namespace
@@ -1668,10 +1666,8 @@ private Q_SLOTS:
         QCOMPARE(desk.SelectedCount(), 0);
         // "Edit Vehicle..." opens the car editor of the vehicle the list stands on.
         editors.calls.clear();
-        InventoryRecorder vehicles;
         desk.DeskActions->actEditVehicle->trigger();
-        QCOMPARE(editors.calls, QStringList{});
-        QCOMPARE(vehicles.asked, QStringList{QStringLiteral("car %1 mode 0").arg(car)});
+        QCOMPARE(editors.calls, QStringList{QStringLiteral("car %1 mode 0").arg(car)});
     }
 
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor

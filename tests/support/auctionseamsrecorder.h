@@ -15,46 +15,18 @@
 
 // What the auction windows ask of the other subsystems, the print engine and the frame, as a
 // test sees it, provided while the recorder lives: each request as a line ("charges 8831",
-// "party 1 932 930", "activate 802", ...). A window of one vehicle runs `vehicleWindow` (to
-// change the row as the window would); the answers are the recorder's fields.
-class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
-                                   public TAuctionDeskWindows,
+// "party 1 932 930", "activate 802", ...); the answers are the recorder's fields.
+class AuctionSeamsRecorder final : public TAuctionDeskWindows,
                                    public TAuctionPrints,
                                    public TAuctionFrameDoors
 {
 public:
     QStringList asked;
-    // The representative and office "Rep?" picks; none: the picker is cancelled.
-    std::optional<std::pair<qint64, qint64>> representative;
-    std::function<void(const QString &window, qint64 inventoryId)> vehicleWindow = [](const QString &, qint64) {};
-    // The pickup dialog of a network vehicle: its modal result (0 unless the test runs a dialog).
-    std::function<int(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> pickedUp = [](TdmMain &, qint64, QWidget *) {
-        return 0;
-    };
-
-    void EditDispatch(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("dispatch"), inventoryId); }
-    int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        asked << QStringLiteral("picked up %1").arg(inventoryId);
-        return pickedUp(dataModule, inventoryId, parent);
-    }
 
     void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
         asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId)
                      + (bidderId ? QStringLiteral(" bidder %1").arg(bidderId) : QString());
-    }
-    bool PickRepresentative(TdmMain &, QWidget *, qint64 &representativeId, qint64 &officeId) override
-    {
-        asked << QStringLiteral("representative %1 %2").arg(representativeId).arg(officeId);
-        if (!representative)
-            return false;
-        std::tie(representativeId, officeId) = *representative;
-        return true;
-    }
-    void CreateEmptyAssignments(TdmMain &, const QString &dealerName, int count, qint64 companyId, QWidget *) override
-    {
-        asked << QStringLiteral("assignments %1/%2/%3").arg(dealerName).arg(count).arg(companyId);
     }
     void SaleLinePerformancePlan(TdmMain &, QWidget *, qint64 saleLineId) override
     {
@@ -73,13 +45,6 @@ public:
     }
 
 private:
-    void opened(const QString &window, qint64 inventoryId)
-    {
-        asked << QStringLiteral("%1 %2").arg(window).arg(inventoryId);
-        vehicleWindow(window, inventoryId);
-    }
-
-    TSeamScope<TAuctionVehicleWindows> m_vehicleWindows{*this};
     TSeamScope<TAuctionDeskWindows> m_deskWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
     TSeamScope<TAuctionFrameDoors> m_frameDoors{*this};
