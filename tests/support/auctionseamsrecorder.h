@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -15,10 +14,9 @@
 
 // What the auction windows ask of the other subsystems, the print engine and the frame, as a
 // test sees it, provided while the recorder lives: each request as a line ("charges 8831",
-// "party 1 932 930", "activate 802", ...); the answers are the recorder's fields.
+// "party 1 932 930", ...); the answers are the recorder's fields.
 class AuctionSeamsRecorder final : public TAuctionDeskWindows,
-                                   public TAuctionPrints,
-                                   public TAuctionFrameDoors
+                                   public TAuctionPrints
 {
 public:
     QStringList asked;
@@ -37,15 +35,7 @@ public:
     void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
     void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
 
-    void ActivateAuction(QWidget &, int auctionId) override { asked << QStringLiteral("activate %1").arg(auctionId); }
-    bool OpenUrl(QWidget &, const QUrl &url) override
-    {
-        asked << QStringLiteral("url %1").arg(url.toString());
-        return true;
-    }
-
 private:
     TSeamScope<TAuctionDeskWindows> m_deskWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
-    TSeamScope<TAuctionFrameDoors> m_frameDoors{*this};
 };
