@@ -14,8 +14,6 @@
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/vehiclereports.h"
 
-
-
 #include <algorithm>
 
 namespace {
