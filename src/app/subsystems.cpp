@@ -13,6 +13,7 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "inventory/inventoryreports.h"
 #include "inventory/inventorywindows.h"
 #include "parties/partieswindows.h"
 #include "printing/printingservices.h"
@@ -22,6 +23,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
+    RegisterInventoryReports(registry);
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);

@@ -2,6 +2,7 @@
 
 #include "common/zexception.h"
 #include "contracts/printing.h"
+#include "contracts/inventory.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -323,7 +324,7 @@ void TfrmPickupSchedule::buildActions()
     });
     make(&actEditCar, "actEditCar", QStringLiteral("Edit Car..."));
     connect(actEditCar, &QAction::triggered, this, [this] {
-        if (DataModule() && currentId() > 0 && TSeam<TIntakeCarWindows>::Get().EditCar(*DataModule(), currentId()))
+        if (DataModule() && currentId() > 0 && TSeam<TInventoryContract>::Get().EditCar({*DataModule()}, currentId(), 0))
             actRefreshGridExecute();
     });
     make(&actPrintSticker, "actPrintSticker", QStringLiteral("Print Car Sticker"));

@@ -15,7 +15,7 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "printingrecorder.h"
-#include "vehiclelistwindows.h"
+#include "inventoryrecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -587,7 +587,7 @@ private Q_SLOTS:
         QFETCH(bool, readAgain);
         ListDm dm;
         prepare(dm);
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         windows.settlementOk = ok;
         AccountingRecorder accounting;
         YardList list(&dm, QStringLiteral("Inventory"));
@@ -675,7 +675,7 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Assignments"));
         list.FormActivate();
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         if (step == QLatin1String("drop, two shown"))
             list.findChild<QAction *>(QStringLiteral("actFindNotLegalHold"))->trigger();
         else
@@ -1126,7 +1126,7 @@ private Q_SLOTS:
         QCOMPARE(forced->isEnabled(), poolDpv == 1);
         if (poolDpv != 1)
             return;
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         windows.carSaved = true;
         ModalWatcher watcher(QMessageBox::Yes);
         forced->trigger();
@@ -1169,7 +1169,7 @@ private Q_SLOTS:
             tab = caption;
             return &locate;
         };
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         list.show();
         ModalWatcher watcher(QMessageBox::Yes);
         list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
@@ -1198,7 +1198,7 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         const auto run = [](QMenu *menu) {
             for (QAction *item : menu->actions())
                 if (item->objectName().startsWith(QLatin1String("actRead")))
@@ -1467,7 +1467,7 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("from pl_pool where id=:id"), {{QStringLiteral("flag"), ColumnType::Integer, 0}}, {{1}});
         dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
         dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         QStringList &opened = windows.asked;
         AccountingRecorder accounting;
         accounting.floorPlan = [](const TWindowPlace &, qint64) { return true; };
@@ -1540,7 +1540,7 @@ private Q_SLOTS:
         TfrmLocate locate;
         locate.SetDataModule(&dm);
         locate.FormActivate();
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         for (QAction *reader : {locate.actReadOTIBarcode, locate.actReadOTOBarcode, locate.actReadFTIBarcode,
                                 locate.actReadCheckInVINBarcode, locate.actReadCheckInTitleBarcode}) {
             QVERIFY(reader->isEnabled());
