@@ -7,7 +7,6 @@
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "printing/documents/intakeprints.h"
-#include "printing/documents/towcalls.h"
 #include "printing/labels/labelprint.h"
 
 #include <memory>
@@ -68,15 +67,6 @@ public:
     }
 };
 
-class TowDeskPrints final : public TTowDeskPrints
-{
-public:
-    void TowInvoice(int callId, int detailId) override { PrintTowCallInvoice(callId, detailId, false); }
-    void AutoClubInvoice(int callId, int detailId) override { PrintAutoClubInvoice(callId, detailId, false); }
-    void TowCallDetails(int callId, int detailId) override { PrintTowCallDetails(callId, detailId, false); }
-    void StorageInvoice(int inventoryId) override { PrintStorageInvoice(inventoryId, false); }
-};
-
 class TowDeskWindows final : public TTowDeskWindows
 {
 public:
@@ -94,10 +84,8 @@ void ProvideIntakeSeams(TFrameRegistry &registry)
 {
     static IntakePrints prints;
     static VendorEntityWindows vendorEntities;
-    static TowDeskPrints towPrints;
     static TowDeskWindows towWindows;
     registry.ProvideSeam<TIntakePrints>(prints);
     registry.ProvideSeam<TVendorEntityWindows>(vendorEntities);
-    registry.ProvideSeam<TTowDeskPrints>(towPrints);
     registry.ProvideSeam<TTowDeskWindows>(towWindows);
 }

@@ -84,6 +84,16 @@ public:
     virtual void CarRerunReport(qint64 inventoryId, const QString &title) = 0;
     // The police book page of the vehicle, printed, or previewed when print is false.
     virtual void PoliceBook(qint64 inventoryId, bool print) = 0;
+    // The tow desk's previews of one item of a tow call (its detail id), or of every item of the
+    // call for 0.
+    virtual void TowCallInvoice(qint64 callId, qint64 detailId) = 0;
+    virtual void AutoClubInvoice(qint64 callId, qint64 detailId) = 0;
+    virtual void TowCallDetails(qint64 callId, qint64 detailId) = 0;
+    // The storage invoice of an inventory vehicle as its fees stand, previewed.
+    virtual void StorageInvoice(qint64 inventoryId) = 0;
+    // The relocation ticket of an internal relocation charge, printed, or previewed when print
+    // is false.
+    virtual void RelocationTicket(qint64 relocationId, bool print) = 0;
 
     // The field chooser over the grid's columns under the caption, then the chosen columns in
     // the shared preview with the title on every page and the footer (the login user's name) at

@@ -13,7 +13,7 @@
 #include "frame/ucl/ucl.h"
 #include "intake/edittowcall.h"
 #include "intake/intakeseams.h"
-#include "intake/towdeskseams.h"
+#include "contracts/printing.h"
 #include "frame/datamodule/vendorfees.h"
 #include "frame/interaction/interaction.h"
 
@@ -355,7 +355,7 @@ void TfrmEditCarStored::StorageInvoice()
     // The invoice shows the vehicle's fees as its plan prices them today.
     if (DataModule() && !RecalcVendorFees(*DataModule(), Key.toInt(), this))
         return;
-    TSeam<TTowDeskPrints>::Get().StorageInvoice(Key.toInt());
+    TSeam<TPrintingContract>::Get().StorageInvoice(Key.toInt());
 }
 
 void TfrmEditCarStored::MoveOffLot()

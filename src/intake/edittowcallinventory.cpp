@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -109,7 +110,7 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
             return;
         // The invoice shows the vehicle's fees as its plan prices them today.
         if (RecalcVendorFees(*DataModule(), vehicle, this))
-            TSeam<TTowDeskPrints>::Get().StorageInvoice(vehicle);
+            TSeam<TPrintingContract>::Get().StorageInvoice(vehicle);
     });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen})
         connect(adsTowCallCars, signal, this, &TfrmEditTowCall::updateInventoryActions);
@@ -238,17 +239,17 @@ struct TPreview
     QAction *TfrmEditTowCall::*action;
     const char *name;
     const char *caption;
-    void (TTowDeskPrints::*print)(int callId, int detailId);
+    void (TPrintingContract::*print)(qint64 callId, qint64 detailId);
     bool allItems;
 };
 const TPreview kPreviews[] = {
-    {&TfrmEditTowCall::actTowInvoice, "actTowInvoice", "Tow Invoice...", &TTowDeskPrints::TowInvoice, false},
-    {&TfrmEditTowCall::actAllTowInvoices, "actAllTowInvoices", "All Tow Invoices...", &TTowDeskPrints::TowInvoice, true},
-    {&TfrmEditTowCall::actAutoClubInvoice, "actAutoClubInvoice", "AutoClub Invoice...", &TTowDeskPrints::AutoClubInvoice, false},
+    {&TfrmEditTowCall::actTowInvoice, "actTowInvoice", "Tow Invoice...", &TPrintingContract::TowCallInvoice, false},
+    {&TfrmEditTowCall::actAllTowInvoices, "actAllTowInvoices", "All Tow Invoices...", &TPrintingContract::TowCallInvoice, true},
+    {&TfrmEditTowCall::actAutoClubInvoice, "actAutoClubInvoice", "AutoClub Invoice...", &TPrintingContract::AutoClubInvoice, false},
     {&TfrmEditTowCall::actAllAutoClubInvoices, "actAllAutoClubInvoices", "AutoClub Invoices...",
-     &TTowDeskPrints::AutoClubInvoice, true},
-    {&TfrmEditTowCall::actTowCallDetail, "actTowCallDetail", "Tow Call Detail...", &TTowDeskPrints::TowCallDetails, false},
-    {&TfrmEditTowCall::actAllTowCallDetails, "actAllTowCallDetails", "Tow Call Details...", &TTowDeskPrints::TowCallDetails,
+     &TPrintingContract::AutoClubInvoice, true},
+    {&TfrmEditTowCall::actTowCallDetail, "actTowCallDetail", "Tow Call Detail...", &TPrintingContract::TowCallDetails, false},
+    {&TfrmEditTowCall::actAllTowCallDetails, "actAllTowCallDetails", "Tow Call Details...", &TPrintingContract::TowCallDetails,
      true},
 };
 
@@ -267,7 +268,7 @@ void TfrmEditTowCall::buildPreviewActions()
             const int call = int(IntakeValue(adsMaster, "id").toLongLong());
             const int item = preview.allItems ? 0 : int(IntakeValue(adsTowCallCars, "id").toLongLong());
             if (call > 0 && (preview.allItems || item > 0))
-                (TSeam<TTowDeskPrints>::Get().*preview.print)(call, item);
+                (TSeam<TPrintingContract>::Get().*preview.print)(call, item);
         });
     }
 }

@@ -14,7 +14,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "intake/editcarstored.h"
-#include "intake/towdeskseams.h"
+#include "contracts/printing.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,9 +39,9 @@ void TfrmTowAssignments::buildActions()
         return field ? field->AsInteger() : 0;
     };
     // A preview of the current item of the current call.
-    const auto preview = [this, has](const char *name, const QString &caption, void (TTowDeskPrints::*print)(int, int)) {
+    const auto preview = [this, has](const char *name, const QString &caption, void (TPrintingContract::*print)(qint64, qint64)) {
         return TListAction(name, caption, R::Custom, [this, print] {
-                   (TSeam<TTowDeskPrints>::Get().*print)(int(CurrentCallId()), int(rowId(adsCars)));
+                   (TSeam<TPrintingContract>::Get().*print)(CurrentCallId(), rowId(adsCars));
                })
             .Test(has(adsCars));
     };
@@ -137,13 +137,13 @@ void TfrmTowAssignments::buildActions()
                         refreshChild(adsCars);
                     })
             .Test([carInventory] { return carInventory() > 0; }),
-        preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TTowDeskPrints::AutoClubInvoice)
+        preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TPrintingContract::AutoClubInvoice)
             .Menu(showInvoices),
-        preview("actShowTowCallDetails", QStringLiteral("Tow Call Details..."), &TTowDeskPrints::TowCallDetails)
+        preview("actShowTowCallDetails", QStringLiteral("Tow Call Details..."), &TPrintingContract::TowCallDetails)
             .Menu(showInvoices),
-        preview("actShowTowInvoice", QStringLiteral("Tow Invoice..."), &TTowDeskPrints::TowInvoice).Menu(showInvoices),
+        preview("actShowTowInvoice", QStringLiteral("Tow Invoice..."), &TPrintingContract::TowCallInvoice).Menu(showInvoices),
         TListAction("actShowStorageInvoice", QStringLiteral("Storage Invoice..."), R::Custom,
-                    [carInventory] { TSeam<TTowDeskPrints>::Get().StorageInvoice(int(carInventory())); })
+                    [carInventory] { TSeam<TPrintingContract>::Get().StorageInvoice(carInventory()); })
             .Test([carInventory] { return carInventory() > 0; })
             .Menu(showInvoices),
         TListAction("actDocManager", QStringLiteral("Document Manager..."), R::Custom,

@@ -9,6 +9,7 @@
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/saleday.h"
+#include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
 #include "printing/host/frlist.h"
 #include "printing/routing/printerrouting.h"
@@ -104,6 +105,12 @@ public:
     void BiddingHistory(qint64 inventoryId, const QString &title) override { PrintBiddingHistory(int(inventoryId), title); }
     void CarRerunReport(qint64 inventoryId, const QString &title) override { PrintCarRerunReport(int(inventoryId), title); }
     void PoliceBook(qint64 inventoryId, bool print) override { PrintPoliceBook(int(inventoryId), print); }
+    // The tow desk's papers are previews.
+    void TowCallInvoice(qint64 callId, qint64 detailId) override { PrintTowCallInvoice(int(callId), int(detailId), false); }
+    void AutoClubInvoice(qint64 callId, qint64 detailId) override { PrintAutoClubInvoice(int(callId), int(detailId), false); }
+    void TowCallDetails(qint64 callId, qint64 detailId) override { PrintTowCallDetails(int(callId), int(detailId), false); }
+    void StorageInvoice(qint64 inventoryId) override { PrintStorageInvoice(int(inventoryId), false); }
+    void RelocationTicket(qint64 relocationId, bool print) override { PrintRelocationTicket(int(relocationId), print); }
 
     bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {

@@ -17,6 +17,7 @@
 #include "intake/towcalls.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -43,26 +44,35 @@ namespace {
 
 // The tow-call editor's previews as their papers would read them: the call, the item and the
 // item's make as stored when the preview is asked for.
+// The intake's windows (the caller company) and the print engine stand in together; each tow
+// paper is written into the intake recorder's `asked` as "tow|club|details <call> <item> <make>".
 class StoredItemPrints final : public IntakeRecorder
 {
 public:
     explicit StoredItemPrints(std::function<QString(int itemId)> make)
         : m_make(std::move(make))
     {
+        m_printing.whileAsked = [this](const QString &request) {
+            static const QList<std::pair<QString, QString>> kPapers{{QStringLiteral("tow invoice "), QStringLiteral("tow")},
+                                                                   {QStringLiteral("auto club invoice "), QStringLiteral("club")},
+                                                                   {QStringLiteral("tow call details "), QStringLiteral("details")}};
+            for (const auto &[prefix, what] : kPapers)
+                if (request.startsWith(prefix)) {
+                    const QStringList ids = request.mid(prefix.size()).split(u' ');
+                    paper(what, ids.value(0).toInt(), ids.value(1).toInt());
+                }
+        };
     }
 
-    void TowInvoice(int callId, int itemId) override { paper("tow", callId, itemId); }
-    void AutoClubInvoice(int callId, int itemId) override { paper("club", callId, itemId); }
-    void TowCallDetails(int callId, int itemId) override { paper("details", callId, itemId); }
-
 private:
-    void paper(const char *what, int callId, int itemId)
+    void paper(const QString &what, int callId, int itemId)
     {
         const QString make = itemId > 0 ? m_make(itemId) : QString();
-        note(QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(what)).arg(callId).arg(itemId).arg(make).trimmed());
+        note(QStringLiteral("%1 %2 %3 %4").arg(what).arg(callId).arg(itemId).arg(make).trimmed());
     }
 
     std::function<QString(int itemId)> m_make;
+    PrintingRecorder m_printing;
 };
 
 } // namespace

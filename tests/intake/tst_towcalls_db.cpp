@@ -26,6 +26,7 @@
 #include "inventoryrecorder.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scopedrestore.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -453,6 +454,7 @@ private Q_SLOTS:
     void boardAsksForTheCurrentCallsPapers()
     {
         IntakeRecorder asked;
+        PrintingRecorder papers;
         InventoryRecorder inventory;
         AccountingRecorder accounting;
         auto board = openBoard();
@@ -477,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(list.actShowStorageInvoice->isEnabled());
         list.actShowStorageInvoice->trigger();
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = NULL WHERE id = %1").arg(item));
-        QCOMPARE(asked.asked,
+        QCOMPARE(asked.asked + papers.asked,
                  (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
                               QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
                               QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
@@ -763,6 +765,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1 WHERE id = %2").arg(plan).arg(vehicle));
         // The storage invoice, and "Charges..." opens the linked vehicle's charges window.
         IntakeRecorder opened;
+        PrintingRecorder papers;
         AccountingRecorder accounting;
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
@@ -796,7 +799,7 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("TOYOTA CAMRY 2017"));
         QVERIFY(!panelAfterClear);
-        QCOMPARE(opened.asked + accounting.asked,
+        QCOMPARE(opened.asked + papers.asked + accounting.asked,
                  (QStringList{QStringLiteral("storage invoice %1").arg(vehicle), QStringLiteral("charges %1").arg(vehicle)}));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_name = "
                                       "'Storage Admin' AND amount = 20").arg(vehicle)),

@@ -17,6 +17,7 @@
 #include "intake/towinventory.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -256,7 +257,7 @@ private Q_SLOTS:
     void policeReleaseComesFirst()
     {
         const qint64 held = stored(QStringLiteral("0"), 1, true);
-        IntakeRecorder previews;
+        PrintingRecorder previews;
         const QStringList shown = inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) {
             e.actStorageInvoice->trigger();
             e.actMoveOffLot->trigger();
@@ -311,7 +312,7 @@ private Q_SLOTS:
                                         "quendrix.pl_inventory_charges WHERE inventory_id = %1").arg(id)).toString();
         };
         const QString priced = QStringLiteral("Admin Fee 15.00, Estimated Sale Fee 30.00, Hand Made 7.00, Storage 40.00");
-        IntakeRecorder previews;
+        PrintingRecorder previews;
         const auto invoice = [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); };
         QCOMPARE(inEditor(id, false, QMessageBox::Yes, invoice), QStringList());
         QCOMPARE(charges(), priced);

@@ -20,7 +20,6 @@
 class IntakeRecorder : public TIntakeContract,
                        public TIntakePrints,
                        public TVendorEntityWindows,
-                       public TTowDeskPrints,
                        public TTowDeskWindows
 {
 public:
@@ -110,11 +109,6 @@ public:
         return onEditEntity(type, companyId, id);
     }
 
-    void TowInvoice(int callId, int detailId) override { note(QStringLiteral("tow invoice %1 %2").arg(callId).arg(detailId)); }
-    void AutoClubInvoice(int callId, int detailId) override { note(QStringLiteral("auto club invoice %1 %2").arg(callId).arg(detailId)); }
-    void TowCallDetails(int callId, int detailId) override { note(QStringLiteral("tow call details %1 %2").arg(callId).arg(detailId)); }
-    void StorageInvoice(int id) override { note(QStringLiteral("storage invoice %1").arg(id)); }
-
     void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
 
 protected:
@@ -139,6 +133,5 @@ private:
     TSeamScope<TIntakeContract> m_contract{*this};
     TSeamScope<TIntakePrints> m_prints{*this};
     TSeamScope<TVendorEntityWindows> m_entities{*this};
-    TSeamScope<TTowDeskPrints> m_towPrints{*this};
     TSeamScope<TTowDeskWindows> m_towWindows{*this};
 };

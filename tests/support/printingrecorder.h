@@ -17,7 +17,8 @@ class TdmMain;
 // lives. Each document, grid print and filter prompt asked for is a line in `asked`: the
 // document and every argument ("stickers 12 print", "pickup 12 print both copies", "network
 // pickup 21 mail 'fax@gw' Network_Pickup_Order_1021", "charges 21 5,6,50 preview", "block 901 701
-// print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off), "grid
+// print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off), "tow
+// invoice 41 7" (a tow call and its item), "relocation 5 print" (a relocation charge), "grid
 // caption|title|footer", "filter kind|caption|label|label2|sql|sql2". The documents are also kept
 // as document and vehicle only ("block 701") for tests that follow which papers a sale printed.
 // whileAsked runs after every line is written down (a test that looks at the window's state while
@@ -96,6 +97,14 @@ public:
     void BiddingHistory(qint64 id, const QString &title) override { note(QStringLiteral("bids"), id, {quoted(title)}); }
     void CarRerunReport(qint64 id, const QString &title) override { note(QStringLiteral("rerun"), id, {quoted(title)}); }
     void PoliceBook(qint64 id, bool print) override { note(QStringLiteral("police book"), id, {printed(print)}); }
+    void TowCallInvoice(qint64 callId, qint64 detailId) override { call(QStringLiteral("tow invoice"), callId, detailId); }
+    void AutoClubInvoice(qint64 callId, qint64 detailId) override { call(QStringLiteral("auto club invoice"), callId, detailId); }
+    void TowCallDetails(qint64 callId, qint64 detailId) override { call(QStringLiteral("tow call details"), callId, detailId); }
+    void StorageInvoice(qint64 id) override { note(QStringLiteral("storage invoice"), id, {}); }
+    void RelocationTicket(qint64 relocationId, bool print) override
+    {
+        write(QStringLiteral("relocation %1 %2").arg(relocationId).arg(printed(print)));
+    }
 
     bool PrintGrid(QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
@@ -132,6 +141,11 @@ private:
         case TPaperOut::Mail: arguments << QStringLiteral("mail") << quoted(out.Recipient) << out.Name; break;
         }
         note(document, id, arguments);
+    }
+    // A tow call's paper: of the call and its item (0: every item), not of a vehicle.
+    void call(const QString &document, qint64 callId, qint64 detailId)
+    {
+        write(QStringLiteral("%1 %2 %3").arg(document).arg(callId).arg(detailId));
     }
     void sale(const QString &document, qint64 auctionId, qint64 id, bool print)
     {
