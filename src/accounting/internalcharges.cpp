@@ -1,8 +1,8 @@
 #include "accounting/internalcharges.h"
 
-#include "accounting/chargeseams.h"
 #include "accounting/internalchargeeditors.h"
 #include "common/zexception.h"
+#include "contracts/printing.h"
 #include "frame/bases/listonly.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -130,7 +130,7 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
     for (auto [action, print] : {std::pair{actViewRelocationTicket, false}, std::pair{actPrintRelocationTicket, true}})
         connect(action, &QAction::triggered, this, [this, print = print] {
             if (rowIsCurrent())
-                TSeam<TVehicleChargePrints>::Get().RelocationTicket(int(rowValue("id").toLongLong()), print);
+                TSeam<TPrintingContract>::Get().RelocationTicket(rowValue("id").toLongLong(), print);
         });
     // Shortcuts of the list's own that would shadow these are dropped.
     actRefreshGrid->setShortcut(QKeySequence());

@@ -3,7 +3,6 @@
 #include "accounting/vehiclecharges.h"
 
 #include "accounting/activationwarning.h"
-#include "accounting/chargeseams.h"
 #include "accounting/internalcharges.h"
 #include "accounting/storagecalc.h"
 #include "common/zexception.h"
@@ -573,7 +572,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
         const QString types = std::get<2>(invoices.at(i));
         const QString subject = std::get<3>(invoices.at(i));
         addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), [this, types, subject] {
-            TSeam<TVehicleChargePrints>::Get().MailChargesInvoice(Id, types, subject, VendorEmail);
+            TSeam<TPrintingContract>::Get().ChargesInvoice(Id, types, TPaperOut::Mailed(VendorEmail, subject));
         });
     }
 

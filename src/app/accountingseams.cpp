@@ -1,6 +1,5 @@
 #include "app/accountingseams.h"
 
-#include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
 #include "frame/tabs/frameregistry.h"
 #include "printing/documents/checks.h"
@@ -9,18 +8,6 @@
 #include "printing/documents/saleday.h"
 
 namespace {
-
-// The charges windows' mailed invoice and relocation ticket are documents of the print engine.
-class VehicleChargePrints final : public TVehicleChargePrints
-{
-public:
-    void MailChargesInvoice(int inventoryId, const QString &chargeTypes, const QString &subject,
-                            const QString &recipient) override
-    {
-        EmailChargesInvoice(inventoryId, subject, chargeTypes, recipient);
-    }
-    void RelocationTicket(int relocationId, bool print) override { PrintRelocationTicket(relocationId, print); }
-};
 
 // The payment windows' checks, receipts, till deposits and final invoices are documents of the
 // print engine.
@@ -55,8 +42,6 @@ public:
 
 void ProvideAccountingSeams(TFrameRegistry &registry)
 {
-    static VehicleChargePrints chargePrints;
-    registry.ProvideSeam<TVehicleChargePrints>(chargePrints);
     static PaymentPrints paymentPrints;
     registry.ProvideSeam<TPaymentPrints>(paymentPrints);
 }
