@@ -7,7 +7,6 @@
 #include "app/intakeseams.h"
 #include "app/inventoryseams.h"
 #include "app/partiesseams.h"
-#include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
@@ -28,7 +27,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
-    ProvideSaleDaySeams(registry);
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);

@@ -19,7 +19,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
-#include "frame/menus/saledayseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 
@@ -55,8 +55,8 @@ public:
 
     void ReviewAuction(const TWindowPlace &place, int poolId) override
     {
-        const int auctionId = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(
-            &place.DataModule, place.Parent, QStringLiteral("Review Auction"),
+        const qint64 auctionId = TSeam<TPrintingContract>::Get().SelectIdFromQuery(
+            place, QStringLiteral("Review Auction"),
             QStringLiteral(" select id, concat(the_date,'  -  ',type,'  -  ',code) as name  "
                            "from pl_auction where pool_id=%1 order by the_date desc")
                 .arg(poolId));

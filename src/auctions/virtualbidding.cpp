@@ -19,7 +19,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "contracts/auctions.h"
-#include "frame/menus/saledayseams.h"
+#include "contracts/printing.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
 #include "frame/interaction/interaction.h"

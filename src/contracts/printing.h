@@ -94,6 +94,12 @@ public:
     // The relocation ticket of an internal relocation charge, printed, or previewed when print
     // is false.
     virtual void RelocationTicket(qint64 relocationId, bool print) = 0;
+    // "Internet Bidding Report": asks for one of the pool's auctions and shows its on-line
+    // bidding; nothing when the clerk cancels the choice.
+    virtual void InternetBiddingReport(const TWindowPlace &place) = 0;
+    // The clerk's list of the active auction with its on-line bids, the document of "Print
+    // Clerk's List With Online Bids" once the winners are registered.
+    virtual void ClerksListWithOnlineBids() = 0;
 
     // The field chooser over the grid's columns under the caption, then the chosen columns in
     // the shared preview with the title on every page and the footer (the login user's name) at
@@ -109,6 +115,9 @@ public:
     // before any window can print. A routing that cannot be read leaves the usages unset (a print
     // then offers the printer set-up); it never stops the login.
     virtual void LoadPrinterRouting(TdmMain &dataModule) = 0;
+    // The select-one dialog under the caption over a query of ID and NAME columns: the chosen
+    // ID, 0 on Cancel or when the query has no rows.
+    virtual qint64 SelectIdFromQuery(const TWindowPlace &place, const QString &caption, const QString &sql) = 0;
 
     // The filter dialog (one page per kind) that the lists and windows prompt through; the
     // answer's values are offered when the page opens and hold what the user entered when it

@@ -5,7 +5,7 @@
 #include "contracts/intake.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/menus/saledayseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "intake/editcarstored.h"
@@ -45,8 +45,8 @@ public:
     void PickupSchedule(const TWindowPlace &place) override
     {
         TdmMain &dm = place.DataModule;
-        const int yard = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(
-            &dm, place.Parent, QStringLiteral("Select Auction Yard"),
+        const qint64 yard = TSeam<TPrintingContract>::Get().SelectIdFromQuery(
+            place, QStringLiteral("Select Auction Yard"),
             QStringLiteral("select id as id, name as name from pl_location where pool_id=%1 and "
                            "nvl(network_pool,0)=0 order by upper(name)")
                 .arg(dm.Session.PoolId));

@@ -5,6 +5,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/dialogs/gridprint.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/documentflow.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/invoices.h"
@@ -111,6 +112,19 @@ public:
     void TowCallDetails(qint64 callId, qint64 detailId) override { PrintTowCallDetails(int(callId), int(detailId), false); }
     void StorageInvoice(qint64 inventoryId) override { PrintStorageInvoice(int(inventoryId), false); }
     void RelocationTicket(qint64 relocationId, bool print) override { PrintRelocationTicket(int(relocationId), print); }
+    void InternetBiddingReport(const TWindowPlace &place) override
+    {
+        TdmMain &dataModule = place.DataModule;
+        const QString auctions = QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
+                                                "where pool_id=%1 order by the_date desc")
+                                     .arg(dataModule.Session.PoolId);
+        QString auction;
+        const int auctionId = SelectIDFromQuery(&dataModule, QStringLiteral("Start Auction: Select Auction"), auctions, auction,
+                                                place.Parent);
+        if (auctionId != 0)
+            PrintOnlineBidding(dataModule.Session.PoolId, auctionId, auction);
+    }
+    void ClerksListWithOnlineBids() override { PrintClerksListWithOnlineBids(); }
 
     bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
@@ -128,6 +142,12 @@ public:
     void LoadPrinterRouting(TdmMain &dataModule) override
     {
         LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session);
+    }
+
+    qint64 SelectIdFromQuery(const TWindowPlace &place, const QString &caption, const QString &sql) override
+    {
+        QString name;
+        return SelectIDFromQuery(&place.DataModule, caption, sql, name, place.Parent);
     }
 
     bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,

@@ -46,6 +46,10 @@ public:
     QList<std::optional<TFilterAnswer>> answers;
     std::function<QString(const QString &name)> reportFile = [](const QString &) { return QString(); };
     QList<const TdmMain *> routings;
+    // The select-one dialog's choice (0: the user's Cancel) over its place, caption and query;
+    // the dialog is a line "select <caption>".
+    std::function<qint64(const TWindowPlace &place, const QString &caption, const QString &sql)> selectId =
+        [](const TWindowPlace &, const QString &, const QString &) { return qint64(0); };
 
     PrintingRecorder() = default;
     PrintingRecorder(const PrintingRecorder &) = delete;
@@ -105,6 +109,8 @@ public:
     {
         write(QStringLiteral("relocation %1 %2").arg(relocationId).arg(printed(print)));
     }
+    void InternetBiddingReport(const TWindowPlace &) override { write(QStringLiteral("bidding report")); }
+    void ClerksListWithOnlineBids() override { write(QStringLiteral("clerks list online bids")); }
 
     bool PrintGrid(QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
@@ -115,6 +121,11 @@ public:
     }
     QString FindReportFile(const QString &name) override { return reportFile(name); }
     void LoadPrinterRouting(TdmMain &dataModule) override { routings << &dataModule; }
+    qint64 SelectIdFromQuery(const TWindowPlace &place, const QString &caption, const QString &sql) override
+    {
+        write(QStringLiteral("select ") + caption);
+        return selectId(place, caption, sql);
+    }
 
     bool AskFilterValue(QWidget *, int kind, const QString &caption, const QString &label, const QString &sql,
                         TFilterAnswer &answer) override

@@ -2,7 +2,7 @@
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
 #include "contracts/auctions.h"
-#include "frame/menus/saledayseams.h"
+#include "contracts/printing.h"
 #include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -174,7 +174,7 @@ void TfrmMain::startAuctionExecute()
                                                 "decode(trim(upper(type)),'DIRECT SALE',999,'NETWORK SALE',998,0),type,code"));
     int auctionId = 0;
     try {
-        auctionId = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(m_dataModule, this, QStringLiteral("Start Auction: Select Auction"), sql);
+        auctionId = int(TSeam<TPrintingContract>::Get().SelectIdFromQuery({*m_dataModule, this}, QStringLiteral("Start Auction: Select Auction"), sql));
     } catch (const ZException &e) {
         Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
@@ -267,7 +267,7 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
             QStringLiteral("Auction \"%1\" has no Online Bids: Noone was added into Auction Buyers List!").arg(caption));
         return;
     }
-    TSeam<TSaleDayPrints>::Get().PrintClerksListWithOnlineBids();
+    TSeam<TPrintingContract>::Get().ClerksListWithOnlineBids();
 }
 
 // ---- Virtual bidding and yard maps ----------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
-#include "frame/menus/saledayseams.h"
 #include "frame/tabs/seam.h"
 #include "accounting/buyerpayments.h"
 #include "auctions/bidenter.h"
@@ -53,15 +52,27 @@ namespace {
 
 const QString kBidderPassword = QStringLiteral("saleday-bidder-1");
 
-// The program's own sale-day prints, but the clerk's list counted, not printed.
-struct CountedPrints final : TSaleDayPrints
+// The print engine with the program's own select dialog, but the clerk's list counted, not
+// printed.
+struct CountedPrints
 {
-    TSaleDayPrints &program = TSeam<TSaleDayPrints>::Get();
+    PrintingRecorder recorder;
     int printed = 0;
-    void PrintClerksListWithOnlineBids() override { ++printed; }
-    int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
+    CountedPrints()
     {
-        return program.SelectIdFromQuery(dataModule, parent, caption, sql);
+        recorder.whileAsked = [this](const QString &request) {
+            if (request == QLatin1String("clerks list online bids"))
+                ++printed;
+        };
+        realSelect(recorder);
+    }
+    // The recorder answers the select dialog with the program's own dialog.
+    static void realSelect(PrintingRecorder &printing)
+    {
+        printing.selectId = [](const TWindowPlace &place, const QString &caption, const QString &sql) {
+            QString name;
+            return qint64(SelectIDFromQuery(&place.DataModule, caption, sql, name, place.Parent));
+        };
     }
 };
 
@@ -224,7 +235,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
         // The program's own prints, but the clerk's list counted, not printed.
         CountedPrints prints;
-        TSeamScope<TSaleDayPrints> counted(prints);
         const int &printed = prints.printed;
         QAction *clerksList = window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"));
         QAction *bidEnter = window.findChild<QAction *>(QStringLiteral("actBidEnter"));
@@ -403,10 +413,9 @@ private Q_SLOTS:
         BindProgramMenus(window, registry, &dm);
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
-        CountedPrints prints;
-        TSeamScope<TSaleDayPrints> counted(prints);
-        // The sales' own documents are recorded, not printed.
+        // The sales' own documents and the clerk's list are recorded, not printed.
         PrintingRecorder documents;
+        CountedPrints::realSelect(documents);
         ModalWatcher watcher(QMessageBox::Yes);
         choose(window, watcher, QStringLiteral("E2E AWAY"));
         QVERIFY(window.ExecuteAction(window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"))));

@@ -3,7 +3,6 @@
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
 #include "auctionsrecorder.h"
-#include "frame/menus/saledayseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -11,6 +10,7 @@
 #include "printing/dialogs/selectdialogs.h"
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -33,7 +33,7 @@ namespace {
 
 // The sale-day menu's windows (the auctions subsystem's consoles and bidder history) and prints
 // as the test sees them: what the menu asked of them.
-class SaleDayRecorder final : public TSaleDayPrints
+class SaleDayRecorder final
 {
 public:
     std::function<int(const TConsoleRun &run)> console = [](const TConsoleRun &) { return 0; };
@@ -47,18 +47,20 @@ public:
             if (request.startsWith(QLatin1String("bidders ")))
                 biddersShown << request.section(u' ', 1).toInt();
         };
-    }
-
-    void PrintClerksListWithOnlineBids() override { ++printed; }
-    int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
-    {
-        QString name;
-        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+        // The clerk's list is counted, not printed; the select dialog is the real one.
+        m_printing.whileAsked = [this](const QString &request) {
+            if (request == QLatin1String("clerks list online bids"))
+                ++printed;
+        };
+        m_printing.selectId = [](const TWindowPlace &place, const QString &caption, const QString &sql) {
+            QString name;
+            return qint64(SelectIDFromQuery(&place.DataModule, caption, sql, name, place.Parent));
+        };
     }
 
 private:
     AuctionsRecorder m_auctions;
-    TSeamScope<TSaleDayPrints> m_prints{*this};
+    PrintingRecorder m_printing;
 };
 
 // The database connection with the stored procedures the client calls by name: the inputs go
