@@ -10,9 +10,6 @@
 #include "parties/feeplanlists.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
-#include "printing/dialogs/selectdialogs.h"
-#include "printing/documents/intakeprints.h"
-#include "printing/documents/vehiclereports.h"
 
 #include <algorithm>
 
@@ -70,34 +67,10 @@ public:
     }
 };
 
-class AuctionPrints final : public TAuctionPrints
-{
-public:
-    void PreviewCarStickers(qint64 inventoryId) override { ::PreviewCarStickers(int(inventoryId)); }
-    void PrintCarStickers(qint64 inventoryId) override { ::PrintCarStickers(int(inventoryId)); }
-
-    void InternetBiddingReport(TfrmAuctions &list) override
-    {
-        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
-        if (!dataModule)
-            return;
-        const QString auctions = QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
-                                                "where pool_id=%1 order by the_date desc")
-                                     .arg(dataModule->Session.PoolId);
-        QString auction;
-        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"), auctions, auction,
-                                                &list);
-        if (auctionId != 0)
-            PrintOnlineBidding(dataModule->Session.PoolId, auctionId, auction);
-    }
-};
-
 } // namespace
 
 void ProvideAuctionSeams(TFrameRegistry &registry)
 {
     static AuctionDeskWindows deskWindows;
-    static AuctionPrints prints;
     registry.ProvideSeam<TAuctionDeskWindows>(deskWindows);
-    registry.ProvideSeam<TAuctionPrints>(prints);
 }

@@ -18,7 +18,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/rowreread.h"
-#include "frame/menus/saledayseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
@@ -116,7 +116,10 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
                                              window->Execute(window->DataModule()->Session.PoolId);
                                      }).Hint(QStringLiteral("Show Auctions Screen..."))})
                          .constFirst();
-    const auto biddingReport = [this] { TSeam<TAuctionPrints>::Get().InternetBiddingReport(*this); };
+    const auto biddingReport = [this] {
+        if (auto *dataModule = qobject_cast<TdmMain *>(DataModule()))
+            TSeam<TPrintingContract>::Get().InternetBiddingReport({*dataModule, this});
+    };
     actBiddingReport = AddListActions({TListAction("actBiddingReport", QStringLiteral("Internet Bidding Report"), TActionRule::Always,
                                                    biddingReport)
                                            .Hint(QStringLiteral("To display the online bidding activity for an auction..."))

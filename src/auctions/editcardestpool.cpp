@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
+#include "contracts/printing.h"
 #include "frame/bases/listeditor.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -563,10 +564,10 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
         TSeam<TIntakeContract>::Get().EditDispatch({*dm, this}, local);
         break;
     case LocalWindow::PreviewSticker:
-        TSeam<TAuctionPrints>::Get().PreviewCarStickers(local);
+        TSeam<TPrintingContract>::Get().CarStickers(local, TPaperOut::Previewed());
         break;
     case LocalWindow::PrintSticker:
-        TSeam<TAuctionPrints>::Get().PrintCarStickers(local);
+        TSeam<TPrintingContract>::Get().CarStickers(local, TPaperOut::Printed());
         break;
     case LocalWindow::ChangeHistory:
         TfrmLogHistory(this, dm).Execute(local, false);

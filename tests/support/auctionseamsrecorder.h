@@ -15,8 +15,7 @@
 // What the auction windows ask of the other subsystems, the print engine and the frame, as a
 // test sees it, provided while the recorder lives: each request as a line ("charges 8831",
 // "party 1 932 930", ...); the answers are the recorder's fields.
-class AuctionSeamsRecorder final : public TAuctionDeskWindows,
-                                   public TAuctionPrints
+class AuctionSeamsRecorder final : public TAuctionDeskWindows
 {
 public:
     QStringList asked;
@@ -31,11 +30,6 @@ public:
         asked << QStringLiteral("plan %1").arg(saleLineId);
     }
 
-    void PreviewCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker preview %1").arg(inventoryId); }
-    void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
-    void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
-
 private:
     TSeamScope<TAuctionDeskWindows> m_deskWindows{*this};
-    TSeamScope<TAuctionPrints> m_prints{*this};
 };
