@@ -36,6 +36,8 @@ public:
     bool opens = true;
     // The addresses handed to the desktop, as they were given.
     QList<QUrl> opened;
+    // The date each date prompt offered (invalid: today).
+    QList<QDate> offeredDates;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -70,6 +72,7 @@ public:
         texts.clear();
         titles.clear();
         opened.clear();
+        offeredDates.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -126,8 +129,9 @@ public:
         return text(replyTo(QStringLiteral("memo"), caption, label));
     }
 
-    std::optional<QDate> PromptDate(QWidget *, const QString &caption) override
+    std::optional<QDate> PromptDate(QWidget *, const QString &caption, const QDate &proposed) override
     {
+        offeredDates << proposed;
         const QVariant reply = replyTo(QStringLiteral("date"), caption, QString());
         if (reply.typeId() != QMetaType::QDate || !reply.toDate().isValid())
             return std::nullopt;
