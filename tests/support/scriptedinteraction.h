@@ -54,6 +54,16 @@ public:
         return messages;
     }
 
+    // The texts of the questions alone (the boxes of more than one button).
+    QStringList questions() const
+    {
+        QStringList asks;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            if (asked.at(i).startsWith(QLatin1String("ask ")))
+                asks << texts.at(i);
+        return asks;
+    }
+
     // The texts of every box (questions and messages), as a message box watcher saw them.
     QStringList boxes() const
     {
