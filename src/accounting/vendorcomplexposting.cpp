@@ -9,7 +9,10 @@
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/bases/listfilterseams.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
+#include "frame/tabs/seam.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -77,7 +80,7 @@ qint64 TfrmVendorComplexPayment::PostComplexReceipt(int paymentType, const QStri
 bool TfrmVendorComplexPayment::MarkPaid()
 {
     if (!VendorSelectionRules::markPaidOffered(companyLoaded(), SelectedCount(), SelectedTotal())
-        || !Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Mark Closed/Paid ALL Selected Positions?")))
+        || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Mark Closed/Paid ALL Selected Positions?")))
         return false;
     QList<Money> payments;
     for (const int row : std::as_const(m_paymentOrder))
@@ -106,7 +109,7 @@ bool TfrmVendorComplexPayment::MarkPaid()
 bool TfrmVendorComplexPayment::IssueCheck()
 {
     if (!VendorSelectionRules::issueCheckOffered(companyLoaded(), SelectedCount(), SelectedTotal())
-        || !Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Pay To Seller by Check/Wire/Cash for ALL Selected Positions?")))
+        || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Pay To Seller by Check/Wire/Cash for ALL Selected Positions?")))
         return false;
     int type = 2;
     QString document;
@@ -143,7 +146,7 @@ bool TfrmVendorComplexPayment::AutoPayment(bool allVehicles)
     ClearSelections();
     const qint64 vehicle = allVehicles ? 0 : currentId(adsMaster);
     if ((!allVehicles && vehicle <= 0)
-        || !Ask(QStringLiteral("Confirmation"), allVehicles ? QStringLiteral("Do You Want To Issue Payment(s) For All Vehicles?")
+        || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), allVehicles ? QStringLiteral("Do You Want To Issue Payment(s) For All Vehicles?")
                                                             : QStringLiteral("Do You Want To Issue a Payment For Selected Vehicle?")))
         return false;
     QString refusal;
@@ -167,7 +170,7 @@ bool TfrmVendorComplexPayment::DeletePayment()
 {
     const qint64 id = currentId(adsVendorPayments);
     if (id <= 0 || !actDeletePayment->isEnabled()
-        || !Ask(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
+        || !Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
         return false;
     gridVendorPayments->selectionModel()->select(gridVendorPayments->model()->index(adsVendorPayments->RecNo() - 1, 0),
                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
@@ -202,9 +205,13 @@ bool TfrmVendorComplexPayment::SplitPayment()
     if (id <= 0 || !actSplitPayment->isEnabled())
         return false;
     const Money amount = GridSelection::cellMoney(adsVendorPayments, adsVendorPayments->RecNo() - 1, "amount");
-    QString typed = amount.toDecimalText();
-    if (!EnterChunk(typed))
+    // The chunk is typed on the filter dialog's value page, the whole payment offered.
+    TFilterAnswer answer;
+    answer.Value = amount.toDecimalText();
+    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Enter Chunk Amount"), QString(),
+                                                  answer))
         return false;
+    const QString typed = answer.Value;
     QString refusal;
     const std::optional<Money> chunk = VendorSelectionRules::splitChunk(typed, amount, &refusal);
     if (!chunk) {
@@ -218,7 +225,7 @@ bool TfrmVendorComplexPayment::RestoreOriginalPayment()
 {
     const qint64 original = currentId(adsVendorPayments, "id_original");
     if (original <= 0 || !actRestoreOriginalPayment->isEnabled()
-        || !Ask(QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
+        || !Interaction().AskYesNo(this, QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
     return runPaymentCall(kVendorActionProblem, [this, original] {
         return BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original);
@@ -229,7 +236,7 @@ bool TfrmVendorComplexPayment::DeleteCharge()
 {
     const qint64 id = currentId(adsVendorARCharges);
     if (id <= 0 || !actDeleteARCharge->isEnabled()
-        || !Ask(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
+        || !Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return false;
     gridVendorARCharges->selectionModel()->select(gridVendorARCharges->model()->index(adsVendorARCharges->RecNo() - 1, 0),
                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

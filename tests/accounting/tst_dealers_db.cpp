@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "accountingrecorder.h"
 #include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
@@ -114,15 +115,6 @@ class TestDealersDb : public QObject
         return int(column(data, field).indexOf(value));
     }
 
-    static void answerAll(TfrmDealerChecks &window, QStringList *said, bool yes = true)
-    {
-        window.Ask = [said, yes](const QString &t) {
-            *said << t;
-            return yes;
-        };
-        window.Inform = [said](const QString &t) { *said << t; };
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -168,8 +160,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         auto dm = dataModule(m_pool);
         TfrmAdvancedDealerPayment window(nullptr, dm.get());
-        QStringList errors;
-        window.ShowError = [&errors](const QString &t) { errors << t; };
+        ScriptedInteraction user;
         const qint64 d100 = company("D100");
         AccountingRecorder payments;
         payments.whileAsked = [&](const QString &request) {
@@ -228,7 +219,7 @@ private Q_SLOTS:
         QVERIFY2(footer.contains(QStringLiteral("Buyer Due: ") + totalDues.formatCurrency()), qPrintable(footer));
         // D100 both, D200 seller only, D300 buyer only, Public Buyers buyer only.
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
-        QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
+        QCOMPARE(user.told(), (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
                                       QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
         const qint64 bidder =
             id(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 6").arg(d100));
@@ -248,8 +239,10 @@ private Q_SLOTS:
         auto dm = dataModule(m_pool);
         TfrmDealerChecks::PaymentDate() = QDate::currentDate();
         TfrmDealerChecks window(nullptr, dm.get());
-        QStringList said;
-        answerAll(window, &said);
+        // Every question is answered as yes says and recorded with the messages, in order.
+        ScriptedInteraction user;
+        bool yes = true;
+        user.answerWith(QString(), [&yes] { return QVariant(yes); });
         bool failPrint = false;
         PaymentSeamsRecorder prints;
         prints.whileAsked = [&failPrint](const QString &) {
@@ -296,10 +289,10 @@ private Q_SLOTS:
             }
             // Every day: No keeps today's rows; Yes lists the older payments too, a run's
             // payments with the run's id.
-            answerAll(window, &said, false);
+            yes = false;
             window.btnAllDays->click();
             afterNo = window.adsMaster->RecordCount();
-            answerAll(window, &said, true);
+            yes = true;
             window.btnAllDays->click();
             allRows = window.adsMaster->RecordCount();
             for (const char *doc : {"7202", "40512"})
@@ -308,6 +301,7 @@ private Q_SLOTS:
         });
         window.Execute(m_pool);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        const QStringList said = user.boxes();
         QCOMPARE(filters, (QStringList{QStringLiteral("All"), QStringLiteral("Seller Payments"), QStringLiteral("Seller Checks"),
                                        QStringLiteral("Seller Wires"), QStringLiteral("Buyer Payments"), QStringLiteral("Buyer Checks"),
                                        QStringLiteral("Buyer Wires")}));
@@ -352,8 +346,8 @@ private Q_SLOTS:
         auto dm = dataModule(m_pool);
         TfrmDealerChecks::PaymentDate() = QDate::currentDate();
         TfrmDealerChecks window(nullptr, dm.get());
-        QStringList said;
-        answerAll(window, &said);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         QTemporaryDir folder;
         const QString outbox = folder.filePath(QStringLiteral("outbox"));
         window.Mailer.OutputFolder = folder.path();
@@ -390,6 +384,7 @@ private Q_SLOTS:
         });
         window.Execute(m_pool);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        const QStringList said = user.boxes();
         QVERIFY(mailOffered && !mailOnBuyer);
         const QStringList mails = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
         QCOMPARE(mails.size(), 1);
