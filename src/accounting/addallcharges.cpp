@@ -190,6 +190,7 @@ bool TfrmAddAllCharges::insertCharges()
                                   + values.join(QStringLiteral(", ")),
                               params))
         return true;
-    Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The charges were not added: ") + m_dataModule->LastSQLError());
+    Interaction().Error(this, QStringLiteral("Error"),
+                        QStringLiteral("The charges were not added: ") + m_dataModule->LastSQLError());
     return false;
 }

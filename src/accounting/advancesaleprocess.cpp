@@ -99,9 +99,9 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     if (lastNumber > 9999999999LL) {
         PostResult = AdvanceRun::LocalFailure;
         MessageOrError(this)(QStringLiteral("The checks of this run would be numbered past ten digits (up to %1): "
-                                   "please start from a lower check number. Nothing was paid.")
-                        .arg(lastNumber),
-                    true);
+                                            "please start from a lower check number. Nothing was paid.")
+                                 .arg(lastNumber),
+                             true);
         return;
     }
     TCheckFilePair files;
@@ -123,17 +123,22 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         return;
     }
     if (PostResult == AdvanceRun::VehicleNotOpen) {
-        MessageOrError(this)(QStringLiteral("Some vehicles were billed or paid elsewhere while the run was prepared: nothing was paid. "
-                                   "Please start the run again."),
-                    true);
+        MessageOrError(this)(
+            QStringLiteral("Some vehicles were billed or paid elsewhere while the run was prepared: nothing was paid. "
+                           "Please start the run again."),
+            true);
         return;
     }
     if (PostResult == AdvanceRun::VehicleNotDue) {
-        MessageOrError(this)(QStringLiteral("Some vehicles are no longer due to their vendors: nothing was paid. Please start the run again."), true);
+        MessageOrError(this)(
+            QStringLiteral("Some vehicles are no longer due to their vendors: nothing was paid. Please start the run again."),
+            true);
         return;
     }
     if (PostResult == AdvanceRun::AmountChanged) {
-        MessageOrError(this)(QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."), true);
+        MessageOrError(this)(
+            QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."),
+            true);
         return;
     }
     if (files.IsWritten()) {

@@ -191,7 +191,9 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     btnReport = NamedButton(pnlBottom, "btnReport", QStringLiteral("Items To Pay For Selected Vendors Report..."));
     btnReport->adjustSize();
 
-    PrintItemsToPay = [](int dpv, int item, int yard, const QString &vendorIds) { PrintVendorItemsToPay(dpv, item, yard, vendorIds); };
+    PrintItemsToPay = [](int dpv, int item, int yard, const QString &vendorIds) {
+        PrintVendorItemsToPay(dpv, item, yard, vendorIds);
+    };
 
     connect(actSelectAll, &QAction::triggered, gridVendors, &QAbstractItemView::selectAll);
     connect(actUnselectAll, &QAction::triggered, gridVendors, &QAbstractItemView::clearSelection);
@@ -335,7 +337,8 @@ bool TfrmAdvanceVendorSelection::ValidateData()
     VendorIds = SelectedVendorIds();
     StartCheck = txtCheckNumber->text().toLongLong();
     if (StartCheck <= 0) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("You Must Enter Valid Starting Check Number!!!"));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("You Must Enter Valid Starting Check Number!!!"));
         txtCheckNumber->setFocus();
         txtCheckNumber->selectAll();
         return false;
@@ -351,7 +354,8 @@ bool TfrmAdvanceVendorSelection::ValidateData()
         const TField *credit = DataModule() && DataModule()->qryPool->Active() ? DataModule()->qryPool->FindField(QStringLiteral("credit_account")) : nullptr;
         accounts = debit && credit && !debit->AsString().trimmed().isEmpty() && !credit->AsString().trimmed().isEmpty();
         if (!accounts)
-            Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Your Auction does not have Income or Expense Accounts set!!!"));
+            Interaction().Error(this, QApplication::applicationName(),
+                                QStringLiteral("Your Auction does not have Income or Expense Accounts set!!!"));
     } else {
         adsYardAccounts->Close();
         adsYardAccounts->ParamByName(QStringLiteral("id"))->SetValue(YardCode);
@@ -361,7 +365,8 @@ bool TfrmAdvanceVendorSelection::ValidateData()
                    && !adsYardAccounts->FieldByName(QStringLiteral("credit_account"))->AsString().trimmed().isEmpty();
         adsYardAccounts->Close();
         if (!accounts)
-            Interaction().Error(this, QApplication::applicationName(), QStringLiteral("This Yard does not have Income or Expense Accounts set!!!"));
+            Interaction().Error(this, QApplication::applicationName(),
+                                QStringLiteral("This Yard does not have Income or Expense Accounts set!!!"));
     }
     if (!accounts)
         cmbLocation->setFocus();

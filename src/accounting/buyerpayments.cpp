@@ -487,7 +487,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     });
     connect(cmbFilter, &QComboBox::activated, this, [this](int entry) {
         if (entry == 4) {
-            const std::optional<QString> amount = Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("$ Amount?"));
+            const std::optional<QString> amount =
+                Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("$ Amount?"));
             if (!amount) {
                 cmbFilter->setCurrentIndex(m_receiptFilter);
                 return;

@@ -197,7 +197,8 @@ void TfrmAdvancedDealerPayment::BuyerPayment()
     if (!actBuyerPayment->isEnabled() || company <= 0 || !DataModule())
         return;
     if (currentNumber("company_type_id") == 12) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here."));
         return;
     }
     // The company's newest bidder takes the payment; an answer that is not a number counts 0.
@@ -390,7 +391,9 @@ bool TfrmDealerChecks::ShowDay(std::optional<QDate> day)
         dtpPaymentDate->setDate(day ? *day : dtpPaymentDate->minimumDate());
     }
     PaymentDate() = day;
-    if (!day && !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
+    if (!day &&
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
         // The rows stay; the next re-read lists every day, as the empty date says.
         adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(QString());
         return false;
@@ -484,7 +487,9 @@ void TfrmDealerChecks::PrintCheck()
 {
     updateActions();
     const std::optional<TRow> row = currentRow();
-    if (!actPrintCheck->isEnabled() || !row || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Are You Sure You Want To Print Selected Check?")))
+    if (!actPrintCheck->isEnabled() || !row ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To Print Selected Check?")))
         return;
     try {
         printCheck(*row, 1);
@@ -497,7 +502,9 @@ void TfrmDealerChecks::PrintSelected()
 {
     LastMessage.clear();
     const QList<int> rows = SelectedRows();
-    if (rows.isEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Are You Sure You Want To PRINT %1 Check(s)?").arg(rows.size())))
+    if (rows.isEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To PRINT %1 Check(s)?").arg(rows.size())))
         return;
     // Only checks print; a wire or cash payment of the selection is passed over. A print that
     // fails stops the run, and the user is told which check it stopped at.
@@ -538,7 +545,9 @@ void TfrmDealerChecks::DeleteCheck()
     LastMessage.clear();
     updateActions();
     const std::optional<TRow> row = currentRow();
-    if (!actDeleteCheck->isEnabled() || !row || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Are You Sure You Want To Delete Selected Check?")))
+    if (!actDeleteCheck->isEnabled() || !row ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To Delete Selected Check?")))
         return;
     QString answer;
     try {
@@ -557,7 +566,9 @@ void TfrmDealerChecks::DeleteSelected()
 {
     LastMessage.clear();
     const QList<int> rows = SelectedRows();
-    if (rows.isEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Are You Sure You Want To DELETE %1 Check(s)?").arg(rows.size())))
+    if (rows.isEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To DELETE %1 Check(s)?").arg(rows.size())))
         return;
     // Rows of one receipt go with its first; every payment type is deleted, not only checks. A
     // refusal is shown and the run goes on; an error stops it, saying where, and the list is
@@ -615,7 +626,8 @@ void TfrmDealerChecks::FindByCheck()
 {
     // The number is typed on the filter dialog's value page.
     TFilterAnswer answer;
-    if (TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(), answer))
+    if (TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+                                                 answer))
         FindCheckNumber(answer.Value);
 }
 

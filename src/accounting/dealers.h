@@ -42,7 +42,6 @@ public:
     int DealerCount = 0;
     QHash<QString, Money> Totals;
 
-
 public Q_SLOTS:
     void VendorPayment();
     void BuyerPayment();
@@ -81,7 +80,6 @@ public:
 
     // The payment date shown: today at first, then the last one chosen (kept between uses).
     static std::optional<QDate> &PaymentDate();
-
 
     // The mail run of a vendor receipt's vehicles.
     TVehiclePdfMailer Mailer;

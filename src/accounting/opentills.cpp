@@ -190,7 +190,9 @@ bool TfrmOpenTills::tillStep(const QString &function)
 void TfrmOpenTills::CloseTill()
 {
     updateActions();
-    if (!actCloseTill->isEnabled() || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To Close The Current Till?")))
+    if (!actCloseTill->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Really Want To Close The Current Till?")))
         return;
     tillStep(QStringLiteral("close_till"));
 }
@@ -198,7 +200,9 @@ void TfrmOpenTills::CloseTill()
 void TfrmOpenTills::AcceptTill()
 {
     updateActions();
-    if (!actAcceptTill->isEnabled() || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To Accept The Current Till?")))
+    if (!actAcceptTill->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Really Want To Accept The Current Till?")))
         return;
     tillStep(QStringLiteral("accept_till"));
 }

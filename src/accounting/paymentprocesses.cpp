@@ -399,7 +399,9 @@ bool TfrmUndoAdvVendorPayment::UndoPaymentResults()
     if (!actUndo->isEnabled() || !DataModule())
         return false;
     const int process = CurrentProcess();
-    if (!Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
+    if (!Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
         return false;
     return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT"));
 }
@@ -423,7 +425,8 @@ bool TfrmAdvVendorPayments::UndoOnServer(const QString &procedure, const QString
     }
     RereadAll();
     if (!why.isEmpty()) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("A problem was encountered during this action: \r\n") + why);
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("A problem was encountered during this action: \r\n") + why);
         return false;
     }
     return true;
@@ -460,7 +463,9 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
     connect(actPrintChecks, &QAction::triggered, this, [this] {
         const int process = CurrentProcess();
         if (actPrintChecks->isEnabled() &&
-            Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
+            Interaction().AskYesNo(
+                this, QStringLiteral("Confirmation"),
+                QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
             TSeam<TPaymentPrints>::Get().RunChecks(process, QStringLiteral(" NIL "), 1);
     });
     const QList<std::pair<QAction *, int>> singles = {{actPreviewCheck, 0}, {actPrintCheck, 1}};

@@ -491,7 +491,8 @@ void TfrmQuickBooks::RunImport()
     const QString moneyAccount = edMoneyAccount->text().trimmed();
     dm->SetUserSetting(kQbDataSourceSetting, dataSource);
     dm->SetUserSetting(kQbMoneyAccountSetting, moneyAccount);
-    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), QStringLiteral("Are You Sure You Want To Run QuickBooks Import?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Run QuickBooks Import?")))
         return;
     m_running = true;
     LastRun = TRunTotals();
@@ -552,6 +553,9 @@ void TfrmQuickBooks::RunImport()
     // The invoices are in QuickBooks; a later run finds them by their numbers and only writes
     // the ids back, so nothing is sent twice.
     if (!LastRun.writeBackErrors.isEmpty())
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The QuickBooks invoice ids of these tow call details could not be stored; the next run stores them:\r\n")
-                  + LastRun.writeBackErrors.join(QStringLiteral("\r\n")));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral(
+                "The QuickBooks invoice ids of these tow call details could not be stored; the next run stores them:\r\n") +
+                LastRun.writeBackErrors.join(QStringLiteral("\r\n")));
 }

@@ -337,7 +337,8 @@ bool TfrmTowRunSelection::Start()
     const QString startText = txtCheckNumber->text().trimmed();
     const qint64 startCheck = startText.toLongLong();
     if (!checkNumber.match(startText).hasMatch() || startCheck <= 0) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!"));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!"));
         txtCheckNumber->setFocus();
         txtCheckNumber->selectAll();
         return false;
@@ -381,7 +382,8 @@ bool TfrmTowRunSelection::Start()
     txtCheckNumber->clear();
     if (!why.isEmpty()) {
         LastProcess = 0;
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("A problem was encountered during this action: \r\n") + why);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("A problem was encountered during this action: \r\n") + why);
         return false;
     }
     return true;

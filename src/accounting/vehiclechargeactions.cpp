@@ -151,7 +151,8 @@ void TfrmEditCharges::EditTowFee()
     // The fee is asked on the filter dialog's value page, preset to the shown one.
     TFilterAnswer answer;
     answer.Value = edTowFee->text();
-    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(), answer))
+    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
+                                                  answer))
         return;
     const QString fee = answer.Value;
     // Read as the user types amounts ("1,250.00" too); what cannot be read changes nothing.

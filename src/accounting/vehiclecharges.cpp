@@ -632,8 +632,10 @@ int TfrmEditCharges::Execute(int inventoryId)
         }
     }
     if (PlanId == 0) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee Plan TAB on Car "
-                                 "Edit Screen."));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee Plan TAB on Car "
+                           "Edit Screen."));
         return ModalResult::Cancel;
     }
     adsMaster->Close();

@@ -25,7 +25,8 @@ void TVehiclePdfMailer::inform(const QString &text) const
 TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &vehicles)
 {
     TResult result;
-    if (!ask(QStringLiteral("Are You Sure You Want To create E-Mail(s) For Selected Receipt Car(s) With All Documents Combined?")))
+    if (!ask(
+            QStringLiteral("Are You Sure You Want To create E-Mail(s) For Selected Receipt Car(s) With All Documents Combined?")))
         return result;
     Queue.clear();
     const auto say = [this](const QString &text) {
@@ -57,9 +58,9 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
     if (Queue.isEmpty()) {
         inform(QStringLiteral("No E-Mail(s) was(were) generated!") + unfaxed);
     } else if (ask(QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
-                          .arg(Queue.size())
-                          .arg(QDir::toNativeSeparators(OutputFolder))
-                      + unfaxed)) {
+                       .arg(Queue.size())
+                       .arg(QDir::toNativeSeparators(OutputFolder)) +
+                   unfaxed)) {
         n = 0;
         for (const TEntry &entry : std::as_const(Queue)) {
             say(QStringLiteral("Creating E-Mail %1 of %2...").arg(++n).arg(Queue.size()));
@@ -76,7 +77,8 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
             result.Failed << entry.Attachment;
             if (!Interaction().OpenFile(QFileInfo(entry.Attachment).absoluteFilePath())) {
                 QApplication::beep();
-                Interaction().Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + entry.Attachment);
+                Interaction().Warn(nullptr, QStringLiteral("Warning"),
+                                   QStringLiteral("Unable to start program ") + entry.Attachment);
             }
         }
     }

@@ -165,7 +165,8 @@ void TVendorSettledPage::printInvoices(const QList<TVehiclePdfMail> &vehicles, c
         try {
             PrintInvoice(int(vehicle.InventoryId), vehicle.Stock);
         } catch (const std::exception &) {
-            Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Could not PRINT Vendor INVOICE for Stock #%1!!!").arg(vehicle.Stock));
+            Interaction().Inform(this, QStringLiteral("Information"),
+                                 QStringLiteral("Could not PRINT Vendor INVOICE for Stock #%1!!!").arg(vehicle.Stock));
         }
     }
     say(QString());
@@ -406,8 +407,10 @@ void TfrmVendorReceiptsPage::RefreshReceipts()
 
 void TfrmVendorReceiptsPage::DeleteReceipt()
 {
-    if (!actDeleteReceipt->isEnabled()
-        || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Delete Selected Payment Receipt and Open All Positions Closed By This Document?")))
+    if (!actDeleteReceipt->isEnabled() ||
+        !Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Do You Want To Delete Selected Payment Receipt and Open All Positions Closed By This Document?")))
         return;
     const bool done = runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.delete_vendor_payment_type_2(:id)"),
                                  {{QStringLiteral("id"), currentReceipt()}});
@@ -418,7 +421,10 @@ void TfrmVendorReceiptsPage::DeleteReceipt()
 
 void TfrmVendorReceiptsPage::RemoveCar()
 {
-    if (!actRemoveCar->isEnabled() || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Remove Selected Car For The Receipt and Mark It Unpaid By Vendor?")))
+    if (!actRemoveCar->isEnabled() ||
+        !Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Do You Want To Remove Selected Car For The Receipt and Mark It Unpaid By Vendor?")))
         return;
     const bool done = runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.remove_vendor_payment_car(:receipt, :car)"),
                                  {{QStringLiteral("receipt"), currentReceipt()}, {QStringLiteral("car"), settledKey(adsReceiptCars, "inventory_id")}});
@@ -429,17 +435,21 @@ void TfrmVendorReceiptsPage::RemoveCar()
 
 void TfrmVendorReceiptsPage::ChangeDocNumber()
 {
-    if (!actChangeDocNumber->isEnabled() || !Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Change Payment Document #?")))
+    if (!actChangeDocNumber->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Want To Change Payment Document #?")))
         return;
-    const std::optional<QString> typed = Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"),
-                                                                  adsReceiptPayments->FieldByName(QStringLiteral("num"))->AsString());
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"),
+                                 adsReceiptPayments->FieldByName(QStringLiteral("num"))->AsString());
     if (!typed)
         return;
     const QString number = typed->trimmed();
     if (number.isEmpty()) {
         Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Payment Document # Cannot Be Empty!"));
     } else if (number.size() > 10) {
-        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
     } else {
         // The server changes the number on every row of the receipt and names the receipt after
         // this payment's type; it also refuses what is not digits.

@@ -742,7 +742,9 @@ private Q_SLOTS:
         });
         window.Execute(1);
         QCOMPARE(user.told(), QStringList());
-        QCOMPARE(user.questions(), QStringList{QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)});
+        QCOMPARE(user.questions(),
+                 QStringList{
+                     QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)});
         QCOMPARE(cars.size(), 9);
         QCOMPARE(checks, (QStringList{"1000 Paid for: 3307 200.00", "1001 Paid for: 3308, 3310 150.00", "1002 Paid for: 3303 200.00"}));
         QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 550.00"));
@@ -896,10 +898,11 @@ private Q_SLOTS:
         QVERIFY(!dialog.ValidateData());
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = 'Cost of Goods Sold' WHERE id = %1")
                                .arg(dialog.cmbLocation->itemData(network).toInt())));
-        QCOMPARE(user.told(), (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
-                                      QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
-                                      QStringLiteral("You Must Select At Least One Vendor!!!"),
-                                      QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
+        QCOMPARE(user.told(),
+                 (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                              QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                              QStringLiteral("You Must Select At Least One Vendor!!!"),
+                              QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
         dialog.FinishEdit(ModalResult::Cancel);
         QVERIFY(dialog.VendorIds.isEmpty());
         QCOMPARE(dialog.StartCheck, qint64(0));
@@ -1101,7 +1104,8 @@ private Q_SLOTS:
         tooLong.PrintFinalInvoices = run.PrintFinalInvoices;
         tooLong.RunWithProgress();
         QCOMPARE(user.told().size(), 1);
-        QVERIFY2(user.told().at(0).contains(QStringLiteral("(up to 10000000001)")) && user.told().at(0).contains(QStringLiteral("Nothing was paid.")),
+        QVERIFY2(user.told().at(0).contains(QStringLiteral("(up to 10000000001)")) &&
+                     user.told().at(0).contains(QStringLiteral("Nothing was paid.")),
                  qPrintable(user.told().at(0)));
         QCOMPARE(previewed, QStringList());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(tooLong.ProcessId)).toInt(), 0);
@@ -1134,7 +1138,8 @@ private Q_SLOTS:
         empty.PrintFinalInvoices = run.PrintFinalInvoices;
         empty.CheckFileFolder = files.path();
         empty.RunWithProgress();
-        QCOMPARE(user.told(), QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
+        QCOMPARE(user.told(),
+                 QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
         QCOMPARE(headersOnly(empty), headers);
         QVERIFY(title.contains(QFileInfo(empty.CheckFilePath).fileName()));

@@ -219,8 +219,9 @@ private Q_SLOTS:
         QVERIFY2(footer.contains(QStringLiteral("Buyer Due: ") + totalDues.formatCurrency()), qPrintable(footer));
         // D100 both, D200 seller only, D300 buyer only, Public Buyers buyer only.
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
-        QCOMPARE(user.told(), (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                                      QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
+        QCOMPARE(user.told(),
+                 (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
+                              QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
         const qint64 bidder =
             id(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 6").arg(d100));
         QCOMPARE(

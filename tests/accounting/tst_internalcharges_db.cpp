@@ -115,7 +115,8 @@ private:
         window.Execute(int(car));
         QVERIFY(!window.isVisible());
         for (qsizetype i = 0; i < user.asked.size(); ++i)
-            *said << (user.asked.at(i).startsWith(QLatin1String("error")) ? QStringLiteral("error: ") : QString()) + user.texts.at(i);
+            *said << (user.asked.at(i).startsWith(QLatin1String("error")) ? QStringLiteral("error: ") : QString()) +
+                    user.texts.at(i);
     }
 
     // Runs the editor once it shows: fill, then OK (or Cancel when fill says no).

@@ -234,8 +234,9 @@ private Q_SLOTS:
         QCOMPARE(filterAfterClose, QStringLiteral("All"));
         QCOMPARE(currentAfterClose, floorPlan);
         QCOMPARE(afterClose.size(), 7);
-        QCOMPARE(user.questions(), (QStringList{QStringLiteral("Do You Really Want To Close The Current Till?"),
-                                     QStringLiteral("Do You Really Want To Accept The Current Till?")}));
+        QCOMPARE(user.questions(),
+                 (QStringList{QStringLiteral("Do You Really Want To Close The Current Till?"),
+                              QStringLiteral("Do You Really Want To Accept The Current Till?")}));
         QCOMPARE(tillState(floorPlan), QStringLiteral("1 true true"));
         QCOMPARE(prints.asked,
                  QStringList{QStringLiteral("floor plan deposit %1 %2")

@@ -448,8 +448,9 @@ private Q_SLOTS:
         QCOMPARE(networkNames, (QStringList{"Bay Area Wreckers", "Polk County Towing"}));
         QCOMPARE(networkFooter, QStringLiteral("Total Selected: 2    Tow Fees: 20.80"));
         const QString notANumber = QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!");
-        QCOMPARE(user.told(), (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!", notANumber,
-                                      notANumber, notANumber}));
+        QCOMPARE(user.told(),
+                 (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!", notANumber,
+                              notANumber, notANumber}));
         QCOMPARE(typedBack, (QStringList{"5O0", "0", "12345678901"}));
         // Polk (row 1) was chosen before Bay Area (row 0): it gets the first number.
         QCOMPARE(previews, QStringList{QStringLiteral("%1,%2|0|%3|500|%4").arg(m_polk).arg(m_bay).arg(network).arg(FilterDateText(QDate::currentDate().addDays(-1)))});

@@ -646,7 +646,8 @@ private Q_SLOTS:
                 enabled << a->text();
         tab.actCreateAData->trigger();
         QCOMPARE(enabled.size(), privileged ? 8 : 0);
-        QCOMPARE(user.asked, privileged ? QStringList{QStringLiteral("date [Select Accounting Period Date ...]")} : QStringList());
+        QCOMPARE(user.asked,
+                 privileged ? QStringList{QStringLiteral("date [Select Accounting Period Date ...]")} : QStringList());
     }
 
     // A period call that fails on the way is the application handler's to show and report: the

@@ -952,8 +952,9 @@ private Q_SLOTS:
         };
         QCOMPARE(window.Execute(int(car)), ModalResult::Cancel);
         QVERIFY(!shown);
-        QCOMPARE(user.told(), QStringList{QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee "
-                                                    "Plan TAB on Car Edit Screen.")});
+        QCOMPARE(user.told(),
+                 QStringList{QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee "
+                                            "Plan TAB on Car Edit Screen.")});
     }
 };
 

@@ -330,8 +330,9 @@ private Q_SLOTS:
         QVERIFY(page.adsReceiptCars->IsEmpty());
         QVERIFY(page.actChangeDocNumber->isEnabled());
         page.ChangeDocNumber();
-        QCOMPARE(user.asked, (QStringList{QStringLiteral("ask [Confirmation] Do You Want To Change Payment Document #?"),
-                                          QStringLiteral("line [Enter] New Document #:")}));
+        QCOMPARE(user.asked,
+                 (QStringList{QStringLiteral("ask [Confirmation] Do You Want To Change Payment Document #?"),
+                              QStringLiteral("line [Enter] New Document #:")}));
         QCOMPARE(text(rows), QStringLiteral("Wire #0601|601:0601"));
         QCOMPARE(text(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(m_receipt)),
                  QStringLiteral("Check #40512"));
@@ -405,7 +406,9 @@ private Q_SLOTS:
         built.clear();
         page.EmailPdfs();
         QVERIFY(built.isEmpty());
-        QCOMPARE(user.boxes().last(), QStringLiteral("No E-Mail(s) was(were) generated!\r\n\r\nNot mailed, the vendor has no fax #: Stock #3051, #3052"));
+        QCOMPARE(
+            user.boxes().last(),
+            QStringLiteral("No E-Mail(s) was(were) generated!\r\n\r\nNot mailed, the vendor has no fax #: Stock #3051, #3052"));
 
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET payment_type_id = 9 WHERE receipt_id = %1 AND auto = 2").arg(m_receipt)));
         page.RefreshChecks();
