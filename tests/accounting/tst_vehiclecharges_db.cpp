@@ -68,6 +68,14 @@ private:
                           .arg(billed ? QStringLiteral("'2026-02-01'") : QStringLiteral("NULL")));
     }
 
+    // The user acts once the window is up and the warning of its activation (a billed vehicle's)
+    // was shown: no box of the work's comes before it.
+    static void settle(QWidget &window)
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::processEvents();
+    }
+
     // A question's answer as the button a box would get.
     static bool accepting(QMessageBox::StandardButton answer) { return answer == QMessageBox::Yes || answer == QMessageBox::Ok; }
 
@@ -88,6 +96,7 @@ private:
         RunWhenShown(
             watcher, window,
             [&] {
+                settle(window);
                 work(window);
                 window.btnOk->click();
             },
@@ -155,6 +164,7 @@ private:
         RunWhenShown(
             watcher, window,
             [&] {
+                settle(window);
                 work(window);
                 window.btnOk->click();
             },
@@ -657,7 +667,9 @@ private Q_SLOTS:
                                   "charge_date) VALUES (%1, 5, 'Tow In', 100, '2026-01-05')").arg(car));
         QStringList texts;
         ListFilterDialogRecorder filter;
-        filter.answers << TFilterAnswer{QStringLiteral("12.50")};
+        TFilterAnswer fee;
+        fee.Value = QStringLiteral("12.50");
+        filter.answers << fee;
         inWindow(car, QMessageBox::No, [&](TfrmEditCharges &window) {
             window.actDefaultChargesBilled->trigger();
             window.actVFP_Recalc->trigger();
