@@ -12,6 +12,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
+#include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "accountingrecorder.h"
@@ -250,6 +251,10 @@ private Q_SLOTS:
             if (failPrint)
                 throw std::runtime_error("printer offline");
         };
+        ListFilterDialogRecorder checkNumber;
+        TFilterAnswer typed;
+        typed.Value = QStringLiteral("7301");
+        checkNumber.answers << typed << std::nullopt;
         QStringList filters, d100Docs, found, batches, sources;
         int todayRows = 0, allRows = 0, afterNo = 0;
         ModalWatcher watcher;
@@ -288,6 +293,11 @@ private Q_SLOTS:
                 window.FindCheckNumber(QLatin1String(text));
                 found << window.adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString();
             }
+            // Find by Check asks on the filter dialog's value page; Cancel finds nothing.
+            for (int i = 0; i < 2; ++i) {
+                window.actFindByCheck->trigger();
+                found << window.adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString();
+            }
             // Every day: No keeps today's rows; Yes lists the older payments too, a run's
             // payments with the run's id.
             yes = false;
@@ -321,7 +331,9 @@ private Q_SLOTS:
                                               QStringLiteral("Are You Sure You Want To PRINT 2 Check(s)?")}));
         QCOMPARE(said.value(2), QStringLiteral("Printing stopped at Check #7301 (0 printed): printer offline"));
         // 07301 and the refused texts leave the row found before.
-        QCOMPARE(found, (QStringList{QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302")}));
+        QCOMPARE(found, (QStringList{QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"),
+                                     QStringLiteral("7301"), QStringLiteral("7301")}));
+        QCOMPARE(checkNumber.pages(), QStringList(2, QStringLiteral("2|Filter Dialog|Check #|||")));
         const QString allTimes = QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?");
         QCOMPARE(said.mid(3), (QStringList{QStringLiteral("Check # entered (abc) is not a number!"),
                                            QStringLiteral("Check # entered (-1) is not a number!"), allTimes, allTimes}));
