@@ -38,6 +38,8 @@ public:
     QList<QUrl> opened;
     // The date each date prompt offered (invalid: today).
     QList<QDate> offeredDates;
+    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>").
+    QStringList proposed;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -83,6 +85,7 @@ public:
         titles.clear();
         opened.clear();
         offeredDates.clear();
+        proposed.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -148,8 +151,10 @@ public:
         return reply.toDate();
     }
 
-    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &, const QString &) override
+    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &,
+                       const QString &defaultSuffix) override
     {
+        proposed << folder + u'|' + defaultSuffix;
         const QString what = kind == FileChoice::Open ? QStringLiteral("open file")
             : kind == FileChoice::Save                ? QStringLiteral("save file")
                                                       : QStringLiteral("folder");
