@@ -17,7 +17,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -626,7 +626,7 @@ void TfrmDealerChecks::FindByCheck()
 {
     // The number is typed on the filter dialog's value page.
     TFilterAnswer answer;
-    if (TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+    if (TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
                                                  answer))
         FindCheckNumber(answer.Value);
 }

@@ -8,7 +8,7 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/interaction/interaction.h"
 #include "frame/tabs/seam.h"
 
@@ -151,7 +151,7 @@ void TfrmEditCharges::EditTowFee()
     // The fee is asked on the filter dialog's value page, preset to the shown one.
     TFilterAnswer answer;
     answer.Value = edTowFee->text();
-    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
                                                   answer))
         return;
     const QString fee = answer.Value;

@@ -9,7 +9,7 @@
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/interaction/interaction.h"
 #include "frame/tabs/seam.h"
@@ -212,7 +212,7 @@ bool TfrmVendorComplexPayment::SplitPayment()
     // The chunk is typed on the filter dialog's value page, the whole payment offered.
     TFilterAnswer answer;
     answer.Value = amount.toDecimalText();
-    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Enter Chunk Amount"),
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Enter Chunk Amount"),
                                                   QString(), answer))
         return false;
     const QString typed = answer.Value;

@@ -12,8 +12,8 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
-#include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "accountingrecorder.h"
 #include "paymentseamsrecorder.h"
@@ -40,6 +40,16 @@
 #include <stdexcept>
 
 namespace tst_dealers_db {
+
+// The filter prompts a printing recorder was asked, as "kind|caption|label|label2|sql|sql2".
+[[maybe_unused]] static QStringList filterPages(const PrintingRecorder &recorder)
+{
+    QStringList pages;
+    for (const PrintingRecorder::FilterAsk &ask : recorder.filters)
+        pages << ask.page;
+    return pages;
+}
+
 
 namespace {
 
@@ -251,7 +261,7 @@ private Q_SLOTS:
             if (failPrint)
                 throw std::runtime_error("printer offline");
         };
-        ListFilterDialogRecorder checkNumber;
+        PrintingRecorder checkNumber;
         TFilterAnswer typed;
         typed.Value = QStringLiteral("7301");
         checkNumber.answers << typed << std::nullopt;
@@ -333,7 +343,7 @@ private Q_SLOTS:
         // 07301 and the refused texts leave the row found before.
         QCOMPARE(found, (QStringList{QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"),
                                      QStringLiteral("7301"), QStringLiteral("7301")}));
-        QCOMPARE(checkNumber.pages(), QStringList(2, QStringLiteral("2|Filter Dialog|Check #|||")));
+        QCOMPARE(filterPages(checkNumber), QStringList(2, QStringLiteral("2|Filter Dialog|Check #|||")));
         const QString allTimes = QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?");
         QCOMPARE(said.mid(3), (QStringList{QStringLiteral("Check # entered (abc) is not a number!"),
                                            QStringLiteral("Check # entered (-1) is not a number!"), allTimes, allTimes}));

@@ -10,14 +10,13 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "windowshot.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +36,16 @@
 #include <memory>
 
 namespace tst_vehiclecharges_db {
+
+// The filter prompts a printing recorder was asked, as "kind|caption|label|label2|sql|sql2".
+[[maybe_unused]] static QStringList filterPages(const PrintingRecorder &recorder)
+{
+    QStringList pages;
+    for (const PrintingRecorder::FilterAsk &ask : recorder.filters)
+        pages << ask.page;
+    return pages;
+}
+
 
 class TestVehicleChargesDb : public QObject
 {
@@ -289,7 +298,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, asked);
         const qint64 car = vehicle(false);
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         bool offered = false, closed = false;
         inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
             auto *document = window.popOKandPrint->findChild<QAction *>(item);
@@ -533,7 +542,7 @@ private Q_SLOTS:
     {
         const qint64 car = vehicle(false);
         QStringList shown;
-        ListFilterDialogRecorder filter;
+        PrintingRecorder filter;
         for (const char *typed : {"1,250.00", "abc", "12.345"}) {
             TFilterAnswer answer;
             answer.Value = QLatin1String(typed);
@@ -548,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{QStringLiteral("1,250.00"), QStringLiteral("1,250.00"), QStringLiteral("1,250.00")}));
         QCOMPARE(m_told, QStringList(2, QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!")));
         // Each time the fee is asked on the value page with the one shown.
-        QCOMPARE(filter.pages(), QStringList(3, QStringLiteral("0|Filter Dialog|Tow Fee|||")));
+        QCOMPARE(filterPages(filter), QStringList(3, QStringLiteral("0|Filter Dialog|Tow Fee|||")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
                  QStringLiteral("1250.00"));
     }
@@ -666,7 +675,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
                                   "charge_date) VALUES (%1, 5, 'Tow In', 100, '2026-01-05')").arg(car));
         QStringList texts;
-        ListFilterDialogRecorder filter;
+        PrintingRecorder filter;
         TFilterAnswer fee;
         fee.Value = QStringLiteral("12.50");
         filter.answers << fee;
