@@ -99,7 +99,6 @@ private Q_SLOTS:
         session.VendorDomainId = m_docs.demoValue(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1")).toInt();
         m_docs.dm->SetSession(session);
         m_assignments = std::make_unique<TfrmFRAssignmentBase>(m_docs.dm.get());
-        m_assignments->ShowMessage = [this](const QString &text) { m_docs.errors << text; };
         ConnectReportHost(m_assignments.get(), m_docs.preview.get());
         SetAssignmentHost(m_assignments.get());
         m_mail = std::make_unique<ProgramMail>();

@@ -3,6 +3,7 @@
 // (a sale list made once, a statement per bidder, an expired notice only where something
 // expired), the purchased-vehicles report's filter, and the company editor's drag-and-drop
 // combine of two bidders.
+#include "scriptedinteraction.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -187,8 +188,8 @@ private Q_SLOTS:
         TfrmFRList host(&dm);
         host.ProgramDir = program.path();
         QStringList errors;
-        host.ShowError = [&errors](const QString &text) { errors << text; };
-        host.ShowMessage = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction told;
+        told.tellInto(errors);
         TfrmFRPreview preview;
         SetDocumentWindows(&host, &preview);
         TfrmBuyers list;

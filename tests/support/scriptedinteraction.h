@@ -67,6 +67,16 @@ public:
         return shown;
     }
 
+    // Every message (inform, warn, error) also goes into list, as it is told.
+    void tellInto(QStringList &list)
+    {
+        whileAsked = [this, &list](const QString &line) {
+            if (line.startsWith(QLatin1String("inform")) || line.startsWith(QLatin1String("warn"))
+                || line.startsWith(QLatin1String("error")))
+                list << texts.last();
+        };
+    }
+
     // Forgets what was asked so far (the script stays).
     void clear()
     {
