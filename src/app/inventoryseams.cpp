@@ -8,8 +8,6 @@
 #include "inventory/inventoryseams.h"
 #include "inventory/signaturesend.h"
 #include "inventory/editcar.h"
-#include "parties/buyerfeeplans.h"
-#include "parties/vendorfeeplans.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/towcalls.h"
@@ -79,18 +77,6 @@ public:
     }
 };
 
-class CarEditorWindows final : public TCarEditorWindows
-{
-public:
-    void VendorFeePlans(TfrmEditCar &editor, qint64 vendorId) override
-    {
-        TfrmVFP plans(&editor, editor.DataModule());
-        plans.Execute(vendorId, false);
-    }
-
-    void BuyerFeePlans(TfrmEditCar &editor) override { ShowBuyerFeePlans(&editor, editor.DataModule()); }
-};
-
 class CheckInPrints final : public TCheckInPrints
 {
 public:
@@ -155,11 +141,9 @@ public:
 void ProvideInventorySeams(TFrameRegistry &registry)
 {
     static CarEditorPrints prints;
-    static CarEditorWindows windows;
     static CheckInPrints checkIn;
     static InventoryPrints inventory;
     registry.ProvideSeam<TCarEditorPrints>(prints);
-    registry.ProvideSeam<TCarEditorWindows>(windows);
     registry.ProvideSeam<TCheckInPrints>(checkIn);
     registry.ProvideSeam<TInventoryPrints>(inventory);
 }

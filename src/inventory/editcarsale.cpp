@@ -5,6 +5,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
 #include "contracts/accounting.h"
+#include "contracts/parties.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/controls/dblookupdialog.h"
@@ -14,7 +15,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "common/zexception.h"
 #include "frame/interaction/interaction.h"
@@ -355,7 +355,8 @@ void TfrmEditCar::actClearBuyerFeeExecute()
 
 void TfrmEditCar::actBuyerFeePlansExecute()
 {
-    TSeam<TCarEditorWindows>::Get().BuyerFeePlans(*this);
+    if (TdmMain *dm = DataModule())
+        TSeam<TPartiesContract>::Get().BuyerFeePlans({*dm, this}, dm->Session.BuyerDomainId);
 }
 
 void TfrmEditCar::buildQSalePage()

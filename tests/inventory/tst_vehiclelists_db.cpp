@@ -7,6 +7,7 @@
 #include "frame/tabs/seam.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -28,43 +29,27 @@ namespace tst_vehiclelists_db {
 
 namespace {
 
-// The detail panel's editors, each writing down what it was asked and answering Cancel but the
-// address book, which runs its OK and answers OK.
+// The detail panel's yard and address book, each writing down what it was asked beside the party
+// editors' requests: the yard answers Cancel, the address book runs its OK and answers OK.
 class DetailDoorsRecorder final : public TVehicleDetailDoors
 {
 public:
-    explicit DetailDoorsRecorder(std::function<void()> addressOk) : m_addressOk(std::move(addressOk)) {}
+    DetailDoorsRecorder(QStringList &calls, std::function<void()> addressOk) : m_calls(calls), m_addressOk(std::move(addressOk)) {}
 
-    bool EditYard(TfrmChildCarData &, qint64 yard) override { return note(QStringLiteral("yard %1").arg(yard)); }
-    bool EditVendor(TfrmChildCarData &, qint64 vendor) override { return note(QStringLiteral("vendor %1").arg(vendor)); }
-    bool EditVendorOrgbox(TfrmChildCarData &, qint64 orgbox, int type, qint64 vendor) override
+    bool EditYard(TfrmChildCarData &, qint64 yard) override
     {
-        return note(QStringLiteral("orgbox %1 type %2 of %3").arg(orgbox).arg(type).arg(vendor));
+        m_calls << QStringLiteral("yard %1").arg(yard);
+        return false;
     }
     bool EditAddress(TfrmChildCarData &, const QString &phone, bool business) override
     {
-        note(QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home")));
+        m_calls << QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home"));
         m_addressOk();
         return true;
     }
-    bool EditBuyer(TfrmChildCarData &, qint64 company, qint64 bidder) override
-    {
-        return note(QStringLiteral("buyer %1 bidder %2").arg(company).arg(bidder));
-    }
-    bool EditBidder(TfrmChildCarData &, qint64 company, qint64 bidder) override
-    {
-        return note(QStringLiteral("bidder %1 of %2").arg(bidder).arg(company));
-    }
-
-    QStringList calls;
 
 private:
-    bool note(const QString &call)
-    {
-        calls << call;
-        return false;
-    }
-
+    QStringList &m_calls;
     std::function<void()> m_addressOk;
 };
 
@@ -409,11 +394,12 @@ private Q_SLOTS:
 
         // The editors stand in for the real ones until the test ends, however it ends. The
         // address book's OK changed the pickup place there.
-        DetailDoorsRecorder editors([this, id] {
+        PartiesRecorder parties;
+        DetailDoorsRecorder editors(parties.asked, [this, id] {
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
         });
         TSeamScope<TVehicleDetailDoors> scope(editors);
-        const QStringList &calls = editors.calls;
+        const QStringList &calls = parties.asked;
 
         Dm dm(m_db->connection());
         TfrmLocate locate;
