@@ -17,7 +17,6 @@
 #include "frame/ucl/ucl.h"
 #include "inventory/orgboxcomments.h"
 #include "modalwatcher.h"
-#include "parties/buyers.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"

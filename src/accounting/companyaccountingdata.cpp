@@ -1,4 +1,4 @@
-#include "parties/companyaccountingdata.h"
+#include "accounting/companyaccountingdata.h"
 
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
