@@ -9,8 +9,6 @@
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
 #include "inventory/towcallcomments.h"
-#include "parties/vendoreditor.h"
-#include "parties/vendororgbox.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/towcalls.h"
 #include "printing/labels/labelprint.h"
@@ -61,32 +59,6 @@ public:
     }
 };
 
-class VendorEntityWindows final : public TVendorEntityWindows
-{
-public:
-    bool EditEntity(TdmMain *dataModule, QWidget *parent, int type, qint64 companyId, qint64 &id) override
-    {
-        std::unique_ptr<TfrmEditVendorOrgbox> editor;
-        if (type == 1)
-            editor = std::make_unique<TfrmEditVendorOffice>(parent, dataModule);
-        else {
-            auto representative = std::make_unique<TfrmEditVendorAdjuster>(parent, dataModule);
-            // A representative made from the picker is the record only (quick-add mode).
-            representative->SimpleMode = id <= 0;
-            editor = std::move(representative);
-        }
-        editor->PresetType = type;
-        editor->SetDomainId(dataModule ? dataModule->Session.VendorDomainId : 0);
-        editor->SetCompanyId(companyId);
-        const bool insert = id <= 0;
-        if (editor->Execute(insert ? QVariant() : QVariant(id), insert) != 1)
-            return false;
-        if (insert)
-            id = editor->NewOrgboxId;
-        return true;
-    }
-};
-
 class TowDeskPrints final : public TTowDeskPrints
 {
 public:
@@ -110,13 +82,6 @@ public:
     {
         EditTowCallComments(dataModule, parent, callId);
     }
-
-    void EditCaller(TdmMain &dataModule, QWidget *parent, qint64 companyId) override
-    {
-        TfrmEditVendor editor(parent, &dataModule);
-        editor.DomainId = dataModule.Session.VendorDomainId;
-        editor.Execute(companyId, false);
-    }
 };
 
 } // namespace
@@ -125,12 +90,10 @@ void ProvideIntakeSeams(TFrameRegistry &registry)
 {
     static IntakePrints prints;
     static IntakeCarWindows carWindows;
-    static VendorEntityWindows vendorEntities;
     static TowDeskPrints towPrints;
     static TowDeskWindows towWindows;
     registry.ProvideSeam<TIntakePrints>(prints);
     registry.ProvideSeam<TIntakeCarWindows>(carWindows);
-    registry.ProvideSeam<TVendorEntityWindows>(vendorEntities);
     registry.ProvideSeam<TTowDeskPrints>(towPrints);
     registry.ProvideSeam<TTowDeskWindows>(towWindows);
 }

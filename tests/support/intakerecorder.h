@@ -6,23 +6,18 @@
 
 #include <QStringList>
 
-#include <functional>
-
 // The papers and the other subsystems' windows of the intake and tow desk windows, standing in
 // for them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
-// answered with what the test set (the car editor not saved, the entity editor cancelled). A test
-// that needs the real paper of one call derives and overrides it.
+// answered with what the test set (the car editor not saved). A test that needs the real paper of
+// one call derives and overrides it.
 class IntakeRecorder : public TIntakePrints,
                        public TIntakeCarWindows,
-                       public TVendorEntityWindows,
                        public TTowDeskPrints,
                        public TTowDeskWindows
 {
 public:
     QStringList asked;
     bool carSaved = false;
-    // The entity editor's answer: OK or not, and the id a new entity gets.
-    std::function<bool(int type, qint64 companyId, qint64 &id)> onEditEntity = [](int, qint64, qint64 &) { return false; };
 
     IntakeRecorder() = default;
     IntakeRecorder(const IntakeRecorder &) = delete;
@@ -55,12 +50,6 @@ public:
         note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(buyerId).arg(hidden));
     }
 
-    bool EditEntity(TdmMain *, QWidget *, int type, qint64 companyId, qint64 &id) override
-    {
-        note(QStringLiteral("entity type %1 of %2 id %3").arg(type).arg(companyId).arg(id));
-        return onEditEntity(type, companyId, id);
-    }
-
     void TowInvoice(int callId, int detailId) override { note(QStringLiteral("tow invoice %1 %2").arg(callId).arg(detailId)); }
     void AutoClubInvoice(int callId, int detailId) override { note(QStringLiteral("auto club invoice %1 %2").arg(callId).arg(detailId)); }
     void TowCallDetails(int callId, int detailId) override { note(QStringLiteral("tow call details %1 %2").arg(callId).arg(detailId)); }
@@ -68,7 +57,6 @@ public:
 
     void DocumentManager(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call documents %1").arg(callId)); }
     void EditCallComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
-    void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
 
 protected:
     void note(const QString &call) { asked << call; }
@@ -85,7 +73,6 @@ private:
 
     TSeamScope<TIntakePrints> m_prints{*this};
     TSeamScope<TIntakeCarWindows> m_carWindows{*this};
-    TSeamScope<TVendorEntityWindows> m_entities{*this};
     TSeamScope<TTowDeskPrints> m_towPrints{*this};
     TSeamScope<TTowDeskWindows> m_towWindows{*this};
 };
