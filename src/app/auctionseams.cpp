@@ -14,11 +14,6 @@
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
 #include "inventory/editcarqa.h"
-#include "parties/buyereditor.h"
-#include "parties/buyerorgbox.h"
-#include "parties/feeplanlists.h"
-#include "parties/vendoreditor.h"
-#include "parties/vendororgbox.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/vehiclereports.h"
@@ -83,49 +78,6 @@ public:
 class AuctionDeskWindows final : public TAuctionDeskWindows
 {
 public:
-    void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
-    {
-        const int vendors = dataModule.Session.VendorDomainId;
-        const int buyers = dataModule.Session.BuyerDomainId;
-        // An office is of type 1, a representative of type 3, a bidder of type 6.
-        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain, int type) {
-            editor.PresetType = type;
-            editor.SetDomainId(domain);
-            editor.SetCompanyId(companyId);
-            editor.Execute(key, false);
-        };
-        switch (party) {
-        case TAuctionParty::SellerCompany: {
-            TfrmEditVendor editor(parent, &dataModule);
-            editor.DomainId = vendors;
-            editor.Execute(key, false);
-            break;
-        }
-        case TAuctionParty::SellerOffice: {
-            TfrmEditVendorOffice editor(parent, &dataModule);
-            orgbox(editor, vendors, 1);
-            break;
-        }
-        case TAuctionParty::SellerRepresentative: {
-            TfrmEditVendorAdjuster editor(parent, &dataModule);
-            orgbox(editor, vendors, 3);
-            break;
-        }
-        case TAuctionParty::BuyerCompany: {
-            TfrmEditBuyer editor(parent, &dataModule);
-            editor.DomainId = buyers;
-            editor.FocusBidderId = bidderId;
-            editor.Execute(key, false);
-            break;
-        }
-        case TAuctionParty::BuyerBidder: {
-            TfrmEditBuyerOrgbox editor(parent, &dataModule);
-            orgbox(editor, buyers, TfrmEditBuyerOrgbox::kBidderType);
-            break;
-        }
-        }
-    }
-
     // The intake picker over the pool's vendor domain (the server refuses a vendor outside the
     // network's domains when the edits are posted).
     bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) override
@@ -146,11 +98,6 @@ public:
         window.DealerName = dealerName;
         window.AssignmentCount = count;
         window.Execute(int(companyId));
-    }
-
-    void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) override
-    {
-        TfrmSaleLineVFP(parent, &dataModule).Execute(int(saleLineId));
     }
 };
 

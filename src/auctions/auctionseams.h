@@ -32,18 +32,10 @@ protected:
     ~TAuctionVehicleWindows() = default;
 };
 
-// The party an IF page's vehicle names, whose editor it opens.
-enum class TAuctionParty { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
-
-// The parties' and intake windows that the auction desks open for a company, a dealer or a sale
-// line.
+// The intake windows that the auction desks open for a dealer.
 class TAuctionDeskWindows
 {
 public:
-    // The party's editor on its key; companyId is the company of an office, representative or
-    // bidder (the company itself for a company); a buyer company's editor shows bidderId first.
-    virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId,
-                           qint64 bidderId) = 0;
     // The representative and office picker over the login's vendor domain, preset to
     // representativeId: true after OK with an office chosen, both ids then set (the
     // representative 0 when the office alone was chosen).
@@ -51,8 +43,6 @@ public:
     // The empty-assignments dialog for a dealer: its name, how many assignments and its company.
     virtual void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
                                         QWidget *parent) = 0;
-    // The performance plan window of a sale line.
-    virtual void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) = 0;
 
 protected:
     ~TAuctionDeskWindows() = default;

@@ -15,7 +15,7 @@
 
 // What the auction windows ask of the other subsystems, the print engine and the frame, as a
 // test sees it, provided while the recorder lives: each request as a line ("charges 8831",
-// "party 1 932 930", "activate 802", ...). A window of one vehicle runs `vehicleWindow` (to
+// "representative 0 0", "activate 802", ...). A window of one vehicle runs `vehicleWindow` (to
 // change the row as the window would); the answers are the recorder's fields.
 class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
                                    public TAuctionDeskWindows,
@@ -56,11 +56,6 @@ public:
         return pickedUp(dataModule, inventoryId, parent);
     }
 
-    void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
-    {
-        asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId)
-                     + (bidderId ? QStringLiteral(" bidder %1").arg(bidderId) : QString());
-    }
     bool PickRepresentative(TdmMain &, QWidget *, qint64 &representativeId, qint64 &officeId) override
     {
         asked << QStringLiteral("representative %1 %2").arg(representativeId).arg(officeId);
@@ -72,10 +67,6 @@ public:
     void CreateEmptyAssignments(TdmMain &, const QString &dealerName, int count, qint64 companyId, QWidget *) override
     {
         asked << QStringLiteral("assignments %1/%2/%3").arg(dealerName).arg(count).arg(companyId);
-    }
-    void SaleLinePerformancePlan(TdmMain &, QWidget *, qint64 saleLineId) override
-    {
-        asked << QStringLiteral("plan %1").arg(saleLineId);
     }
 
     void PreviewCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker preview %1").arg(inventoryId); }
