@@ -21,31 +21,11 @@ public:
     // shown (null when the editor is busy elsewhere).
     virtual QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The tow dispatch of the vehicle.
-    virtual void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The vehicle's change history.
     virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The pickup dialog of a network vehicle; the answer is the dialog's modal result.
-    virtual int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
 
 protected:
     ~TAuctionVehicleWindows() = default;
-};
-
-// The intake windows that the auction desks open for a dealer.
-class TAuctionDeskWindows
-{
-public:
-    // The representative and office picker over the login's vendor domain, preset to
-    // representativeId: true after OK with an office chosen, both ids then set (the
-    // representative 0 when the office alone was chosen).
-    virtual bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) = 0;
-    // The empty-assignments dialog for a dealer: its name, how many assignments and its company.
-    virtual void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
-                                        QWidget *parent) = 0;
-
-protected:
-    ~TAuctionDeskWindows() = default;
 };
 
 // The documents of the printing library that the auction windows ask for.
