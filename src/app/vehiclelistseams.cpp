@@ -9,7 +9,6 @@
 #include "frame/lookups/partnerupdates.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/intakeservices.h"
 #include "inventory/alliendocs.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/carcomments.h"
@@ -35,8 +34,7 @@ TdmMain *dataModuleOf(TfrmChildCarData &list)
     return qobject_cast<TdmMain *>(list.DataModule());
 }
 
-// The captions of the detail panel open the address book and the configuration's yards, each over
-// the list's data module.
+// The captions of the detail panel open the configuration's yards over the list's data module.
 class VehicleDetailDoors final : public TVehicleDetailDoors
 {
 public:
@@ -44,16 +42,6 @@ public:
     {
         TdmMain *dm = dataModuleOf(list);
         return dm && EditPoolYard(&list, dm, int(yardId));
-    }
-
-    bool EditAddress(TfrmChildCarData &list, const QString &phone, bool business) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmAddressBook book(dm, &list);
-        (business ? book.PresetPhoneBusiness : book.PresetPhoneHome) = phone;
-        return book.Execute(dm->Session.PoolId) == 1;
     }
 };
 

@@ -2,6 +2,7 @@
 // session of a pool reads only its pool's vehicles through the views, the Locate finds run as
 // PostgreSQL, and a title date is stored with its comment or not at all.
 #include "frame/controls/dbgrid.h"
+#include "intakerecorder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
@@ -29,28 +30,21 @@ namespace tst_vehiclelists_db {
 
 namespace {
 
-// The detail panel's yard and address book, each writing down what it was asked beside the party
-// editors' requests: the yard answers Cancel, the address book runs its OK and answers OK.
+// The detail panel's yard, writing down what it was asked beside the party editors' and the
+// address book's requests and answering Cancel.
 class DetailDoorsRecorder final : public TVehicleDetailDoors
 {
 public:
-    DetailDoorsRecorder(QStringList &calls, std::function<void()> addressOk) : m_calls(calls), m_addressOk(std::move(addressOk)) {}
+    explicit DetailDoorsRecorder(QStringList &calls) : m_calls(calls) {}
 
     bool EditYard(TfrmChildCarData &, qint64 yard) override
     {
         m_calls << QStringLiteral("yard %1").arg(yard);
         return false;
     }
-    bool EditAddress(TfrmChildCarData &, const QString &phone, bool business) override
-    {
-        m_calls << QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home"));
-        m_addressOk();
-        return true;
-    }
 
 private:
     QStringList &m_calls;
-    std::function<void()> m_addressOk;
 };
 
 } // namespace
@@ -393,12 +387,17 @@ private Q_SLOTS:
         QVERIFY(!expected.isEmpty());
 
         // The editors stand in for the real ones until the test ends, however it ends. The
-        // address book's OK changed the pickup place there.
+        // intake subsystem's address book (in the same list, in turn) runs its OK and answers OK:
+        // it changed the pickup place there.
         PartiesRecorder parties;
-        DetailDoorsRecorder editors(parties.asked, [this, id] {
-            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
-        });
+        DetailDoorsRecorder editors(parties.asked);
         TSeamScope<TVehicleDetailDoors> scope(editors);
+        IntakeRecorder addressBook;
+        addressBook.addressBookOk = true;
+        addressBook.whileAsked = [this, id, &parties](const QString &request) {
+            parties.asked << request;
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
+        };
         const QStringList &calls = parties.asked;
 
         Dm dm(m_db->connection());

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 #include <utility>
@@ -16,8 +15,7 @@
 // "sticker print 8831", "activate 802", ...). A window of one vehicle runs `vehicleWindow` (to
 // change the row as the window would); the answers are the recorder's fields.
 class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
-                                   public TAuctionPrints,
-                                   public TAuctionFrameDoors
+                                   public TAuctionPrints
 {
 public:
     QStringList asked;
@@ -45,12 +43,6 @@ public:
     void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
     void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
 
-    void ActivateAuction(QWidget &, int auctionId) override { asked << QStringLiteral("activate %1").arg(auctionId); }
-    bool OpenUrl(QWidget &, const QUrl &url) override
-    {
-        asked << QStringLiteral("url %1").arg(url.toString());
-        return true;
-    }
 
 private:
     void opened(const QString &window, qint64 inventoryId)
@@ -61,5 +53,4 @@ private:
 
     TSeamScope<TAuctionVehicleWindows> m_vehicleWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
-    TSeamScope<TAuctionFrameDoors> m_frameDoors{*this};
 };

@@ -12,8 +12,6 @@ class TVehicleDetailDoors
 public:
     // The configuration editor on its yards page, at the yard.
     virtual bool EditYard(TfrmChildCarData &list, qint64 yardId) = 0;
-    // The pool's address book at the pickup place of that phone (business or home).
-    virtual bool EditAddress(TfrmChildCarData &list, const QString &phone, bool business) = 0;
 
 protected:
     ~TVehicleDetailDoors() = default;
