@@ -5,7 +5,6 @@
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
-#include "app/inventoryseams.h"
 #include "app/listfilterseams.h"
 #include "app/partiesseams.h"
 #include "app/printingseams.h"
@@ -16,6 +15,7 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "inventory/inventoryreports.h"
 #include "inventory/inventorywindows.h"
 #include "parties/partieswindows.h"
 #include "reports/reportswindows.h"
@@ -24,6 +24,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
+    RegisterInventoryReports(registry);
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
@@ -32,7 +33,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
-    ProvideInventorySeams(registry);
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);

@@ -20,15 +20,3 @@ public:
 protected:
     ~TTowDeskPrints() = default;
 };
-
-// The windows of other subsystems that the tow desk opens, each modal over the parent.
-class TTowDeskWindows
-{
-public:
-    // The stored documents of a tow call, and its comments.
-    virtual void DocumentManager(TdmMain &dataModule, QWidget *parent, qint64 callId) = 0;
-    virtual void EditCallComments(TdmMain &dataModule, QWidget *parent, qint64 callId) = 0;
-
-protected:
-    ~TTowDeskWindows() = default;
-};

@@ -7,50 +7,17 @@
 #include <QWidget>
 #include <QStringList>
 
-#include <functional>
-#include <utility>
-
-// What the auction windows ask of the other subsystems, the print engine and the frame, as a
-// test sees it, provided while the recorder lives: each request as a line ("charges 8831",
-// "sticker print 8831", "activate 802", ...). A window of one vehicle runs `vehicleWindow` (to
-// change the row as the window would); the answers are the recorder's fields.
-class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
-                                   public TAuctionPrints
+// What the auction windows ask of the print engine, as a test sees it, provided while the
+// recorder lives: each request as a line ("sticker print 8831", "bidding report").
+class AuctionSeamsRecorder final : public TAuctionPrints
 {
 public:
     QStringList asked;
-    // The car editor closed with OK.
-    bool carSaved = false;
-    std::function<void(const QString &window, qint64 inventoryId)> vehicleWindow = [](const QString &, qint64) {};
-
-    bool EditCar(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("car"), inventoryId);
-        return carSaved;
-    }
-    // The car shown beside its caller: a plain window of the recorder's own.
-    QWidget shownCar;
-    QWidget *ShowCar(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("shown car"), inventoryId);
-        shownCar.show();
-        return &shownCar;
-    }
-    void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
-    void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("history"), inventoryId); }
 
     void PreviewCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker preview %1").arg(inventoryId); }
     void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
     void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
 
-
 private:
-    void opened(const QString &window, qint64 inventoryId)
-    {
-        asked << QStringLiteral("%1 %2").arg(window).arg(inventoryId);
-        vehicleWindow(window, inventoryId);
-    }
-
-    TSeamScope<TAuctionVehicleWindows> m_vehicleWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
 };

@@ -13,19 +13,16 @@
 // The intake subsystem as the frame and the other subsystems see it (its contract), and the
 // papers and the other subsystems' windows of the intake and tow desk windows, standing in for
 // them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
-// answered with what the test set (the car editor not saved, no new vehicle, the acceptance not
-// saved). A contract's window runs the test's `whileAsked` step with its line (what the window
-// would change; it may throw as the window would). A test that needs the real paper of one call
-// derives and overrides it.
+// answered with what the test set (no new vehicle, the acceptance not saved); the inventory's
+// windows are InventoryRecorder's, the parties' PartiesRecorder's. A contract's window runs the
+// test's `whileAsked` step with its line (what the window would change; it may throw as the
+// window would). A test that needs the real paper of one call derives and overrides it.
 class IntakeRecorder : public TIntakeContract,
                        public TIntakePrints,
-                       public TIntakeCarWindows,
-                       public TTowDeskPrints,
-                       public TTowDeskWindows
+                       public TTowDeskPrints
 {
 public:
     QStringList asked;
-    bool carSaved = false;
     // The contract's answers: the wizard's new vehicle (0: cancelled), the acceptance saved, the
     // picker's choice, the pickup time and the address picked (none: cancelled), the address
     // book closed with OK.
@@ -103,21 +100,10 @@ public:
     }
     void PrintFileLabel(TdmMain &, int id) override { note(QStringLiteral("file label %1").arg(id)); }
 
-    bool EditCar(TdmMain &, qint64 id) override { return note(QStringLiteral("car %1").arg(id)), carSaved; }
-    void EditEvents(TdmMain &, qint64 id) override { note(QStringLiteral("events %1").arg(id)); }
-    void EditComments(TdmMain &, qint64 id) override { note(QStringLiteral("comments %1").arg(id)); }
-    void ShowDocuments(TdmMain &, qint64 id, qint64 representativeId, qint64 officeId, qint64 buyerId, const QString &hidden) override
-    {
-        note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(buyerId).arg(hidden));
-    }
-
     void TowInvoice(int callId, int detailId) override { note(QStringLiteral("tow invoice %1 %2").arg(callId).arg(detailId)); }
     void AutoClubInvoice(int callId, int detailId) override { note(QStringLiteral("auto club invoice %1 %2").arg(callId).arg(detailId)); }
     void TowCallDetails(int callId, int detailId) override { note(QStringLiteral("tow call details %1 %2").arg(callId).arg(detailId)); }
     void StorageInvoice(int id) override { note(QStringLiteral("storage invoice %1").arg(id)); }
-
-    void DocumentManager(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call documents %1").arg(callId)); }
-    void EditCallComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
 
 protected:
     void note(const QString &call) { asked << call; }
@@ -140,7 +126,5 @@ private:
 
     TSeamScope<TIntakeContract> m_contract{*this};
     TSeamScope<TIntakePrints> m_prints{*this};
-    TSeamScope<TIntakeCarWindows> m_carWindows{*this};
     TSeamScope<TTowDeskPrints> m_towPrints{*this};
-    TSeamScope<TTowDeskWindows> m_towWindows{*this};
 };

@@ -1,21 +1,21 @@
-#include "app/inventoryseams.h"
+#include "inventory/inventoryreports.h"
 
 #include "frame/services/pdfformservice.h"
 #include "frame/tabs/frameregistry.h"
+#include "inventory/carcommentsreport.h"
 #include "inventory/careditorseams.h"
 #include "inventory/carslayoutreport.h"
 #include "inventory/checkinseams.h"
 #include "inventory/inventoryseams.h"
 #include "inventory/signaturesend.h"
-#include "inventory/editcar.h"
+#include "printing/documents/documentflow.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
-#include "printing/labels/labelprint.h"
 #include "printing/engine/renderedpage.h"
-#include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
+#include "printing/labels/labelprint.h"
 #include "printing/routing/printerrouting.h"
 
 #include <QCoreApplication>
@@ -108,6 +108,11 @@ public:
         PrintLienholderReport(inventoryIds, title);
     }
 
+    void CommentsReport(TdmMain &dataModule, const QString &inventoryIds) override
+    {
+        ShowCarCommentsReport(dataModule, inventoryIds);
+    }
+
     void WriteFaxCoverPage(int inventoryId, const QString &address, const QString &pdfPath) override
     {
         PrintFaxCoverPage(inventoryId, address, false, pdfPath);
@@ -138,12 +143,12 @@ public:
 
 } // namespace
 
-void ProvideInventorySeams(TFrameRegistry &registry)
+void RegisterInventoryReports(TFrameRegistry &registry)
 {
-    static CarEditorPrints prints;
+    static CarEditorPrints carEditor;
     static CheckInPrints checkIn;
     static InventoryPrints inventory;
-    registry.ProvideSeam<TCarEditorPrints>(prints);
+    registry.ProvideSeam<TCarEditorPrints>(carEditor);
     registry.ProvideSeam<TCheckInPrints>(checkIn);
     registry.ProvideSeam<TInventoryPrints>(inventory);
 }
