@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
