@@ -25,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -386,8 +385,6 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
     }
     if (PrintRequest)
         PrintRequest(QStringLiteral("PdfForm ") + output, int(car));
-    else if (OpenPdf)
-        OpenPdf(output);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(output));
+        Interaction().OpenFile(output);
 }

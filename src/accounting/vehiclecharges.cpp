@@ -131,7 +131,6 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     edAmount->setAccessibleName(QStringLiteral("Amount"));
     edCostAmount->FieldName = QStringLiteral("Cost Amount");
     edCostAmount->setAccessibleName(QStringLiteral("Cost Amount"));
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Date"), edDate);
     rows->Add(QStringLiteral("Charge Type"), cmbChargeType);
@@ -313,7 +312,7 @@ void TfrmEditCharge::accept()
     }
     // An amount that cannot be read is never guessed: nothing is stored until it is typed again.
     const auto refuse = [this](TMoneyEdit *edit) {
-        ShowError(edit->Error());
+        Interaction().Error(this, QStringLiteral("Error"), edit->Error());
         edit->setFocus();
         edit->selectAll();
     };
@@ -399,16 +398,6 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     bottom->insertWidget(0, lblFooter, 1);
     // "OK and Print " stands left of OK.
     bottom->insertWidget(bottom->indexOf(btnOk), btnOKandPrint);
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
-    PromptTowFee = [this](QString &fee) {
-        TFilterAnswer answer;
-        answer.Value = fee;
-        if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
-                                                      answer))
-            return false;
-        fee = answer.Value;
-        return true;
-    };
 
     // The charge actions, once per vehicle state; the set of the vehicle's state carries the
     // shortcuts (given when the window opens), so a restricted state's action cannot be reached
@@ -642,8 +631,10 @@ int TfrmEditCharges::Execute(int inventoryId)
         }
     }
     if (PlanId == 0) {
-        ShowError(QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee Plan TAB on Car "
-                                 "Edit Screen."));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee Plan TAB on Car "
+                           "Edit Screen."));
         return ModalResult::Cancel;
     }
     adsMaster->Close();
@@ -745,7 +736,7 @@ bool TfrmEditCharges::callProcedure(const QString &name, const QString &paramete
     try {
         DataModule()->DataConnection()->CallProc(name, params);
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     return true;
@@ -775,7 +766,7 @@ void TfrmEditCharges::showStorageCalculator(const QString &sql, const QString &f
         first = text(0);
         second = text(1);
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     Money rate;

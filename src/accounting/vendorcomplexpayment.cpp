@@ -7,6 +7,7 @@
 #include "accounting/paymentprompt.h"
 #include "accounting/vendorreceipts.h"
 #include "common/zexception.h"
+#include "contracts/parties.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
@@ -15,8 +16,6 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
-#include "parties/vendoreditor.h"
-#include "parties/vendororgbox.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/invoices.h"
 #include "frame/bases/gridpopup.h"
@@ -44,6 +43,9 @@
 #include <memory>
 
 namespace {
+
+// A vendor office's orgbox type.
+constexpr int kOfficeType = 1;
 
 // The company's sold vehicles it has not been billed for nor paid (a check written from a
 // vehicle's own payments pays it) and that are payable now by its payment condition, with the
@@ -125,9 +127,6 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
     gridCars = Grid;
     gridCars->setObjectName(QStringLiteral("gridCars"));
 
-    Ask = [this](const QString &caption, const QString &text) { return Interaction().AskYesNo(this, caption, text); };
-    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     ChoosePayment = [this](int &paymentType, QString &documentNumber) {
         if (!DataModule())
             return false;
@@ -135,14 +134,6 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
         if (!ok)
             documentNumber.clear();
         return ok;
-    };
-    EnterChunk = [this](QString &chunk) {
-        if (!DataModule())
-            return false;
-        TdlgFilter prompt(this, DataModule());
-        QString label = QStringLiteral("Enter Chunk Amount");
-        QString unused;
-        return prompt.Execute(TdlgFilter::fkValue, chunk, unused, label, QStringLiteral("Filter Dialog")) == QDialog::Accepted;
     };
     PreviewFinalInvoice = [](qint64 inventoryId, int stockNumber) {
         PrintFinalInvoice(int(inventoryId), QStringLiteral("Final Invoice %1").arg(stockNumber), 0, QString());
@@ -217,8 +208,7 @@ void TfrmVendorComplexPayment::buildHeader()
     connect(actEditCompany, &QAction::triggered, this, [this] {
         if (!DataModule() || Id <= 0)
             return;
-        TfrmEditVendor editor(this, DataModule());
-        if (editor.Execute(qint64(Id), false) != QDialog::Accepted)
+        if (!TSeam<TPartiesContract>::Get().EditVendor({*DataModule(), this}, qint64(Id)))
             return;
         loadCompany();
         gridCars->clearSelection();
@@ -230,7 +220,8 @@ void TfrmVendorComplexPayment::buildHeader()
     connect(actEditOffice, &QAction::triggered, this, [this] {
         if (!DataModule() || OfficeId <= 0)
             return;
-        if (TfrmEditVendorOffice(this, DataModule()).Execute(OfficeId, false) != QDialog::Accepted)
+        // The office's type and company stay the user's to change here.
+        if (!TSeam<TPartiesContract>::Get().EditVendorEntity({*DataModule(), this}, kOfficeType, 0, OfficeId, false))
             return;
         loadCompany();
         RereadLists();
@@ -829,11 +820,11 @@ void TfrmVendorComplexPayment::setStatus(const QString &text, bool draw)
 void TfrmVendorComplexPayment::inform(const QString &text)
 {
     LastMessage = text;
-    Inform(text);
+    Interaction().Inform(this, windowTitle(), text);
 }
 
 void TfrmVendorComplexPayment::error(const QString &text)
 {
     LastMessage = text;
-    ShowError(text);
+    Interaction().Error(this, QStringLiteral("Error"), text);
 }

@@ -11,7 +11,10 @@
 #include "accounting/vendorreceipts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
+#include "parties/partieswindows.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -185,15 +188,15 @@ class TestVendorPostingDb : public QObject
         session.UserId = 1;
         dm.SetSession(session);
         TfrmVendorComplexPayment window(&dm);
-        window.Ask = [](const QString &, const QString &) { return true; };
-        const auto note = [messages](const QString &text) {
-            if (messages)
-                *messages << text;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        // A message is collected as it shows: the work reads them as it goes.
+        user.whileAsked = [&user, messages](const QString &line) {
+            if (messages && !line.startsWith(QLatin1String("ask ")))
+                *messages << user.texts.last();
         };
-        window.Inform = note;
-        window.ShowError = note;
         window.OfficeId = 0;
-        ModalWatcher watcher(QMessageBox::Ok);
+        ModalWatcher watcher;
         RunWhenShown(
             watcher, window,
             [&] {
@@ -563,6 +566,9 @@ private Q_SLOTS:
     {
         const Vendor v = vendor(QStringLiteral("Renamed"), 2);
         const qint64 car = soldAt(v.office, 400);
+        // The office's editor is the parties subsystem's own, opened through its contract.
+        TFrameRegistry parties;
+        RegisterPartiesWindows(parties);
         const auto retype = [](QWidget *editor, const char *field, const QString &text) {
             auto *edit = editor->findChild<QLineEdit *>(QLatin1String(field));
             QVERIFY(edit);

@@ -9,6 +9,7 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "frame/update/clocksync.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QAction>
@@ -32,7 +33,7 @@ int number(TAstaClientDataSet *ds, const char *field)
 
 void showError(const QString &message)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), message);
+    Interaction().Error(QApplication::activeWindow(), QStringLiteral("Error"), message);
 }
 
 } // namespace
