@@ -5,7 +5,7 @@
 -- ITAKEOVER 1 (the clerk answered the "ALREADY ACTIVATED" questions), and that client is refused
 -- from then on. A hold whose session ended is free. Every other status only comes from the
 -- session that holds the line. The vehicle must be in the sale line.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer DEFAULT 0)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer DEFAULT 0)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -95,6 +95,6 @@ BEGIN
         state || jsonb_build_object('status', nstatus, 'inventory_id', vehicle));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer) TO zelto_user;

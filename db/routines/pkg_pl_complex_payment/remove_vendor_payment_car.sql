@@ -3,7 +3,7 @@
 -- removed, the vehicle is unbilled and unpaid by the vendor again, and the receipt's payment to
 -- the vendor and its offset shrink by the vehicle's result. The payment must stay above 0, and
 -- a receipt's only vehicle stays: delete the receipt instead.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -73,6 +73,6 @@ BEGIN
     END;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying) TO zelto_user;

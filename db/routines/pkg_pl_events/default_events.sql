@@ -1,7 +1,7 @@
 -- after: 0088_inventory_event_defaults
 -- The default events of the vehicle's vendor company (its filing office's company) or of its
 -- buyer's company; refused when there is no such party or group.
-CREATE OR REPLACE FUNCTION pkg_pl_events.default_events(iinventory_id integer, ikind text)
+CREATE OR REPLACE FUNCTION pkg_pl_events.default_events(iinventory_id bigint, ikind text)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -23,6 +23,6 @@ BEGIN
     RETURN pkg_pl_events.add_group_events(iinventory_id, grp, ikind);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_events.default_events(iinventory_id integer, ikind text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.default_events(iinventory_id integer, ikind text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.default_events(iinventory_id integer, ikind text) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_events.default_events(iinventory_id bigint, ikind text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.default_events(iinventory_id bigint, ikind text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.default_events(iinventory_id bigint, ikind text) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[])
+CREATE OR REPLACE FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[])
  RETURNS SETOF bigint
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
@@ -31,6 +31,6 @@ BEGIN
     ORDER BY I.ctrl_num;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[]) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[]) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[]) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[]) TO zelto_user;

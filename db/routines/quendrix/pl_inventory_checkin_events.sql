@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The ids are comma lists of catalogue ids ("" for none). Runs as the caller, so the pool rows
 -- of the session decide which vehicle it may touch.
-CREATE OR REPLACE FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text)
+CREATE OR REPLACE FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -43,6 +43,6 @@ BEGIN
     RETURN added + n;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text) TO zelto_user;

@@ -1,7 +1,7 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The slots of the list ("1,2,3") that are the session pool's; a bad list is refused.
 CREATE OR REPLACE FUNCTION quendrix.pl_reserves_of(iids text)
- RETURNS SETOF integer
+ RETURNS SETOF bigint
  LANGUAGE plpgsql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -32,6 +32,6 @@ BEGIN
     PERFORM owner_step_end();
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint) TO zelto_user;
