@@ -80,6 +80,8 @@ const Naming kNaming[] = {
     {"vendor_event_group_id", "pl_event_group"}, {"vendor_fee_schedule_id", "pl_vendor_fee_schedule"},
     {"vendor_non_fee_schedule_id", "pl_vendor_fee_schedule"}, {"img_default_size_id", "pl_picture_size"},
     {"img_max_size_id", "pl_picture_size"},
+    // the key of the row a change log line is about, of whichever table
+    {"fk_id", "pl_inventory"},
 };
 
 // The arguments (and OUT or TABLE columns) of 32 bits that carry such an id, by their names:
@@ -173,6 +175,9 @@ private Q_SLOTS:
                                                      "WHERE a.attname = n AND a.attnum > 0 AND NOT a.attisdropped) ORDER BY 1")
                                           .arg(quotedList(namedColumns)));
         QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("no column is named ") + gone.join(QStringLiteral(", "))));
+        const QStringList sequences = rows(QStringLiteral("SELECT sequencename FROM pg_sequences WHERE schemaname = 'quendrix' "
+                                                          "AND max_value <= 2147483647 ORDER BY 1"));
+        QVERIFY2(sequences.isEmpty(), qPrintable(QStringLiteral("32-bit sequences: ") + sequences.join(QStringLiteral(", "))));
     }
 
     // A routine that takes or gives such an id takes and gives bigint: a 64-bit value finds no
