@@ -203,6 +203,7 @@ DROP FUNCTION IF EXISTS quendrix.pl_choose_vfp(integer, pg_catalog.date, integer
 DROP FUNCTION IF EXISTS quendrix.pl_confirm_conditional_sale(integer, integer, character varying, numeric, numeric, character varying, character varying);
 DROP FUNCTION IF EXISTS quendrix.pl_copy_adjuster(integer, character varying);
 DROP FUNCTION IF EXISTS quendrix.pl_copy_vfp(integer, integer[], integer[]);
+DROP FUNCTION IF EXISTS quendrix.pl_copy_vfp_charges(integer, integer[]);
 DROP FUNCTION IF EXISTS quendrix.pl_correct_sale(integer, integer, integer, numeric, numeric, numeric, integer, numeric, numeric, numeric);
 DROP FUNCTION IF EXISTS quendrix.pl_create_empty_assignments(integer, integer, integer);
 DROP FUNCTION IF EXISTS quendrix.pl_create_login_info(integer, character varying);

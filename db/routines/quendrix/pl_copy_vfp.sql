@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors bigint[], iplans bigint[])
+CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[])
  RETURNS integer[]
  LANGUAGE plpgsql
 AS $function$
@@ -47,7 +47,7 @@ BEGIN
     RETURN plans;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors bigint[], iplans bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors bigint[], iplans bigint[]) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors bigint[], iplans bigint[]) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors bigint[], iplans bigint[]) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) TO zelto_user;
