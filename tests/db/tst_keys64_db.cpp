@@ -278,11 +278,11 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(), receipt);
         QCOMPARE(m_db->value(QStringLiteral("SELECT receipt_done FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(receipt)).toInt(), 1);
 
-        const QString paid = answer(clerk, QStringLiteral("SELECT concat_ws(',', oresult, ocode) FROM pkg_pl_complex_payment.pl_pay_company_charges("
+        const QString paid = answer(clerk, QStringLiteral("SELECT format('%s|%s', oresult, ocode) FROM pkg_pl_complex_payment.pl_pay_company_charges("
                                                           "'BUYER', %1, 0, 1, '77', ARRAY[%2], 40)")
                                                .arg(company)
                                                .arg(arCharge));
-        QCOMPARE(paid, QStringLiteral("0"));
+        QCOMPARE(paid, QStringLiteral("|0")); // no refusal, code 0
         const QString chargeReceipt = m_db->value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_company_charges WHERE id = %1").arg(arCharge)).toString();
         QVERIFY2(chargeReceipt.toLongLong() > past.toLongLong(), qPrintable(chargeReceipt));
         clerk.close();

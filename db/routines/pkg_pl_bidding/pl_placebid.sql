@@ -8,7 +8,7 @@ AS $function$
 DECLARE
     line pl_auction_sale_line;
     ai pl_auction_inventory;
-    bidder integer := coalesce(nbidderid, 1);
+    bidder bigint := coalesce(nbidderid, 1);
     r record;
     log_text varchar := sloginternal;
 BEGIN

@@ -19,7 +19,7 @@ DECLARE
     pool integer;
     nb record;
     cur numeric;
-    holder integer;
+    holder bigint;
     holder_max numeric;
     new_max numeric := greatest(coalesce(imax, iamt), iamt);
     correction boolean := coalesce(slog, '') = 'CORRECTION!';

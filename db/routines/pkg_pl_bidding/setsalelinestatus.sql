@@ -13,7 +13,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, n
 AS $function$
 DECLARE
     line pl_auction_sale_line := pkg_pl_bidding.lock_sale_line(nauctionid, nslid);
-    vehicle integer := coalesce(ninventoryid, 0);
+    vehicle bigint := coalesce(ninventoryid, 0);
     allowed integer[];
     msg varchar;
     sold varchar;

@@ -13,7 +13,7 @@ AS $function$
 DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
-    payments integer[];
+    payments bigint[];
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right('actDeleteVendorReceipt') THEN
         oresult := 'You may not delete vendor receipts.';

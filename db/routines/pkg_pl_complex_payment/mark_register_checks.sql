@@ -18,7 +18,7 @@ DECLARE
     ident integer;
     done integer;
     amount numeric;
-    car integer;
+    car bigint;
     others integer[];
 BEGIN
     IF control IS NULL OR NOT EXISTS (SELECT 1 FROM unnest(iids) AS X WHERE X <= 0) THEN

@@ -7,18 +7,18 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuye
 AS $function$
 DECLARE
     pool constant integer := session_pool_id();
-    cars constant integer[] := coalesce(iinventory_ids, '{}');
-    auctions constant integer[] := coalesce(iauction_ids, '{}');
-    charges constant integer[] := coalesce(icharge_ids, '{}');
-    prepaids constant integer[] := coalesce(iprepaid_ids, '{}');
+    cars constant bigint[] := coalesce(iinventory_ids, '{}');
+    auctions constant bigint[] := coalesce(iauction_ids, '{}');
+    charges constant bigint[] := coalesce(icharge_ids, '{}');
+    prepaids constant bigint[] := coalesce(iprepaid_ids, '{}');
     mark_paid constant boolean := ipayment_type_id = 11;
     doc constant text := CASE WHEN ipayment_type_id IN (2, 9) THEN nullif(trim(idoc_number), '') END;
     net constant numeric := nvl(ivehicles_total, 0) + nvl(icharges_total, 0) - nvl(iprepaids_total, 0);
-    company integer;
+    company bigint;
     company_name text;
     payee text;
     type_name text;
-    receipt integer;
+    receipt bigint;
     split pl_buyer_payment;
     result integer := 0;
     items record;

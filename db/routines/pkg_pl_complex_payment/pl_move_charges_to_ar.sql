@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinvento
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    vendor integer;
+    vendor bigint;
     moved integer;
 BEGIN
     SELECT * INTO car FROM pl_inventory WHERE id = iinventory_id FOR UPDATE;

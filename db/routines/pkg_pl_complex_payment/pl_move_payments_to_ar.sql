@@ -12,7 +12,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinvent
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    vendor integer;
+    vendor bigint;
     moved integer;
 BEGIN
     SELECT * INTO car FROM pl_inventory WHERE id = iinventory_id AND pool_id = session_pool_id() FOR UPDATE;

@@ -11,11 +11,11 @@ DECLARE
     today constant timestamp := trunc(sysdate());
     wanted integer;
     done integer;
-    vendors integer[];
+    vendors bigint[];
     not_due boolean;
     misfit boolean;
     numbers text[];
-    receipts integer[];
+    receipts bigint[];
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right('actAdvancePaymentNew') THEN
         RAISE EXCEPTION 'You are not allowed to run advance vendor payments.' USING ERRCODE = 'insufficient_privilege';

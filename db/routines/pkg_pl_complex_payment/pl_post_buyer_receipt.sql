@@ -8,7 +8,7 @@ AS $function$
 DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
-    company integer;
+    company bigint;
     refused text;
     items record;
     paid numeric;

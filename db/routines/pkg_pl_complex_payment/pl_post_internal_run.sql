@@ -20,7 +20,7 @@ DECLARE
     pool constant integer := session_pool_id();
     kind constant text := upper(trim(nvl(ikind, '')));
     run_kind constant text := kind;
-    payees integer[];
+    payees bigint[];
     last_day pg_catalog.date;
 BEGIN
     oprocess_id := 0;

@@ -10,7 +10,7 @@ DECLARE
     doc constant text := nullif(trim(idoc_number), '');
     mark_paid constant boolean := ipayment_type_id = 11;
     company_name text;
-    receipt integer;
+    receipt bigint;
     result integer := 0;
     v_amount numeric;
     server_total numeric := 0;

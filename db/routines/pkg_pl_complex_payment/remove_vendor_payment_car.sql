@@ -13,7 +13,7 @@ DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
     vehicles integer;
-    payments integer[];
+    payments bigint[];
     car_result numeric;
     net pl_buyer_payment;
     offset_id integer;

@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuye
 AS $function$
 DECLARE
     pool constant integer := session_pool_id();
-    keep integer;
+    keep bigint;
     total numeric;
 BEGIN
     IF NOT pl_session_action_right('actRestoreOriginalARPayment') AND NOT pl_session_action_right('actRestoreOriginalPayment') THEN

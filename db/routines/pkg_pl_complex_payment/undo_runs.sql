@@ -11,7 +11,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_runs(iruns integer[], iex
 AS $function$
 DECLARE
     pool constant integer := session_pool_id();
-    vehicles integer[];
+    vehicles bigint[];
 BEGIN
     SELECT coalesce(array_agg(I.id), '{}') INTO vehicles
     FROM pl_inventory I

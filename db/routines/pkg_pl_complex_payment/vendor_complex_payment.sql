@@ -14,7 +14,7 @@ DECLARE
     next_number bigint;
     item record;
     group_key text := NULL;
-    ids integer[] := '{}';
+    ids bigint[] := '{}';
     results numeric[] := '{}';
     payee text;
     posted integer := 0;

@@ -9,8 +9,8 @@ CREATE OR REPLACE FUNCTION pkg_pl_dovrel.copy_photo_names(icarid bigint, itoloca
 AS $function$
 DECLARE
     car pl_inventory := pkg_pl_dovrel.received_car(icarid);
-    source_id integer;
-    target_id integer;
+    source_id bigint;
+    target_id bigint;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pl_inventory c WHERE c.id = car.dovrel_inventory_id AND c.pool_id = car.dovrel_pool_id) THEN
         RAISE EXCEPTION 'The network vehicle has no local copy.' USING ERRCODE = 'no_data_found';

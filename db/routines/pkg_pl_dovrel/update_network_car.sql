@@ -24,8 +24,8 @@ DECLARE
                                    'LOCATION_XSTREETS'];
     unknown text;
     office_company integer;
-    office_id integer;
-    rep_id integer;
+    office_id bigint;
+    rep_id bigint;
 BEGIN
     fields := array_remove(fields, '');
     IF cardinality(fields) = 0 THEN

@@ -8,8 +8,8 @@ CREATE OR REPLACE FUNCTION pkg_pl_events.default_events(iinventory_id bigint, ik
 AS $function$
 DECLARE
     car pl_inventory := pkg_pl_events.own_vehicle(iinventory_id);
-    party integer := CASE ikind WHEN 'VENDOR' THEN car.filing_id ELSE car.buyer_id END;
-    grp integer;
+    party bigint := CASE ikind WHEN 'VENDOR' THEN car.filing_id ELSE car.buyer_id END;
+    grp bigint;
 BEGIN
     IF party IS NULL AND ikind = 'BUYER' THEN
         RAISE EXCEPTION 'This vehicle has no buyer' USING ERRCODE = 'no_data_found';

@@ -15,7 +15,7 @@ DECLARE
     me integer := session_pool_id();
     car pl_inventory%ROWTYPE;
     buyer_domain integer;
-    auction integer;
+    auction bigint;
     lane integer;
     line pl_auction_sale_line;
     sold varchar;

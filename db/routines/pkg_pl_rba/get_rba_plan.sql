@@ -13,9 +13,9 @@ CREATE OR REPLACE FUNCTION pkg_pl_rba.get_rba_plan(inventory_id bigint)
 AS $function$
 DECLARE
     v record;
-    vendor integer;
+    vendor bigint;
     domain integer;
-    plan integer;
+    plan bigint;
 BEGIN
     SELECT i.* INTO v FROM pl_inventory i WHERE i.id = get_rba_plan.inventory_id;
     IF NOT FOUND THEN

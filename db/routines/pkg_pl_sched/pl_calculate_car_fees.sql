@@ -11,7 +11,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid bigin
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    plan_id integer;
+    plan_id bigint;
     fee record;
     ending pg_catalog.date;
     amounts jsonb := '{}';

@@ -6,8 +6,8 @@ CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryi
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    plan_id integer;
-    sale_line integer;
+    plan_id bigint;
+    sale_line bigint;
     prime_run boolean;
     c record;
     due timestamp;

@@ -6,10 +6,10 @@ CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid 
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    company integer;
-    plan_id integer;
-    auction integer;
-    sale_line integer;
+    company bigint;
+    plan_id bigint;
+    auction bigint;
+    sale_line bigint;
     c record;
     due timestamp;
     started timestamp;

@@ -10,7 +10,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_account_state(kind text, iid bigint, OUT 
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    keeper integer;
+    keeper bigint;
     pool constant integer := session_pool_id();
 BEGIN
     IF kind = 'orgbox' THEN

@@ -11,7 +11,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    winner integer;
+    winner bigint;
 BEGIN
     oonlinebuyerscount := 0;
     oonlinebidscount := 0;

@@ -10,7 +10,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_add_public_bidder(pname character varying
 AS $function$
 DECLARE
     licence constant text := upper(btrim(coalesce(pdriverlicense, '')));
-    company integer;
+    company bigint;
 BEGIN
     iorgboxid := 0;
     IF ibuyerdomainid IS DISTINCT FROM (SELECT p.buyer_domain_id FROM pl_pool p WHERE p.id = session_pool_id()) THEN

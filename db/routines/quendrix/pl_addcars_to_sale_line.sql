@@ -15,7 +15,7 @@ DECLARE
     stocks bigint[] := '{}';
     places integer[] := '{}';
     together integer[];
-    cars integer[];
+    cars bigint[];
     spots integer[];
     admin boolean := session_is_admin();
     refused text := '';

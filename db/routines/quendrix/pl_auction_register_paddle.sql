@@ -11,7 +11,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_auction_register_paddle(iauctionid bigint
 AS $function$
 DECLARE
     buyer_domain integer;
-    bidder integer;
+    bidder bigint;
 BEGIN
     IF coalesce(ipaddlenum, 0) <= 0 THEN
         RETURN;

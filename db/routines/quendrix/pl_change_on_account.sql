@@ -18,10 +18,10 @@ DECLARE
     holder text := CASE kind WHEN 'orgbox' THEN 'Bidder' ELSE 'Buyer' END;
     pool constant integer := session_pool_id();
     state record;
-    company integer;
-    bidder integer := 0;
-    till integer;
-    receipt integer;
+    company bigint;
+    bidder bigint := 0;
+    till bigint;
+    receipt bigint;
 BEGIN
     PERFORM pl_account_holder_check(kind, iid);
     PERFORM pl_require_action_right(CASE WHEN nvl(itake, 0) <> 0 THEN 'actDelFromAccount' ELSE 'actAddOnAccount' END,

@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_choose_vfp(ifiling_id bigint, icall_date 
 AS $function$
 DECLARE
     vendor pl_company;
-    chosen integer;
+    chosen bigint;
     nv boolean := nvl(inon_vehicle, 0) <> 0;
 BEGIN
     SELECT C.* INTO vendor FROM pl_orgbox O JOIN pl_company C ON C.id = O.company_id WHERE O.id = ifiling_id;

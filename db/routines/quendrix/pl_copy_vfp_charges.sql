@@ -6,9 +6,9 @@ CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp_charges(isource bigint, itargets
  LANGUAGE plpgsql
 AS $function$
 DECLARE
-    m_plan integer[];
-    m_source integer[];
-    m_new integer[];
+    m_plan bigint[];
+    m_source bigint[];
+    m_new bigint[];
 BEGIN
     SELECT array_agg(t.plan), array_agg(C.id), array_agg(quendrix.draw_key('seq_pl_vfp_charge')::integer)
     INTO m_plan, m_source, m_new

@@ -12,7 +12,7 @@ AS $function$
 DECLARE
     line pl_auction_sale_line;
     ai pl_auction_inventory;
-    badge integer;
+    badge bigint;
     changes text[] := ARRAY[]::text[];
 BEGIN
     IF NOT pl_session_action_right('actEditSaleData') THEN

@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer,
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
-    office integer;
+    office bigint;
 BEGIN
     IF nvl(icount, 0) <= 0 THEN
         RETURN;

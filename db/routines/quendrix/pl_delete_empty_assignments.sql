@@ -5,7 +5,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer,
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
-    candidate integer;
+    candidate bigint;
 BEGIN
     IF quendrix.session_pool_id() IS NOT NULL AND ipoolid IS DISTINCT FROM quendrix.session_pool_id() THEN
         RAISE EXCEPTION 'Assignments of another pool cannot be deleted';

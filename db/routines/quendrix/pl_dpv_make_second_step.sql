@@ -9,7 +9,7 @@ AS $function$
 DECLARE
     pool pl_pool%ROWTYPE;
     stock bigint;
-    made integer;
+    made bigint;
 BEGIN
     IF src.dpv_new_id IS NOT NULL OR src.ctrl_num IS NULL THEN
         RETURN 0;

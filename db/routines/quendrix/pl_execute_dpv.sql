@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    made integer;
+    made bigint;
     ins text[] := '{}';
     outs text[] := '{}';
 BEGIN

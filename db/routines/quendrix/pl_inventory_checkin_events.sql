@@ -7,8 +7,8 @@ CREATE OR REPLACE FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bi
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    open_ids integer[];
-    finished_ids integer[];
+    open_ids bigint[];
+    finished_ids bigint[];
     unknown integer;
     added integer := 0;
     n integer;
@@ -17,8 +17,8 @@ BEGIN
        OR coalesce(ifinished_events, '') !~ '^\s*(\d+\s*(,\s*\d+\s*)*)?$' THEN
         RAISE EXCEPTION 'Event lists must be comma lists of event ids' USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    open_ids := coalesce(string_to_array(regexp_replace(coalesce(iopen_events, ''), '\s', '', 'g'), ',')::integer[], '{}');
-    finished_ids := coalesce(string_to_array(regexp_replace(coalesce(ifinished_events, ''), '\s', '', 'g'), ',')::integer[], '{}');
+    open_ids := coalesce(string_to_array(regexp_replace(coalesce(iopen_events, ''), '\s', '', 'g'), ',')::bigint[], '{}');
+    finished_ids := coalesce(string_to_array(regexp_replace(coalesce(ifinished_events, ''), '\s', '', 'g'), ',')::bigint[], '{}');
 
     PERFORM 1 FROM pl_inventory i WHERE i.id = iinventory_id
         AND (quendrix.session_pool_id() IS NULL OR i.pool_id = quendrix.session_pool_id());

@@ -14,7 +14,7 @@ DECLARE
     bid_alias integer := coalesce(nullif(naliasid, 0), nbidderid);
     nb record;
     cur numeric;
-    holder integer;
+    holder bigint;
     holder_max numeric;
     bid numeric;
 BEGIN

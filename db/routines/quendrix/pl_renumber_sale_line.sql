@@ -13,8 +13,8 @@ DECLARE
     refusal text;
     target integer;
     n integer;
-    cars integer[] := '{}';
-    lines integer[] := '{}';
+    cars bigint[] := '{}';
+    lines bigint[] := '{}';
     places integer[] := '{}';
 BEGIN
     refusal := pl_sale_line_guard(iauction, isale_line);

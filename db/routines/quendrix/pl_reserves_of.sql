@@ -10,7 +10,7 @@ BEGIN
     IF coalesce(iids, '') !~ '^\d{1,9}(,\d{1,9})*$' THEN
         RAISE EXCEPTION 'Bad list of run # slots';
     END IF;
-    RETURN QUERY SELECT R.id FROM pl_auction_reserves R WHERE R.id = ANY (string_to_array(iids, ',')::integer[]);
+    RETURN QUERY SELECT R.id FROM pl_auction_reserves R WHERE R.id = ANY (string_to_array(iids, ',')::bigint[]);
 END
 $function$;
 REVOKE ALL ON FUNCTION quendrix.pl_reserves_of(iids text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

@@ -12,7 +12,7 @@ AS $function$
 DECLARE
     item record;
     stock bigint;
-    vehicle integer;
+    vehicle bigint;
 BEGIN
     SELECT D.*, C.pool_id AS call_pool INTO item
     FROM pl_tow_call_details D JOIN pl_tow_call C ON C.id = D.tow_call_id

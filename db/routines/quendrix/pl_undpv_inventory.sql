@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_undpv_inventory(iinventoryid bigint, OUT 
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    first_id integer;
+    first_id bigint;
     second pl_inventory%ROWTYPE;
 BEGIN
     IF NOT session_is_admin() THEN

@@ -7,7 +7,7 @@ CREATE OR REPLACE FUNCTION quendrix.ufn_pl_addcar_to_sale_line(iauction bigint, 
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    car integer;
+    car bigint;
     refusal text;
 BEGIN
     SELECT inventory_id INTO car FROM pl_sale_line_vehicle_of(ictrl_num);

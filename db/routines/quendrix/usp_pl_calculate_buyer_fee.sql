@@ -6,8 +6,8 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid bigint,
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
 AS $function$
 DECLARE
-    line integer := nullif(usp_pl_calculate_buyer_fee.salelineid, 0);
-    schedule integer;
+    line bigint := nullif(usp_pl_calculate_buyer_fee.salelineid, 0);
+    schedule bigint;
     bracket_fee numeric;
 BEGIN
     IF saleamount IS NULL THEN

@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    keep constant integer := usp_pl_combine_bidders.keep_orgbox_id;
+    keep constant bigint := usp_pl_combine_bidders.keep_orgbox_id;
     gone constant integer := usp_pl_combine_bidders.remove_orgbox_id;
 BEGIN
     IF keep = gone THEN

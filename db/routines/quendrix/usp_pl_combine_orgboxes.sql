@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_orgboxes(keep_orgbox_id bigin
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
 AS $function$
 DECLARE
-    keep constant integer := usp_pl_combine_orgboxes.keep_orgbox_id;
+    keep constant bigint := usp_pl_combine_orgboxes.keep_orgbox_id;
     gone constant integer := usp_pl_combine_orgboxes.remove_orgbox_id;
 BEGIN
     IF session_pool_id() IS NOT NULL AND NOT session_is_admin() AND NOT owner_step_is('combine bidders') THEN

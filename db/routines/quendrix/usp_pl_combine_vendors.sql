@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id bigint,
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
 AS $function$
 DECLARE
-    keep constant integer := usp_pl_combine_vendors.new_vendor_id;
+    keep constant bigint := usp_pl_combine_vendors.new_vendor_id;
     gone constant integer := usp_pl_combine_vendors.old_vendor_id;
     keep_domain integer;
     gone_domain integer;

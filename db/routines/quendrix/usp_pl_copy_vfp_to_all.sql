@@ -8,8 +8,8 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid bigint, atype int
 AS $function$
 DECLARE
     src pl_vfp;
-    vendors integer[];
-    plans integer[];
+    vendors bigint[];
+    plans bigint[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
     PERFORM pl_require_action_right('actCopyToAllVendors', 'copy a fee plan to all vendors');

@@ -6,8 +6,8 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_all_code(aid bigint, aold
  LANGUAGE plpgsql
 AS $function$
 DECLARE
-    vendors integer[];
-    plans integer[];
+    vendors bigint[];
+    plans bigint[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
     PERFORM pl_require_action_right('actCopyToAllWithCode', 'copy a fee plan to all vendors with a plan code');

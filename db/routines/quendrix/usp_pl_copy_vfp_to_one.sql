@@ -5,7 +5,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid bigint, adid big
  LANGUAGE plpgsql
 AS $function$
 DECLARE
-    plan integer;
+    plan bigint;
     domain integer := session_vendor_domain_id();
 BEGIN
     PERFORM pl_require_admin('copy fee plans between vendors');

@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid bigi
 AS $function$
 DECLARE
     refusal text := pl_sale_line_guard(auctionid, salelineid);
-    cars integer[];
+    cars bigint[];
 BEGIN
     IF refusal <> '' THEN
         RAISE EXCEPTION '%', refusal;
