@@ -703,11 +703,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("named");
         const QString replaced = QStringLiteral("DO $$ BEGIN EXECUTE regexp_replace(pg_get_functiondef('%1'::regprocedure), '%2', ''); END $$");
         QTest::newRow("redefined without its owner's rights")
-            << replaced.arg(QStringLiteral("pkg_pl_complex_payment.save_company_payment(integer, varchar, integer, integer, integer, numeric, "
-                                           "varchar, varchar, integer)"),
+            << replaced.arg(QStringLiteral("pkg_pl_complex_payment.save_company_payment(bigint, varchar, bigint, bigint, integer, numeric, "
+                                           "varchar, varchar, bigint)"),
                             QStringLiteral("SECURITY DEFINER"))
-            << QStringLiteral("pkg_pl_complex_payment.save_company_payment(integer, character varying, integer, integer, integer, numeric, "
-                              "character varying, character varying, integer) runs with the session's rights and writes pl_buyer_payment");
+            << QStringLiteral("pkg_pl_complex_payment.save_company_payment(bigint, character varying, bigint, bigint, integer, numeric, "
+                              "character varying, character varying, bigint) runs with the session's rights and writes pl_buyer_payment");
         QTest::newRow("a routine whose helper writes")
             << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.split_buyer_payment(bigint, numeric) SECURITY INVOKER")
             << QStringLiteral("pkg_pl_complex_payment.split_buyer_payment(bigint, numeric) runs with the session's rights and writes "
