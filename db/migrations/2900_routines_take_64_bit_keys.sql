@@ -6,6 +6,7 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 DROP FUNCTION IF EXISTS quendrix.pl_add_bfp();
 DROP FUNCTION IF EXISTS quendrix.pl_add_public_bidder(character varying, character varying, character varying, character varying, character varying, character varying, character varying, integer);
+DROP FUNCTION IF EXISTS pkg_pl_complex_payment.pl_post_advance_run(jsonb, jsonb);
 DROP FUNCTION IF EXISTS quendrix.pl_domain_vendors(integer, integer);
 DROP FUNCTION IF EXISTS quendrix.pl_execute_dpv(integer);
 DROP FUNCTION IF EXISTS quendrix.pl_report_result_offices(text);
@@ -111,7 +112,9 @@ DROP FUNCTION IF EXISTS pkg_pl_complex_payment.restore_original_payment(integer)
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.save_company_payment(integer, character varying, integer, integer, integer, numeric, character varying, character varying, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.split_buyer_payment(integer, numeric);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.split_vendor_payment(integer, numeric);
+DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_advance_payment(integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_buyer_receipt(integer, boolean);
+DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_internal_run(text, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_payment_type_1(integer, boolean);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.vendor_complex_payment(integer, integer, integer, integer, integer, integer, bigint, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.vendor_receipt_refusal(integer);
@@ -200,6 +203,8 @@ DROP FUNCTION IF EXISTS quendrix.pl_change_on_account(text, integer, numeric, in
 DROP FUNCTION IF EXISTS quendrix.pl_check_bidder_badge(integer, integer);
 DROP FUNCTION IF EXISTS quendrix.pl_check_login_info(integer, character varying, character varying);
 DROP FUNCTION IF EXISTS quendrix.pl_choose_vfp(integer, pg_catalog.date, integer, numeric, text, text, integer, integer, integer, integer);
+DROP FUNCTION IF EXISTS quendrix.pl_combine_other_pools_refusal(text, integer);
+DROP FUNCTION IF EXISTS quendrix.pl_combine_settings_refusal(text, integer);
 DROP FUNCTION IF EXISTS quendrix.pl_confirm_conditional_sale(integer, integer, character varying, numeric, numeric, character varying, character varying);
 DROP FUNCTION IF EXISTS quendrix.pl_copy_adjuster(integer, character varying);
 DROP FUNCTION IF EXISTS quendrix.pl_copy_vfp(integer, integer[], integer[]);
@@ -218,6 +223,7 @@ DROP FUNCTION IF EXISTS quendrix.pl_execute_forced_dpv(integer);
 DROP FUNCTION IF EXISTS quendrix.pl_fee_schedule_fee(text, integer, numeric);
 DROP FUNCTION IF EXISTS quendrix.pl_get_bidder_states(integer);
 DROP FUNCTION IF EXISTS quendrix.pl_get_car_comment(integer, timestamp without time zone, text);
+DROP FUNCTION IF EXISTS quendrix.pl_get_ctrl_nums_for_check(integer, character varying);
 DROP FUNCTION IF EXISTS quendrix.pl_inventory_checkin_events(integer, text, text);
 DROP FUNCTION IF EXISTS quendrix.pl_inventory_latest_auction(integer);
 DROP FUNCTION IF EXISTS quendrix.pl_mark_nicb_reported(integer[]);

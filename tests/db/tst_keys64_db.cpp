@@ -87,7 +87,7 @@ const Naming kNaming[] = {
 // The arguments (and OUT or TABLE columns) of 32 bits that carry such an id, by their names:
 // the id ("iid", "icompany_id", "nauctionid", "icharge_ids") or the row they name ("iinventory",
 // "isale_line", and the lists a few routines name by what they hold); the ids of the kept tables,
-// payment types, processes and bid aliases are not.
+// payment types and bid aliases are not. A run's process id is its advance payment's key.
 const char kIdArguments[] = R"(
 SELECT DISTINCT p.oid::regprocedure::text || ' ' || u.name
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace,
@@ -98,10 +98,10 @@ WHERE (n.nspname IN ('quendrix', 'public') OR n.nspname LIKE 'pkg\_%')
   AND ((lower(u.name) ~ '(^|_|[a-z])ids?[0-9]?$' AND lower(u.name) !~ 'paids?$')
        OR lower(u.name) IN ('iauction', 'iauctions', 'auction', 'ibidder', 'ibidders', 'ibuyer', 'icharge', 'icompany', 'iinventory',
                             'iitem', 'iitems', 'ilocation', 'ireceipt', 'isale_line', 'saleline', 'ivendors', 'yard', 'icall',
-                            'idetail', 'iplans', 'ibadge', 'ischedule')
+                            'idetail', 'iplans', 'ibadge', 'ischedule', 'igone')
        OR (p.proname = 'close_buyer_items' AND u.name IN ('cars', 'auctions', 'charges', 'prepaids'))
        OR (p.proname IN ('pl_copy_vfp', 'pl_copy_vfp_charges') AND u.name IN ('isource', 'itargets')))
-  AND lower(u.name) !~ '(pool|domain|user|role|pid|process|payment_type|pay_type|offset_type|seq|alias|paddle|^itype_id$)'
+  AND lower(u.name) !~ '(pool|domain|user|role|pid|payment_type|pay_type|offset_type|seq|alias|paddle|^itype_id$)'
 ORDER BY 1
 )";
 
