@@ -109,6 +109,7 @@ DROP FUNCTION IF EXISTS pkg_pl_complex_payment.refused_payment_types(integer, in
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.remove_car_from_receipt(integer, integer, boolean, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.remove_vendor_payment_car(integer, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.restore_original_payment(integer);
+DROP FUNCTION IF EXISTS pkg_pl_complex_payment.runs_undo_refusal(integer[]);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.save_company_payment(integer, character varying, integer, integer, integer, numeric, character varying, character varying, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.split_buyer_payment(integer, numeric);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.split_vendor_payment(integer, numeric);
@@ -116,6 +117,7 @@ DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_advance_payment(integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_buyer_receipt(integer, boolean);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_internal_run(text, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_payment_type_1(integer, boolean);
+DROP FUNCTION IF EXISTS pkg_pl_complex_payment.undo_runs(integer[], integer[]);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.vendor_complex_payment(integer, integer, integer, integer, integer, integer, bigint, integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.vendor_receipt_refusal(integer);
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.void_buyer_payment(integer);

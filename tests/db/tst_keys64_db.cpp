@@ -100,7 +100,8 @@ WHERE (n.nspname IN ('quendrix', 'public') OR n.nspname LIKE 'pkg\_%')
                             'iitem', 'iitems', 'ilocation', 'ireceipt', 'isale_line', 'saleline', 'ivendors', 'yard', 'icall',
                             'idetail', 'iplans', 'ibadge', 'ischedule', 'igone')
        OR (p.proname = 'close_buyer_items' AND u.name IN ('cars', 'auctions', 'charges', 'prepaids'))
-       OR (p.proname IN ('pl_copy_vfp', 'pl_copy_vfp_charges') AND u.name IN ('isource', 'itargets')))
+       OR (p.proname IN ('pl_copy_vfp', 'pl_copy_vfp_charges') AND u.name IN ('isource', 'itargets'))
+       OR (p.proname IN ('runs_undo_refusal', 'undo_runs') AND u.name IN ('iruns', 'iextra')))
   AND lower(u.name) !~ '(pool|domain|user|role|pid|payment_type|pay_type|offset_type|seq|alias|paddle|^itype_id$)'
 ORDER BY 1
 )";

@@ -8,8 +8,8 @@ CREATE OR REPLACE FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid bigint, 
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    runs integer[];
-    sale integer[];
+    runs bigint[];
+    sale bigint[];
     why text;
 BEGIN
     IF NOT pl_session_action_right('actUndoCheckFromSale') THEN
