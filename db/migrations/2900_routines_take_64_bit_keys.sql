@@ -194,6 +194,7 @@ DROP FUNCTION IF EXISTS quendrix.pl_auction_register_bidder(integer, integer, in
 DROP FUNCTION IF EXISTS quendrix.pl_auction_register_paddle(integer, integer, integer);
 DROP FUNCTION IF EXISTS quendrix.pl_available_run_numbers(integer, integer, integer, date);
 DROP FUNCTION IF EXISTS quendrix.pl_bc_register_bidder(integer, integer);
+DROP FUNCTION IF EXISTS quendrix.pl_bfp_fee_amount(integer, pg_catalog.date, pg_catalog.date, numeric);
 DROP FUNCTION IF EXISTS quendrix.pl_bfp_references(integer);
 DROP FUNCTION IF EXISTS quendrix.pl_bid_entry_no_sale(integer, integer, integer, integer, numeric);
 DROP FUNCTION IF EXISTS quendrix.pl_bid_entry_sale(integer, integer, integer, integer, numeric, numeric, character varying, character varying, integer, integer, numeric);

@@ -101,7 +101,8 @@ WHERE (n.nspname IN ('quendrix', 'public') OR n.nspname LIKE 'pkg\_%')
                             'idetail', 'iplans', 'ibadge', 'ischedule', 'igone')
        OR (p.proname = 'close_buyer_items' AND u.name IN ('cars', 'auctions', 'charges', 'prepaids'))
        OR (p.proname IN ('pl_copy_vfp', 'pl_copy_vfp_charges') AND u.name IN ('isource', 'itargets'))
-       OR (p.proname IN ('runs_undo_refusal', 'undo_runs') AND u.name IN ('iruns', 'iextra')))
+       OR (p.proname IN ('runs_undo_refusal', 'undo_runs') AND u.name IN ('iruns', 'iextra'))
+       OR (p.proname = 'pl_bfp_fee_amount' AND u.name = 'ifee'))
   AND lower(u.name) !~ '(pool|domain|user|role|pid|payment_type|pay_type|offset_type|seq|alias|paddle|^itype_id$)'
 ORDER BY 1
 )";
