@@ -3,6 +3,7 @@
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
 #include "auctionseamsrecorder.h"
+#include "inventoryrecorder.h"
 #include "intakerecorder.h"
 #include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
@@ -16,6 +17,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "intake/pickedup.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
@@ -54,7 +56,6 @@ public:
     bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
     bool EditVendor(TfrmChildCarData &, qint64) override { return note("vendor"); }
     bool EditVendorOrgbox(TfrmChildCarData &, qint64, int, qint64) override { return note("orgbox"); }
-    bool EditAddress(TfrmChildCarData &, const QString &, bool) override { return note("address"); }
     bool EditBuyer(TfrmChildCarData &, qint64, qint64) override { return note("buyer"); }
     bool EditBidder(TfrmChildCarData &, qint64, qint64) override { return note("bidder"); }
 
@@ -88,9 +89,10 @@ private:
     {
         QStringList asked, told;
     };
-    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &run)
+    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &run,
+                                                         QWidget *parent = nullptr)
     {
-        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm);
+        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm, parent);
         dialog->Confirm = [&run](const QString &question) {
             run.asked << question;
             return true;
@@ -539,7 +541,7 @@ private Q_SLOTS:
         // "Open Local Car" shows the copy beside this editor, which stays usable; closing this
         // editor closes that one too.
         {
-            AuctionSeamsRecorder seams;
+            InventoryRecorder seams;
             editor.btnOpenLocalCar->click();
             QCOMPARE(seams.asked, QStringList{QStringLiteral("shown car %1").arg(local)});
             QVERIFY(seams.shownCar.isVisible());
@@ -764,9 +766,12 @@ private Q_SLOTS:
     void sellWithProceedsThatSettle()
     {
         auto dm = dataModule(QStringLiteral("sell"));
-        AuctionSeamsRecorder frame;
+        AuctionSeamsRecorder seams;
+        // The main window the sale runs under.
+        TfrmMain frame;
+        frame.BindDataModule(dm.get());
         SaleRun run;
-        auto dialog = saleDialog(*dm, 8830, run);
+        auto dialog = saleDialog(*dm, 8830, run, &frame);
         QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
         QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
         // The buyer's and the fee plan's lists show their columns.
@@ -790,7 +795,7 @@ private Q_SLOTS:
         QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
         QCOMPARE(run.told, QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
         // The auction the vehicle sold in becomes the frame's active one.
-        QCOMPARE(frame.asked, QStringList{"activate 99180"});
+        QCOMPARE(dm->Session.ActiveAuctionId, 99180);
         QCOMPARE(sold(8830), QStringLiteral("%1/1000.00/1/1").arg(QDate::currentDate().addDays(-2).toString(Qt::ISODate)));
         QCOMPARE(m_db->value(QStringLiteral("SELECT amount || '/' || num || '/' || incoming || '/' || pool_id || '/' || user_id "
                                             "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
@@ -802,7 +807,7 @@ private Q_SLOTS:
     // windows for the vehicle, and the sums or the list are read again after them.
     void vehicleWindowsOfTheNetworkSale()
     {
-        AuctionSeamsRecorder seams;
+        InventoryRecorder seams;
         AccountingRecorder accounting;
         accounting.whileAsked = [this](const QString &request) {
             // What the window changed shows once it closes.
@@ -833,7 +838,7 @@ private Q_SLOTS:
         const QString listedVin = cells(list.adsMaster, "VIN").value(0);
         for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
             action->trigger();
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("car %1").arg(listed)});
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("car %1 mode 0").arg(listed)});
         QCOMPARE(accounting.asked,
                  (QStringList{QStringLiteral("charges 8831"), QStringLiteral("payments 8831"),
                               QStringLiteral("charges %1").arg(listed), QStringLiteral("payments %1").arg(listed)}));
@@ -886,9 +891,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment ADD CONSTRAINT tst_no_777 CHECK (amount <> 777)")));
         auto dm = dataModule(QStringLiteral("fail"));
-        AuctionSeamsRecorder frame;
+        AuctionSeamsRecorder seams;
+        TfrmMain frame;
+        frame.BindDataModule(dm.get());
+        const int active = dm->Session.ActiveAuctionId;
         SaleRun run;
-        auto dialog = saleDialog(*dm, 8832, run);
+        auto dialog = saleDialog(*dm, 8832, run, &frame);
         dialog->edtBidPaid->setText(QStringLiteral("927"));
         dialog->edtProceedAmount->setText(QStringLiteral("777"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("4413"));
@@ -897,7 +905,7 @@ private Q_SLOTS:
         QVERIFY2(run.told.first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told.first()));
         QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 8832")).toInt(), 0);
-        QVERIFY(frame.asked.isEmpty());
+        QCOMPARE(dm->Session.ActiveAuctionId, active);
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment DROP CONSTRAINT tst_no_777")));
     }
 
