@@ -129,8 +129,6 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     });
     connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmCarAuctions::UpdateActions);
 
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     ReloadFilters();
     UpdateActions();
 }
@@ -189,7 +187,8 @@ void TfrmCarAuctions::actDeleteFromAuctionExecute()
 {
     UpdateActions();
     if (!actDeleteFromAuction->isEnabled()
-        || !Confirm(QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")))
+        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")))
         return;
     // The server decides: the user's right, and whether the vehicle sold there meanwhile.
     adsTemp->SetConnection(adsMaster->Connection());

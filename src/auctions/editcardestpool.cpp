@@ -12,6 +12,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -308,8 +309,6 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     localColumn->addStretch(1);
     page->addWidget(local);
 
-    Confirm = YesNoQuestion(this);
-    Inform = MessageOrError(this);
     CopyFiles = [this](qint64 fromId, qint64 toId, bool photosOnly) {
         TdmMain *dm = DataModule();
         if (!dm)
@@ -366,7 +365,7 @@ void TfrmEditCarDestPool::loadLookups()
         try {
             adsYards->Open();
         } catch (const std::exception &e) {
-            Inform(QString::fromUtf8(e.what()), true);
+            Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     }
     loadCounties();
@@ -389,7 +388,7 @@ void TfrmEditCarDestPool::loadCounties()
             for (int row = 0; row < list.RecordCount(); ++row)
                 counties << list.CellValue(row, 0).toString();
         } catch (const std::exception &e) {
-            Inform(QString::fromUtf8(e.what()), true);
+            Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     }
     txtLocationCounty->SetItems(counties);
@@ -440,20 +439,20 @@ bool TfrmEditCarDestPool::callPackage(const QString &routine, ParamList *result)
             *result = answer;
         return true;
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return false;
     }
 }
 
 void TfrmEditCarDestPool::CreateLocalCar()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) || !postPending())
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) || !postPending())
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("CREATE_DOVREL_CAR"), &answer))
         return;
     if (answer.asInteger(QStringLiteral("ocarid"), 0) <= 0) {
-        Inform(QStringLiteral("Cannot create a local copy of this Network Car!"), true);
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Cannot create a local copy of this Network Car!"));
         return;
     }
     reread();
@@ -461,14 +460,14 @@ void TfrmEditCarDestPool::CreateLocalCar()
 
 void TfrmEditCarDestPool::DeleteLocalCar()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to DELETE a Local Copy of This Network Car?")))
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to DELETE a Local Copy of This Network Car?")))
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("DELETE_DOVREL_CAR"), &answer))
         return;
     const QString error = answer.asString(QStringLiteral("oerror")).trimmed();
     if (!error.isEmpty()) {
-        Inform(QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\n") + error, true);
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\n") + error);
         return;
     }
     reread();
@@ -476,15 +475,15 @@ void TfrmEditCarDestPool::DeleteLocalCar()
 
 void TfrmEditCarDestPool::SyncLocalCopy()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
                                 "It will mark both of them Ready For Sale and prompt you to copy All Documents!"))
         || !postPending())
         return;
     if (!callPackage(QStringLiteral("SYNC_DOVREL_CAR")))
         return;
-    if (Confirm(QStringLiteral("Do You Want to COPY All Documents of the Original Car to its Local Copy?"))
+    if (Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Do You Want to COPY All Documents of the Original Car to its Local Copy?"))
         && !CopyFiles(Key.toLongLong(), LocalId(), false))
-        Inform(QStringLiteral("The documents of the original car were not copied to its local copy."), true);
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("The documents of the original car were not copied to its local copy."));
     reread();
 }
 
@@ -492,7 +491,7 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
 {
     // Names of photos that did not arrive would point at nothing: they follow only a copy that worked.
     if (!filesCopied) {
-        Inform(QStringLiteral("The photos were not copied; the photo names stay as they were."), true);
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("The photos were not copied; the photo names stay as they were."));
         reread();
         return;
     }
@@ -503,7 +502,7 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
         params.add(QStringLiteral("itolocal"), toLocal ? 1 : 0);
         connection->CallProc(QStringLiteral("PKG_PL_DOVREL.COPY_PHOTO_NAMES"), params);
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     reread();
 }
@@ -511,7 +510,7 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
 void TfrmEditCarDestPool::CopyPhotos(bool toLocal)
 {
     if (LocalId() <= 0
-        || !Confirm((toLocal ? QStringLiteral("Are You Sure You Want to COPY Photos of Original Car to the Local Copy?")
+        || !Interaction().AskYesNo(this, QApplication::applicationName(), (toLocal ? QStringLiteral("Are You Sure You Want to COPY Photos of Original Car to the Local Copy?")
                              : QStringLiteral("Are You Sure You Want to COPY Photos of Local Copy to the Original Car?"))
                     + QStringLiteral("\r\nIt will copy only All Photos (up to 12)!")))
         return;
@@ -522,7 +521,7 @@ void TfrmEditCarDestPool::CopyPhotos(bool toLocal)
 
 void TfrmEditCarDestPool::CopyAllFromLocal()
 {
-    if (LocalId() <= 0 || !Confirm(QStringLiteral("Are You Sure You Want to COPY ALL Docs and Photos of Local Copy to the Original Car?")))
+    if (LocalId() <= 0 || !Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to COPY ALL Docs and Photos of Local Copy to the Original Car?")))
         return;
     copyNames(false, CopyFiles(LocalId(), Key.toLongLong(), false));
 }
@@ -531,7 +530,7 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
 {
     const qint64 local = LocalId();
     if (local <= 0) {
-        Inform(QStringLiteral("There is no local copy of this Network car!"), false);
+        Interaction().Inform(this, QApplication::applicationName(), QStringLiteral("There is no local copy of this Network car!"));
         return;
     }
     // The local copy's own windows post the network vehicle's edits first; its prints and
@@ -599,7 +598,7 @@ void TfrmEditCarDestPool::SetRepresentative(qint64 representativeId, qint64 offi
     try {
         names.Open();
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return;
     }
     const auto name = [&names](const char *field) {
@@ -655,10 +654,10 @@ bool TfrmEditCarDestPool::postPending()
     try {
         PostAll();
     } catch (const ZException &e) {
-        Inform(e.message(), true);
+        Interaction().Error(this, QApplication::applicationName(), e.message());
         return false;
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return false;
     }
     reread();

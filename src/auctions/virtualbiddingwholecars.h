@@ -88,7 +88,6 @@ public:
     QLineEdit *txtStart;
     QPushButton *btnStart;
 
-
     TAstaClientDataSet *adsAuctioneers;
     TAstaClientDataSet *adsBlockClerks;
     TAstaClientDataSet *adsRepresentative;
