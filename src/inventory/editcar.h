@@ -250,8 +250,6 @@ public:
     void AnnouncementClick(QAction *item);
     // The representative picker of the intake windows ("Rep?"); made at its first use.
     TfrmAdjusterVendorSelect *RepresentativePicker();
-    // Opens addresses (the representative's mail) through the desktop; tests put in their own.
-    std::function<bool(const QUrl &url)> OpenUrl;
 
     // Towing pages.
     // The cheapest route named like the pickup county: its fee and driver, and the route itself
@@ -294,7 +292,7 @@ public:
     // The pool's PDF forms, grouped by their description, into the menu (emptied first).
     void BuildPDFFormsMenu(int poolId, QMenu *menu);
     // Saves the pending edits, fills the item's form for this vehicle into the cache folder and
-    // opens it (OpenUrl); a wrong support level, a failed save or a form not made is said.
+    // opens it on the desktop; a wrong support level, a failed save or a form not made is said.
     void PDFFormClick(TPDFMenuItem *item);
 
     // Elec.Info: the vehicle's NICB data, the electronic assignment's data and the events to
@@ -435,7 +433,6 @@ private:
     void showPlanComments();
     // Decodes the ZIP of the box into the three fields.
     void decodeZip(TDBEdit *zip, const char *city, const char *state, const char *county);
-    bool openUrl(const QUrl &url);
     void showBusinessLocation();
     // Before a yard list drops down: a vehicle on a sale whose auction is for one kind of yard
     // hears that a change of yard may affect it (the change stays allowed).

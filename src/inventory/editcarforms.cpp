@@ -9,6 +9,7 @@
 #include "frame/services/pdfformservice.h"
 #include "inventory/editcarparts.h"
 #include "frame/interaction/interaction.h"
+#include "frame/services/mapslinks.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -58,5 +59,5 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }
-    openUrl(QUrl::fromLocalFile(output));
+    OpenUrlSafely(QUrl::fromLocalFile(output));
 }
