@@ -36,6 +36,8 @@ public:
     bool opens = true;
     // The addresses handed to the desktop, as they were given.
     QList<QUrl> opened;
+    // The texts the line prompts started with, one for each line asked.
+    QStringList offered;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -70,6 +72,7 @@ public:
         texts.clear();
         titles.clear();
         opened.clear();
+        offered.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -115,9 +118,10 @@ public:
         return all.last();
     }
 
-    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &,
+    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &value,
                                       QLineEdit::EchoMode) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("line"), caption, label));
     }
 
