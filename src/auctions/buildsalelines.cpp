@@ -729,7 +729,8 @@ void TfrmBuildSaleLines::ChangeRunNumber()
 {
     if (m_pastAuction || !adsSaleLineInventory->Active() || adsSaleLineInventory->IsEmpty())
         return;
-    const std::optional<QString> typed = Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("Run # (Only Digits):"));
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("Run # (Only Digits):"));
     if (!typed)
         return;
     const QString value = *typed;

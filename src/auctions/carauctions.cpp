@@ -186,9 +186,9 @@ void TfrmCarAuctions::UpdateActions()
 void TfrmCarAuctions::actDeleteFromAuctionExecute()
 {
     UpdateActions();
-    if (!actDeleteFromAuction->isEnabled()
-        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
-                                   QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")))
+    if (!actDeleteFromAuction->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")))
         return;
     // The server decides: the user's right, and whether the vehicle sold there meanwhile.
     adsTemp->SetConnection(adsMaster->Connection());

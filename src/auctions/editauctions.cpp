@@ -546,7 +546,8 @@ bool TfrmEditAuctions::DeleteAuction()
                             QStringLiteral("You cannot Delete this Auction. The Auction contains %1 Vehicles.").arg(cars));
         return false;
     }
-    if (!Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this auction?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."),
+                                QStringLiteral(" Do you really want to delete this auction?")))
         return false;
     // The server refuses it too while vehicles are in it (one may have come meanwhile).
     const bool deleted = execute(QStringLiteral("delete from pl_auction where id=:id"), params);
@@ -639,8 +640,8 @@ bool TfrmEditAuctions::CloseAuction(bool interim)
                                                       "SALE\r\nand copying them into a new INTERIM auction!\r\n\r\nDo you wish to continue?")
                                      : QStringLiteral("You are about to CLOSE the selected auction by marking ALL\r\nnot sold "
                                                       "IF/Willcall(s) as NO SALE !\r\n\r\nDo you wish to continue?");
-    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question)
-        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSureAgain))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSureAgain))
         return false;
     TAstaClientDataSet call(this, DataModule()->DataConnection());
     call.SetSQL(interim ? QStringLiteral("select oauctionid, oresult from pkg_pl_interim_auction.create_interim_auction(:id)")
@@ -692,8 +693,8 @@ bool TfrmEditAuctions::RunSaleLineRoutine(const QString &routine, bool selected,
                                   "them.\r\n%2\r\nDo you wish to continue?")
                        .arg(selected ? QStringLiteral("Sale Line") : QStringLiteral("auction Sale Lines"),
                             flag == 1 ? QStringLiteral("Also it will move ALL appropriate Vendor Charges to Company A/R\r\n") : QString());
-    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question)
-        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSureAgain))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSureAgain))
         return false;
     ParamList params;
     params.add(QStringLiteral("auction_id"), id);

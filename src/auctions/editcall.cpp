@@ -529,7 +529,8 @@ bool TfrmEditCall::Save()
 
 bool TfrmEditCall::Accept()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSellQuestion) || !sell(QStringLiteral("Accepted")))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSellQuestion) ||
+        !sell(QStringLiteral("Accepted")))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -538,8 +539,10 @@ bool TfrmEditCall::Accept()
 
 bool TfrmEditCall::Decline()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), QStringLiteral("Are You Sure You Want To Decline This Vehicle?"))
-        || !postOutcome(QStringLiteral("Declined")))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Decline This Vehicle?")) ||
+        !postOutcome(QStringLiteral("Declined")))
         return false;
     LoadData();
     finish(ModalResult::Ok);

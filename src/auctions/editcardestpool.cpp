@@ -446,13 +446,16 @@ bool TfrmEditCarDestPool::callPackage(const QString &routine, ParamList *result)
 
 void TfrmEditCarDestPool::CreateLocalCar()
 {
-    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) || !postPending())
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) ||
+        !postPending())
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("CREATE_DOVREL_CAR"), &answer))
         return;
     if (answer.asInteger(QStringLiteral("ocarid"), 0) <= 0) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Cannot create a local copy of this Network Car!"));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("Cannot create a local copy of this Network Car!"));
         return;
     }
     reread();
@@ -460,14 +463,16 @@ void TfrmEditCarDestPool::CreateLocalCar()
 
 void TfrmEditCarDestPool::DeleteLocalCar()
 {
-    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to DELETE a Local Copy of This Network Car?")))
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are You Sure You Want to DELETE a Local Copy of This Network Car?")))
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("DELETE_DOVREL_CAR"), &answer))
         return;
     const QString error = answer.asString(QStringLiteral("oerror")).trimmed();
     if (!error.isEmpty()) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\n") + error);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\n") + error);
         return;
     }
     reread();
@@ -475,15 +480,19 @@ void TfrmEditCarDestPool::DeleteLocalCar()
 
 void TfrmEditCarDestPool::SyncLocalCopy()
 {
-    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
-                                "It will mark both of them Ready For Sale and prompt you to copy All Documents!"))
-        || !postPending())
+    if (!Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
+                           "It will mark both of them Ready For Sale and prompt you to copy All Documents!")) ||
+        !postPending())
         return;
     if (!callPackage(QStringLiteral("SYNC_DOVREL_CAR")))
         return;
-    if (Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Do You Want to COPY All Documents of the Original Car to its Local Copy?"))
-        && !CopyFiles(Key.toLongLong(), LocalId(), false))
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("The documents of the original car were not copied to its local copy."));
+    if (Interaction().AskYesNo(this, QApplication::applicationName(),
+                               QStringLiteral("Do You Want to COPY All Documents of the Original Car to its Local Copy?")) &&
+        !CopyFiles(Key.toLongLong(), LocalId(), false))
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("The documents of the original car were not copied to its local copy."));
     reread();
 }
 
@@ -491,7 +500,8 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
 {
     // Names of photos that did not arrive would point at nothing: they follow only a copy that worked.
     if (!filesCopied) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("The photos were not copied; the photo names stay as they were."));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("The photos were not copied; the photo names stay as they were."));
         reread();
         return;
     }
@@ -509,10 +519,12 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
 
 void TfrmEditCarDestPool::CopyPhotos(bool toLocal)
 {
-    if (LocalId() <= 0
-        || !Interaction().AskYesNo(this, QApplication::applicationName(), (toLocal ? QStringLiteral("Are You Sure You Want to COPY Photos of Original Car to the Local Copy?")
-                             : QStringLiteral("Are You Sure You Want to COPY Photos of Local Copy to the Original Car?"))
-                    + QStringLiteral("\r\nIt will copy only All Photos (up to 12)!")))
+    if (LocalId() <= 0 ||
+        !Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            (toLocal ? QStringLiteral("Are You Sure You Want to COPY Photos of Original Car to the Local Copy?")
+                     : QStringLiteral("Are You Sure You Want to COPY Photos of Local Copy to the Original Car?")) +
+                QStringLiteral("\r\nIt will copy only All Photos (up to 12)!")))
         return;
     const qint64 original = Key.toLongLong(), local = LocalId();
     const bool copied = toLocal ? CopyFiles(original, local, true) : CopyFiles(local, original, true);
@@ -521,7 +533,10 @@ void TfrmEditCarDestPool::CopyPhotos(bool toLocal)
 
 void TfrmEditCarDestPool::CopyAllFromLocal()
 {
-    if (LocalId() <= 0 || !Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want to COPY ALL Docs and Photos of Local Copy to the Original Car?")))
+    if (LocalId() <= 0 ||
+        !Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("Are You Sure You Want to COPY ALL Docs and Photos of Local Copy to the Original Car?")))
         return;
     copyNames(false, CopyFiles(LocalId(), Key.toLongLong(), false));
 }
@@ -530,7 +545,8 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
 {
     const qint64 local = LocalId();
     if (local <= 0) {
-        Interaction().Inform(this, QApplication::applicationName(), QStringLiteral("There is no local copy of this Network car!"));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("There is no local copy of this Network car!"));
         return;
     }
     // The local copy's own windows post the network vehicle's edits first; its prints and

@@ -394,7 +394,10 @@ bool TfrmEditFees::ValidateData()
                 const TField *f = adsMaster->FindField(QLatin1String(field));
                 return f && amountOf(adsMaster->OriginalValue(f->Index())) != amountOf(f->Value());
             }))) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral(
+                "This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"));
         return false;
     }
     // A delivery date needs the address to deliver to.
@@ -451,8 +454,9 @@ void TfrmEditFees::btnLocationsClick()
 void TfrmEditFees::btnAddToLocationsClick()
 {
     TdmMain *dm = DataModule();
-    if (!dm || adsMaster->IsEmpty() || adsCar->IsEmpty()
-        || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to Add This Location To the Company Locations?")))
+    if (!dm || adsMaster->IsEmpty() || adsCar->IsEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are you sure you want to Add This Location To the Company Locations?")))
         return;
     const char *const columns[] = {"delivery_address", "delivery_address2", "delivery_city", "delivery_county",
                                    "delivery_state", "delivery_zip", "delivery_country"};
@@ -469,7 +473,9 @@ void TfrmEditFees::btnAddToLocationsClick()
                                               + same.join(QStringLiteral(" and ")),
                                           params);
     if (!found.trimmed().isEmpty()) {
-        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added."));
+        Interaction().Inform(
+            this, QStringLiteral("Information"),
+            QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added."));
         return;
     }
     try {
@@ -480,7 +486,8 @@ void TfrmEditFees::btnAddToLocationsClick()
                                                         ":delivery_country, 'DELIVERY')"),
                                          params);
     } catch (const ZException &) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The Location was not added into the Company Locations!"));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The Location was not added into the Company Locations!"));
     }
 }
 

@@ -471,7 +471,8 @@ bool TfrmIFScreen::DeclineAndNoSale(Page &page, const QString &question)
         Interaction().Error(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
         return false;
     }
-    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) || !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))
         return false;
     page.Cars->DataSet->ForgetCurrentRow();
     updateActions();

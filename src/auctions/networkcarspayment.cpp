@@ -271,11 +271,13 @@ void TfrmNetworkCarsPayment::GenerateChecks()
     bool numeric = false;
     const qint64 document = edtDocumentNum->text().trimmed().toLongLong(&numeric);
     if (!numeric) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("\"%1\" is not a valid document number.").arg(edtDocumentNum->text()));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("\"%1\" is not a valid document number.").arg(edtDocumentNum->text()));
         edtDocumentNum->setFocus();
         return;
     }
-    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Do You Want To Generate Network Proceed/LOS checks for selected cars?")))
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Do You Want To Generate Network Proceed/LOS checks for selected cars?")))
         return;
     const int idColumn = adsMaster->FieldByName(QStringLiteral("ID"))->Index();
     const int resultColumn = adsMaster->FieldByName(QStringLiteral("NETWORK_FINAL_RESULT"))->Index();

@@ -49,9 +49,8 @@ TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, 
     grdMaster->setItemDelegate(new TSelectedColourDelegate(grdMaster));
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
-    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
-        PrintTable(this, grdMaster, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString());
-    });
+    connect(btnPrintGrid, &QPushButton::clicked, this,
+            [this] { PrintTable(this, grdMaster, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString()); });
     grdMaster->horizontalHeader()->setSortIndicatorShown(true);
     grdMaster->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grdMaster->horizontalHeader()->viewport()->installEventFilter(this);
@@ -269,7 +268,8 @@ void TReserveSlotsWindow::SetFee()
     const QString ids = selectedIds();
     if (ids.isEmpty())
         return;
-    const std::optional<QString> typed = Interaction().PromptLine(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"));
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"));
     if (!typed)
         return;
     const QString answer = *typed;

@@ -113,8 +113,8 @@ void TfrmSaleLineReserveFee::AddRunNumbers()
     int last = 0;
     for (int row = 0; row < SlotCount(); ++row)
         last = std::max(last, Slot(row).value(QStringLiteral("SEQ_ORDER")).toInt());
-    const std::optional<QString> answer = Interaction().PromptLine(this, QStringLiteral("How many Run #s To ADD"),
-                                                                   QStringLiteral("Enter Additional Run #s (1..%1)").arg(999 - last));
+    const std::optional<QString> answer = Interaction().PromptLine(
+        this, QStringLiteral("How many Run #s To ADD"), QStringLiteral("Enter Additional Run #s (1..%1)").arg(999 - last));
     if (!answer)
         return;
     // The server counts from the last slot it finds and refuses a layout outside 1 to 999.

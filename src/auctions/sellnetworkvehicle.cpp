@@ -311,10 +311,14 @@ void TfrmSellAsNetworkVehicle::SellClick()
     if (!result.isZero() && !proceedAmount.isZero()) {
         // Plain digits, exact ("850", "100000", never "1e+05").
         const QString shown = Decimal::fromMoney(result + proceedAmount).toPlainString();
-        if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
+        if (!Interaction().AskYesNo(
+                this, QApplication::applicationName(),
+                QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
             return;
     }
-    if (!Interaction().AskYesNo(this, QApplication::applicationName(), QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")))
+    if (!Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")))
         return;
     LastSaleLine() = cmbSaleLine->currentText();
     LastBuyer() = cmbBuyer->currentText();
@@ -349,7 +353,8 @@ void TfrmSellAsNetworkVehicle::SellClick()
         }
         transaction.commit();
     } catch (const std::exception &e) {
-        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("Stock # %1 is NOT SOLD!!!\r\n\r\n%2").arg(stock, QString::fromUtf8(e.what())));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("Stock # %1 is NOT SOLD!!!\r\n\r\n%2").arg(stock, QString::fromUtf8(e.what())));
         btnCancelClick();
         return;
     }

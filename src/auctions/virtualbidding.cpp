@@ -218,9 +218,11 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         if (m_open && !std::exchange(m_outageShown, true))
             ShowConnectError(text);
     });
-    connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); });
+    connect(m_connection, &TBidServerConnection::notConnected, this,
+            [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); });
     connect(m_calls, &TBiddingCalls::historyLine, this, &TfrmVirtualBidding::addHistory);
-    connect(m_calls, &TBiddingCalls::errorShown, this, [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); });
+    connect(m_calls, &TBiddingCalls::errorShown, this,
+            [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); });
     UpdateActions();
 }
 
@@ -997,7 +999,8 @@ void TfrmVirtualBidding::saleLineChosen(int index)
         return;
     if (BidsOpen || SaleInProgress) {
         cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
-        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("You are at the middle of the Vehicle Sale!!! You cannot change the Sale Line."));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("You are at the middle of the Vehicle Sale!!! You cannot change the Sale Line."));
         return;
     }
     NextSaleLineId = chosen;

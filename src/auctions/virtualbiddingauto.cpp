@@ -129,10 +129,12 @@ void TfrmVirtualBidding::AutoStartVehicle()
             // stops here and says why.
             cbAuto->setChecked(false);
             const QStringList history = memoHistory->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The Auto-Auctioneer stopped at Stock # %1: its opening bid of $%2 was not taken.%3")
-                          .arg(rowInteger("CTRL_NUM"))
-                          .arg(opening)
-                          .arg(history.isEmpty() ? QString() : QStringLiteral("\n") + history.constLast()));
+            Interaction().Error(
+                this, QStringLiteral("Error"),
+                QStringLiteral("The Auto-Auctioneer stopped at Stock # %1: its opening bid of $%2 was not taken.%3")
+                    .arg(rowInteger("CTRL_NUM"))
+                    .arg(opening)
+                    .arg(history.isEmpty() ? QString() : QStringLiteral("\n") + history.constLast()));
         }
         UpdateActions();
     });

@@ -343,7 +343,8 @@ void TfrmVirtualBidding::Undo()
             return;
         }
         refreshVehicleRows(false);
-        if (Interaction().AskYesNo(this, QStringLiteral("Confirm"), QStringLiteral("Do You Really Want to Change the STARTING BID!!!"))) {
+        if (Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Do You Really Want to Change the STARTING BID!!!"))) {
             resetBidding();
             GoingExpired = false;
             tmrBidding->stop();
@@ -362,7 +363,8 @@ void TfrmVirtualBidding::Undo()
                 BidsOpen = SaleInProgress = GoingExpired = false;
                 cmbSaleLine->setEnabled(true);
                 UpdateActions();
-                Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Bidding was not opened again: %1").arg(reopened));
+                Interaction().Error(this, QStringLiteral("Error"),
+                                    QStringLiteral("Bidding was not opened again: %1").arg(reopened));
             }
         }
         return;

@@ -134,7 +134,8 @@ void TfrmVirtualBidding::ClearBid()
     const int inventoryId = int(rowInteger("ID"));
     if (!m_dataModule->ConfirmClearBid(inventoryId, AuctionId))
         return;
-    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
         return;
     try {
         m_dataModule->ClearBid(AuctionId, inventoryId);

@@ -821,9 +821,9 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
         bidder.add(QStringLiteral("bidder_id"), winner);
         proposal = m_dataModule->GetSQLValue(QStringLiteral("select sresult from pl_bc_register_bidder(:auction_id, :bidder_id)"), bidder).trimmed();
     }
-    const std::optional<QString> badge =
-        Interaction().PromptLine(this, (ifSale ? QStringLiteral("IF Sale For $") : QStringLiteral("Sale For $")) + QString::number(amount),
-                                 QStringLiteral("Buyer Badge #"), proposal);
+    const std::optional<QString> badge = Interaction().PromptLine(
+        this, (ifSale ? QStringLiteral("IF Sale For $") : QStringLiteral("Sale For $")) + QString::number(amount),
+        QStringLiteral("Buyer Badge #"), proposal);
     if (!badge)
         return;
     bool isNumber = false;
@@ -834,7 +834,8 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
     const std::optional<qint64> buyer = number > 0 ? ResolveBuyer(number) : std::nullopt;
     if (!buyer) {
         if (number <= 0)
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
         return;
     }
     if (alreadySold(carId))

@@ -218,7 +218,8 @@ bool TfrmWillCall::DeclineAndNoSale()
     const qint64 auctionId = Cars->Integer(QStringLiteral("AUCTION_ID"));
     const qint64 inventoryId = Cars->Integer(QStringLiteral("INVENTORY_ID"));
     // Both answers are in before anything is written, so the decline and the no sale land together.
-    bool noSale = Interaction().AskYesNo(this, QStringLiteral("Decline"), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?"));
+    bool noSale = Interaction().AskYesNo(this, QStringLiteral("Decline"),
+                                         QStringLiteral("Do you really want to mark this Vehicle as NO SALE?"));
     if (noSale) {
         const QString soldOn = ConditionalSale::SoldOn(*DataModule(), inventoryId);
         if (!soldOn.isEmpty()) {

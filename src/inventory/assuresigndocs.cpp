@@ -171,9 +171,7 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     // The signers are typed into the grid as well as into the panel below it.
     Grid->SetEditable(true);
     Grid->SetTypingEdits(true);
-    ReportFileExists = [](const QString &fileName) {
-        return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty();
-    };
+    ReportFileExists = [](const QString &fileName) { return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty(); };
     if (dataModule)
         OpenVehicle = [dataModule](qint64 id) { OpenCarEditor(*dataModule, id, 0); };
     ReloadFilters();

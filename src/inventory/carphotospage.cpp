@@ -211,7 +211,8 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
     connect(refreshLocal, &QAction::triggered, this, [this] { SetLocalFolder(txtLocalDir->text()); });
     AttachGridPopup(lstFiles, popLocal);
     connect(btnLocalDir, &QPushButton::clicked, this, [this] {
-        const QString folder = Interaction().ChooseFile(this, TInteraction::FileChoice::Folder, window()->windowTitle(), txtLocalDir->text());
+        const QString folder =
+            Interaction().ChooseFile(this, TInteraction::FileChoice::Folder, window()->windowTitle(), txtLocalDir->text());
         if (!folder.isEmpty())
             SetLocalFolder(folder);
     });

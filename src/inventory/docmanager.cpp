@@ -358,11 +358,10 @@ void TfrmDocManager::actEmailExecute()
 void TfrmDocManager::actDelExecute()
 {
     const QString name = SelectedFileName();
-    if (name.isEmpty()
-        || Interaction().Box(this, QMessageBox::NoIcon, windowTitle(),
-                             QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name),
-                             QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+    if (name.isEmpty() ||
+        Interaction().Box(this, QMessageBox::NoIcon, windowTitle(),
+                          QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name),
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     bool deleted = false;
     {
@@ -379,7 +378,8 @@ void TfrmDocManager::actAddExecute()
 {
     if (CurrentKey == 0)
         return;
-    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
+    const QString file =
+        Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     bool stored = false;

@@ -582,9 +582,9 @@ void TfrmEditCar::btnVinDecodeClick()
         if (text(adsMaster, "VIN") != vin)
             setMaster("VIN", vin.isEmpty() ? QVariant() : QVariant(vin));
         const QString duplicate = FindVinDuplicates(vin, number(adsMaster, "ID"));
-        if (!duplicate.isEmpty()
-            && Interaction().Box(this, QMessageBox::NoIcon, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No)
-                != QMessageBox::Yes)
+        if (!duplicate.isEmpty() &&
+            Interaction().Box(this, QMessageBox::NoIcon, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) !=
+                QMessageBox::Yes)
             return;
         if (InsertMode && !applyEdits())
             return;
@@ -863,8 +863,7 @@ void TfrmEditCar::actExecuteBuybackUpdate()
 void TfrmEditCar::actExecuteBuybackExecute()
 {
     if (Interaction().Box(this, QMessageBox::NoIcon, windowTitle(), QStringLiteral("Are you sure you want to Execute Buyback?"),
-                          QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const TField *sale = adsMaster->FieldByName(QStringLiteral("SALE_DATE"));
     const TBuyback buyback = BuybackFigures(adsMaster->FieldByName(QStringLiteral("BID_PAID"))->AsMoney(),

@@ -430,13 +430,15 @@ void TfrmEditCar::btnTowoutDelZIPDecodeClick()
 void TfrmEditCar::btnFindLocationZipClick()
 {
     txtLocationZip->setFocus();
-    OpenUrlSafely(QUrl(MapUrl(DataModule(), {txtLocationAddress->text(), txtLocationCity->text(), txtLocationState->text(), QString()})));
+    OpenUrlSafely(
+        QUrl(MapUrl(DataModule(), {txtLocationAddress->text(), txtLocationCity->text(), txtLocationState->text(), QString()})));
 }
 
 void TfrmEditCar::btnTowoutDelFindZIPClick()
 {
     txtDeliveryZip->setFocus();
-    OpenUrlSafely(QUrl(MapUrl(DataModule(), {txtDeliveryAddress->text(), txtDeliveryCity->text(), txtDeliveryState->text(), QString()})));
+    OpenUrlSafely(
+        QUrl(MapUrl(DataModule(), {txtDeliveryAddress->text(), txtDeliveryCity->text(), txtDeliveryState->text(), QString()})));
 }
 
 void TfrmEditCar::btnFindBuyerZipClick()
@@ -454,9 +456,9 @@ void TfrmEditCar::btnDrivingDirectionsClick()
 {
     // From the vehicle's yard (the yard list follows the yard combo).
     adsLocation->Locate(QStringLiteral("id"), number(adsMaster, "LOCATION_ID"));
-    OpenUrlSafely(QUrl(DrivingDirectionsUrl(DataModule(), {text(adsLocation, "address1"), text(adsLocation, "city"),
-                                                     text(adsLocation, "state"), txtLocationAddress->text(),
-                                                     txtLocationCity->text(), txtLocationState->text()})));
+    OpenUrlSafely(QUrl(DrivingDirectionsUrl(DataModule(),
+                                            {text(adsLocation, "address1"), text(adsLocation, "city"), text(adsLocation, "state"),
+                                             txtLocationAddress->text(), txtLocationCity->text(), txtLocationState->text()})));
 }
 
 // ---- Address stores --------------------------------------------------------------------------

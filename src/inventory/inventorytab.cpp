@@ -310,8 +310,8 @@ void TfrmActive::actImportTrackerCarsExecute()
         || !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
                                    QStringLiteral("Are You Sure You Want To Import TRACKER Cars?")))
         return;
-    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QStringLiteral("Open Tracker Import File"),
-                                                  QCoreApplication::applicationDirPath());
+    const QString file = Interaction().ChooseFile(
+        this, TInteraction::FileChoice::Open, QStringLiteral("Open Tracker Import File"), QCoreApplication::applicationDirPath());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -70,7 +70,6 @@ TfrmPoolDocs::TfrmPoolDocs(TdmMain *dataModule, QWidget *parent)
     layout->addWidget(lstFiles);
     layout->addLayout(buttons);
     connect(lstFiles, &QListWidget::itemDoubleClicked, this, [this] { actViewFileExecute(); });
-
 }
 
 TfrmPoolDocs::~TfrmPoolDocs() = default;
@@ -147,7 +146,8 @@ void TfrmPoolDocs::actStoreFileExecute()
 {
     if (ParamsMissing)
         return;
-    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
+    const QString file =
+        Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     {

@@ -173,7 +173,8 @@ private Q_SLOTS:
         }
         QCOMPARE(value(QStringLiteral("SELECT value FROM quendrix.app_user_settings WHERE value_name = 'SUBLOCATION' "
                                       "AND tab_name = 'BUILDING SALE LINES'")).toString(), QStringLiteral("8811"));
-        QVERIFY(user.boxes().contains(QStringLiteral("You cannot edit this Sale \"OLD-SALE\" as auction date is in the past!!!")));
+        QVERIFY(
+            user.boxes().contains(QStringLiteral("You cannot edit this Sale \"OLD-SALE\" as auction date is in the past!!!")));
     }
 
     // A vehicle waiting on an open line of another sale of today or later is not put on a second

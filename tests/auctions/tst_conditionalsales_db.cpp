@@ -267,7 +267,8 @@ private Q_SLOTS:
         });
         QVERIFY(stayed);
         QCOMPARE(answer, ModalResult::Cancel);
-        QCOMPARE(user.told(), QStringList{QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!")});
+        QCOMPARE(user.told(),
+                 QStringList{QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!")});
         QCOMPARE(result(701), QStringLiteral("Called,Negotiate,null,null,false"));
         QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("1"));
     }
@@ -280,7 +281,8 @@ private Q_SLOTS:
         ScriptedInteraction user;
         QCOMPARE(runCall(701, QStringLiteral("BOTH"), watcher, user, [](TfrmEditCall &) {}), ModalResult::Cancel);
         QCOMPARE(user.told().size(), 1);
-        QVERIFY2(user.told().first().startsWith(QLatin1String("It is too late to handle this WillCall / IF.")), qPrintable(user.told().first()));
+        QVERIFY2(user.told().first().startsWith(QLatin1String("It is too late to handle this WillCall / IF.")),
+                 qPrintable(user.told().first()));
         QCOMPARE(result(701), QStringLiteral("Yes,null,null,null,false"));
         user.clear();
         QCOMPARE(runCall(706, QStringLiteral("BOTH"), watcher, user, [](TfrmEditCall &) {}), ModalResult::Cancel);
@@ -390,7 +392,8 @@ private Q_SLOTS:
                               QStringLiteral("ask [Decline] ") + noSale, QStringLiteral("ask [Decline] ") + decline,
                               QStringLiteral("ask [Decline] ") + noSale}));
         QCOMPARE(user.told().size(), 1);
-        QVERIFY2(user.told().first().startsWith(QLatin1String("This Vehicle Has Already Been SOLD On")), qPrintable(user.told().first()));
+        QVERIFY2(user.told().first().startsWith(QLatin1String("This Vehicle Has Already Been SOLD On")),
+                 qPrintable(user.told().first()));
         QCOMPARE(result(702), QStringLiteral("Called,Declined,null,null,false"));
         QCOMPARE(result(704), QStringLiteral("Called,Declined,null,null,false"));
         QCOMPARE(result(701), QStringLiteral("Called,Declined,null,null,true"));

@@ -124,10 +124,11 @@ private Q_SLOTS:
             window.actSetAllowVB->trigger();
         });
         // Each switch says what the auction now does, as the row reads back.
-        QCOMPARE(seen(user), (QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles."),
-                                             QStringLiteral("On-Line Bids are stopped for Auction \"A1\"."),
-                                             QStringLiteral("On-Line Bids are allowed for Auction \"NS1\"."),
-                                             QStringLiteral("Virtual Bidding is allowed for Auction \"NS1\".")}));
+        QCOMPARE(seen(user),
+                 (QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles."),
+                              QStringLiteral("On-Line Bids are stopped for Auction \"A1\"."),
+                              QStringLiteral("On-Line Bids are allowed for Auction \"NS1\"."),
+                              QStringLiteral("Virtual Bidding is allowed for Auction \"NS1\".")}));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(id || '=' || coalesce(auction_is_ready::text, '-'), ' ' ORDER BY id) FROM pl_auction")),
                  QStringLiteral("901=- 902=1 903=0"));
     }
@@ -140,7 +141,8 @@ private Q_SLOTS:
         ScriptedInteraction user;
         QString shown;
         runList(
-            watcher, user, [](TfrmEditAuctions &window) {
+            watcher, user,
+            [](TfrmEditAuctions &window) {
                 QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
                 window.AddAuction();
             },
@@ -257,10 +259,11 @@ private Q_SLOTS:
         // The empty auction is deleted after its own question; each close says what it did.
         const QString unplanned = QStringLiteral(": 1 vehicle(s), 0 of them sold.\r\nVendor charges made at closing: 0.\r\n"
                                                  "1 vehicle(s) have no vendor fee plan: closing charges them nothing.");
-        QCOMPARE(seen(user), (QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles."),
-                                             QStringLiteral(" Do you really want to delete this auction?"),
-                                             QStringLiteral("The sale line is closed") + unplanned,
-                                             QStringLiteral("The auction's sale lines are closed") + unplanned}));
+        QCOMPARE(seen(user),
+                 (QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles."),
+                              QStringLiteral(" Do you really want to delete this auction?"),
+                              QStringLiteral("The sale line is closed") + unplanned,
+                              QStringLiteral("The auction's sale lines are closed") + unplanned}));
         QCOMPARE(user.titles.value(user.texts.indexOf(QStringLiteral(" Do you really want to delete this auction?"))),
                  QStringLiteral("Delete Record ..."));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY code) FROM pl_auction")), QStringLiteral("A1 A1-I DS1"));
@@ -295,9 +298,10 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_vfp_charge WHERE vfp_id = 71; DELETE FROM pl_vfp WHERE id = 71; "
                                     "DELETE FROM pl_company WHERE id = 74; DELETE FROM pl_domain WHERE id = 73")));
         QCOMPARE(charged, QStringLiteral("801 Sale Fee 25.00"));
-        QCOMPARE(seen(user), QStringList{QStringLiteral("The sale line is closed: 2 vehicle(s), 1 of them sold.\r\n"
-                                                           "Vendor charges made at closing: 1.\r\n"
-                                                           "1 vehicle(s) have no vendor fee plan: closing charges them nothing.")});
+        QCOMPARE(seen(user),
+                 QStringList{QStringLiteral("The sale line is closed: 2 vehicle(s), 1 of them sold.\r\n"
+                                            "Vendor charges made at closing: 1.\r\n"
+                                            "1 vehicle(s) have no vendor fee plan: closing charges them nothing.")});
     }
 
     // The demo's vendors have fee plans whose sale fee reaches the car at closing: closing a lane

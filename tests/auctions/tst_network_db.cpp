@@ -572,7 +572,9 @@ private Q_SLOTS:
                                           "VALUES (99170, %1, 'A001', 1)").arg(local)));
         user.clear();
         editor.DeleteLocalCar();
-        QCOMPARE(user.told(), QStringList{QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\nThe local copy is in an auction.")});
+        QCOMPARE(user.told(),
+                 QStringList{
+                     QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\nThe local copy is in an auction.")});
         QCOMPARE(editor.LocalId(), local);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = 99170")));
         user.clear();
@@ -784,7 +786,9 @@ private Q_SLOTS:
         QVERIFY(dialog->Result().isZero());
         SaveWindowShot(*dialog, "sellnetworkvehicle");
         dialog->SellClick();
-        QCOMPARE(run.asked(), QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(
+            run.asked(),
+            QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
         QCOMPARE(run.told(), QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
         // The auction the vehicle sold in becomes the frame's active one.
         QCOMPARE(frame.asked, QStringList{"activate 99180"});
@@ -855,13 +859,16 @@ private Q_SLOTS:
         dialog->edtProceedAmount->setText(QStringLiteral("800"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("4412"));
         dialog->SellClick();
-        QCOMPARE(run.asked(), QStringList{QStringLiteral("Network Sale Result For the Vehicle is 850!!!\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(run.asked(),
+                 QStringList{QStringLiteral("Network Sale Result For the Vehicle is 850!!!\r\nDo You Really Want to Proceed?")});
         QCOMPARE(sold(8831), QStringLiteral("-/-/0/0"));
         // A round large figure shows in plain digits, not as "1e+05".
         run.user.clear();
         dialog->edtBidPaid->setText(QStringLiteral("100,150"));
         dialog->SellClick();
-        QCOMPARE(run.asked(), QStringList{QStringLiteral("Network Sale Result For the Vehicle is 100000!!!\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(
+            run.asked(),
+            QStringList{QStringLiteral("Network Sale Result For the Vehicle is 100000!!!\r\nDo You Really Want to Proceed?")});
         dialog->edtBidPaid->setText(QStringLiteral("1000"));
         // Without proceeds there is no question about the result and no proceeds row.
         run.user.clear();

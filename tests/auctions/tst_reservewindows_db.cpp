@@ -139,7 +139,8 @@ private Q_SLOTS:
         // 996 more would make 1000.
         window.btnAddRunNumbers->click();
         QCOMPARE(window.SlotCount(), 4);
-        QVERIFY2(user.boxes().join(u'|').contains(QLatin1String("Your Total Length is 1000")), qPrintable(user.boxes().join(u'|')));
+        QVERIFY2(user.boxes().join(u'|').contains(QLatin1String("Your Total Length is 1000")),
+                 qPrintable(user.boxes().join(u'|')));
         window.SelectRows({0});
         window.btnDelete->click();
         QCOMPARE(shown(window), QStringLiteral("2:1/0/0/ 3:1/0/12.5/ 4:0/0/12.5/"));

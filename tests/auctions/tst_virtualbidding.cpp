@@ -388,7 +388,8 @@ private Q_SLOTS:
         };
         // Declined: nothing is called.
         vb->btnClearBid->click();
-        QCOMPARE(user.asked, QStringList{QStringLiteral("ask [Confirm] Do you really want to clear Current Bid for this Vehicle?")});
+        QCOMPARE(user.asked,
+                 QStringList{QStringLiteral("ask [Confirm] Do you really want to clear Current Bid for this Vehicle?")});
         QVERIFY(clearCalls().isEmpty());
         vb->btnClearBid->click();
         QCOMPARE(clearCalls(), QStringList{QStringLiteral("7/904")});
@@ -475,7 +476,8 @@ private Q_SLOTS:
                 vb->Gone();
             }
             QCOMPARE(errorsOf(user).size(), 1);
-            QVERIFY2(errorsOf(user).first().contains(QLatin1String("not connected to the VB Server")), qPrintable(errorsOf(user).first()));
+            QVERIFY2(errorsOf(user).first().contains(QLatin1String("not connected to the VB Server")),
+                     qPrintable(errorsOf(user).first()));
             QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
             if (!automatic) {
                 // The status bar lays its panels out again for the longer text first.

@@ -105,7 +105,8 @@ private Q_SLOTS:
         QVERIFY2(ErrorsShown(m_user).isEmpty(), qPrintable(ErrorsShown(m_user).join(u'|')));
         first->StartBidding();
         QCOMPARE(ErrorsShown(m_user).size(), 1);
-        QVERIFY2(ErrorsShown(m_user).last().startsWith(QLatin1String("Bidding was not opened: ")), qPrintable(ErrorsShown(m_user).last()));
+        QVERIFY2(ErrorsShown(m_user).last().startsWith(QLatin1String("Bidding was not opened: ")),
+                 qPrintable(ErrorsShown(m_user).last()));
         QVERIFY(!first->BidsOpen);
         QVERIFY(!first->SaleInProgress);
         second->CloseConsole();

@@ -191,8 +191,8 @@ private Q_SLOTS:
         // The next car is put on the block at once; it still lacks its auctioneer.
         QCOMPARE(m_user.told(), QStringList{QStringLiteral("Auctioneer Name must be set!")});
         QCOMPARE(m_user.asked.filter(QStringLiteral("line ")),
-                 QStringList{(ifSale ? QStringLiteral("line [IF Sale For $1200]") : QStringLiteral("line [Sale For $1200]"))
-                             + QStringLiteral(" Buyer Badge #")});
+                 QStringList{(ifSale ? QStringLiteral("line [IF Sale For $1200]") : QStringLiteral("line [Sale For $1200]")) +
+                             QStringLiteral(" Buyer Badge #")});
         QCOMPARE(m_user.offered, QStringList{QStringLiteral("303")});
         QCOMPARE(vehicle(703), stored);
         QCOMPARE(m_documents->byVehicle(), printed);

@@ -123,7 +123,8 @@ private Q_SLOTS:
             window.actSend->trigger();
             // The service's reply is told as a message, not as a refusal.
             const QStringList replies = user.asked.filter(QStringLiteral("[Send To AssureSign...]"));
-            QVERIFY2(replies.size() == 1 && replies.first().startsWith(QLatin1String("inform ")), qPrintable(user.asked.join(u'|')));
+            QVERIFY2(replies.size() == 1 && replies.first().startsWith(QLatin1String("inform ")),
+                     qPrintable(user.asked.join(u'|')));
             QCOMPARE(made, (QStringList{QStringLiteral("POA"), QStringLiteral("ODOMETER")}));
             QCOMPARE(service.requests.value(0), QStringLiteral("POST /assuresign HTTP/1.1"));
             QCOMPARE(user.boxes().filter(QStringLiteral("Do you really")),
@@ -137,8 +138,9 @@ private Q_SLOTS:
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), lien));
             user.clear();
             window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
-            QCOMPARE(user.told(), QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
-                                                               "You cannot add a new document to this envelope")});
+            QCOMPARE(user.told(),
+                     QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
+                                                "You cannot add a new document to this envelope")});
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
             window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
             QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE doc_code = 'BILL_OF_SALE' AND env_id = %1")
@@ -248,8 +250,10 @@ private Q_SLOTS:
             window.actPreviewDoc->trigger();
             QVERIFY(user.opened.isEmpty());
             QCOMPARE(user.told().size(), 1);
-            QVERIFY2(user.told().at(0).startsWith(QStringLiteral("Error: Cannot Create PDF File \"")), qPrintable(user.told().at(0)));
-            QVERIFY(user.told().at(0).endsWith(QStringLiteral("_POA_%1.pdf\".").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+            QVERIFY2(user.told().at(0).startsWith(QStringLiteral("Error: Cannot Create PDF File \"")),
+                     qPrintable(user.told().at(0)));
+            QVERIFY(user.told().at(0).endsWith(
+                QStringLiteral("_POA_%1.pdf\".").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
 
             // Once sent, the signers are the service's record.
             QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(envelope)));

@@ -956,8 +956,9 @@ private Q_SLOTS:
         }, watcher);
         QCOMPARE(caption, QStringLiteral("Find ZIP - Internet"));
         QCOMPARE(hint, QStringLiteral("To Find Bidder ZIP on the Internet Web Site..."));
-        QCOMPARE(user.opened, QList<QUrl>({QUrl(MapUrl(m_dm.get(), {QStringLiteral("12 Oak St"), QStringLiteral("Tampa"),
-                                                               QStringLiteral("FL"), QString()}))}));
+        QCOMPARE(user.opened,
+                 QList<QUrl>({QUrl(MapUrl(
+                     m_dm.get(), {QStringLiteral("12 Oak St"), QStringLiteral("Tampa"), QStringLiteral("FL"), QString()}))}));
     }
 
     // The quick sale sells at the offered price to the picked bidder and closes the editor; a
@@ -1742,9 +1743,10 @@ private Q_SLOTS:
         QVERIFY(!nicbBefore);
         QCOMPARE(nicbShown, QStringLiteral("Subaru"));
         QCOMPARE(user.boxes().value(0), QStringLiteral("Are you sure you want to Execute Buyback?"));
-        QVERIFY2(user.boxes().value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
-                                                               "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
-                 qPrintable(user.boxes().value(1)));
+        QVERIFY2(
+            user.boxes().value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
+                                                          "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
+            qPrintable(user.boxes().value(1)));
     }
 
     void lossCodesAndNicbMakes_data()

@@ -284,7 +284,9 @@ private Q_SLOTS:
 
         w.select(1);
         w.manager.actOpen->trigger();
-        QCOMPARE(user.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(w.cache.path()).filePath(QStringLiteral("41_TITLE_20260101120000_1.pdf")))});
+        QCOMPARE(
+            user.opened,
+            QList<QUrl>{QUrl::fromLocalFile(QDir(w.cache.path()).filePath(QStringLiteral("41_TITLE_20260101120000_1.pdf")))});
         QVERIFY(w.store->calls.contains(QStringLiteral("get Zelto.CarPhotos 41 41_TITLE_20260101120000_1.pdf")));
 
         // Save As copies the download over the chosen file.
@@ -313,7 +315,8 @@ private Q_SLOTS:
         user.answer(QString(), true);
         user.clear();
         w.manager.actDel->trigger();
-        QCOMPARE(user.boxes(), QStringList{QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name)});
+        QCOMPARE(user.boxes(),
+                 QStringList{QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name)});
         QVERIFY(w.store->calls.contains(QStringLiteral("delete Zelto.CarPhotos 41 ") + name));
         QCOMPARE(w.manager.lbFiles->count(), 2);
 

@@ -504,9 +504,9 @@ private Q_SLOTS:
             console->Gone();
             QCoreApplication::processEvents();
             SaveWindowShot(*console, "virtual-bidding-bid-server-away");
-            refusedWhileAway = errorsShown(user).size() == 1
-                               && errorsShown(user).first().contains(QLatin1String("not connected to the VB Server")) && !settled
-                               && sold() == QLatin1String("0:0");
+            refusedWhileAway = errorsShown(user).size() == 1 &&
+                errorsShown(user).first().contains(QLatin1String("not connected to the VB Server")) && !settled &&
+                sold() == QLatin1String("0:0");
             // Two more tries while it is away: each says so in the history, no second box.
             for (int attempt = 0; attempt < 2; ++attempt) {
                 const qsizetype before = historyLines(unreachable);
