@@ -7,10 +7,6 @@
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/emptyassignments.h"
-#include "intake/edittow.h"
-#include "intake/pickedup.h"
-#include "intake/representativepicker.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
 #include "inventory/editcarqa.h"
@@ -64,19 +60,9 @@ public:
         TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
     }
 
-    void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditTow(&dataModule, parent).Execute(inventoryId, false);
-    }
-
     void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    }
-
-    int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
     }
 };
 
@@ -124,28 +110,6 @@ public:
             break;
         }
         }
-    }
-
-    // The intake picker over the pool's vendor domain (the server refuses a vendor outside the
-    // network's domains when the edits are posted).
-    bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) override
-    {
-        TfrmAdjusterVendorSelect picker(&dataModule, parent);
-        picker.SelectedRepresentativeId = representativeId;
-        if (picker.PickRepresentative(dataModule.Session.VendorDomainId) != ModalResult::Ok || picker.SelectedOfficeId <= 0)
-            return false;
-        representativeId = std::max<qint64>(picker.SelectedRepresentativeId, 0);
-        officeId = picker.SelectedOfficeId;
-        return true;
-    }
-
-    void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
-                                QWidget *parent) override
-    {
-        TfrmCreateEmptyAssignments window(&dataModule, parent);
-        window.DealerName = dealerName;
-        window.AssignmentCount = count;
-        window.Execute(int(companyId));
     }
 
     void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) override

@@ -18,6 +18,7 @@
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "contracts/auctions.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
@@ -277,7 +278,7 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
                              QStringLiteral("To display on-line logged bidder history of the auction..."));
-    connect(btnBidders, &QPushButton::clicked, this, [this] { TSeam<TSaleDayWindows>::Get().ShowAuctionBidders(AuctionId); });
+    connect(btnBidders, &QPushButton::clicked, this, [this] { TSeam<TAuctionsContract>::Get().ShowAuctionBidders(AuctionId); });
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);

@@ -3,6 +3,7 @@
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
 #include "auctionseamsrecorder.h"
+#include "intakerecorder.h"
 #include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
 #include "auctions/editcardestpool.h"
@@ -434,8 +435,9 @@ private Q_SLOTS:
                                               "FROM quendrix.pl_inventory WHERE id = 8804")).toString();
         };
         AuctionSeamsRecorder seams;
-        seams.pickedUp = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-            return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
+        IntakeRecorder intake;
+        intake.pickedUp = [](const TWindowPlace &place, qint64 inventoryId, bool keys) {
+            return TfrmPickedUp::MarkNetworkPickedUp(&place.DataModule, inventoryId, keys, place.Parent);
         };
         auto dm = dataModule(QStringLiteral("pickup"));
         TfrmDovrel list;
@@ -616,7 +618,8 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
                                           "adjuster_id = 2 WHERE id = 8804")));
         AuctionSeamsRecorder seams;
-        seams.representative = {4, 3};
+        IntakeRecorder intake;
+        intake.representative = TRepresentativeChoice{0, 4, 3};
         auto dm = dataModule(QStringLiteral("edit"));
         TfrmEditCarDestPool editor(dm.get());
         ScriptedInteraction user;
@@ -639,8 +642,8 @@ private Q_SLOTS:
             QVERIFY2(editor.findChild<TDBEdit *>(QLatin1String(shown))->isReadOnly(), shown);
         QVERIFY(!editor.findChild<TDBEdit *>(QStringLiteral("txtVendor"))->isEnabled());
         editor.ChooseRepresentative();
-        // The picker opens on the vehicle's own representative and office.
-        QCOMPARE(seams.asked, QStringList{"representative 2 1"});
+        // The picker opens on the vehicle's own representative, made for this run.
+        QCOMPARE(seams.asked + intake.asked, QStringList{"representative 2"});
         QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtOffice"))->text(), QStringLiteral("Gulf Coast - Miami Office"));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtAdjuster"))->text(), QStringLiteral("Owen Castellanos"));

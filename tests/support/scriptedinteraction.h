@@ -36,6 +36,8 @@ public:
     bool opens = true;
     // The addresses handed to the desktop, as they were given.
     QList<QUrl> opened;
+    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>").
+    QStringList proposed;
     // The texts the line prompts started with, one for each line asked.
     QStringList offered;
 
@@ -72,6 +74,7 @@ public:
         texts.clear();
         titles.clear();
         opened.clear();
+        proposed.clear();
         offered.clear();
     }
 
@@ -138,8 +141,10 @@ public:
         return reply.toDate();
     }
 
-    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &, const QString &) override
+    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &,
+                       const QString &defaultSuffix) override
     {
+        proposed << folder + u'|' + defaultSuffix;
         const QString what = kind == FileChoice::Open ? QStringLiteral("open file")
             : kind == FileChoice::Save                ? QStringLiteral("save file")
                                                       : QStringLiteral("folder");
