@@ -371,8 +371,8 @@ void TfrmAssureSignDocs::actPreviewDocExecute()
         return;
     const QString code = signatureField(adsDocs, "doc_code");
     const QString path = documentPdf(CurrentEnvelopeId(), document, code);
-    // Only files of an openable kind are handed to the desktop.
-    if (path.isEmpty() || !IsOpenableStoredFile(path) || !Interaction().OpenFile(path)) {
+    // Only files of an openable kind are handed to the desktop (the kind is the file name's).
+    if (path.isEmpty() || !IsOpenableStoredFile(QFileInfo(path).fileName()) || !Interaction().OpenFile(path)) {
         const QString shown = path.isEmpty() ? TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(),
                                                                                    CurrentEnvelopeId(), document, code)
                                              : path;

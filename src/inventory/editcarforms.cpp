@@ -9,7 +9,6 @@
 #include "frame/services/pdfformservice.h"
 #include "inventory/editcarparts.h"
 #include "frame/interaction/interaction.h"
-#include "frame/services/mapslinks.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -59,5 +58,5 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }
-    OpenUrlSafely(QUrl::fromLocalFile(output));
+    Interaction().OpenFile(output);
 }

@@ -122,8 +122,8 @@ private Q_SLOTS:
             user.answer(QString(), true);
             window.actSend->trigger();
             // The service's reply is told as a message, not as a refusal.
-            const QStringList replies = user.asked.filter(QStringLiteral("[Send To AssureSign...]"));
-            QVERIFY2(replies.size() == 1 && replies.first().startsWith(QLatin1String("inform ")),
+            QVERIFY2(user.asked.filter(QStringLiteral("inform [Send To AssureSign...]")).size() == 1
+                         && user.asked.filter(QStringLiteral("error [")).isEmpty(),
                      qPrintable(user.asked.join(u'|')));
             QCOMPARE(made, (QStringList{QStringLiteral("POA"), QStringLiteral("ODOMETER")}));
             QCOMPARE(service.requests.value(0), QStringLiteral("POST /assuresign HTTP/1.1"));
