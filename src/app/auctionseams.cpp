@@ -5,7 +5,6 @@
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
-#include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
@@ -18,10 +17,7 @@
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/vehiclereports.h"
-#include "frame/interaction/interaction.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <QDialog>
 
@@ -140,33 +136,6 @@ public:
     }
 };
 
-// The main window a window runs under, up its parents (a dialog is made above the list or the
-// main window that opened it); none for a window made alone.
-template<class Frame>
-Frame *frameOf(QWidget &from)
-{
-    for (QWidget *each = &from; each; each = each->parentWidget())
-        if (auto *frame = qobject_cast<Frame *>(each))
-            return frame;
-    return nullptr;
-}
-
-class AuctionFrameDoors final : public TAuctionFrameDoors
-{
-public:
-    void ActivateAuction(QWidget &from, int auctionId) override
-    {
-        if (TfrmMain *frame = frameOf<TfrmMain>(from))
-            frame->ActivateAuction(auctionId);
-    }
-
-    bool OpenUrl(QWidget &from, const QUrl &url) override
-    {
-        (void)from;
-        return Interaction().OpenUrl(url);
-    }
-};
-
 } // namespace
 
 void ProvideAuctionSeams(TFrameRegistry &registry)
@@ -174,9 +143,7 @@ void ProvideAuctionSeams(TFrameRegistry &registry)
     static AuctionVehicleWindows vehicleWindows;
     static AuctionDeskWindows deskWindows;
     static AuctionPrints prints;
-    static AuctionFrameDoors frameDoors;
     registry.ProvideSeam<TAuctionVehicleWindows>(vehicleWindows);
     registry.ProvideSeam<TAuctionDeskWindows>(deskWindows);
     registry.ProvideSeam<TAuctionPrints>(prints);
-    registry.ProvideSeam<TAuctionFrameDoors>(frameDoors);
 }

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 class QString;
-class QUrl;
 class QWidget;
 class TdmMain;
 class TfrmAuctions;
@@ -60,20 +59,4 @@ public:
 
 protected:
     ~TAuctionPrints() = default;
-};
-
-// What the auction windows ask of the main window they run under (found from `from` up its
-// parents).
-class TAuctionFrameDoors
-{
-public:
-    // Makes the auction the active one of the session and the frame; nothing when `from` runs
-    // under no main window.
-    virtual void ActivateAuction(QWidget &from, int auctionId) = 0;
-    // Hands a web address to the desktop through the frame's opener; the answer is whether it
-    // was opened.
-    virtual bool OpenUrl(QWidget &from, const QUrl &url) = 0;
-
-protected:
-    ~TAuctionFrameDoors() = default;
 };

@@ -533,7 +533,7 @@ void TfrmVirtualBidding::buildControls()
         // Only a web address of the pool's audio server is opened, nothing else the row may hold.
         const QUrl url(pnlAudio->text().mid(QStringLiteral("Audio: ").size()).trimmed());
         if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-            TSeam<TAuctionFrameDoors>::Get().OpenUrl(*this, url);
+            Interaction().OpenUrl(url);
     });
     connect(chkDeferPrinting, &QCheckBox::toggled, this, [this](bool on) {
         if (!ViewerMode && m_open)

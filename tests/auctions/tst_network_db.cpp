@@ -16,6 +16,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "intake/pickedup.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
@@ -54,7 +55,6 @@ public:
     bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
     bool EditVendor(TfrmChildCarData &, qint64) override { return note("vendor"); }
     bool EditVendorOrgbox(TfrmChildCarData &, qint64, int, qint64) override { return note("orgbox"); }
-    bool EditAddress(TfrmChildCarData &, const QString &, bool) override { return note("address"); }
     bool EditBuyer(TfrmChildCarData &, qint64, qint64) override { return note("buyer"); }
     bool EditBidder(TfrmChildCarData &, qint64, qint64) override { return note("bidder"); }
 
@@ -99,9 +99,10 @@ private:
         }
         QStringList told() const { return user.told(); }
     };
-    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &)
+    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &,
+                                                         QWidget *parent = nullptr)
     {
-        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm);
+        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm, parent);
         dialog->Key = id;
         dialog->PrepareData();
         dialog->LoadData();
@@ -766,9 +767,12 @@ private Q_SLOTS:
     void sellWithProceedsThatSettle()
     {
         auto dm = dataModule(QStringLiteral("sell"));
-        AuctionSeamsRecorder frame;
+        AuctionSeamsRecorder seams;
+        // The main window the sale runs under.
+        TfrmMain frame;
+        frame.BindDataModule(dm.get());
         SaleRun run;
-        auto dialog = saleDialog(*dm, 8830, run);
+        auto dialog = saleDialog(*dm, 8830, run, &frame);
         QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
         QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
         // The buyer's and the fee plan's lists show their columns.
@@ -794,7 +798,7 @@ private Q_SLOTS:
             QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
         QCOMPARE(run.told(), QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
         // The auction the vehicle sold in becomes the frame's active one.
-        QCOMPARE(frame.asked, QStringList{"activate 99180"});
+        QCOMPARE(dm->Session.ActiveAuctionId, 99180);
         QCOMPARE(sold(8830), QStringLiteral("%1/1000.00/1/1").arg(QDate::currentDate().addDays(-2).toString(Qt::ISODate)));
         QCOMPARE(m_db->value(QStringLiteral("SELECT amount || '/' || num || '/' || incoming || '/' || pool_id || '/' || user_id "
                                             "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
@@ -887,9 +891,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment ADD CONSTRAINT tst_no_777 CHECK (amount <> 777)")));
         auto dm = dataModule(QStringLiteral("fail"));
-        AuctionSeamsRecorder frame;
+        AuctionSeamsRecorder seams;
+        TfrmMain frame;
+        frame.BindDataModule(dm.get());
+        const int active = dm->Session.ActiveAuctionId;
         SaleRun run;
-        auto dialog = saleDialog(*dm, 8832, run);
+        auto dialog = saleDialog(*dm, 8832, run, &frame);
         dialog->edtBidPaid->setText(QStringLiteral("927"));
         dialog->edtProceedAmount->setText(QStringLiteral("777"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("4413"));
@@ -898,7 +905,7 @@ private Q_SLOTS:
         QVERIFY2(run.told().first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told().first()));
         QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 8832")).toInt(), 0);
-        QVERIFY(frame.asked.isEmpty());
+        QCOMPARE(dm->Session.ActiveAuctionId, active);
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment DROP CONSTRAINT tst_no_777")));
     }
 

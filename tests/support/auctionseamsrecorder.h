@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -19,8 +18,7 @@
 // change the row as the window would); the answers are the recorder's fields.
 class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
                                    public TAuctionDeskWindows,
-                                   public TAuctionPrints,
-                                   public TAuctionFrameDoors
+                                   public TAuctionPrints
 {
 public:
     QStringList asked;
@@ -58,12 +56,6 @@ public:
     void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
     void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
 
-    void ActivateAuction(QWidget &, int auctionId) override { asked << QStringLiteral("activate %1").arg(auctionId); }
-    bool OpenUrl(QWidget &, const QUrl &url) override
-    {
-        asked << QStringLiteral("url %1").arg(url.toString());
-        return true;
-    }
 
 private:
     void opened(const QString &window, qint64 inventoryId)
@@ -75,5 +67,4 @@ private:
     TSeamScope<TAuctionVehicleWindows> m_vehicleWindows{*this};
     TSeamScope<TAuctionDeskWindows> m_deskWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
-    TSeamScope<TAuctionFrameDoors> m_frameDoors{*this};
 };

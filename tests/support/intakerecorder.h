@@ -69,7 +69,7 @@ public:
     }
     bool AddressBook(const TWindowPlace &, const QString &phone, bool business) override
     {
-        ask(QStringLiteral("address book %1 %2").arg(business ? QStringLiteral("business") : QStringLiteral("home"), phone));
+        ask(QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home")));
         return addressBookOk;
     }
     std::optional<TAddressBookEntry> PickAddress(const TWindowPlace &) override { return ask(QStringLiteral("pick address")), address; }

@@ -156,6 +156,15 @@ bool TfrmMain::ActivateAuction(int auctionId)
     return true;
 }
 
+void ActivateAuctionUnder(QWidget &from, int auctionId)
+{
+    for (QWidget *each = &from; each; each = each->parentWidget())
+        if (auto *frame = qobject_cast<TfrmMain *>(each)) {
+            frame->ActivateAuction(auctionId);
+            return;
+        }
+}
+
 void TfrmMain::startAuctionExecute()
 {
     if (!m_dataModule)
