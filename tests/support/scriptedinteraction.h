@@ -36,8 +36,10 @@ public:
     bool opens = true;
     // The addresses handed to the desktop, as they were given.
     QList<QUrl> opened;
-    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>").
+    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>"),
+    // and the filter entry it chose.
     QStringList proposed;
+    QStringList selectedFilters;
     // The texts the line prompts started with, one for each line asked.
     QStringList offered;
 
@@ -75,6 +77,7 @@ public:
         titles.clear();
         opened.clear();
         proposed.clear();
+        selectedFilters.clear();
         offered.clear();
     }
 
@@ -142,9 +145,10 @@ public:
     }
 
     QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &,
-                       const QString &defaultSuffix) override
+                       const FileOptions &options) override
     {
-        proposed << folder + u'|' + defaultSuffix;
+        proposed << folder + u'|' + options.DefaultSuffix;
+        selectedFilters << options.SelectedFilter;
         const QString what = kind == FileChoice::Open ? QStringLiteral("open file")
             : kind == FileChoice::Save                ? QStringLiteral("save file")
                                                       : QStringLiteral("folder");
