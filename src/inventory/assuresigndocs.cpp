@@ -2,7 +2,7 @@
 
 #include "common/paramlist.h"
 #include "frame/bases/childcardata.h"
-#include "frame/bases/reportfileseams.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
@@ -171,7 +171,9 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     // The signers are typed into the grid as well as into the panel below it.
     Grid->SetEditable(true);
     Grid->SetTypingEdits(true);
-    ReportFileExists = [](const QString &fileName) { return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty(); };
+    ReportFileExists = [](const QString &fileName) {
+        return !TSeam<TPrintingContract>::Get().FindReportFile(fileName).isEmpty();
+    };
     if (dataModule)
         OpenVehicle = [dataModule](qint64 id) { OpenCarEditor(*dataModule, id, 0); };
     ReloadFilters();
