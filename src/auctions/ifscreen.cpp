@@ -152,7 +152,6 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     setObjectName(QStringLiteral("frmIFScreen"));
     setWindowTitle(QStringLiteral("IF Handling"));
     resize(1100, 760);
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     adsMaster->SetSQL(QStringLiteral("select id,code from pl_auction where id=:key"));
 
     auto *sellerSheet = Named("tshSeller", new QWidget(pcPages));
@@ -476,7 +475,8 @@ bool TfrmIFScreen::DeclineAndNoSale(Page &page, const QString &question)
         Interaction().Error(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
         return false;
     }
-    if (!Confirm(question) || !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))
         return false;
     page.Cars->DataSet->ForgetCurrentRow();
     updateActions();

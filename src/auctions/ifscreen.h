@@ -3,8 +3,6 @@
 #include "auctions/auctionseams.h"
 #include "frame/bases/editdata.h"
 
-#include <functional>
-
 class QAction;
 class QTabWidget;
 class TDeskGrid;
@@ -59,9 +57,6 @@ public:
     // The party editors a vehicle's page opens, of the parties subsystem.
     enum class Party { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
     void EditParty(Page &page, Party party);
-
-    // The questions asked before a decline; tests answer them.
-    std::function<bool(const QString &question)> Confirm;
 
     void LoadData() override;
 

@@ -9,12 +9,26 @@
 #include "frame/interaction/interaction.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A fetched document opens with the desktop's program for it; one that nothing opens is said,
+// as a program that does not start is.
+void openFetched(const QString &path)
+{
+    if (Interaction().OpenFile(path))
+        return;
+    QApplication::beep();
+    Interaction().Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + path);
+}
+
+} // namespace
 
 TfrmPoolDocs::TfrmPoolDocs(TdmMain *dataModule, QWidget *parent)
     : QDialog(parent)
@@ -56,9 +70,6 @@ TfrmPoolDocs::TfrmPoolDocs(TdmMain *dataModule, QWidget *parent)
     layout->addWidget(lstFiles);
     layout->addLayout(buttons);
     connect(lstFiles, &QListWidget::itemDoubleClicked, this, [this] { actViewFileExecute(); });
-
-    PromptOpenFile = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.*")); };
-    OpenFile = [](const QString &path) { return ExecuteFile(path, QString(), false, 1, ExecuteNoTimeout); };
 }
 
 TfrmPoolDocs::~TfrmPoolDocs() = default;
@@ -128,15 +139,15 @@ void TfrmPoolDocs::actViewFileExecute()
         Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(folder, name));
         return;
     }
-    if (OpenFile)
-        OpenFile(path);
+    openFetched(path);
 }
 
 void TfrmPoolDocs::actStoreFileExecute()
 {
-    if (ParamsMissing || !PromptOpenFile)
+    if (ParamsMissing)
         return;
-    const QString file = PromptOpenFile();
+    const QString file =
+        Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     {

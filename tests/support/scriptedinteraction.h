@@ -42,6 +42,8 @@ public:
     // and the filter entry it chose.
     QStringList proposed;
     QStringList selectedFilters;
+    // The texts the line prompts started with, one for each line asked.
+    QStringList offered;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -99,6 +101,7 @@ public:
         offeredDates.clear();
         proposed.clear();
         selectedFilters.clear();
+        offered.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -144,9 +147,10 @@ public:
         return all.last();
     }
 
-    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &,
+    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &value,
                                       QLineEdit::EchoMode) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("line"), caption, label));
     }
 
