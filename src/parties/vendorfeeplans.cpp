@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +29,19 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// One line typed in a box, starting from text; false when cancelled.
+bool promptLine(QWidget *parent, const QString &caption, const QString &label, QString &text)
+{
+    const std::optional<QString> typed = Interaction().PromptLine(parent, caption, label, text);
+    if (typed)
+        text = *typed;
+    return typed.has_value();
+}
+
+} // namespace
 
 TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
@@ -53,11 +65,6 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                          QStringLiteral("pl_vfp_tow_detail")))
     , lstVehicleCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorVehicle, Lookups))
     , lstPerformanceCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorPerformance, Lookups))
-    , PromptText([](QWidget *parent, const QString &caption, const QString &label, QString &text) {
-        bool ok = false;
-        text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, &ok);
-        return ok;
-    })
     , EditList([](const QString &current, const QString &items) { return EditCheckedList(current, items); })
     , PrintPlans([](const QString &ids) { PrintVFPReport(ids); })
 {
@@ -268,7 +275,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                                     "for ALL Vendors with then selected VFP code.\nIt is better to use this function for mass update "
                                     "of existing VFP!\n\nDo You Really Want To COPY This Vendor Fee Plan To ALL Vendors?"),
                      QStringLiteral("Are You REALLY Sure You Want To COPY This Vendor Fee Plan To ALL Vendors?")})
-            && PromptText(this, QStringLiteral("Select..."), QStringLiteral("If there is VFP code"), code) && !code.trimmed().isEmpty()
+            && promptLine(this, QStringLiteral("Select..."), QStringLiteral("If there is VFP code"), code) && !code.trimmed().isEmpty()
             && companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_all_code(:aid, :aoldcode, :atype)"),
                          {{QStringLiteral("aid"), plan()}, {QStringLiteral("aoldcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
@@ -279,7 +286,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
         QString typed = lastId;
         bool number = false;
         if (!confirm({QStringLiteral("Do You Really Want To Copy the Existing VFP to This Vendor?")})
-            || !PromptText(this, QStringLiteral("Enter VFP ID"), QStringLiteral("VFP ID"), typed))
+            || !promptLine(this, QStringLiteral("Enter VFP ID"), QStringLiteral("VFP ID"), typed))
             return;
         const int source = typed.trimmed().toInt(&number);
         if (!number || source <= 0)
@@ -303,7 +310,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
         if (confirm({QStringLiteral("You are about to rename the selected VFP for all Vendors. \n\nDo You Really Want To RENAME This "
                                     "Vendor Fee Plan For ALL Vendors?"),
                      QStringLiteral("Are You REALLY Sure You Want To RENAME This Vendor Fee Plan For ALL Vendors?")})
-            && PromptText(this, QStringLiteral("Select..."), QStringLiteral("New VFP code"), code) && !code.trimmed().isEmpty()
+            && promptLine(this, QStringLiteral("Select..."), QStringLiteral("New VFP code"), code) && !code.trimmed().isEmpty()
             && companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_rename_vfp_for_all(:aid, :anewcode, :atype)"),
                          {{QStringLiteral("aid"), plan()}, {QStringLiteral("anewcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
@@ -544,7 +551,7 @@ bool TfrmVFP::confirm(const QStringList &boxes)
 bool TfrmVFP::companyType(int &type)
 {
     QString text;
-    return PromptText(this, QStringLiteral("Enter Company Type"), QStringLiteral("Company Type (0-To All)"), text)
+    return promptLine(this, QStringLiteral("Enter Company Type"), QStringLiteral("Company Type (0-To All)"), text)
         && ParseCompanyType(text, type);
 }
 

@@ -36,6 +36,8 @@ public:
     bool opens = true;
     // The addresses handed to the desktop, as they were given.
     QList<QUrl> opened;
+    // The texts the line and memo prompts started with, in order.
+    QStringList offered;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -70,6 +72,7 @@ public:
         texts.clear();
         titles.clear();
         opened.clear();
+        offered.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -115,14 +118,16 @@ public:
         return all.last();
     }
 
-    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &,
+    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &value,
                                       QLineEdit::EchoMode) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("line"), caption, label));
     }
 
-    std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &) override
+    std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &value) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("memo"), caption, label));
     }
 
