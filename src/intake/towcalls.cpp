@@ -195,7 +195,8 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
         const QString pdf = converter.BuildTowCallPDF(callId);
         // The PDF goes without the documents it could not take; the user learns which.
         if (!converter.Skipped.isEmpty())
-            Interaction().Inform(this, windowTitle(), QStringLiteral("Left out of the combined PDF-file:\n%1").arg(converter.Skipped.join(u'\n')));
+            Interaction().Inform(this, windowTitle(),
+                                 QStringLiteral("Left out of the combined PDF-file:\n%1").arg(converter.Skipped.join(u'\n')));
         return pdf;
     };
 
@@ -849,7 +850,8 @@ void TfrmTowAssignments::DeleteTowCall()
 bool TfrmTowAssignments::StoreDroppedFiles(const QStringList &files)
 {
     if (gridMain->SelectedRows().size() != 1) {
-        Interaction().Inform(this, windowTitle(), QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
         return false;
     }
     StoreDroppedDocuments(this, files, QStringLiteral("ChargesInvoice,PaperFile"), StoreType);
@@ -858,7 +860,9 @@ bool TfrmTowAssignments::StoreDroppedFiles(const QStringList &files)
 
 void TfrmTowAssignments::EmailDocsAsPdf()
 {
-    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You Sure You Want To create E-Mail For Selected Tow Call With All Documents Combined?")))
+    if (!Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are You Sure You Want To create E-Mail For Selected Tow Call With All Documents Combined?")))
         return;
     const qint64 id = rowId(adsMaster);
     QString pdf;
@@ -885,9 +889,10 @@ void TfrmTowAssignments::EmailDocsAsPdf()
                    .trimmed()
              : QString();
     const QString subject = QStringLiteral("Documents for Tow Call # %1 ...").arg(id);
-    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
-                     .arg(1)
-                     .arg(QFileInfo(pdf).absolutePath())))
+    if (!Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
+                                    .arg(1)
+                                    .arg(QFileInfo(pdf).absolutePath())))
         return;
     // The PDF goes as an attachment through the mail program's own path; a mail program that
     // cannot take it leaves the user the PDF to send by hand, and says why.
@@ -898,8 +903,9 @@ void TfrmTowAssignments::EmailDocsAsPdf()
     message.Attachments = {pdf};
     QString error;
     if (!SendMailMessage || !SendMailMessage(message, &error)) {
-        Interaction().Inform(this, windowTitle(), QStringLiteral("The mail could not be handed to a mail program: %1\r\nThe PDF opens instead.")
-                        .arg(error.isEmpty() ? QStringLiteral("none is set up") : error));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("The mail could not be handed to a mail program: %1\r\nThe PDF opens instead.")
+                                 .arg(error.isEmpty() ? QStringLiteral("none is set up") : error));
         Interaction().OpenFile(pdf);
     }
     gridMain->viewport()->update();

@@ -418,7 +418,8 @@ void TfrmBuyerOrganizations::AddCompany()
 
 bool TfrmBuyerOrganizations::DeleteCompany()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do You Really Want To DELETE This Buyer Company?")))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do You Really Want To DELETE This Buyer Company?")))
         return false;
     return DeleteRow();
 }

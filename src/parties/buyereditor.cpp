@@ -179,7 +179,8 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     connect(actSwitchToVendor, &QAction::triggered, this, &TfrmEditBuyer::actSwitchToVendorExecute);
     connect(actCompanyARCharges, &QAction::triggered, this, [this] {
         if (adsMaster->FieldByName(QStringLiteral("company_type_id"))->AsInteger() == TfrmEditBuyerOrgbox::kPublicBuyersType) {
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("You cannot work with Company A/R Charges for this PUBLIC BUYER!"));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("You cannot work with Company A/R Charges for this PUBLIC BUYER!"));
             return;
         }
         if (DataModule())
@@ -298,8 +299,10 @@ void TfrmEditBuyer::ToggleBidderFlag(const char *column)
 bool TfrmEditBuyer::DeleteBidder()
 {
     const qint64 id = CurrentBidderId();
-    if (id <= 0 || !DataModule()
-        || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do You Really Want To DELETE This Bidder \"%1\" ?").arg(bidderValue("name").toString())))
+    if (id <= 0 || !DataModule() ||
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Do You Really Want To DELETE This Bidder \"%1\" ?").arg(bidderValue("name").toString())))
         return false;
     // The server counts the purchases in every pool, finds or makes the holding company and
     // moves the bidder, all in one transaction.
@@ -328,8 +331,10 @@ QString TfrmEditBuyer::VBLoginFailureText(const QString &serverMessage)
 bool TfrmEditBuyer::CreateVBEntry()
 {
     const qint64 id = CurrentBidderId();
-    if (id <= 0 || !DataModule()
-        || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do You Really Want To Create VB LOGIN for Bidder \"%1\" ?").arg(bidderValue("name").toString())))
+    if (id <= 0 || !DataModule() ||
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Do You Really Want To Create VB LOGIN for Bidder \"%1\" ?").arg(bidderValue("name").toString())))
         return false;
     TAstaClientDataSet create(nullptr, DataModule()->DataConnection());
     create.SetStoredProcName(QStringLiteral("USP_BC_CREATE_FROM_ID_APPROVED"));
@@ -436,7 +441,8 @@ bool TfrmEditBuyer::CombineDrop(int row)
     gotoBidderRow(row);
     CombineKeepId = CurrentBidderId();
     bool combined = false;
-    if (CombineKeepId > 0 && Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You sure You Want TO COMBINE These two Bidders?")))
+    if (CombineKeepId > 0 &&
+        Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You sure You Want TO COMBINE These two Bidders?")))
         combined = CombineOrgboxes();
     CombineRemoveId = 0;
     CombineKeepId = 0;

@@ -280,8 +280,10 @@ bool TfrmEditBuyerOrgbox::confirmDuplicateName()
     const QString found = dm->GetSQLValue(QStringLiteral("select count(*) from pl_orgbox where company_id = :company_id and "
                                                          "type = :type and upper(name) = :name and id <> :id"),
                                           params);
-    return found.toLongLong() <= 0
-           || Interaction().AskYesNo(this, windowTitle(), QStringLiteral("There is a bidder with the same name!\r\nDo you still want to create the same bidder again?"));
+    return found.toLongLong() <= 0 ||
+        Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("There is a bidder with the same name!\r\nDo you still want to create the same bidder again?"));
 }
 
 void TfrmEditBuyerOrgbox::AfterFinishEdit()
@@ -353,7 +355,9 @@ void TfrmEditBuyerOrgbox::actCommentsExecute()
     const qint64 item = currentVBItem();
     if (item <= 0)
         return;
-    const std::optional<QString> text = Interaction().PromptLine(this, QStringLiteral("Comment"), QStringLiteral("Please enter you comment"), adsVBItems->FieldByName(QStringLiteral("approval_comments"))->AsString());
+    const std::optional<QString> text =
+        Interaction().PromptLine(this, QStringLiteral("Comment"), QStringLiteral("Please enter you comment"),
+                                 adsVBItems->FieldByName(QStringLiteral("approval_comments"))->AsString());
     if (!text)
         return;
     ParamList params;

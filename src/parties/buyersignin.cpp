@@ -445,7 +445,8 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
             if (actProcessBuyer->isEnabled())
                 actProcessBuyer->trigger();
         } else {
-            Interaction().Warn(this, QStringLiteral("Warning"), QStringLiteral("Can not checkout this buyer. This buyer is not checked in for this auction."));
+            Interaction().Warn(this, QStringLiteral("Warning"),
+                               QStringLiteral("Can not checkout this buyer. This buyer is not checked in for this auction."));
         }
         updateActions();
         return;
@@ -456,7 +457,8 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
     }
     if (m_statusColor == StatusWarning) {
         Beep();
-        if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("This Buyer has warnings!!! Do You want to Sign him In?"))) {
+        if (!Interaction().AskYesNo(this, windowTitle(),
+                                    QStringLiteral("This Buyer has warnings!!! Do You want to Sign him In?"))) {
             updateActions();
             return;
         }
@@ -649,7 +651,8 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
         guests.clear();
     }
     if (guests.isEmpty()) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The guest count of this bidder could not be written; no guest label is printed."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The guest count of this bidder could not be written; no guest label is printed."));
         rereadRegisterRow(buyer);
         return false;
     }
@@ -677,7 +680,10 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
             DebugLog(QStringLiteral("Guest count"), e.message());
         }
         if (undone != 1)
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The guest count of this bidder could not be taken back; it counts the guest of the label not printed."));
+            Interaction().Error(
+                this, QStringLiteral("Error"),
+                QStringLiteral(
+                    "The guest count of this bidder could not be taken back; it counts the guest of the label not printed."));
     }
     rereadRegisterRow(buyer);
     return printed;
@@ -795,7 +801,8 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
     const QUrl url = LicenseParserUrl ? LicenseParserUrl() : QUrl();
     if (url.isEmpty() || !dm() || !SendLicense)
         return;
-    const std::optional<QString> scan = Interaction().PromptLine(this, QStringLiteral("Filter Dialog"), QStringLiteral("Scan Driver License Barcode"), QString());
+    const std::optional<QString> scan =
+        Interaction().PromptLine(this, QStringLiteral("Filter Dialog"), QStringLiteral("Scan Driver License Barcode"), QString());
     if (!scan)
         return;
     if (scan->isEmpty()) {
@@ -810,18 +817,23 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
     std::optional<TLicenseReply> reply;
     LastLicenseReplyFile.clear();
     if (!answer.Failure.isEmpty()) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
     } else if (answer.Status != 200) {
-        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
     } else {
         // Each reply stays in the cache folder, where the office can look at what the parser said.
         const QByteArray body = LicenseReplyFolder ? KeepLicenseReply(LicenseReplyFolder(), answer.Body, &LastLicenseReplyFile)
                                                    : answer.Body;
         if (!(reply = ParseLicenseReply(body))) {
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
         } else if (reply->DriversLicense.trimmed().isEmpty()) {
             // No bidder can be found or made without the number: the scan is kept like an unread one.
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
             reply.reset();
         }
     }
@@ -862,5 +874,7 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         TField *field = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
         return field ? field->AsString() : QString();
     };
-    Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Bidder %1: %2 is created/found and registered for the auction").arg(shown("num"), shown("name")));
+    Interaction().Inform(
+        this, QStringLiteral("Information"),
+        QStringLiteral("Bidder %1: %2 is created/found and registered for the auction").arg(shown("num"), shown("name")));
 }

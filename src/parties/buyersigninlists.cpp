@@ -186,8 +186,8 @@ void TfrmBuyerSignIn::SearchBuyer(const QString &field)
         return;
     const QString start = SearchField == field ? SearchText : QString();
     SearchField = field;
-    const std::optional<QString> typed =
-        Interaction().PromptLine(this, QLatin1String(prompts.value(field).first), QLatin1String(prompts.value(field).second), start);
+    const std::optional<QString> typed = Interaction().PromptLine(this, QLatin1String(prompts.value(field).first),
+                                                                  QLatin1String(prompts.value(field).second), start);
     if (!typed)
         return;
     SearchText = typed->toUpper();

@@ -2,7 +2,6 @@
 
 #include "parties/vendorstab.h"
 
-
 // The "Dealers" tab window: the companies that both consign and buy vehicles. The Vendors tab
 // with the buyer side of the same companies: the buyer fee plans and the buyer payment window
 // of the company's latest bidder (the public-buyers company excepted).

@@ -181,7 +181,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     login->addWidget(gridUmbrella);
     pgTabs->addTab(tshLoginInfo, QStringLiteral("Login Info"));
     connect(btnCreateNew, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> name = Interaction().PromptLine(this, QStringLiteral("Create New"), QStringLiteral("Username")))
+        if (const std::optional<QString> name =
+                Interaction().PromptLine(this, QStringLiteral("Create New"), QStringLiteral("Username")))
             CreateLogin(*name);
     });
     connect(btnAddToExistingLogin, &QPushButton::clicked, this, &TfrmEditOrgbox::AddToExistingLogin);
@@ -525,7 +526,8 @@ void TfrmEditOrgbox::NewPhoto()
 
 void TfrmEditOrgbox::ErasePhoto()
 {
-    if (!DataModule() || EntityId() <= 0 || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this file?")))
+    if (!DataModule() || EntityId() <= 0 ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this file?")))
         return;
     if (!DataModule()->DeleteStoredFile(EntityId(), QStringLiteral("photo.jpg"), kPeopleStore))
         return;
@@ -555,7 +557,8 @@ void TfrmEditOrgbox::reopenBadges(std::optional<qint64> locate)
 void TfrmEditOrgbox::NewCard()
 {
     TdmMain *dm = DataModule();
-    if (dm && EntityId() > 0 && Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to create new badge?"))) {
+    if (dm && EntityId() > 0 &&
+        Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to create new badge?"))) {
         // One statement: the new badge is valid and the database voids the others with it.
         ParamList params;
         params.add(QStringLiteral("orgbox_id"), EntityId());
@@ -632,9 +635,11 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
 
 void TfrmEditOrgbox::PrintLater()
 {
-    if (adsMaster->isEditing() && adsMaster->Modified()
-        && !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
-                                   "want to continue?")))
+    if (adsMaster->isEditing() && adsMaster->Modified() &&
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
+                           "want to continue?")))
         return;
     if (!adsMaster->isEditing())
         adsMaster->Edit();
@@ -690,7 +695,8 @@ bool TfrmEditOrgbox::SaveLoginName()
         check.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
         check.ExecProc();
         if (check.ParamByName(QStringLiteral("IRESULT"))->AsInteger() == 0) {
-            Interaction().Warn(this, windowTitle(), QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
+            Interaction().Warn(this, windowTitle(),
+                               QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
             return false;
         }
         field->SetValue(name);
@@ -723,7 +729,8 @@ bool TfrmEditOrgbox::CreateLogin(const QString &loginName)
     try {
         create.ExecProc();
     } catch (const std::exception &error) {
-        Interaction().Warn(this, windowTitle(), QStringLiteral("The login could not be created: ") + QString::fromUtf8(error.what()));
+        Interaction().Warn(this, windowTitle(),
+                           QStringLiteral("The login could not be created: ") + QString::fromUtf8(error.what()));
         reopenLogin();
         return false;
     }
@@ -822,7 +829,9 @@ void TfrmEditOrgbox::SendLoginMail()
     const qint64 login = adsLoginInfo->FieldByName(QStringLiteral("id"))->AsInteger();
     if (m_oneTimePassword.isEmpty()) {
         // Only a new one-time password can be mailed: the stored one is a hash.
-        if (!dm || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("The login gets a new one-time password for this mail. Continue?")))
+        if (!dm ||
+            !Interaction().AskYesNo(this, windowTitle(),
+                                    QStringLiteral("The login gets a new one-time password for this mail. Continue?")))
             return;
         TAstaClientDataSet reset(nullptr, dm->DataConnection());
         reset.SetStoredProcName(QStringLiteral("PL_RESET_LOGIN_PASSWORD"));

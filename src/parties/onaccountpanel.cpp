@@ -230,7 +230,8 @@ bool TOnAccountPanel::ChangeCreditLimit()
     // holder keeps the limit it has until an amount is given.
     QString offered = current;
     for (;;) {
-        const std::optional<QString> typed = Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("Credit Limit"), offered);
+        const std::optional<QString> typed =
+            Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("Credit Limit"), offered);
         if (!typed || *typed == current)
             return false;
         QString why;

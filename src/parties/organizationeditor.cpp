@@ -445,7 +445,8 @@ void TfrmEditOrganization::btnStoreFileClick()
 {
     if (!DataModule() || CompanyId() <= 0)
         return;
-    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QStringLiteral("Store File"), QString(), QStringLiteral("*.*"));
+    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QStringLiteral("Store File"), QString(),
+                                                  QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     {
@@ -486,7 +487,8 @@ void TfrmEditOrganization::btnViewFileClick()
 void TfrmEditOrganization::btnEraseFileClick()
 {
     QListWidgetItem *item = lstDocuments->currentItem();
-    if (!item || !DataModule() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this file?")))
+    if (!item || !DataModule() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this file?")))
         return;
     DataModule()->DeleteStoredFile(CompanyId(), item->text(), StoreType);
     ListDocuments();
@@ -643,8 +645,8 @@ void TfrmEditVendorOrganization::AfterFinishEdit()
     const TField *model = dm && dm->qryPool->Active() && !dm->qryPool->IsEmpty()
                             ? dm->qryPool->FindField(QStringLiteral("vfp_model_vendor_id"))
                             : nullptr;
-    if (!storedNew || !model || model->AsInteger() <= 0
-        || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")))
+    if (!storedNew || !model || model->AsInteger() <= 0 ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")))
         return;
     TAstaClientDataSet copy(nullptr, dm->DataConnection());
     copy.SetStoredProcName(QStringLiteral("USP_PL_COPY_VFP_TO_ONE"));

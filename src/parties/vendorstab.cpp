@@ -468,7 +468,9 @@ void TfrmInsCompanies::actCombineVendorAgainExecute()
         Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
         return;
     }
-    if (Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to combine this Vendor with %1?").arg(LastCombinedVendorName)))
+    if (Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are you sure you want to combine this Vendor with %1?").arg(LastCombinedVendorName)))
         CombineVendors(LastCombinedVendorId);
 }
 
@@ -493,7 +495,8 @@ void TfrmInsCompanies::CombineIntoGroup(const QString &kind)
     const QString name = kind == QLatin1String("DEALERS")       ? QStringLiteral("Dealers")
                          : kind == QLatin1String("INDIVIDUALS") ? QStringLiteral("Individuals")
                                                                 : QStringLiteral("Non-Auto Individuals");
-    if (Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to add this Vendor into %1 group?").arg(name)))
+    if (Interaction().AskYesNo(this, windowTitle(),
+                               QStringLiteral("Are you sure you want to add this Vendor into %1 group?").arg(name)))
         CombineVendors(group);
 }
 
@@ -509,8 +512,10 @@ void TfrmInsCompanies::SetPoolVendor(const QString &kind)
     const QString what = groups.value(kind);
     // The second question spells the non-auto group as the users have always read it.
     const QString again = kind == QLatin1String("NONAUTO") ? QStringLiteral("Non-Auot Individual Group") : what;
-    if (what.isEmpty() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to set this Vendor as %1?").arg(what))
-        || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to set this Vendor as %1?").arg(again)))
+    if (what.isEmpty() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to set this Vendor as %1?").arg(what)) ||
+        !Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to set this Vendor as %1?").arg(again)))
         return;
     // The server decides whether this session may change the pool's settings.
     TAstaClientDataSet set(nullptr, adsMaster->Connection());

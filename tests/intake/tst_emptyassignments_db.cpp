@@ -186,8 +186,8 @@ private Q_SLOTS:
         QCOMPARE(user.titles.value(0), QStringLiteral("Dealer: Dealer More"));
         QCOMPARE(before, 1);
         QCOMPARE(after, 1 + made);
-        QCOMPARE(user.boxes(), made > 0 ? QStringList{QStringLiteral("Are You Sure You Want To Create 2 New Assignment(s)?")}
-                                         : QStringList());
+        QCOMPARE(user.boxes(),
+                 made > 0 ? QStringList{QStringLiteral("Are You Sure You Want To Create 2 New Assignment(s)?")} : QStringList());
     }
 
     void deletingKeepsFilledInRowsAndReportsThem()
@@ -212,7 +212,8 @@ private Q_SLOTS:
         QCOMPARE(listed.size(), 3);
         QCOMPARE(left, QStringList());
         QCOMPARE(user.boxes().value(0), QStringLiteral("Are You Sure You Want To Delete 3 Selected Assignment(s)?"));
-        QVERIFY2(user.boxes().value(1).endsWith(QStringLiteral("Stock # ") + listed.value(1)), qPrintable(user.boxes().join('|')));
+        QVERIFY2(user.boxes().value(1).endsWith(QStringLiteral("Stock # ") + listed.value(1)),
+                 qPrintable(user.boxes().join('|')));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(ctrl_num::text, ',') FROM quendrix.pl_inventory WHERE filing_id = %1")
                            .arg(office)).toString(),
                  listed.value(1));

@@ -443,7 +443,8 @@ private Q_SLOTS:
             QVERIFY(!outside);
             QVERIFY(combined);
             QCOMPARE(current, kurt);
-            QCOMPARE(ShownOf(user, {QStringLiteral("error")}), QStringList{QStringLiteral("You cannot combine Bidder with itself!!!")});
+            QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
+                     QStringList{QStringLiteral("You cannot combine Bidder with itself!!!")});
             QCOMPARE(ShownOf(user, {QStringLiteral("ask")}).size(), 2);
         }
         db = QSqlDatabase();

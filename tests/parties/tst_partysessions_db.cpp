@@ -255,8 +255,9 @@ private Q_SLOTS:
                 menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
         });
         // A limit that is no amount is refused, naming the field; nothing changes.
-        QCOMPARE(ShownOf(user, {QStringLiteral("error")}), (QStringList{QStringLiteral("The Comment must be filled in!!!"),
-                                      QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
+                 (QStringList{QStringLiteral("The Comment must be filled in!!!"),
+                              QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
         QCOMPARE(offered.value(1), QStringLiteral("abc"));
         QCOMPARE(offered.size(), 2);
         QCOMPARE(menu, (QStringList{QStringLiteral("Print Buyer Receipt"), QStringLiteral("-"), QStringLiteral("Change Credit Limit..."),
@@ -496,7 +497,8 @@ private Q_SLOTS:
                  qPrintable(errors.at(0)));
         QCOMPARE(errors.mid(1), (QStringList{QStringLiteral("VB Entry already exists!!! "),
                                              QStringLiteral("You cannot combine Bidder with itself!!!")}));
-        QCOMPARE(ShownOf(user, {QStringLiteral("inform")}), QStringList{QStringLiteral("VB Entry has been created and approved!!! ")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("inform")}),
+                 QStringList{QStringLiteral("VB Entry has been created and approved!!! ")});
         const auto row = [this](qint64 id) {
             return m_db->value(QStringLiteral("SELECT c.name || '/' || o.active || '/' || nvl(o.is_company_owner, 0) || '/' || "
                                               "nvl(o.on_account::text, '-') FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c "
@@ -761,9 +763,10 @@ private Q_SLOTS:
         // The scan with its quotes went as one JSON string.
         QCOMPARE(QJsonDocument::fromJson(sent.first()).object().value(QStringLiteral("BarcodeString")).toString(),
                  QStringLiteral("@ANSI \"636020\" DAQW123"));
-        QCOMPARE(ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}), (QStringList{QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity"),
-                                      QStringLiteral("Driver License Parsing Exception:\nConnection refused"),
-                                      QStringLiteral("Driver License Barcode string is empty")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}),
+                 (QStringList{QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity"),
+                              QStringLiteral("Driver License Parsing Exception:\nConnection refused"),
+                              QStringLiteral("Driver License Barcode string is empty")}));
         const QStringList infos = ShownOf(user, {QStringLiteral("inform")});
         QCOMPARE(infos.size(), 2);
         QCOMPARE(infos.first(), QStringLiteral("Bidder 55000: Walt Walker is created/found and registered for the auction"));

@@ -300,7 +300,8 @@ private Q_SLOTS:
         if (QTest::currentDataTag() == QLatin1String("200")) {
             QVERIFY2(errors().isEmpty(), qPrintable(errors().join(u'|')));
             QCOMPARE(infos().size(), 1);
-            QVERIFY2(infos().first().startsWith(QLatin1String("Bidder ")) && infos().first().endsWith(message), qPrintable(infos().first()));
+            QVERIFY2(infos().first().startsWith(QLatin1String("Bidder ")) && infos().first().endsWith(message),
+                     qPrintable(infos().first()));
             // The licence's values as the parser read them: the quotes kept, the zip's empty
             // plus-four dropped, the absent second address line empty.
             QCOMPARE(value(QStringLiteral("SELECT o.address1 || '|' || o.city || '|' || o.state || '|' || o.zip || '|' || "
@@ -326,7 +327,8 @@ private Q_SLOTS:
             QCOMPARE(seams.asked, QStringList());
             QCOMPARE(errors().size(), 1);
             if (dropped) // followed by the network's own words
-                QVERIFY2(errors().first().startsWith(message) && errors().first().size() > message.size(), qPrintable(errors().first()));
+                QVERIFY2(errors().first().startsWith(message) && errors().first().size() > message.size(),
+                         qPrintable(errors().first()));
             else
                 QCOMPARE(errors().first(), message);
             QCOMPARE(value(kept).toInt(), 1);

@@ -195,8 +195,9 @@ private Q_SLOTS:
         list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
         user.clear();
         list.SetPoolVendor(QStringLiteral("NONAUTO"));
-        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}), (QStringList{QStringLiteral("Do you really want to set this Vendor as Non-Auto Individual Group?"),
-                                         QStringLiteral("Are you sure you want to set this Vendor as Non-Auot Individual Group?")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
+                 (QStringList{QStringLiteral("Do you really want to set this Vendor as Non-Auto Individual Group?"),
+                              QStringLiteral("Are you sure you want to set this Vendor as Non-Auot Individual Group?")}));
     }
 
     // The Dealers tab lists the domain's companies that buy as well; its buyer payment opens
@@ -238,8 +239,9 @@ private Q_SLOTS:
             QCOMPARE(list.BuyerPayment(), id == busy);
         }
         QCOMPARE(seams.asked, QStringList{QStringLiteral("buyer desk %1").arg(latest)});
-        QCOMPARE(ShownOf(user, {QStringLiteral("error")}), (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                                      QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
+                 (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
+                              QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
     // The Vendors and Dealers toolbars carry the scan drop-down and the short-captioned buttons;
@@ -378,7 +380,8 @@ private Q_SLOTS:
         const qint64 id = editor.Key.toLongLong();
         QCOMPARE(m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_company WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("Harbor Mutual"));
-        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}), QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
+                 QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = NULL WHERE id = %1").arg(m_pool)));
         QCOMPARE(firstLocationDefault.toInt(), 1);
         QCOMPARE(firstLocationCity.toString(), QStringLiteral("Clearwater"));
@@ -1007,7 +1010,8 @@ private Q_SLOTS:
             editor.btnCancel->click();
         }, watcher);
         QCOMPARE(user.told(), QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
-        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}), QStringList{QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
+                 QStringList{QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")});
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), qint64(1));
     }
