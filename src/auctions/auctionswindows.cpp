@@ -222,6 +222,7 @@ TfrmBuildSaleLines *TfrmAuctions::SaleLines()
 
 void RegisterAuctionsWindows(TFrameRegistry &registry)
 {
+    ProvideAuctionsContract(registry);
     registry.AddTabWindow<TfrmDovrel>("TfrmDovrel");
     registry.AddTabWindow<TfrmAuctions>("TfrmAuctions");
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {

@@ -44,3 +44,5 @@ private:
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.
 void RegisterAuctionsWindows(TFrameRegistry &registry);
+// Provides this subsystem's contract (TAuctionsContract); part of the registration.
+void ProvideAuctionsContract(TFrameRegistry &registry);

@@ -13,7 +13,7 @@
 #include "intake/edittowcall.h"
 #include "intake/intakeseams.h"
 #include "intake/towdeskseams.h"
-#include "intake/vendorfees.h"
+#include "frame/datamodule/vendorfees.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>

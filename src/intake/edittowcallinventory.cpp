@@ -15,7 +15,7 @@
 #include "intake/intakeseams.h"
 #include "intake/towcalls.h"
 #include "intake/towdeskseams.h"
-#include "intake/vendorfees.h"
+#include "frame/datamodule/vendorfees.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/interaction/interaction.h"
 

@@ -52,6 +52,7 @@ bool RunAcceptAssignment(TdmMain *dataModule, QWidget *window, qint64 inventoryI
 
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {
+    ProvideIntakeContract(registry);
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
     registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");

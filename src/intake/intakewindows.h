@@ -10,6 +10,8 @@ class QWidget;
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.
 void RegisterIntakeWindows(TFrameRegistry &registry);
+// Provides this subsystem's contract (TIntakeContract); part of the registration.
+void ProvideIntakeContract(TFrameRegistry &registry);
 
 // The new assignment wizard (whole-car pools take the four-step twin), one of a kind for the run
 // beside the window: the new vehicle's id after OK, else 0.

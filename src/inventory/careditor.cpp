@@ -1,11 +1,12 @@
 #include "inventory/careditor.h"
 
+#include "contracts/auctions.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "inventory/editcarqa.h"
 #include "inventory/photosdaemon.h"
 #include "inventory/readcheckinbarcode.h"
 #include "inventory/readtitlebarcode.h"
-#include "auctions/auctionservices.h"
 
 #include <QPointer>
 
@@ -58,7 +59,7 @@ void OpenCheckInReader(TdmMain &dataModule, const QString &mode)
     TfrmReadCheckInBarcode *reader = single(g_checkInReader, dataModule);
     if (!reader->AssignToAuction) {
         reader->AssignToAuction = [reader](qint64 inventoryId, const QDate &date) {
-            return AssignToAuctionByLayout(*reader->DataModule(), inventoryId, date, reader);
+            return TSeam<TAuctionsContract>::Get().AssignBySaleLineLayout({*reader->DataModule(), reader}, inventoryId, date);
         };
     }
     reader->Execute(mode, false);

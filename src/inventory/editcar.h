@@ -29,7 +29,6 @@ class TDBEdit;
 class TDBLookupCombo;
 class TDBGrid;
 class TDBMemo;
-class TfrmAdjusterVendorSelect;
 class TPDFMenuItem;
 class TRadioGroup;
 class QLineEdit;
@@ -248,8 +247,6 @@ public:
     QString GetDamageDescription();
     void FillBuybackProgramLists();
     void AnnouncementClick(QAction *item);
-    // The representative picker of the intake windows ("Rep?"); made at its first use.
-    TfrmAdjusterVendorSelect *RepresentativePicker();
     // Opens addresses (the representative's mail) through the desktop; tests put in their own.
     std::function<bool(const QUrl &url)> OpenUrl;
 
@@ -468,7 +465,6 @@ private:
     QSet<QObject *> m_focusWatched;
     bool m_finishingOk = false;
     bool m_cancelEnabledByLoad = false;
-    TfrmAdjusterVendorSelect *m_picker = nullptr;
     QStringList m_qualifiedItems;
     QString m_buybackQualified;
     bool m_insuredChanged = false;

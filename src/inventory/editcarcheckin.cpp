@@ -1,5 +1,7 @@
 #include "inventory/editcarcheckin.h"
 
+#include "contracts/intake.h"
+#include "frame/bases/editorfields.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
@@ -18,8 +20,6 @@
 #include "inventory/editcrdata.h"
 #include "inventory/photorules.h"
 #include "inventory/virtualkeyboard.h"
-#include "intake/intakeeditor.h"
-#include "intake/intakeservices.h"
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>
@@ -667,18 +667,19 @@ void TfrmEditCarCheckIn::AdjusterChosen()
 void TfrmEditCarCheckIn::actFindAdjusterExecute()
 {
     TdmMain *dm = DataModule();
-    TfrmAdjusterVendorSelect picker(dm, this);
-    picker.SelectedRepresentativeId = number("ADJUSTER_ID");
-    if (picker.PickRepresentative(dm->Session.VendorDomainId) != 1)
+    if (!dm)
         return;
-    const auto orZero = [](qint64 id) { return id > 0 ? id : 0; };
+    const std::optional<TRepresentativeChoice> choice =
+        TSeam<TIntakeContract>::Get().PickRepresentative({*dm, this}, number("ADJUSTER_ID"), false);
+    if (!choice)
+        return;
     adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->SetValue(orZero(picker.SelectedRepresentativeId));
-    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(orZero(picker.SelectedOfficeId));
-    LastVendorId = orZero(picker.SelectedVendorId);
+    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->SetValue(choice->RepresentativeId);
+    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(choice->OfficeId);
+    LastVendorId = choice->VendorId;
     cmbVendor->setCurrentIndex(cmbVendor->findData(LastVendorId));
     openLookup(adsAdjuster, QStringLiteral("vendor_id"), LastVendorId);
-    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), orZero(picker.SelectedRepresentativeId));
+    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), choice->RepresentativeId);
 }
 
 void TfrmEditCarCheckIn::AddAnnouncement(const QString &value)

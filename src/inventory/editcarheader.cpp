@@ -3,6 +3,7 @@
 #include "inventory/editcar.h"
 
 #include "common/zexception.h"
+#include "contracts/intake.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
@@ -12,8 +13,8 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "intake/intakeservices.h"
 #include "inventory/carheaderrules.h"
 #include "inventory/editcarparts.h"
 #include "frame/interaction/interaction.h"
@@ -709,25 +710,19 @@ void TfrmEditCar::adsFilingEntityAfterScroll()
         reloadFeePlans(office);
 }
 
-TfrmAdjusterVendorSelect *TfrmEditCar::RepresentativePicker()
-{
-    if (!m_picker)
-        m_picker = new TfrmAdjusterVendorSelect(DataModule(), this);
-    return m_picker;
-}
-
 void TfrmEditCar::btnRepresentativeClick()
 {
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    TfrmAdjusterVendorSelect *picker = RepresentativePicker();
-    picker->SelectedRepresentativeId = number(adsMaster, "ADJUSTER_ID");
-    if (picker->PickRepresentative(dm->Session.VendorDomainId) != ModalResult::Ok)
+    // The editor keeps one picker and its rows for its life.
+    const std::optional<TRepresentativeChoice> choice =
+        TSeam<TIntakeContract>::Get().PickRepresentative({*dm, this}, number(adsMaster, "ADJUSTER_ID"), true);
+    if (!choice)
         return;
-    const qint64 vendor = std::max<qint64>(picker->SelectedVendorId, 0);
-    const qint64 representative = std::max<qint64>(picker->SelectedRepresentativeId, 0);
-    const qint64 office = std::max<qint64>(picker->SelectedOfficeId, 0);
+    const qint64 vendor = choice->VendorId;
+    const qint64 representative = choice->RepresentativeId;
+    const qint64 office = choice->OfficeId;
     try {
         openLookup(adsVendor, QStringLiteral("vendor_domain_id"), dm->Session.VendorDomainId, true);
         showVendor(vendor);

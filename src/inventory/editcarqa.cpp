@@ -9,12 +9,11 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/vendorfees.h"
+#include "contracts/intake.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
-#include "intake/edittowcall.h"
-#include "intake/intakeservices.h"
-#include "intake/vendorfees.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/damagephrases.h"
@@ -271,8 +270,8 @@ void TfrmEditCarAssignment::buildTowCallPage()
             OpenTowCallPage();
     });
     connect(btnOpenTowCall, &QPushButton::clicked, this, [this] {
-        TfrmEditTowCall editor(DataModule(), this);
-        editor.Execute(fieldNumber(adsTowCall, "TOW_CALL_ID"), false);
+        if (TdmMain *dm = DataModule())
+            TSeam<TIntakeContract>::Get().EditTowCall({*dm, this}, fieldNumber(adsTowCall, "TOW_CALL_ID"));
         RefreshDataSet(adsTowCall);
     });
     connect(btnStorageInvoice, &QPushButton::clicked, this,

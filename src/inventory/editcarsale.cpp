@@ -2,9 +2,8 @@
 // place on a future sale line), Buyer (the sale result, the buyer and the buyer fees) and QSale.
 #include "inventory/editcar.h"
 
-#include "auctions/auctionservices.h"
-#include "auctions/carauctions.h"
 #include "contracts/accounting.h"
+#include "contracts/auctions.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/controls/dblookupdialog.h"
@@ -443,9 +442,13 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
     QAction *withRun = popFutureAuctions->addAction(QStringLiteral("Assign to Sale with Run #..."));
     withRun->setObjectName(QStringLiteral("itmAssignToSaleWithRunNumber"));
     connect(withRun, &QAction::triggered, this, [this] {
-        TfrmBidFor bidFor(DataModule(), this);
-        if (bidFor.AssignToAuction(number(adsMaster, "ID"), 0, 0, 0) == 1)
-            assignToSale(int(bidFor.AuctionId), int(bidFor.SaleLineId), QString(), bidFor.RunNumber);
+        TdmMain *dm = DataModule();
+        if (!dm)
+            return;
+        const std::optional<TSaleLineChoice> line =
+            TSeam<TAuctionsContract>::Get().ChooseSaleLine({*dm, this}, number(adsMaster, "ID"), 0, 0);
+        if (line)
+            assignToSale(int(line->AuctionId), int(line->SaleLineId), QString(), line->RunNumber);
     });
     popFutureAuctions->addSeparator();
     const qint64 vehicleAuction = number(adsMaster, "AUCTION_ID");
@@ -610,8 +613,8 @@ void TfrmEditCar::actVendorChargesExecute()
 
 void TfrmEditCar::actCarAuctionsExecute()
 {
-    TfrmCarAuctions auctions(DataModule(), this);
-    auctions.Execute(int(number(adsMaster, "ID")));
+    if (TdmMain *dm = DataModule())
+        TSeam<TAuctionsContract>::Get().CarAuctions({*dm, this}, number(adsMaster, "ID"));
 }
 
 void TfrmEditCar::actQSaleCarExecute()

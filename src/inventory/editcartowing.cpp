@@ -11,10 +11,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
+#include "contracts/intake.h"
 #include "frame/services/mapslinks.h"
 #include "frame/ucl/ucl.h"
-#include "intake/intakeservices.h"
-#include "intake/pickupschedule.h"
 #include "inventory/editcarparts.h"
 #include "inventory/poolsettings.h"
 #include "common/sqlparams.h"
@@ -180,22 +180,22 @@ void TfrmEditCar::buildLocationPage()
     connect(cmbRoute, &QComboBox::activated, this, [this] { cmbRoutesCloseUp(cmbRoute); });
 
     PickFromAddressBook = [this] {
-        TfrmAddressBook book(DataModule(), this);
-        if (book.PickAddress(DataModule()->Session.PoolId) != 1)
+        const std::optional<TAddressBookEntry> book = TSeam<TIntakeContract>::Get().PickAddress({*DataModule(), this});
+        if (!book)
             return false;
         editMaster();
-        setMaster("BUSINESS_LOCATION", book.GetBusinessLocation());
+        setMaster("BUSINESS_LOCATION", book->BusinessLocation);
         const std::pair<const char *, QString> first[] = {
-            {"LOCATION_NAME", book.GetName()}, {"LOCATION_CONTACT", book.GetContact()}, {"LOCATION_ADDRESS", book.GetAddress()},
-            {"LOCATION_CITY", book.GetCity()}, {"LOCATION_STATE", book.GetState()},     {"LOCATION_ZIP", book.GetZip()},
-            {"LOCATION_COUNTY", book.GetCounty()}};
+            {"LOCATION_NAME", book->Name}, {"LOCATION_CONTACT", book->Contact}, {"LOCATION_ADDRESS", book->Address},
+            {"LOCATION_CITY", book->City}, {"LOCATION_STATE", book->State},     {"LOCATION_ZIP", book->Zip},
+            {"LOCATION_COUNTY", book->County}};
         for (const auto &[field, value] : first)
             setMaster(field, textValue(value));
         ApplyRouteForCounty();
-        const std::pair<const char *, QString> then[] = {{"PHONE_BUSINESS", book.GetPhoneBusiness()},
-                                                         {"PHONE_HOME", book.GetPhoneHome()},
-                                                         {"LOCATION_DIRECTIONS", book.GetDirections()},
-                                                         {"LOCATION_XSTREETS", book.GetXStreets()}};
+        const std::pair<const char *, QString> then[] = {{"PHONE_BUSINESS", book->PhoneBusiness},
+                                                         {"PHONE_HOME", book->PhoneHome},
+                                                         {"LOCATION_DIRECTIONS", book->Directions},
+                                                         {"LOCATION_XSTREETS", book->XStreets}};
         for (const auto &[field, value] : then)
             setMaster(field, textValue(value));
         return true;
@@ -733,12 +733,14 @@ void TfrmEditCar::actSetPickupTimeSimpleExecute()
 
 void TfrmEditCar::actSetPickupTimeExecute()
 {
-    TfrmPickupSchedule schedule(DataModule(), this);
-    QDate date = adsMaster->FieldByName(QStringLiteral("SCHED_PICKUP_DATE"))->Value().toDate();
-    int start = 0, end = 0;
-    if (schedule.FindPickupTime(int(number(adsMaster, "LOCATION_ID")), date, start, end) != 1)
+    TdmMain *dm = DataModule();
+    if (!dm)
         return;
-    setMaster("SCHED_PICKUP_DATE", QDateTime(date, QTime(0, 0)));
-    setMaster("SCHED_PICKUP_START_TIME", start);
-    setMaster("SCHED_PICKUP_END_TIME", end);
+    const std::optional<TPickupTime> time = TSeam<TIntakeContract>::Get().FindPickupTime(
+        {*dm, this}, int(number(adsMaster, "LOCATION_ID")), adsMaster->FieldByName(QStringLiteral("SCHED_PICKUP_DATE"))->Value().toDate());
+    if (!time)
+        return;
+    setMaster("SCHED_PICKUP_DATE", QDateTime(time->Date, QTime(0, 0)));
+    setMaster("SCHED_PICKUP_START_TIME", time->Start);
+    setMaster("SCHED_PICKUP_END_TIME", time->End);
 }

@@ -1,5 +1,6 @@
 #include "parties/vendorstab.h"
 #include "contracts/accounting.h"
+#include "contracts/intake.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 
@@ -19,7 +20,6 @@
 #include "frame/services/scanning.h"
 #include "inventory/commentmanager.h"
 #include "inventory/companycomments.h"
-#include "intake/intakeservices.h"
 #include "inventory/docmanager.h"
 #include "parties/diagram.h"
 #include "parties/listbuttons.h"
@@ -187,7 +187,10 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Menu(QStringLiteral("Scan")),
         TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Always, [this] { ShowVendorFeePlans(this, Dm()); }),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
-                    [this] { TfrmEditTFP(Dm(), this).Execute(int(currentVendor())); })
+                    [this] {
+                        if (TdmMain *dm = Dm())
+                            TSeam<TIntakeContract>::Get().TowingFeePlans({*dm, this}, currentVendor());
+                    })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom,
                     [this] { TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor())); })

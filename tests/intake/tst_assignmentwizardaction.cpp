@@ -8,6 +8,7 @@
 #include "frame/bases/childcardata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -95,11 +96,12 @@ private Q_SLOTS:
         auto *action = vehicles.findChild<QAction *>(item);
         QVERIFY(action);
         VehicleListWindowsRecorder windows;
-        windows.wizardId = windows.newAssignmentId = 112;
+        IntakeRecorder intake;
+        intake.wizardId = windows.newAssignmentId = 112;
         QVERIFY(action->isEnabled());
         action->trigger();
-        QCOMPARE(windows.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
-                                                                                         : QStringLiteral("add new")});
+        QCOMPARE(intake.asked + windows.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
+                                                                                                        : QStringLiteral("add new")});
         QCOMPARE(vehicles.CurrentKey().toLongLong(), selected);
     }
 
@@ -139,7 +141,7 @@ private Q_SLOTS:
             reply.Label = count;
             return true;
         };
-        VehicleListWindowsRecorder windows;
+        IntakeRecorder windows;
         ModalWatcher watcher{QMessageBox::StandardButton(answer)};
         auto *action = vehicles.findChild<QAction *>(QStringLiteral("actCreateEmptyAssignments"));
         QVERIFY(action);
@@ -170,9 +172,9 @@ private Q_SLOTS:
         for (int row = 0; row < 3; ++row)
             vehicles.gridMain->selectionModel()->select(vehicles.gridMain->model()->index(row, 0),
                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        VehicleListWindowsRecorder windows;
-        windows.onAccept = [](qint64 id) {
-            if (id == 12)
+        IntakeRecorder windows;
+        windows.whileAsked = [](const QString &request) {
+            if (request == QLatin1String("accept 12"))
                 throw EDatabaseError(QStringLiteral("Vehicle 12 is being edited elsewhere"));
         };
         const auto listReads = [&dm] {

@@ -21,7 +21,9 @@
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/careditorseams.h"
+#include "frame/tabs/frameregistry.h"
 #include "intake/intakeservices.h"
+#include "intake/intakewindows.h"
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
 #include "inventory/locate.h"
@@ -1565,7 +1567,9 @@ private Q_SLOTS:
         }
 
         // The vendor's look-up list clears the assignment as the combo does; "Rep?" brings back the
-        // first vendor's representative and office.
+        // first vendor's representative and office, through the intake subsystem's own picker.
+        TFrameRegistry intake;
+        ProvideIntakeContract(intake);
         TfrmEditCarAssignment again(m_dm.get());
         ModalWatcher pick(QMessageBox::Ok);
         bool picked = false;

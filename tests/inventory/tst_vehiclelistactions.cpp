@@ -4,6 +4,7 @@
 // and message, the network sale's refusals, actions whose window is not bound, the vendor's and
 // buyer's company accounts, and what a scan action hands the scanner.
 #include "accountingrecorder.h"
+#include "auctionsrecorder.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
@@ -111,36 +112,6 @@ private:
     TSeamScope<TVehicleViewers> m_scope{*this};
 };
 
-// The stand-in windows: each dialog records how it was opened and answers what the test set;
-// they stand in for the auctions subsystem's while the test holds them.
-class StandIns final : public TVehicleSaleWindows
-{
-public:
-    QStringList opened;
-    std::optional<List::TSaleLineChoice> saleLine;
-    std::optional<List::TBidChoice> bid;
-    int networkSales = 0;
-
-    std::optional<TSaleLineChoice> ChooseSaleLine(List &, qint64 id, qint64 auction, qint64 line) override
-    {
-        opened << QStringLiteral("line %1 %2/%3").arg(id).arg(auction).arg(line);
-        return saleLine;
-    }
-    std::optional<TBidChoice> ChooseBid(List &, qint64 id, bool byNumber, qint64 bidder) override
-    {
-        opened << QStringLiteral("%1 %2 %3").arg(byNumber ? QStringLiteral("num") : QStringLiteral("name")).arg(id).arg(bidder);
-        return bid;
-    }
-    bool SellAsNetworkVehicle(List &, qint64) override { return ++networkSales > 0; }
-    void CarAuctions(List &, qint64 id) override { opened << QStringLiteral("auctions %1").arg(id); }
-    void ReviewAuction(List &, int pool) override { opened << QStringLiteral("review %1").arg(pool); }
-    void RunNumberReservation(List &, int pool) override { opened << QStringLiteral("reservations %1").arg(pool); }
-    void NetworkCarsPayment(List &, int pool) override { opened << QStringLiteral("network payments %1").arg(pool); }
-
-private:
-    TSeamScope<TVehicleSaleWindows> m_scope{*this};
-};
-
 } // namespace
 
 class TestVehicleListActions : public QObject
@@ -162,7 +133,7 @@ private Q_SLOTS:
     {
         QFETCH(int, runNumber);
         QFETCH(QStringList, asked);
-        StandIns standIns;
+        AuctionsRecorder standIns;
         standIns.saleLine = List::TSaleLineChoice{801, 811, QStringLiteral("12/20/2026 - Lane A"), runNumber};
         ListDm dm;
         prepare(dm);
@@ -175,7 +146,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         list.actAssignToAuction->trigger();
         // The dialog opens for the current row, the last one selected.
-        QCOMPARE(standIns.opened, QStringList{QStringLiteral("line 23 0/0")});
+        QCOMPARE(standIns.asked, QStringList{QStringLiteral("line 23 0/0")});
         QCOMPARE(calls(dm, QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), QStringLiteral("irun_number")), asked);
         QCOMPARE(calls(dm, QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), QStringLiteral("iinventory_id")),
                  (QStringList{QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23")}));
@@ -186,7 +157,7 @@ private Q_SLOTS:
 
     void lastSaleLineIsRememberedButNotByThePastVariant()
     {
-        StandIns standIns;
+        AuctionsRecorder standIns;
         ListDm dm;
         prepare(dm);
         TfrmActive list;
@@ -208,14 +179,14 @@ private Q_SLOTS:
         standIns.saleLine = List::TSaleLineChoice{700, 701, QStringLiteral("11/01/2026 - Lane Z"), 0};
         list.actAssignToPastAuction->trigger();
         list.actAssignToLastAuction->trigger();
-        QCOMPARE(standIns.opened, (QStringList{QStringLiteral("line 21 0/0"), QStringLiteral("line 21 0/0"),
+        QCOMPARE(standIns.asked, (QStringList{QStringLiteral("line 21 0/0"), QStringLiteral("line 21 0/0"),
                                                QStringLiteral("line 21 -1/-1"), QStringLiteral("line 21 801/811")}));
         QCOMPARE(list.actAssignToLastAuction->text(), QStringLiteral("Assign To Auction 11/01/2026 - Lane Z..."));
     }
 
     void lastBidderReopensTheDialogOfItsMode()
     {
-        StandIns standIns;
+        AuctionsRecorder standIns;
         ListDm dm;
         prepare(dm);
         ParamList answer;
@@ -248,7 +219,7 @@ private Q_SLOTS:
         list.actBidFor->trigger();
         list.actBidForLast->trigger();
         // A cancelled bid by name does not change the mode of the last one.
-        QCOMPARE(standIns.opened, (QStringList{QStringLiteral("num 21 0"), QStringLiteral("num 21 41"), QStringLiteral("name 21 0"),
+        QCOMPARE(standIns.asked, (QStringList{QStringLiteral("num 21 0"), QStringLiteral("num 21 41"), QStringLiteral("name 21 0"),
                                                QStringLiteral("num 21 41")}));
         // Bidding is for one vehicle at a time.
         selectRows(list, {0, 1});
@@ -274,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, network);
         QFETCH(QString, saleDate);
         QFETCH(QString, message);
-        StandIns standIns;
+        AuctionsRecorder standIns;
         ListDm dm;
         prepare(dm);
         const auto one = [](const QString &value) { return value.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{value}}; };
@@ -287,12 +258,12 @@ private Q_SLOTS:
         ModalWatcher watcher;
         list.actSellAsNetworkVehicle->trigger();
         QCOMPARE(watcher.texts, message.isEmpty() ? QStringList{} : QStringList{message});
-        QCOMPARE(standIns.networkSales, message.isEmpty() ? 1 : 0);
+        QCOMPARE(standIns.asked.filter(QStringLiteral("network sale ")).size(), message.isEmpty() ? 1 : 0);
     }
 
     void buyerPaymentsNeedTheVehiclesBuyer()
     {
-        StandIns standIns;
+        AuctionsRecorder standIns;
         AccountingRecorder accounting;
         for (const QVariant &buyer : {QVariant(), QVariant(qint64(41))}) {
             ListDm dm;
@@ -305,7 +276,7 @@ private Q_SLOTS:
             list.actBuyerPayment->trigger();
         }
         QCOMPARE(accounting.asked, QStringList{QStringLiteral("buyer desk 41")});
-        QVERIFY(standIns.opened.isEmpty());
+        QVERIFY(standIns.asked.isEmpty());
     }
 
     void companyAccountsOpenForTheVehiclesVendorAndBuyer_data()
@@ -464,7 +435,7 @@ private Q_SLOTS:
     // selected; the vehicle's auctions only for one vehicle.
     void auctionWindowsOpenForTheVehicleOrThePool()
     {
-        StandIns standIns;
+        AuctionsRecorder standIns;
         ListDm dm;
         prepare(dm);
         TfrmActive list;
@@ -477,7 +448,7 @@ private Q_SLOTS:
             QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
             action->trigger();
         }
-        QCOMPARE(standIns.opened, (QStringList{QStringLiteral("auctions %1").arg(key), QStringLiteral("review %1").arg(pool),
+        QCOMPARE(standIns.asked, (QStringList{QStringLiteral("auctions %1").arg(key), QStringLiteral("review %1").arg(pool),
                                                QStringLiteral("reservations %1").arg(pool),
                                                QStringLiteral("network payments %1").arg(pool)}));
         selectRows(list, {0, 1});

@@ -10,7 +10,9 @@
 #include "reports/catalog/exportmenu.h"
 #include "reports/exports/partnerfiles.h"
 #include "reports/reportswindows.h"
+#include "scriptedinteraction.h"
 #include "windowshot.h"
+
 
 #include <QAction>
 #include <QFileInfo>
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<TfrmReports> m_window;
     std::function<void(TVendorDateSelection &)> m_answer;
     QString m_chosenFile;
+    std::unique_ptr<ScriptedInteraction> m_user;
     bool m_askedAuction = false; // the last entry's dialog offered the choice of the auction
 
     QString saleDay() const
@@ -138,11 +141,19 @@ private Q_SLOTS:
             selection = answer;
             return 1;
         };
-        TReportRunner &runner = m_window->Runner();
-        runner.ChooseSaveFile = [this](const QString &, const QString &) { return m_chosenFile; };
-        runner.AskYesNo = [](const QString &) { return false; };
-        runner.ShowError = [this](const QString &text) { m_server->errors << text; };
-        runner.ShowInformation = [this](const QString &text) { m_server->errors << text; };
+        // The user saves the exports to the test's file, opens none of them, and every box is
+        // the server's error list's.
+        m_user = std::make_unique<ScriptedInteraction>();
+        m_user->answer(QStringLiteral("Do You Want To Open"), false);
+        m_user->answerWith(QString(), [this]() -> QVariant {
+            if (!m_user->asked.last().startsWith(QLatin1String("save file")))
+                QTest::qFail(qPrintable(u"unscripted: " + m_user->asked.last()), __FILE__, __LINE__);
+            return m_chosenFile.isEmpty() ? QVariant() : QVariant(m_chosenFile);
+        });
+        m_user->whileAsked = [this](const QString &line) {
+            if (line.startsWith(QLatin1String("inform")) || line.startsWith(QLatin1String("error")))
+                m_server->errors << m_user->texts.last();
+        };
         QVERIFY(m_window->LoadCatalog());
         // Shown as at the program's start: showing clears the preview.
         m_window->resize(1200, 800);
@@ -267,18 +278,20 @@ private Q_SLOTS:
             return 1;
         };
         QTemporaryDir dir;
-        TPartnerFiles &files = m_window->Exports().PartnerFiles();
         int saved = 0;
-        files.ChooseSaveFile = [&](const QString &proposal, const QString &) {
-            return dir.filePath(QString::number(++saved) + u'-' + proposal);
-        };
         QStringList questions;
-        files.AskYesNo = [&](const QString &text) {
-            questions << text;
-            return !text.startsWith(QStringLiteral("Do You Want To Open"));
+        ScriptedInteraction user;
+        user.answerWith(QStringLiteral("Do You Want"), [&] {
+            questions << user.texts.last();
+            return !questions.last().startsWith(QStringLiteral("Do You Want To Open"));
+        });
+        user.answerWith(QString(), [&] {
+            return QVariant(dir.filePath(QString::number(++saved) + u'-' + QFileInfo(user.proposed.last().section(u'|', 0, 0)).fileName()));
+        });
+        user.whileAsked = [&](const QString &line) {
+            if (line.startsWith(QLatin1String("inform")) || line.startsWith(QLatin1String("error")))
+                m_server->errors << user.texts.last();
         };
-        files.ShowError = [this](const QString &text) { m_server->errors << text; };
-        files.ShowInformation = [this](const QString &text) { m_server->errors << text; };
         for (const char *name : {"ECarfax1", "EmailDatatoASPA1", "FTPDatatoNICB1", "FTPSalvageDatatoISO1", "NationWideData1",
                                  "ElectronicWholesaleReport1"})
             m_window->FindItem(QLatin1String(name))->trigger();

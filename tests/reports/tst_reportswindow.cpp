@@ -16,6 +16,7 @@
 #include "reports/catalog/exportmenu.h"
 #include "reports/exports/partnerfiles.h"
 #include "reports/reportswindows.h"
+#include "scriptedinteraction.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "windowshot.h"
@@ -327,7 +328,7 @@ private:
     QList<bool> answers;
     QString chosenFile;
     QList<TMailMessage> mails;
-    QStringList openedFiles;
+    std::unique_ptr<ScriptedInteraction> user;
 
     // Sets the partner files' outside parts to the test's; the time stands still.
     void scriptPartnerFiles()
@@ -347,22 +348,11 @@ private:
             return promptAnswer;
         };
         TPartnerFiles &files = window->Exports().PartnerFiles();
-        files.ChooseSaveFile = [this](const QString &name, const QString &extension) {
-            saveDialogs << name + u'|' + extension;
-            return chosenFile;
-        };
-        files.ShowInformation = [this](const QString &text) { boxes << text; };
-        files.ShowError = [this](const QString &text) { boxes << text; };
-        files.AskYesNo = [this](const QString &text) {
-            questions << text;
-            return answers.isEmpty() ? false : answers.takeFirst();
-        };
-        files.OpenFile = [this](const QString &path) { openedFiles << path; };
         files.SendMail = [this](const TMailMessage &message, QString *) {
             mails << message;
             return true;
         };
-        files.Now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); };
+        user->now = QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7));
     }
 
     QStringList logged() const
@@ -414,7 +404,6 @@ private Q_SLOTS:
         answers.clear();
         chosenFile.clear();
         mails.clear();
-        openedFiles.clear();
         dialogAnswer = 1;
         answerWith = [](TVendorDateSelection &s) {
             s.StartDate = QStringLiteral("14-DEC-2026");
@@ -429,17 +418,30 @@ private Q_SLOTS:
                 answerWith(selection);
             return dialogAnswer;
         };
-        TReportRunner &runner = window->Runner();
-        runner.ChooseSaveFile = [this](const QString &name, const QString &) {
-            saveDialogs << name;
-            return QString();
+        // The user: the exports' boxes join the host's, their questions take the test's answers
+        // and their save dialogs the test's file.
+        user = std::make_unique<ScriptedInteraction>();
+        user->answerWith(QStringLiteral("Do You Want"), [this] { return answers.isEmpty() ? false : answers.takeFirst(); });
+        user->answerWith(QString(), [this]() -> QVariant {
+            if (!user->asked.last().startsWith(QLatin1String("save file")))
+                QTest::qFail(qPrintable(u"unscripted: " + user->asked.last()), __FILE__, __LINE__);
+            return chosenFile.isEmpty() ? QVariant() : QVariant(chosenFile);
+        });
+        user->whileAsked = [this](const QString &line) {
+            const QString &text = user->texts.last();
+            if (line.startsWith(QLatin1String("inform")) || line.startsWith(QLatin1String("error")))
+                boxes << text;
+            else if (line.startsWith(QLatin1String("ask")))
+                questions << text;
+            else if (line.startsWith(QLatin1String("save file")))
+                saveDialogs << QFileInfo(user->proposed.last().section(u'|', 0, 0)).fileName() + u'|'
+                        + user->proposed.last().section(u'|', 1);
         };
-        runner.ShowInformation = [this](const QString &text) { boxes << text; };
-        runner.ShowError = [this](const QString &text) { boxes << text; };
     }
 
     void cleanup()
     {
+        user.reset();
         window.reset();
         host.reset();
         dm.reset();
@@ -703,12 +705,12 @@ private Q_SLOTS:
 
     void exportAndMailOfThePreview()
     {
-        ModalWatcher watcher;
+        user->clear();
         window->show();
         window->btnEMail->click();
-        QTRY_COMPARE(watcher.texts, QStringList{"There is nothing to process!!!"});
+        QCOMPARE(user->boxes(), QStringList{"There is nothing to process!!!"});
         window->btnCSV->click();
-        QTRY_COMPARE(watcher.texts.size(), 2);
+        QCOMPARE(user->boxes().size(), 2);
 
         window->LoadCatalog();
         window->FindItem(QStringLiteral("BiddingCards1"))->trigger(); // no memos: an empty title
@@ -774,7 +776,7 @@ private Q_SLOTS:
         QVERIFY2(sent.sql.contains(QStringLiteral("stored export 31")), qPrintable(sent.sql));
         QCOMPARE(sent.params.asInteger("__StoredExport"), qint64(31));
         QCOMPARE(sent.params.asString("start_date"), QStringLiteral("01-NOV-2026"));
-        QCOMPARE(saveDialogs, QStringList{"VehiclesPickedUp.csv"});
+        QCOMPARE(saveDialogs, QStringList{"VehiclesPickedUp.csv|csv"});
         QVERIFY(dm->connection.procs.isEmpty()); // exports are not logged
 
         window->XlsExportActions.at(2)->trigger();
@@ -782,9 +784,9 @@ private Q_SLOTS:
 
         // The row gone from the dataset: the user hears which report.
         dm->adsXLSReports->Close();
-        ModalWatcher watcher;
+        user->clear();
         window->XlsExportActions.at(1)->trigger();
-        QCOMPARE(watcher.texts, QStringList{"Cannot Find the Query for Report \"Yard Counts\"."});
+        QCOMPARE(user->boxes(), QStringList{"Cannot Find the Query for Report \"Yard Counts\"."});
     }
 
     void noExportsNoMenu()
@@ -997,7 +999,7 @@ private Q_SLOTS:
         if (marks)
             QCOMPARE(marked.first().asString("ids"), QStringLiteral("{11,12,13}"));
         QCOMPARE(boxes, shown);
-        QCOMPARE(openedFiles.size(), replies.first() && questionCount ? 1 : 0);
+        QCOMPARE(user->opened.size(), replies.first() && questionCount ? 1 : 0);
     }
 
     // ISO and wholesale: one record per line with CR LF; the salvage file only its user's; no
@@ -1113,16 +1115,16 @@ private Q_SLOTS:
                 summary = child;
         }
         QVERIFY(reports && summary);
-        {
-            ModalWatcher no(QMessageBox::No);
-            QVERIFY(!reports->FormCloseQuery());
-            QCOMPARE(no.texts, QStringList{"Are you sure you want to exit Zelto?"});
-        }
-        ModalWatcher yes(QMessageBox::Yes);
+        user->clear();
+        user->answerOnce(QStringLiteral("Are you sure you want to exit"), false);
+        QVERIFY(!reports->FormCloseQuery());
+        QCOMPARE(user->boxes(), QStringList{"Are you sure you want to exit Zelto?"});
+        user->clear();
+        user->answerOnce(QStringLiteral("Are you sure you want to exit"), true);
         QVERIFY(reports->FormCloseQuery());
         QVERIFY(summary->FormCloseQuery());
         QVERIFY(frame->close());
-        QCOMPARE(yes.texts, QStringList{"Are you sure you want to exit Zelto?"});
+        QCOMPARE(user->boxes(), QStringList{"Are you sure you want to exit Zelto?"});
         QVERIFY(!frame->PromptOnExitArmed);
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/intake.h"
 #include "frame/tabs/seam.h"
 #include "intake/intakeseams.h"
 #include "intake/towdeskseams.h"
@@ -7,12 +8,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
-// The papers and the other subsystems' windows of the intake and tow desk windows, standing in
-// for them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
-// answered with what the test set (the car editor not saved, the entity editor cancelled). A test
-// that needs the real paper of one call derives and overrides it.
-class IntakeRecorder : public TIntakePrints,
+// The intake subsystem as the frame and the other subsystems see it (its contract), and the
+// papers and the other subsystems' windows of the intake and tow desk windows, standing in for
+// them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
+// answered with what the test set (the car editor not saved, the entity editor cancelled, no new
+// vehicle, the acceptance not saved). A contract's window runs the test's `whileAsked` step with
+// its line (what the window would change; it may throw as the window would). A test that needs
+// the real paper of one call derives and overrides it.
+class IntakeRecorder : public TIntakeContract,
+                       public TIntakePrints,
                        public TIntakeCarWindows,
                        public TVendorEntityWindows,
                        public TTowDeskPrints,
@@ -23,11 +29,48 @@ public:
     bool carSaved = false;
     // The entity editor's answer: OK or not, and the id a new entity gets.
     std::function<bool(int type, qint64 companyId, qint64 &id)> onEditEntity = [](int, qint64, qint64 &) { return false; };
+    // The contract's answers: the wizard's new vehicle (0: cancelled), the acceptance saved, the
+    // picker's choice, the pickup time and the address picked (none: cancelled), the address
+    // book closed with OK.
+    qint64 wizardId = 0;
+    bool accepted = false;
+    std::optional<TRepresentativeChoice> representative;
+    std::optional<TPickupTime> pickupTime;
+    std::optional<TAddressBookEntry> address;
+    bool addressBookOk = false;
+    std::function<void(const QString &request)> whileAsked;
 
     IntakeRecorder() = default;
     IntakeRecorder(const IntakeRecorder &) = delete;
     IntakeRecorder &operator=(const IntakeRecorder &) = delete;
     virtual ~IntakeRecorder() = default;
+
+    qint64 NewAssignmentWizard(const TWindowPlace &) override { return ask(QStringLiteral("wizard")), wizardId; }
+    void EmptyAssignments(const TWindowPlace &, qint64 companyId, const QString &dealerName, int count) override
+    {
+        ask(QStringLiteral("empty %1 %2 %3").arg(companyId).arg(dealerName).arg(count));
+    }
+    bool AcceptAssignment(const TWindowPlace &, qint64 id) override { return ask(QStringLiteral("accept %1").arg(id)), accepted; }
+    void PickupSchedule(const TWindowPlace &) override { ask(QStringLiteral("pickup schedule")); }
+    void PickupScheduleSettings(const TWindowPlace &) override { ask(QStringLiteral("pickup schedule settings")); }
+    std::optional<TPickupTime> FindPickupTime(const TWindowPlace &, qint64 yardId, const QDate &date) override
+    {
+        ask(QStringLiteral("pickup time %1 %2").arg(yardId).arg(date.toString(Qt::ISODate)));
+        return pickupTime;
+    }
+    std::optional<TRepresentativeChoice> PickRepresentative(const TWindowPlace &, qint64 representativeId, bool kept) override
+    {
+        ask(QStringLiteral("representative %1%2").arg(representativeId).arg(kept ? QStringLiteral(" kept") : QString()));
+        return representative;
+    }
+    bool AddressBook(const TWindowPlace &, const QString &phone, bool business) override
+    {
+        ask(QStringLiteral("address book %1 %2").arg(business ? QStringLiteral("business") : QStringLiteral("home"), phone));
+        return addressBookOk;
+    }
+    std::optional<TAddressBookEntry> PickAddress(const TWindowPlace &) override { return ask(QStringLiteral("pick address")), address; }
+    void EditTowCall(const TWindowPlace &, qint64 towCallId) override { ask(QStringLiteral("tow call %1").arg(towCallId)); }
+    void TowingFeePlans(const TWindowPlace &, qint64 companyId) override { ask(QStringLiteral("towing fee plans %1").arg(companyId)); }
 
     void PreviewPickupOrder(int id) override { note(QStringLiteral("pickup order preview %1").arg(id)); }
     void PrintPickupOrder(int id, bool secondCopy) override { note(printed(QStringLiteral("pickup order"), id, secondCopy)); }
@@ -72,6 +115,12 @@ public:
 
 protected:
     void note(const QString &call) { asked << call; }
+    void ask(const QString &request)
+    {
+        asked << request;
+        if (whileAsked)
+            whileAsked(request);
+    }
 
 private:
     static QString printed(const QString &what, int id, bool secondCopy)
@@ -83,6 +132,7 @@ private:
         return QStringLiteral("%1 mail %2 to %3 as %4").arg(what).arg(id).arg(to, name);
     }
 
+    TSeamScope<TIntakeContract> m_contract{*this};
     TSeamScope<TIntakePrints> m_prints{*this};
     TSeamScope<TIntakeCarWindows> m_carWindows{*this};
     TSeamScope<TVendorEntityWindows> m_entities{*this};

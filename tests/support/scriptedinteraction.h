@@ -38,6 +38,8 @@ public:
     QList<QUrl> opened;
     // The texts the line and memo prompts started with, in order.
     QStringList offered;
+    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>").
+    QStringList proposed;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -73,6 +75,7 @@ public:
         titles.clear();
         opened.clear();
         offered.clear();
+        proposed.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -139,8 +142,10 @@ public:
         return reply.toDate();
     }
 
-    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &, const QString &) override
+    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &,
+                       const QString &defaultSuffix) override
     {
+        proposed << folder + u'|' + defaultSuffix;
         const QString what = kind == FileChoice::Open ? QStringLiteral("open file")
             : kind == FileChoice::Save                ? QStringLiteral("save file")
                                                       : QStringLiteral("folder");

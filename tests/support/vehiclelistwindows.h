@@ -10,21 +10,17 @@
 
 // The windows of the other subsystems a vehicle list opens, standing in for them while the test
 // holds this: each call is written down in `asked` as "<window> <arguments>" and answered with
-// what the test set (Cancel, no new vehicle, unless told otherwise). `onEditCar` and `onAccept`
-// run inside the car editor's and the acceptance editor's calls, as the editor would while open
-// (and may throw as it would).
-class VehicleListWindowsRecorder final : public TVehicleListWindows, public TVehicleIntakeWindows
+// what the test set (Cancel, no new vehicle, unless told otherwise). `onEditCar` runs inside the
+// car editor's call, as the editor would while open (and may throw as it would).
+class VehicleListWindowsRecorder final : public TVehicleListWindows
 {
 public:
     QStringList asked;
     bool carSaved = false;
     bool lienOk = false;
     bool settlementOk = false;
-    bool accepted = false;
     qint64 newAssignmentId = 0;
-    qint64 wizardId = 0;
     std::function<void(qint64 inventoryId)> onEditCar;
-    std::function<void(qint64 inventoryId)> onAccept;
 
     bool EditCar(TfrmChildCarData &, qint64 inventoryId, int openMode) override
     {
@@ -52,21 +48,6 @@ public:
         note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(bidderId).arg(excludeList));
     }
 
-    qint64 NewAssignmentWizard(TfrmChildCarData &) override { return note(QStringLiteral("wizard")), wizardId; }
-    void EmptyAssignments(TfrmChildCarData &, qint64 dealerId, const QString &dealerName, int count) override
-    {
-        note(QStringLiteral("empty %1 %2 %3").arg(dealerId).arg(dealerName).arg(count));
-    }
-    bool AcceptAssignment(TfrmChildCarData &, qint64 id) override
-    {
-        note(QStringLiteral("accept %1").arg(id));
-        if (onAccept)
-            onAccept(id);
-        return accepted;
-    }
-    void PickupSchedule(TfrmChildCarData &) override { note(QStringLiteral("pickup schedule")); }
-    void PickupScheduleSettings(TfrmChildCarData &) override { note(QStringLiteral("pickup schedule settings")); }
-
     // The calls that began with the prefix, in order.
     QStringList askedFor(const QString &prefix) const
     {
@@ -81,5 +62,4 @@ private:
     void note(const QString &call) { asked << call; }
 
     TSeamScope<TVehicleListWindows> m_list{*this};
-    TSeamScope<TVehicleIntakeWindows> m_intake{*this};
 };

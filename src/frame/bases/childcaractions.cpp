@@ -3,6 +3,7 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/childcarvalues.h"
 #include "frame/bases/vehiclelistseams.h"
+#include "contracts/intake.h"
 
 #include "common/decimal.h"
 #include "common/money.h"
@@ -120,10 +121,16 @@ void TfrmChildCarData::buildVehicleActions()
         }).Test([this] { return !CurrentKey().isNull(); })
             .NotInMenu(),
         TListAction("actSchedPickup", QStringLiteral("Pickup Schedule..."), R::Always,
-                    [this] { TSeam<TVehicleIntakeWindows>::Get().PickupSchedule(*this); })
+                    [this] {
+                        if (const auto place = Place())
+                            TSeam<TIntakeContract>::Get().PickupSchedule(*place);
+                    })
             .NotInMenu(),
         TListAction("actSchedPickupConfig", QStringLiteral("Pickup Schedule Settings..."), R::Always,
-                    [this] { TSeam<TVehicleIntakeWindows>::Get().PickupScheduleSettings(*this); })
+                    [this] {
+                        if (const auto place = Place())
+                            TSeam<TIntakeContract>::Get().PickupScheduleSettings(*place);
+                    })
             .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),

@@ -9,6 +9,7 @@
 #include "frame/bases/listprompts.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "contracts/accounting.h"
+#include "contracts/auctions.h"
 
 #include <QDate>
 #include <QHash>
@@ -177,8 +178,8 @@ public:
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
     // of the lists comes here. openMode 1 to 4 presets today in one of the title dates. The
-    // windows of the other subsystems a list opens are the seams TVehicleListWindows,
-    // TVehicleIntakeWindows and the accounting subsystem's contract.
+    // windows of the other subsystems a list opens are the seam TVehicleListWindows and the
+    // intake, auctions and accounting subsystems' contracts.
     virtual bool EditCar(qint64 inventoryId, int openMode = 0);
     using TInternalChargeScan = ::TInternalChargeScan;
     void NewCarWizard();
@@ -234,7 +235,7 @@ public:
     static std::function<TfrmChildCarData *(const QString &caption)> SelectVehicleTab;
 
     // ---- Bids and sale lines ----
-    // The bid and assignment dialogs and the auction windows are the seam TVehicleSaleWindows.
+    // The bid and assignment dialogs and the auction windows are the auctions contract's.
     using TBidChoice = ::TBidChoice;
     using TSaleLineChoice = ::TSaleLineChoice;
     // The state of the bid and assignment actions, kept for the window's life.

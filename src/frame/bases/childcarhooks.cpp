@@ -3,6 +3,7 @@
 // a list.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
+#include "contracts/intake.h"
 
 #include "frame/capture/dropfiles.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -11,7 +12,9 @@
 
 void TfrmChildCarData::NewCarWizard()
 {
-    showNewAssignment(TSeam<TVehicleIntakeWindows>::Get().NewAssignmentWizard(*this));
+    // The wizard is one for the run beside the main window, not over the list.
+    if (TdmMain *dm = Dm())
+        showNewAssignment(TSeam<TIntakeContract>::Get().NewAssignmentWizard({*dm, window()}));
 }
 
 void TfrmChildCarData::AddNewAssignment1Click()

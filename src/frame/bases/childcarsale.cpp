@@ -91,23 +91,37 @@ void TfrmChildCarData::buildSaleActions()
         entry(
             "actCarAuctions", QStringLiteral("Vehicle Auction(s)..."),
             [this] {
-                if (!CurrentKey().isNull())
-                    TSeam<TVehicleSaleWindows>::Get().CarAuctions(*this, CurrentKey().toLongLong());
+                const auto place = Place();
+                if (place && !CurrentKey().isNull())
+                    TSeam<TAuctionsContract>::Get().CarAuctions(*place, CurrentKey().toLongLong());
             },
             ruled(R::OnlyOne))
             .Repeat(kRepeatTag)
             .Menu(auctions),
         entry(
             "actReviewAuction", QStringLiteral("Review Auction..."),
-            [this] { TSeam<TVehicleSaleWindows>::Get().ReviewAuction(*this, PoolId()); }, ruled(R::Always))
+            [this] {
+                if (const auto place = Place())
+                    TSeam<TAuctionsContract>::Get().ReviewAuction(*place, PoolId());
+            },
+            ruled(R::Always))
             .Menu(auctions),
         entry(
             "actRunNumberReservation", QStringLiteral("Run Number Reservation..."),
-            [this] { TSeam<TVehicleSaleWindows>::Get().RunNumberReservation(*this, PoolId()); }, ruled(R::Always))
+            [this] {
+                // One window for the main window's life: over the main window, not the list.
+                if (TdmMain *dm = Dm())
+                    TSeam<TAuctionsContract>::Get().RunNumberReservation({*dm, window()}, PoolId());
+            },
+            ruled(R::Always))
             .Menu(auctions),
         entry(
             "actNetworkCarsPayment", QStringLiteral("Network Cars Payment..."),
-            [this] { TSeam<TVehicleSaleWindows>::Get().NetworkCarsPayment(*this, PoolId()); }, ruled(R::Always))
+            [this] {
+                if (const auto place = Place())
+                    TSeam<TAuctionsContract>::Get().NetworkCarsPayment(*place, PoolId());
+            },
+            ruled(R::Always))
             .NotInMenu(),
         entry(
             "actBuyerPayment", QStringLiteral("$"),
@@ -195,10 +209,10 @@ void TfrmChildCarData::buildSaleActions()
 void TfrmChildCarData::bidFor(bool byBuyerNumber, qint64 bidderId)
 {
     const QVariant key = CurrentKey();
-    if (key.isNull())
+    const auto place = Place();
+    if (key.isNull() || !place)
         return;
-    const std::optional<TBidChoice> bid =
-        TSeam<TVehicleSaleWindows>::Get().ChooseBid(*this, key.toLongLong(), byBuyerNumber, bidderId);
+    const std::optional<TBidChoice> bid = TSeam<TAuctionsContract>::Get().ChooseBid(*place, key.toLongLong(), byBuyerNumber, bidderId);
     if (!bid)
         return;
     LastBidMode = byBuyerNumber ? QStringLiteral("Num") : QStringLiteral("Name");
@@ -236,10 +250,11 @@ void TfrmChildCarData::assignToAuction(qint64 auctionId, qint64 saleLineId, bool
 {
     TDataConnection *connection = adsMaster->Connection();
     const QVariant key = CurrentKey();
-    if (!connection || key.isNull())
+    const auto place = Place();
+    if (!connection || key.isNull() || !place)
         return;
     const std::optional<TSaleLineChoice> target =
-        TSeam<TVehicleSaleWindows>::Get().ChooseSaleLine(*this, key.toLongLong(), auctionId, saleLineId);
+        TSeam<TAuctionsContract>::Get().ChooseSaleLine(*place, key.toLongLong(), auctionId, saleLineId);
     if (!target)
         return;
     int nextRunNumber = target->RunNumber;
@@ -307,6 +322,6 @@ void TfrmChildCarData::sellAsNetworkVehicle()
                              QStringLiteral("Stock # %1 is SOLD!!! You cannot SELL SOLD VEHICLE.").arg(stock));
         return;
     }
-    if (TSeam<TVehicleSaleWindows>::Get().SellAsNetworkVehicle(*this, key.toLongLong()))
+    if (TSeam<TAuctionsContract>::Get().SellAsNetworkVehicle({*dm, this}, key.toLongLong()))
         RefreshEditedRecord();
 }

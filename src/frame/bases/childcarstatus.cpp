@@ -5,6 +5,7 @@
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/childcarvalues.h"
+#include "contracts/intake.h"
 
 #include "common/money.h"
 #include "common/paramlist.h"
@@ -177,7 +178,8 @@ void TfrmChildCarData::CreateEmptyAssignments()
         return;
     if (!Interaction().AskYesNo(this, title, QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(count)))
         return;
-    TSeam<TVehicleIntakeWindows>::Get().EmptyAssignments(*this, dealerId, answer.Value, count);
+    if (const auto place = Place())
+        TSeam<TIntakeContract>::Get().EmptyAssignments(*place, dealerId, answer.Value, count);
     RefreshList(false);
 }
 
@@ -201,7 +203,8 @@ void TfrmChildCarData::AcceptAssignment()
         }
         // An editor that fails says why; the other vehicles still follow.
         try {
-            TSeam<TVehicleIntakeWindows>::Get().AcceptAssignment(*this, key.toLongLong());
+            // The editor is one for the run beside the main window, not over the list.
+            TSeam<TIntakeContract>::Get().AcceptAssignment({*dm, window()}, key.toLongLong());
         } catch (const ZException &e) {
             Interaction().Error(this, QStringLiteral("Accept Assignment"), e.message());
         }

@@ -68,12 +68,19 @@ public:
     }
 
     QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder,
-                       const QString &filter) override
+                       const QString &filter, const QString &defaultSuffix) override
     {
         switch (kind) {
         case FileChoice::Open:
             return QFileDialog::getOpenFileName(parent, caption, folder, filter);
         case FileChoice::Save:
+            if (!defaultSuffix.isEmpty()) {
+                QFileDialog dialog(parent, caption, folder, filter);
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.setDefaultSuffix(defaultSuffix);
+                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                                : QString();
+            }
             return QFileDialog::getSaveFileName(parent, caption, folder, filter);
         case FileChoice::Folder:
             return QFileDialog::getExistingDirectory(parent, caption, folder);

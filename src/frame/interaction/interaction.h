@@ -36,9 +36,10 @@ public:
                                               const QString &value = {}) = 0;
     // One date, today offered; nullopt when cancelled or left blank.
     virtual std::optional<QDate> PromptDate(QWidget *parent, const QString &caption) = 0;
-    // A file to open or to save, or a folder; empty when cancelled.
+    // A file to open or to save, or a folder; empty when cancelled. folder may name the file
+    // proposed; a file saved without a suffix takes defaultSuffix.
     virtual QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder = {},
-                               const QString &filter = {}) = 0;
+                               const QString &filter = {}, const QString &defaultSuffix = {}) = 0;
     // Hands an address (a web page, a mail, a local file) to the desktop; false when none took it.
     virtual bool OpenUrl(const QUrl &url) = 0;
     // The workstation's clock.

@@ -12,11 +12,8 @@
 #include "frame/ucl/ucl.h"
 #include "frame/interaction/interaction.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -96,11 +93,9 @@ QString ExportTargetPath(const QString &chosenPath)
 QString TExportDesktop::ChooseSaveFile(const QString &proposedName, const QString &defaultExtension,
                                        const QString &startFolder)
 {
-    QFileDialog dialog(nullptr, QString(), startFolder.isEmpty() ? proposedName : startFolder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultExtension);
-    dialog.selectFile(proposedName);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+    return Interaction().ChooseFile(nullptr, TInteraction::FileChoice::Save, QString(),
+                                    startFolder.isEmpty() ? proposedName : QDir(startFolder).filePath(proposedName), QString(),
+                                    defaultExtension);
 }
 
 void TExportDesktop::ShowInformation(const QString &text)
@@ -120,20 +115,13 @@ bool TExportDesktop::AskYesNo(const QString &text)
 
 void TExportDesktop::OpenFile(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Interaction().OpenFile(path);
 }
 
 TReportRunner::TReportRunner(TfrmFRList *host, TdmMain *dataModule)
     : m_host(host)
     , m_dataModule(dataModule)
 {
-    ChooseSaveFile = [](const QString &proposedName, const QString &defaultExtension) {
-        return TExportDesktop::ChooseSaveFile(proposedName, defaultExtension);
-    };
-    ShowInformation = &TExportDesktop::ShowInformation;
-    ShowError = &TExportDesktop::ShowError;
-    AskYesNo = &TExportDesktop::AskYesNo;
-    OpenFile = &TExportDesktop::OpenFile;
 }
 
 void TReportRunner::setStatus(const QString &text)
@@ -146,17 +134,17 @@ void TReportRunner::exportRows(TAstaClientDataSet *dataSet, const QString &fileN
                                const QString &noRowsText, const QString &statusText)
 {
     const bool xls = outputKind == roXls;
-    const QString chosen = ChooseSaveFile(ProposedExportName(fileName, xls ? QStringLiteral(".xls") : QStringLiteral(".csv")),
+    const QString chosen = TExportDesktop::ChooseSaveFile(ProposedExportName(fileName, xls ? QStringLiteral(".xls") : QStringLiteral(".csv")),
                                           xls ? QStringLiteral("xls") : QStringLiteral("csv"));
     if (chosen.isEmpty())
         return;
     if (dataSet->IsEmpty()) {
-        ShowInformation(noRowsText);
+        TExportDesktop::ShowInformation(noRowsText);
         return;
     }
     // A sheet too small for the rows is refused before anything is written or replaced.
     if (const QString tooMany = xls ? XlsRowLimitError(dataSet->RecordCount(), withHeader) : QString(); !tooMany.isEmpty()) {
-        ShowError(tooMany);
+        TExportDesktop::ShowError(tooMany);
         return;
     }
     const QString path = ExportTargetPath(chosen);
@@ -181,10 +169,10 @@ void TReportRunner::exportRows(TAstaClientDataSet *dataSet, const QString &fileN
     }
     const QString shown = path.isEmpty() ? QFileInfo(chosen).fileName() : path;
     if (written && QFileInfo::exists(path)) {
-        if (AskYesNo(QStringLiteral("Do You Want To Open the File \"%1\"?").arg(path)))
-            OpenFile(path);
+        if (TExportDesktop::AskYesNo(QStringLiteral("Do You Want To Open the File \"%1\"?").arg(path)))
+            TExportDesktop::OpenFile(path);
     } else {
-        ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(shown));
+        TExportDesktop::ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(shown));
     }
 }
 
@@ -272,7 +260,7 @@ void TReportRunner::exportQuery(const QString &sql, const ParamList &params, con
         throw;
     }
     if (master->IsEmpty()) {
-        ShowInformation(QStringLiteral("There are no Records to be imported into XLS/TXT-File!!!"));
+        TExportDesktop::ShowInformation(QStringLiteral("There are no Records to be imported into XLS/TXT-File!!!"));
     } else {
         const int kind = outputKind == roXls || outputKind == roCommaText ? outputKind : roTabText;
         exportRows(master, fileName, kind, !noColumnNames, QString(),

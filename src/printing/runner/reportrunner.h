@@ -68,13 +68,6 @@ public:
     void RunStoredExport(int exportId, const ParamList &params, const QString &fileName, bool noColumnNames,
                          int outputKind);
 
-    // The outside parts; defaults are dialogs and boxes.
-    // The save dialog: the proposed name and the default extension; the chosen path or empty.
-    std::function<QString(const QString &proposedName, const QString &defaultExtension)> ChooseSaveFile;
-    std::function<void(const QString &text)> ShowInformation;
-    std::function<void(const QString &text)> ShowError;
-    std::function<bool(const QString &text)> AskYesNo;
-    std::function<void(const QString &path)> OpenFile;
     // The Reports window's preview control.
     TReportPreview Preview;
 

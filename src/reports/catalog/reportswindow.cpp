@@ -342,8 +342,8 @@ void TfrmReports::runReport(const TReportCatalogEntry &entry, QAction *item)
     });
     const QString rejected = RejectedReportParam(Filter);
     if (!rejected.isEmpty()) {
-        Runner().ShowError(QStringLiteral("The report \"%1\" cannot run: the value of its parameter %2 is not one it accepts.")
-                            .arg(entry.Caption(), rejected));
+        TExportDesktop::ShowError(QStringLiteral("The report \"%1\" cannot run: the value of its parameter %2 is not one it accepts.")
+                                    .arg(entry.Caption(), rejected));
         return;
     }
     ParamList params = BuildReportParams();

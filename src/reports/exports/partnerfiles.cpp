@@ -3,6 +3,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datafiles.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 #include "printing/host/frlist.h"
@@ -115,15 +116,7 @@ TPartnerFiles::TPartnerFiles(TfrmFRList *host, TdmMain *dataModule)
     , m_dataModule(dataModule)
 {
     // The files hold personal data: the dialog starts in the user's own folder.
-    ChooseSaveFile = [](const QString &proposedName, const QString &defaultExtension) {
-        return TExportDesktop::ChooseSaveFile(proposedName, defaultExtension, QDir::homePath());
-    };
-    ShowInformation = &TExportDesktop::ShowInformation;
-    ShowError = &TExportDesktop::ShowError;
-    AskYesNo = &TExportDesktop::AskYesNo;
-    OpenFile = &TExportDesktop::OpenFile;
     SendMail = [](const TMailMessage &message, QString *error) { return ::SendMail(message, error); };
-    Now = [] { return QDateTime::currentDateTime(); };
 }
 
 QString TPartnerFiles::poolField(const QString &name) const
@@ -142,7 +135,7 @@ bool TPartnerFiles::open(TAstaClientDataSet *dataSet, const QString &sql, const 
         return true;
     } catch (const std::exception &error) {
         m_host->ResetReportDataSets();
-        ShowError(QString::fromUtf8(error.what()));
+        TExportDesktop::ShowError(QString::fromUtf8(error.what()));
         return false;
     }
 }
@@ -169,14 +162,14 @@ void TPartnerFiles::mailedTabFile(const QString &sql, const ParamList &params, c
     m_host->ShowBuildingStatus();
     if (m_host->adsMaster->IsEmpty()) {
         m_host->ClearStatus();
-        ShowInformation(QStringLiteral("There are no Vehicles ready to be reported to %1!!!").arg(partner));
+        TExportDesktop::ShowInformation(QStringLiteral("There are no Vehicles ready to be reported to %1!!!").arg(partner));
         return;
     }
-    const QString path = m_host->MakeCarfaxFileName(Now());
+    const QString path = m_host->MakeCarfaxFileName(Interaction().Now());
     const bool written = WriteTabDelimitedFile(m_host->adsMaster, path, true, PartnerFileMode);
     m_host->ClearStatus();
     if (!written || !QFileInfo::exists(path)) {
-        ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(path));
+        TExportDesktop::ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(path));
         return;
     }
     TMailMessage message;
@@ -186,18 +179,18 @@ void TPartnerFiles::mailedTabFile(const QString &sql, const ParamList &params, c
     message.Attachments << path;
     QString error;
     if (!SendMail(message, &error))
-        ShowError(QStringLiteral("The mail could not be handed to the mail program:\n") + error);
+        TExportDesktop::ShowError(QStringLiteral("The mail could not be handed to the mail program:\n") + error);
 }
 
 QString TPartnerFiles::fixedFile(const QString &proposal, const QString &defaultExtension, bool lineEnds,
                                  QFileDevice::Permissions mode, const QString &noRowsText)
 {
-    const QString chosen = ChooseSaveFile(proposal, defaultExtension);
+    const QString chosen = TExportDesktop::ChooseSaveFile(proposal, defaultExtension, QDir::homePath());
     if (chosen.isEmpty())
         return QString();
     if (m_host->adsMaster->IsEmpty()) {
         m_host->ClearStatus();
-        ShowInformation(noRowsText);
+        TExportDesktop::ShowInformation(noRowsText);
         return QString();
     }
     const QString path = ExportTargetPath(chosen);
@@ -209,7 +202,7 @@ QString TPartnerFiles::fixedFile(const QString &proposal, const QString &default
     }
     m_host->ClearStatus();
     if (!written || !QFileInfo::exists(path)) {
-        ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(path.isEmpty() ? chosen : path));
+        TExportDesktop::ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(path.isEmpty() ? chosen : path));
         return QString();
     }
     return path;
@@ -223,8 +216,8 @@ void TPartnerFiles::setStatus(const QString &text)
 
 void TPartnerFiles::offerToOpen(const QString &path)
 {
-    if (AskYesNo(QStringLiteral("Do You Want To Open the File \"%1\"?").arg(path)))
-        OpenFile(path);
+    if (TExportDesktop::AskYesNo(QStringLiteral("Do You Want To Open the File \"%1\"?").arg(path)))
+        TExportDesktop::OpenFile(path);
 }
 
 void TPartnerFiles::ExportNicbData(const ParamList &params)
@@ -244,7 +237,7 @@ void TPartnerFiles::ExportNicbData(const ParamList &params)
     if (path.isEmpty())
         return;
     offerToOpen(path);
-    if (AskYesNo(QStringLiteral("Do You Want To MARK THESE (%1) VEHICLES Reported to NICB?").arg(count)))
+    if (TExportDesktop::AskYesNo(QStringLiteral("Do You Want To MARK THESE (%1) VEHICLES Reported to NICB?").arg(count)))
         markReported(ids);
 }
 
@@ -265,7 +258,7 @@ void TPartnerFiles::markReported(const QList<qint64> &ids)
         mark.Close();
     } catch (const std::exception &error) {
         m_host->ClearStatus();
-        ShowError(QStringLiteral("The vehicles were not marked reported to NICB:\n") + QString::fromUtf8(error.what()));
+        TExportDesktop::ShowError(QStringLiteral("The vehicles were not marked reported to NICB:\n") + QString::fromUtf8(error.what()));
         return;
     }
     m_host->ClearStatus();
@@ -304,24 +297,24 @@ void TPartnerFiles::ExportQueryFileToText(const QString &key, const ParamList &p
     try {
         loaded = m_host->LoadReportQuery(key, params);
     } catch (const std::exception &error) {
-        ShowError(QString::fromUtf8(error.what()));
+        TExportDesktop::ShowError(QString::fromUtf8(error.what()));
         return;
     }
     if (!loaded) {
-        ShowError(QStringLiteral("Cannot Create The Report Using Query-File \"%1\" !!!").arg(key));
+        TExportDesktop::ShowError(QStringLiteral("Cannot Create The Report Using Query-File \"%1\" !!!").arg(key));
         return;
     }
     m_host->ShowBuildingStatus();
     TAstaClientDataSet *rows = m_host->adsMaster;
     // The first row names the data; it is asked about, not written.
     const QString title = rows->IsEmpty() ? QString() : TField::ValueText(rows->CellValue(0, 0));
-    if (!AskYesNo(QStringLiteral("Do You Want to save %1 into TXT-File?").arg(title)))
+    if (!TExportDesktop::AskYesNo(QStringLiteral("Do You Want to save %1 into TXT-File?").arg(title)))
         return;
-    const QString chosen = ChooseSaveFile(QueryFileProposal(key, Now()), QStringLiteral("txt"));
+    const QString chosen = TExportDesktop::ChooseSaveFile(QueryFileProposal(key, Interaction().Now()), QStringLiteral("txt"), QDir::homePath());
     if (chosen.isEmpty())
         return;
     if (rows->RecordCount() < 2) {
-        ShowInformation(QStringLiteral("There are no Records to be imported into TXT-File!!!"));
+        TExportDesktop::ShowInformation(QStringLiteral("There are no Records to be imported into TXT-File!!!"));
         return;
     }
     const QString path = ExportTargetPath(chosen);
@@ -336,5 +329,5 @@ void TPartnerFiles::ExportQueryFileToText(const QString &key, const ParamList &p
     if (written && QFileInfo::exists(path))
         offerToOpen(path);
     else
-        ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(path.isEmpty() ? chosen : path));
+        TExportDesktop::ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(path.isEmpty() ? chosen : path));
 }

@@ -59,16 +59,8 @@ public:
     // written one line each.
     void ExportQueryFileToText(const QString &key, const ParamList &params);
 
-    // The outside parts; defaults are dialogs, boxes, the desktop and the mail layer.
-    // The save dialog (in the home folder, asking before it overwrites): the chosen path or empty.
-    std::function<QString(const QString &proposedName, const QString &defaultExtension)> ChooseSaveFile;
-    std::function<void(const QString &text)> ShowInformation;
-    std::function<void(const QString &text)> ShowError;
-    std::function<bool(const QString &text)> AskYesNo;
-    // Opens a written file in the desktop's viewer for it.
-    std::function<void(const QString &path)> OpenFile;
+    // The mail layer; the program's own by default.
     std::function<bool(const TMailMessage &message, QString *error)> SendMail;
-    std::function<QDateTime()> Now;
 
 private:
     QString poolField(const QString &name) const;

@@ -8,6 +8,7 @@
 #include "frame/datamodule/session.h"
 #include "printing/host/frlist.h"
 #include "printing/runner/reportrunner.h"
+#include "scriptedinteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +58,31 @@ private:
     std::unique_ptr<TfrmFRList> host;
     std::unique_ptr<TReportRunner> runner;
     QStringList boxes;
-    QStringList proposed;
     QString chosen;
-    QStringList opened;
+    std::unique_ptr<ScriptedInteraction> user;
+
+    // The host's boxes, then the runner's as "info: ", "error: " and "ask: " lines.
+    QStringList shown() const
+    {
+        QStringList all = boxes;
+        for (qsizetype i = 0; i < user->asked.size(); ++i) {
+            const QString &line = user->asked.at(i);
+            if (line.startsWith(QLatin1String("inform")))
+                all << u"info: " + user->texts.at(i);
+            else if (line.startsWith(QLatin1String("error")))
+                all << u"error: " + user->texts.at(i);
+            else if (line.startsWith(QLatin1String("ask")))
+                all << u"ask: " + user->texts.at(i);
+        }
+        return all;
+    }
+    QStringList opened() const
+    {
+        QStringList paths;
+        for (const QUrl &url : user->opened)
+            paths << url.toLocalFile();
+        return paths;
+    }
 
 private Q_SLOTS:
     void init()
@@ -68,22 +91,16 @@ private Q_SLOTS:
         host = std::make_unique<TfrmFRList>(dm.get());
         runner = std::make_unique<TReportRunner>(host.get(), dm.get());
         boxes.clear();
-        proposed.clear();
-        opened.clear();
         chosen.clear();
         host->ShowMessage = [this](const QString &text) { boxes << text; };
         host->ShowError = [this](const QString &text) { boxes << text; };
-        runner->ShowInformation = [this](const QString &text) { boxes << u"info: " + text; };
-        runner->ShowError = [this](const QString &text) { boxes << u"error: " + text; };
-        runner->AskYesNo = [this](const QString &text) {
-            boxes << u"ask: " + text;
-            return true;
-        };
-        runner->OpenFile = [this](const QString &path) { opened << path; };
-        runner->ChooseSaveFile = [this](const QString &name, const QString &extension) {
-            proposed << name + u'|' + extension;
-            return chosen;
-        };
+        user = std::make_unique<ScriptedInteraction>();
+        user->answer(QStringLiteral("Do You Want To Open the File"), true);
+        user->answerWith(QString(), [this]() -> QVariant {
+            if (!user->asked.last().startsWith(QLatin1String("save file")))
+                QTest::qFail(qPrintable(u"unscripted: " + user->asked.last()), __FILE__, __LINE__);
+            return chosen.isEmpty() ? QVariant() : QVariant(chosen);
+        });
         dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("AUCTIONSRESULTS.FRF")},
                                       QStringLiteral("select id, make from vw_results where auction_id = :auction_id"));
     }
@@ -91,6 +108,7 @@ private Q_SLOTS:
     void cleanup()
     {
         runner.reset();
+        user.reset();
         host.reset();
         dm.reset();
     }
@@ -115,10 +133,10 @@ private Q_SLOTS:
         params.add(QStringLiteral("vendor_id"), QString());
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), params, memos, false, kind, false);
 
-        QCOMPARE(proposed, QStringList{QStringLiteral("AuctionsResults.csv|csv")});
+        QCOMPARE(user->proposed, QStringList{QStringLiteral("AuctionsResults.csv|csv")});
         QCOMPARE(readFile(chosen), content);
-        QCOMPARE(boxes, QStringList{u"ask: Do You Want To Open the File \"" + chosen + u"\"?"});
-        QCOMPARE(opened, QStringList{chosen});
+        QCOMPARE(shown(), QStringList{u"ask: Do You Want To Open the File \"" + chosen + u"\"?"});
+        QCOMPARE(opened(), QStringList{chosen});
         const auto &procs = dm->connection.procs;
         QCOMPARE(procs.size(), 1);
         QCOMPARE(procs.at(0).sql, QStringLiteral("QUENDRIX.PKG_PL_EXCEPT_EVENT.LOG_REPORT_RUN"));
@@ -132,8 +150,8 @@ private Q_SLOTS:
     void cancelledDialogStillLogs()
     {
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roXls, false);
-        QCOMPARE(proposed, QStringList{QStringLiteral("AuctionsResults.xls|xls")});
-        QCOMPARE(boxes, QStringList());
+        QCOMPARE(user->proposed, QStringList{QStringLiteral("AuctionsResults.xls|xls")});
+        QCOMPARE(shown(), QStringList());
         QCOMPARE(dm->connection.procs.size(), 1);
         QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_xls_dump"));
     }
@@ -144,7 +162,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         chosen = dir.filePath(QStringLiteral("results.csv"));
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roTabText, false);
-        QCOMPARE(boxes, QStringList{QStringLiteral("info: There are no Records to be imported into Tab delimited CSV-File!!!")});
+        QCOMPARE(shown(), QStringList{QStringLiteral("info: There are no Records to be imported into Tab delimited CSV-File!!!")});
         QVERIFY(!QFile::exists(chosen));
         QCOMPARE(dm->connection.procs.size(), 1);
     }
@@ -183,15 +201,15 @@ private Q_SLOTS:
         int previews = 0;
         runner->Preview = [&](const QList<RenderedPage> &, const QString &) { ++previews; };
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roPreview, true);
-        QCOMPARE(proposed, QStringList());
+        QCOMPARE(user->proposed, QStringList());
         QCOMPARE(previews, logged);
         QCOMPARE(dm->connection.procs.size(), logged);
         if (logged)
             QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_totals"));
         if (box.isEmpty())
-            QCOMPARE(boxes, QStringList());
+            QCOMPARE(shown(), QStringList());
         else
-            QVERIFY2(!boxes.isEmpty() && boxes.last().contains(box), qPrintable(boxes.join(u'|')));
+            QVERIFY2(!shown().isEmpty() && shown().last().contains(box), qPrintable(shown().join(u'|')));
         QVERIFY(!host->adsMaster->Active());
     }
 
@@ -199,7 +217,7 @@ private Q_SLOTS:
     void statusLineFollowsTheRun()
     {
         QSignalSpy status(dm.get(), &TdmMainBASE::statusPanelText);
-        runner->ChooseSaveFile = [](const QString &, const QString &) { return QString(); };
+        chosen.clear();
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roXls, false);
         QStringList texts;
         for (const QList<QVariant> &signal : std::as_const(status)) {
@@ -219,8 +237,8 @@ private Q_SLOTS:
     void missingReportIsNotLogged()
     {
         runner->RunReport(QStringLiteral("Nothing.frf"), ParamList(), memos, false, roCommaText, false);
-        QCOMPARE(boxes, QStringList{QStringLiteral("Cannot Create The Report Using FRF-File \"Nothing.frf\" !!!")});
-        QCOMPARE(proposed, QStringList());
+        QCOMPARE(shown(), QStringList{QStringLiteral("Cannot Create The Report Using FRF-File \"Nothing.frf\" !!!")});
+        QCOMPARE(user->proposed, QStringList());
         QCOMPARE(dm->connection.procs.size(), 0);
     }
 
@@ -234,7 +252,7 @@ private Q_SLOTS:
         params.add(QStringLiteral("other"), QStringLiteral("x"));
         const QString sql = QStringLiteral("select id, make from vw_buyers where pool_id = :POOL_ID");
         runner->RunQueryExport(sql, params, QStringLiteral("../reports/Buyers.xls"), true, 2);
-        QCOMPARE(proposed, QStringList{QStringLiteral("Buyers.csv|csv")});
+        QCOMPARE(user->proposed, QStringList{QStringLiteral("Buyers.csv|csv")});
         QCOMPARE(dm->connection.opened.last().sql, sql);
         QCOMPARE(dm->connection.opened.last().params.asInteger("pool_id"), 3);
         QVERIFY(!dm->connection.opened.last().params.contains("other"));
@@ -247,8 +265,8 @@ private Q_SLOTS:
     {
         dm->connection.empty = true;
         runner->RunQueryExport(QStringLiteral("select id, make from t"), ParamList(), QStringLiteral("t"), false, 3);
-        QCOMPARE(boxes, QStringList{QStringLiteral("info: There are no Records to be imported into XLS/TXT-File!!!")});
-        QCOMPARE(proposed, QStringList());
+        QCOMPARE(shown(), QStringList{QStringLiteral("info: There are no Records to be imported into XLS/TXT-File!!!")});
+        QCOMPARE(user->proposed, QStringList());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "intake/vendorfees.h"
+#include "frame/datamodule/vendorfees.h"
 
 #include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"

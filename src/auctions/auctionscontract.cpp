@@ -1,0 +1,98 @@
+// What the frame and the other subsystems open of the auctions subsystem, beside the windows it
+// opens.
+#include "auctions/auctionswindows.h"
+
+#include "auctions/bidfor.h"
+#include "auctions/carauctions.h"
+#include "auctions/networkcarspayment.h"
+#include "auctions/reviewsaleline.h"
+#include "auctions/runnumberreservation.h"
+#include "auctions/salelinelayout.h"
+#include "auctions/sellnetworkvehicle.h"
+#include "contracts/auctions.h"
+#include "frame/connection/modalresult.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/menus/saledayseams.h"
+#include "frame/tabs/frameregistry.h"
+#include "frame/tabs/seam.h"
+
+#include <QPointer>
+
+namespace {
+
+class AuctionsContract final : public TAuctionsContract
+{
+public:
+    std::optional<TBidChoice> ChooseBid(const TWindowPlace &place, qint64 inventoryId, bool byBuyerNumber, qint64 bidderId) override
+    {
+        TfrmBidFor dialog(&place.DataModule, place.Parent);
+        const int result = byBuyerNumber ? dialog.BidForBuyerNumber(inventoryId, bidderId) : dialog.BidForBidder(inventoryId, bidderId);
+        if (result != 1)
+            return std::nullopt;
+        return TBidChoice{dialog.BidderId, dialog.BidderCaption, dialog.BidAmount, dialog.BidWatch};
+    }
+
+    std::optional<TSaleLineChoice> ChooseSaleLine(const TWindowPlace &place, qint64 inventoryId, qint64 auctionId,
+                                                  qint64 saleLineId) override
+    {
+        TfrmBidFor dialog(&place.DataModule, place.Parent);
+        if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
+            return std::nullopt;
+        return TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
+    }
+
+    void CarAuctions(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmCarAuctions(&place.DataModule, place.Parent).Execute(int(inventoryId));
+    }
+
+    void ReviewAuction(const TWindowPlace &place, int poolId) override
+    {
+        const int auctionId = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(
+            &place.DataModule, place.Parent, QStringLiteral("Review Auction"),
+            QStringLiteral(" select id, concat(the_date,'  -  ',type,'  -  ',code) as name  "
+                           "from pl_auction where pool_id=%1 order by the_date desc")
+                .arg(poolId));
+        if (auctionId != 0)
+            TfrmReviewSaleLine(&place.DataModule, place.Parent).Execute(auctionId);
+    }
+
+    void RunNumberReservation(const TWindowPlace &place, int poolId) override
+    {
+        if (!m_reservation || m_reservationModule != &place.DataModule) {
+            delete m_reservation;
+            m_reservation = new TfrmRunNumberReservation(&place.DataModule, place.Parent);
+            m_reservationModule = &place.DataModule;
+        }
+        m_reservation->Execute(poolId);
+    }
+
+    void NetworkCarsPayment(const TWindowPlace &place, int poolId) override
+    {
+        TfrmNetworkCarsPayment(&place.DataModule, place.Parent).Execute(poolId);
+    }
+
+    bool SellAsNetworkVehicle(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmSellAsNetworkVehicle dialog(&place.DataModule, place.Parent);
+        return dialog.Execute(inventoryId, false) == ModalResult::Ok;
+    }
+
+    QString AssignBySaleLineLayout(const TWindowPlace &place, qint64 inventoryId, const QDate &date) override
+    {
+        return AssignToAuctionByLayout(place.DataModule, inventoryId, date, place.Parent);
+    }
+
+private:
+    QPointer<TfrmRunNumberReservation> m_reservation;
+    QPointer<TdmMain> m_reservationModule;
+};
+
+} // namespace
+
+void ProvideAuctionsContract(TFrameRegistry &registry)
+{
+    static AuctionsContract contract;
+    registry.ProvideSeam<TAuctionsContract>(contract);
+}

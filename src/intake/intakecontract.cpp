@@ -1,0 +1,120 @@
+// What the frame and the other subsystems open of the intake subsystem, beside the windows it
+// opens.
+#include "intake/intakewindows.h"
+
+#include "contracts/intake.h"
+#include "frame/connection/modalresult.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/menus/saledayseams.h"
+#include "frame/tabs/frameregistry.h"
+#include "frame/tabs/seam.h"
+#include "intake/edittfp.h"
+#include "intake/edittowcall.h"
+#include "intake/emptyassignments.h"
+#include "intake/intakeservices.h"
+#include "intake/pickupschedule.h"
+#include "intake/pickupschedulesettings.h"
+#include "intake/representativepicker.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class IntakeContract final : public TIntakeContract
+{
+public:
+    qint64 NewAssignmentWizard(const TWindowPlace &place) override { return RunNewAssignmentWizard(&place.DataModule, place.Parent); }
+
+    void EmptyAssignments(const TWindowPlace &place, qint64 companyId, const QString &dealerName, int count) override
+    {
+        TfrmCreateEmptyAssignments window(&place.DataModule, place.Parent);
+        window.DealerName = dealerName;
+        window.AssignmentCount = count;
+        window.Execute(int(companyId));
+    }
+
+    bool AcceptAssignment(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        return RunAcceptAssignment(&place.DataModule, place.Parent, inventoryId);
+    }
+
+    void PickupSchedule(const TWindowPlace &place) override
+    {
+        TdmMain &dm = place.DataModule;
+        const int yard = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(
+            &dm, place.Parent, QStringLiteral("Select Auction Yard"),
+            QStringLiteral("select id as id, name as name from pl_location where pool_id=%1 and "
+                           "nvl(network_pool,0)=0 order by upper(name)")
+                .arg(dm.Session.PoolId));
+        if (yard != 0)
+            TfrmPickupSchedule(&dm, place.Parent).Execute(yard);
+    }
+
+    void PickupScheduleSettings(const TWindowPlace &place) override
+    {
+        TfrmPickupScheduleConfig(&place.DataModule, place.Parent).Execute(place.DataModule.Session.PoolId);
+    }
+
+    std::optional<TPickupTime> FindPickupTime(const TWindowPlace &place, qint64 yardId, const QDate &date) override
+    {
+        TfrmPickupSchedule schedule(&place.DataModule, place.Parent);
+        TPickupTime time{date};
+        if (schedule.FindPickupTime(int(yardId), time.Date, time.Start, time.End) != 1)
+            return std::nullopt;
+        return time;
+    }
+
+    std::optional<TRepresentativeChoice> PickRepresentative(const TWindowPlace &place, qint64 representativeId, bool kept) override
+    {
+        // A kept picker is a child of the parent: it goes with it.
+        TfrmAdjusterVendorSelect *picker =
+            kept && place.Parent ? place.Parent->findChild<TfrmAdjusterVendorSelect *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        std::unique_ptr<TfrmAdjusterVendorSelect> once;
+        if (!picker) {
+            picker = new TfrmAdjusterVendorSelect(&place.DataModule, place.Parent);
+            if (!kept || !place.Parent)
+                once.reset(picker);
+        }
+        picker->SelectedRepresentativeId = representativeId;
+        if (picker->PickRepresentative(place.DataModule.Session.VendorDomainId) != ModalResult::Ok)
+            return std::nullopt;
+        return TRepresentativeChoice{std::max<qint64>(picker->SelectedVendorId, 0), std::max<qint64>(picker->SelectedRepresentativeId, 0),
+                                     std::max<qint64>(picker->SelectedOfficeId, 0)};
+    }
+
+    bool AddressBook(const TWindowPlace &place, const QString &phone, bool business) override
+    {
+        TfrmAddressBook book(&place.DataModule, place.Parent);
+        (business ? book.PresetPhoneBusiness : book.PresetPhoneHome) = phone;
+        return book.Execute(place.DataModule.Session.PoolId) == 1;
+    }
+
+    std::optional<TAddressBookEntry> PickAddress(const TWindowPlace &place) override
+    {
+        TfrmAddressBook book(&place.DataModule, place.Parent);
+        if (book.PickAddress(place.DataModule.Session.PoolId) != 1)
+            return std::nullopt;
+        return TAddressBookEntry{book.GetBusinessLocation(), book.GetName(),         book.GetContact(),   book.GetAddress(),
+                                 book.GetCity(),             book.GetState(),        book.GetZip(),       book.GetCounty(),
+                                 book.GetPhoneBusiness(),    book.GetPhoneHome(),    book.GetDirections(), book.GetXStreets()};
+    }
+
+    void EditTowCall(const TWindowPlace &place, qint64 towCallId) override
+    {
+        TfrmEditTowCall(&place.DataModule, place.Parent).Execute(towCallId, false);
+    }
+
+    void TowingFeePlans(const TWindowPlace &place, qint64 companyId) override
+    {
+        TfrmEditTFP(&place.DataModule, place.Parent).Execute(int(companyId));
+    }
+};
+
+} // namespace
+
+void ProvideIntakeContract(TFrameRegistry &registry)
+{
+    static IntakeContract contract;
+    registry.ProvideSeam<TIntakeContract>(contract);
+}
