@@ -2,6 +2,7 @@
 
 #include "accounting/buyerdesk.h"
 #include "accounting/buyerdeskseams.h"
+#include "contracts/auctions.h"
 #include "accounting/receiptrules.h"
 #include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
@@ -443,7 +444,7 @@ void TBuyerDeskActions::EditUnpaidFees(const QString &mode)
     if (car <= 0 || !dataModule())
         return;
     const qint64 stock = unpaid("ctrl_num");
-    TSeam<TBuyerDeskWindows>::Get().EditFees(*dataModule(), unpaid("auction_id"), car, m_desk->CompanyId(), mode, m_window);
+    TSeam<TAuctionsContract>::Get().EditFees({*dataModule(), m_window}, unpaid("auction_id"), car, m_desk->CompanyId(), mode);
     // Whatever the editor answered: another workstation may have changed the row meanwhile.
     m_desk->ShowStatus(QStringLiteral("Refreshing Stock # %1...").arg(stock));
     if (!m_desk->RereadUnpaidRow(car)) {
@@ -556,7 +557,7 @@ void TBuyerDeskActions::EditCurrentCall(const QString &behalf)
     const qint64 car = call("inventory_id");
     if (car <= 0 || !dataModule())
         return;
-    const bool done = TSeam<TBuyerDeskWindows>::Get().EditCall(*dataModule(), call("auction_id"), car, behalf, m_window);
+    const bool done = TSeam<TAuctionsContract>::Get().EditCall({*dataModule(), m_window}, call("auction_id"), car, behalf);
     if (done && behalf != QLatin1String("VENDOR"))
         m_desk->ReopenUnpaid();
     reopenCalls();

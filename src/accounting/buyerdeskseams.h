@@ -12,13 +12,6 @@ class TdmMain;
 class TBuyerDeskWindows
 {
 public:
-    // The sale record of a vehicle in an auction, with the buyer's company and the groups the
-    // mode opens ("SALE", "FEES", "DELIVERY"); true when it was saved.
-    virtual bool EditFees(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId, const QString &mode,
-                          QWidget *parent) = 0;
-    // The call editor for one sale, on behalf of "VENDOR", "BUYER" or "BOTH"; true when it
-    // finished the call.
-    virtual bool EditCall(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent) = 0;
     // The vehicle editor; true when it saved.
     virtual bool EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
 

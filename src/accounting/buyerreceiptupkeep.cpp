@@ -2,6 +2,7 @@
 
 #include "accounting/buyerdeskactions.h"
 #include "accounting/buyerdeskseams.h"
+#include "contracts/auctions.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerposting.h"
 #include "accounting/vehiclecharges.h"
@@ -116,8 +117,8 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     connect(actEditReceiptCarDelivery, &QAction::triggered, this, [this] {
         const qint64 car = receiptCar("inventory_id");
         if (car > 0 && dataModule())
-            TSeam<TBuyerDeskWindows>::Get().EditFees(*dataModule(), receiptCar("auction_id"), car, m_desk->CompanyId(),
-                                                     QStringLiteral("DELIVERY"), m_desk);
+            TSeam<TAuctionsContract>::Get().EditFees({*dataModule(), m_desk}, receiptCar("auction_id"), car, m_desk->CompanyId(),
+                                                     QStringLiteral("DELIVERY"));
         reopenReceiptsAt(receiptId());
     });
     connect(actEditReceiptCar, &QAction::triggered, this, [this] {

@@ -17,10 +17,6 @@ public:
     virtual void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The vehicle's change history.
     virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The stored-vehicle editor and the tow-call editor that the accounting exchange's lists
-    // open.
-    virtual void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) = 0;
 
 protected:
     ~TPaymentWindows() = default;

@@ -1,6 +1,7 @@
 #include "accounting/quickbooks.h"
 
 #include "accounting/paymentseams.h"
+#include "contracts/intake.h"
 #include "frame/tabs/seam.h"
 #include "common/paramlist.h"
 #include "frame/bases/listprompts.h"
@@ -270,13 +271,13 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     actEditTowCall = Named("actEditTowCall", new QAction(QStringLiteral("Edit Tow Call..."), this));
     connect(actEditCar, &QAction::triggered, this, [this] {
         if (DataModule() && !adsMaster->IsEmpty()) {
-            TSeam<TPaymentWindows>::Get().EditStoredVehicle(*DataModule(), qbInteger(adsMaster, "id"), this);
+            TSeam<TIntakeContract>::Get().EditStoredVehicle({*DataModule(), this}, qbInteger(adsMaster, "id"));
             Refresh();
         }
     });
     connect(actEditTowCall, &QAction::triggered, this, [this] {
         if (DataModule() && !adsTowCalls->IsEmpty()) {
-            TSeam<TPaymentWindows>::Get().EditTowCall(*DataModule(), qbInteger(adsTowCalls, "tow_call_id"), this);
+            TSeam<TIntakeContract>::Get().EditTowCall({*DataModule(), this}, qbInteger(adsTowCalls, "tow_call_id"));
             RefreshTowCalls();
         }
     });

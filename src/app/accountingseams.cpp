@@ -3,13 +3,9 @@
 #include "accounting/buyerdeskseams.h"
 #include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
-#include "auctions/editcall.h"
-#include "auctions/editfees.h"
 #include "frame/connection/modalresult.h"
 #include "frame/history/loghistory.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/editcarstored.h"
-#include "intake/edittowcall.h"
 #include "inventory/careditor.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
@@ -23,26 +19,6 @@ namespace {
 class BuyerDeskWindows final : public TBuyerDeskWindows
 {
 public:
-    bool EditFees(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId, const QString &mode,
-                  QWidget *parent) override
-    {
-        TfrmEditFees fees(parent, &dataModule);
-        fees.SetAuctionID(auctionId);
-        fees.SetInventoryID(inventoryId);
-        fees.SetBuyerCompanyID(buyerCompanyId);
-        fees.Mode = mode;
-        return fees.Execute(0, false) == ModalResult::Ok;
-    }
-
-    bool EditCall(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent) override
-    {
-        TfrmEditCall call(&dataModule, parent);
-        call.SetAuctionID(auctionId);
-        call.SetInventoryID(inventoryId);
-        call.SetBehalf(behalf);
-        return call.Execute(0, false) == ModalResult::Ok;
-    }
-
     bool EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
     {
         return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
@@ -70,14 +46,6 @@ public:
     void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    }
-    void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCarStored(&dataModule, parent).Execute(inventoryId, false);
-    }
-    void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) override
-    {
-        TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
     }
 };
 

@@ -5,12 +5,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
-#include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/emptyassignments.h"
-#include "intake/edittow.h"
-#include "intake/pickedup.h"
-#include "intake/representativepicker.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
 #include "inventory/editcarqa.h"
@@ -22,10 +17,7 @@
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/vehiclereports.h"
-#include "frame/interaction/interaction.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <QDialog>
 
@@ -64,19 +56,9 @@ public:
         TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
     }
 
-    void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditTow(&dataModule, parent).Execute(inventoryId, false);
-    }
-
     void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
     {
         TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    }
-
-    int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
     }
 };
 
@@ -126,28 +108,6 @@ public:
         }
     }
 
-    // The intake picker over the pool's vendor domain (the server refuses a vendor outside the
-    // network's domains when the edits are posted).
-    bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) override
-    {
-        TfrmAdjusterVendorSelect picker(&dataModule, parent);
-        picker.SelectedRepresentativeId = representativeId;
-        if (picker.PickRepresentative(dataModule.Session.VendorDomainId) != ModalResult::Ok || picker.SelectedOfficeId <= 0)
-            return false;
-        representativeId = std::max<qint64>(picker.SelectedRepresentativeId, 0);
-        officeId = picker.SelectedOfficeId;
-        return true;
-    }
-
-    void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
-                                QWidget *parent) override
-    {
-        TfrmCreateEmptyAssignments window(&dataModule, parent);
-        window.DealerName = dealerName;
-        window.AssignmentCount = count;
-        window.Execute(int(companyId));
-    }
-
     void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) override
     {
         TfrmSaleLineVFP(parent, &dataModule).Execute(int(saleLineId));
@@ -176,33 +136,6 @@ public:
     }
 };
 
-// The main window a window runs under, up its parents (a dialog is made above the list or the
-// main window that opened it); none for a window made alone.
-template<class Frame>
-Frame *frameOf(QWidget &from)
-{
-    for (QWidget *each = &from; each; each = each->parentWidget())
-        if (auto *frame = qobject_cast<Frame *>(each))
-            return frame;
-    return nullptr;
-}
-
-class AuctionFrameDoors final : public TAuctionFrameDoors
-{
-public:
-    void ActivateAuction(QWidget &from, int auctionId) override
-    {
-        if (TfrmMain *frame = frameOf<TfrmMain>(from))
-            frame->ActivateAuction(auctionId);
-    }
-
-    bool OpenUrl(QWidget &from, const QUrl &url) override
-    {
-        (void)from;
-        return Interaction().OpenUrl(url);
-    }
-};
-
 } // namespace
 
 void ProvideAuctionSeams(TFrameRegistry &registry)
@@ -210,9 +143,7 @@ void ProvideAuctionSeams(TFrameRegistry &registry)
     static AuctionVehicleWindows vehicleWindows;
     static AuctionDeskWindows deskWindows;
     static AuctionPrints prints;
-    static AuctionFrameDoors frameDoors;
     registry.ProvideSeam<TAuctionVehicleWindows>(vehicleWindows);
     registry.ProvideSeam<TAuctionDeskWindows>(deskWindows);
     registry.ProvideSeam<TAuctionPrints>(prints);
-    registry.ProvideSeam<TAuctionFrameDoors>(frameDoors);
 }

@@ -1,13 +1,11 @@
 #include "app/frameseams.h"
 
-#include "frame/barcode/barcodeseams.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/menus/yardmapseams.h"
 #include "frame/services/serviceseams.h"
 #include "frame/startup/handheldseams.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/pickedup.h"
 #include "inventory/careditor.h"
 #include "inventory/faxscannedfiles.h"
 #include "inventory/mapeditor.h"
@@ -69,7 +67,7 @@ public:
 
 // The windows that work for the program's session over the main window, once it has its data
 // module; before that they do nothing.
-class SessionWindows final : public THandHeldWindows, public TBarcodeWindows
+class SessionWindows final : public THandHeldWindows
 {
 public:
     void Bind(TfrmMainBase &window, TdmMain *dataModule)
@@ -82,13 +80,6 @@ public:
     {
         if (m_dataModule)
             ::OpenCheckInReader(*m_dataModule, mode);
-    }
-
-    int MarkPickedUp(qint64 inventoryId, bool keys) override
-    {
-        if (!m_dataModule)
-            return 0;
-        return TfrmPickedUp::MarkPickedUp(m_dataModule, inventoryId, keys, m_window);
     }
 
 private:
@@ -110,6 +101,5 @@ void ProvideFrameSeams(TFrameRegistry &registry)
     registry.ProvideSeam<TScanPrinters>(scanPrinters);
     registry.ProvideSeam<TCombinedPdfPrints>(combinedPdf);
     registry.ProvideSeam<THandHeldWindows>(session);
-    registry.ProvideSeam<TBarcodeWindows>(session);
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) { session.Bind(window, dataModule); });
 }

@@ -9,7 +9,6 @@
 #include "frame/lookups/partnerupdates.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/intakeservices.h"
 #include "inventory/alliendocs.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/carcomments.h"
@@ -40,8 +39,8 @@ TdmMain *dataModuleOf(TfrmChildCarData &list)
     return qobject_cast<TdmMain *>(list.DataModule());
 }
 
-// The captions of the detail panel open the party editors, the address book and the
-// configuration's yards, each over the list's data module.
+// The captions of the detail panel open the party editors and the configuration's yards, each
+// over the list's data module.
 class VehicleDetailDoors final : public TVehicleDetailDoors
 {
 public:
@@ -71,16 +70,6 @@ public:
         editor->DomainId = dm->Session.VendorDomainId;
         editor->CompanyId = vendorId;
         return editor->Execute(orgboxId, false) == 1;
-    }
-
-    bool EditAddress(TfrmChildCarData &list, const QString &phone, bool business) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmAddressBook book(dm, &list);
-        (business ? book.PresetPhoneBusiness : book.PresetPhoneHome) = phone;
-        return book.Execute(dm->Session.PoolId) == 1;
     }
 
     bool EditBuyer(TfrmChildCarData &list, qint64 companyId, qint64 bidderId) override

@@ -4,15 +4,21 @@
 
 #include "auctions/bidfor.h"
 #include "auctions/carauctions.h"
+#include "auctions/editcall.h"
+#include "auctions/editfees.h"
 #include "auctions/networkcarspayment.h"
 #include "auctions/reviewsaleline.h"
 #include "auctions/runnumberreservation.h"
 #include "auctions/salelinelayout.h"
 #include "auctions/sellnetworkvehicle.h"
+#include "auctions/vbbidders.h"
+#include "auctions/virtualbidding.h"
+#include "auctions/virtualbiddingwholecars.h"
 #include "contracts/auctions.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainbase.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
@@ -84,9 +90,58 @@ public:
         return AssignToAuctionByLayout(place.DataModule, inventoryId, date, place.Parent);
     }
 
+    // The consoles and the bidder history of the main window, made once it has its data module.
+    void Bind(TfrmMainBase &window, TdmMain *dataModule)
+    {
+        m_dataModule = dataModule;
+        m_console = new TfrmVirtualBidding(dataModule, &window);
+        // Pools that auction whole cars run their clerks' consoles by the user setting VBSCREEN.
+        m_wholeCars = new TfrmVirtualBiddingWholeCars(dataModule, &window);
+        m_bidders = new TfrmVBBidders(&window, dataModule);
+    }
+
+    int RunSaleLineConsole(const TConsoleRun &run) override
+    {
+        if (!m_console)
+            return 0;
+        // The auto-auctioneer runs the salvage console only (the menu tells a whole-car clerk).
+        TfrmVirtualBidding *chosen = m_dataModule->Session.VBScreenKind == 2 && !run.Auto ? m_wholeCars : m_console;
+        return chosen->RunForSaleLine(run);
+    }
+
+    void ShowAuctionBidders(int auctionId) override
+    {
+        if (m_bidders)
+            m_bidders->Execute(auctionId);
+    }
+
+    bool EditFees(const TWindowPlace &place, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
+                  const QString &mode) override
+    {
+        TfrmEditFees fees(place.Parent, &place.DataModule);
+        fees.SetAuctionID(auctionId);
+        fees.SetInventoryID(inventoryId);
+        fees.SetBuyerCompanyID(buyerCompanyId);
+        fees.Mode = mode;
+        return fees.Execute(0, false) == ModalResult::Ok;
+    }
+
+    bool EditCall(const TWindowPlace &place, qint64 auctionId, qint64 inventoryId, const QString &behalf) override
+    {
+        TfrmEditCall call(&place.DataModule, place.Parent);
+        call.SetAuctionID(auctionId);
+        call.SetInventoryID(inventoryId);
+        call.SetBehalf(behalf);
+        return call.Execute(0, false) == ModalResult::Ok;
+    }
+
 private:
     QPointer<TfrmRunNumberReservation> m_reservation;
     QPointer<TdmMain> m_reservationModule;
+    TdmMain *m_dataModule = nullptr;
+    TfrmVirtualBidding *m_console = nullptr;
+    TfrmVirtualBiddingWholeCars *m_wholeCars = nullptr;
+    TfrmVBBidders *m_bidders = nullptr;
 };
 
 } // namespace
@@ -95,4 +150,5 @@ void ProvideAuctionsContract(TFrameRegistry &registry)
 {
     static AuctionsContract contract;
     registry.ProvideSeam<TAuctionsContract>(contract);
+    registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) { contract.Bind(window, dataModule); });
 }

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 class QString;
-class QUrl;
 class QWidget;
 class TdmMain;
 class TfrmAuctions;
@@ -21,12 +20,8 @@ public:
     // shown (null when the editor is busy elsewhere).
     virtual QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The tow dispatch of the vehicle.
-    virtual void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     // The vehicle's change history.
     virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The pickup dialog of a network vehicle; the answer is the dialog's modal result.
-    virtual int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
 
 protected:
     ~TAuctionVehicleWindows() = default;
@@ -44,13 +39,6 @@ public:
     // bidder (the company itself for a company); a buyer company's editor shows bidderId first.
     virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId,
                            qint64 bidderId) = 0;
-    // The representative and office picker over the login's vendor domain, preset to
-    // representativeId: true after OK with an office chosen, both ids then set (the
-    // representative 0 when the office alone was chosen).
-    virtual bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) = 0;
-    // The empty-assignments dialog for a dealer: its name, how many assignments and its company.
-    virtual void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
-                                        QWidget *parent) = 0;
     // The performance plan window of a sale line.
     virtual void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) = 0;
 
@@ -71,20 +59,4 @@ public:
 
 protected:
     ~TAuctionPrints() = default;
-};
-
-// What the auction windows ask of the main window they run under (found from `from` up its
-// parents).
-class TAuctionFrameDoors
-{
-public:
-    // Makes the auction the active one of the session and the frame; nothing when `from` runs
-    // under no main window.
-    virtual void ActivateAuction(QWidget &from, int auctionId) = 0;
-    // Hands a web address to the desktop through the frame's opener; the answer is whether it
-    // was opened.
-    virtual bool OpenUrl(QWidget &from, const QUrl &url) = 0;
-
-protected:
-    ~TAuctionFrameDoors() = default;
 };

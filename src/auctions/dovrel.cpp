@@ -1,6 +1,7 @@
 #include "auctions/dovrel.h"
 
 #include "auctions/auctionseams.h"
+#include "contracts/intake.h"
 #include "auctions/editcardestpool.h"
 
 #include "common/sqlparams.h"
@@ -186,5 +187,5 @@ void TfrmDovrel::MarkPickedUp()
 {
     const qint64 id = currentId();
     if (id > 0 && Dm())
-        TSeam<TAuctionVehicleWindows>::Get().MarkNetworkPickedUp(*Dm(), id, this);
+        TSeam<TIntakeContract>::Get().MarkNetworkPickedUp({*Dm(), this}, id);
 }

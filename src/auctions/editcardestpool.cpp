@@ -1,6 +1,7 @@
 #include "auctions/editcardestpool.h"
 
 #include "auctions/auctionseams.h"
+#include "contracts/intake.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
 #include "frame/bases/listeditor.h"
@@ -558,7 +559,7 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
         TSeam<TAccountingContract>::Get().InternalCharges({*dm, this}, local, 0, TInternalChargeScan::None);
         break;
     case LocalWindow::Dispatch:
-        windows.EditDispatch(*dm, local, this);
+        TSeam<TIntakeContract>::Get().EditDispatch({*dm, this}, local);
         break;
     case LocalWindow::PreviewSticker:
         TSeam<TAuctionPrints>::Get().PreviewCarStickers(local);
@@ -577,10 +578,12 @@ void TfrmEditCarDestPool::ChooseRepresentative()
     TdmMain *dm = DataModule();
     if (!dm || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
-    qint64 representative = number("ADJUSTER_ID");
-    qint64 office = number("FILING_ID");
-    if (TSeam<TAuctionDeskWindows>::Get().PickRepresentative(*dm, this, representative, office))
-        SetRepresentative(representative, office);
+    // The picker over the pool's vendor domain (the server refuses a vendor outside the
+    // network's domains when the edits are posted); a choice without an office is none.
+    const std::optional<TRepresentativeChoice> choice =
+        TSeam<TIntakeContract>::Get().PickRepresentative({*dm, this}, number("ADJUSTER_ID"), false);
+    if (choice && choice->OfficeId > 0)
+        SetRepresentative(choice->RepresentativeId, choice->OfficeId);
 }
 
 void TfrmEditCarDestPool::SetRepresentative(qint64 representativeId, qint64 officeId)

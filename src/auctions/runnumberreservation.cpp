@@ -1,6 +1,7 @@
 #include "auctions/runnumberreservation.h"
 
 #include "auctions/auctionseams.h"
+#include "contracts/intake.h"
 #include "auctions/salelinereservefee.h"
 #include "auctions/tablenavigator.h"
 #include "common/zexception.h"
@@ -419,7 +420,7 @@ void TfrmRunNumberReservation::CreateAssignments(bool fromSlot)
     if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
                                 QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(answer.trimmed())))
         return;
-    TSeam<TAuctionDeskWindows>::Get().CreateEmptyAssignments(*m_dataModule, name, count, companyId, this);
+    TSeam<TIntakeContract>::Get().EmptyAssignments({*m_dataModule, this}, companyId, name, count);
 }
 
 void TfrmRunNumberReservation::OpenLayout(qint64 saleLineId, const QString &name)

@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/ucl/ucl.h"
 
 #include <QApplication>
@@ -355,7 +356,7 @@ void TfrmSellAsNetworkVehicle::SellClick()
         return;
     }
     if (line.at(0).toInt() != dm->Session.ActiveAuctionId)
-        TSeam<TAuctionFrameDoors>::Get().ActivateAuction(*this, line.at(0).toInt());
+        ActivateAuctionUnder(*this, line.at(0).toInt());
     Inform(QStringLiteral("Stock # %1 is SOLD!!!").arg(stock), false);
     btnOkClick();
 }

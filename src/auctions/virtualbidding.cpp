@@ -18,6 +18,7 @@
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "contracts/auctions.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
@@ -278,7 +279,7 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
                              QStringLiteral("To display on-line logged bidder history of the auction..."));
-    connect(btnBidders, &QPushButton::clicked, this, [this] { TSeam<TSaleDayWindows>::Get().ShowAuctionBidders(AuctionId); });
+    connect(btnBidders, &QPushButton::clicked, this, [this] { TSeam<TAuctionsContract>::Get().ShowAuctionBidders(AuctionId); });
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);
@@ -533,7 +534,7 @@ void TfrmVirtualBidding::buildControls()
         // Only a web address of the pool's audio server is opened, nothing else the row may hold.
         const QUrl url(pnlAudio->text().mid(QStringLiteral("Audio: ").size()).trimmed());
         if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-            TSeam<TAuctionFrameDoors>::Get().OpenUrl(*this, url);
+            Interaction().OpenUrl(url);
     });
     connect(chkDeferPrinting, &QCheckBox::toggled, this, [this](bool on) {
         if (!ViewerMode && m_open)

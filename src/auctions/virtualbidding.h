@@ -3,7 +3,7 @@
 #include "common/money.h"
 
 #include "auctions/autocountdown.h"
-#include "frame/menus/saledayseams.h"
+#include "contracts/auctions.h"
 #include "auctions/progresstexts.h"
 
 #include <QDialog>

@@ -28,6 +28,18 @@ struct TSaleLineChoice
     int RunNumber = 0;
 };
 
+// How the sale-day menu asks for a sale line's live bidding console: the line, as viewer or
+// auctioneer, taking the line over from another client (the clerk said so) or not, and run by the
+// auto-auctioneer or by the clerk.
+struct TConsoleRun
+{
+    int SaleLineId = 0;
+    QString Caption;
+    bool Viewer = false;
+    bool TakeOver = false;
+    bool Auto = false;
+};
+
 // What the frame and the other subsystems may open of the auctions subsystem: the bid and
 // assignment dialogs, the auction windows of a vehicle and of the pool. Each window runs modal at
 // its place and returns when it is closed.
@@ -55,6 +67,20 @@ public:
     // "Available Run #(s)" for the vehicle on the date: the run number it was placed at, empty
     // for none.
     virtual QString AssignBySaleLineLayout(const TWindowPlace &place, qint64 inventoryId, const QDate &date) = 0;
+    // The live bidding console of a sale line of the active auction (its sale-line items and its
+    // auto-auctioneer) and the on-line bidder history of an auction ("VB Bidders"), one of each
+    // for the program's life over the main window, made once it has its data module (before
+    // that they open nothing). The console answers the sale line the clerk chose in it before
+    // closing it (0: none).
+    virtual int RunSaleLineConsole(const TConsoleRun &run) = 0;
+    virtual void ShowAuctionBidders(int auctionId) = 0;
+    // The sale record of a vehicle in an auction, with the buyer's company and the groups the
+    // mode opens ("SALE", "FEES", "DELIVERY"); true when it was saved.
+    virtual bool EditFees(const TWindowPlace &place, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
+                          const QString &mode) = 0;
+    // The call editor of one sale, on behalf of "VENDOR", "BUYER" or "BOTH"; true when it
+    // finished the call.
+    virtual bool EditCall(const TWindowPlace &place, qint64 auctionId, qint64 inventoryId, const QString &behalf) = 0;
 
 protected:
     ~TAuctionsContract() = default;

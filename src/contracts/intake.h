@@ -67,6 +67,14 @@ public:
     virtual void EditTowCall(const TWindowPlace &place, qint64 towCallId) = 0;
     // The towing fee plans of a vendor company.
     virtual void TowingFeePlans(const TWindowPlace &place, qint64 companyId) = 0;
+    // The tow dispatch of the vehicle.
+    virtual void EditDispatch(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // The pickup dialog: marks the vehicle picked up, with its keys or without; of a network
+    // vehicle, without. The answer is the dialog's modal result.
+    virtual int MarkPickedUp(const TWindowPlace &place, qint64 inventoryId, bool keys) = 0;
+    virtual int MarkNetworkPickedUp(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // The stored-vehicle editor.
+    virtual void EditStoredVehicle(const TWindowPlace &place, qint64 inventoryId) = 0;
 
 protected:
     ~TIntakeContract() = default;

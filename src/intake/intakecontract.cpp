@@ -8,10 +8,13 @@
 #include "frame/menus/saledayseams.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
+#include "intake/editcarstored.h"
 #include "intake/edittfp.h"
+#include "intake/edittow.h"
 #include "intake/edittowcall.h"
 #include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
+#include "intake/pickedup.h"
 #include "intake/pickupschedule.h"
 #include "intake/pickupschedulesettings.h"
 #include "intake/representativepicker.h"
@@ -108,6 +111,26 @@ public:
     void TowingFeePlans(const TWindowPlace &place, qint64 companyId) override
     {
         TfrmEditTFP(&place.DataModule, place.Parent).Execute(int(companyId));
+    }
+
+    void EditDispatch(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmEditTow(&place.DataModule, place.Parent).Execute(inventoryId, false);
+    }
+
+    int MarkPickedUp(const TWindowPlace &place, qint64 inventoryId, bool keys) override
+    {
+        return TfrmPickedUp::MarkPickedUp(&place.DataModule, inventoryId, keys, place.Parent);
+    }
+
+    int MarkNetworkPickedUp(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        return TfrmPickedUp::MarkNetworkPickedUp(&place.DataModule, inventoryId, false, place.Parent);
+    }
+
+    void EditStoredVehicle(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        TfrmEditCarStored(&place.DataModule, place.Parent).Execute(inventoryId, false);
     }
 };
 

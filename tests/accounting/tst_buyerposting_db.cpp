@@ -9,6 +9,7 @@
 // desk's corrections and receipt upkeep: the renege twins, the calls and their declines, which
 // receipts the plain delete offers (and the server's same rule), the reject fee and a vehicle
 // taken out of a receipt.
+#include "auctionsrecorder.h"
 #include "accounting/buyerdeskactions.h"
 #include "accounting/buyerdeskseams.h"
 #include "accounting/buyermarkpaid.h"
@@ -60,34 +61,36 @@ namespace tst_buyerposting_db {
 
 namespace {
 
-// The desk's editors of other subsystems for the life of a test: each call is kept as
-// "<editor> <mode or behalf> <vehicle>", the test's own step runs inside the editor, and the
-// editor answers "not saved".
+// The desk's editors of other subsystems (the auctions subsystem's sale record and call editor,
+// the vehicle editor) for the life of a test: each call is kept as "<editor> <mode or behalf>
+// <vehicle>", the test's own step runs inside the editor, and the editor answers "not saved".
 class DeskWindows final : public TBuyerDeskWindows
 {
 public:
     QStringList calls;
     std::function<void(qint64 inventoryId)> whileOpen;
 
-    bool EditFees(TdmMain &, qint64, qint64 inventoryId, qint64, const QString &mode, QWidget *) override
+    DeskWindows()
     {
-        return record(QStringLiteral("fees ") + mode, inventoryId);
+        m_auctions.whileAsked = [this](const QString &request) { opened(request, request.section(u' ', -1).toLongLong()); };
     }
-    bool EditCall(TdmMain &, qint64, qint64 inventoryId, const QString &behalf, QWidget *) override
-    {
-        return record(QStringLiteral("call ") + behalf, inventoryId);
-    }
+
     bool EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { return record(QStringLiteral("vehicle"), inventoryId); }
 
 private:
     bool record(const QString &what, qint64 inventoryId)
     {
-        calls << QStringLiteral("%1 %2").arg(what).arg(inventoryId);
-        if (whileOpen)
-            whileOpen(inventoryId);
+        opened(QStringLiteral("%1 %2").arg(what).arg(inventoryId), inventoryId);
         return false;
     }
+    void opened(const QString &call, qint64 inventoryId)
+    {
+        calls << call;
+        if (whileOpen)
+            whileOpen(inventoryId);
+    }
 
+    AuctionsRecorder m_auctions;
     TSeamScope<TBuyerDeskWindows> m_scope{*this};
 };
 

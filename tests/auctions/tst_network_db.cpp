@@ -3,6 +3,7 @@
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
 #include "auctionseamsrecorder.h"
+#include "intakerecorder.h"
 #include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
 #include "auctions/editcardestpool.h"
@@ -15,6 +16,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "intake/pickedup.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
@@ -53,7 +55,6 @@ public:
     bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
     bool EditVendor(TfrmChildCarData &, qint64) override { return note("vendor"); }
     bool EditVendorOrgbox(TfrmChildCarData &, qint64, int, qint64) override { return note("orgbox"); }
-    bool EditAddress(TfrmChildCarData &, const QString &, bool) override { return note("address"); }
     bool EditBuyer(TfrmChildCarData &, qint64, qint64) override { return note("buyer"); }
     bool EditBidder(TfrmChildCarData &, qint64, qint64) override { return note("bidder"); }
 
@@ -87,9 +88,10 @@ private:
     {
         QStringList asked, told;
     };
-    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &run)
+    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &run,
+                                                         QWidget *parent = nullptr)
     {
-        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm);
+        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm, parent);
         dialog->Confirm = [&run](const QString &question) {
             run.asked << question;
             return true;
@@ -428,8 +430,9 @@ private Q_SLOTS:
                                               "FROM quendrix.pl_inventory WHERE id = 8804")).toString();
         };
         AuctionSeamsRecorder seams;
-        seams.pickedUp = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-            return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
+        IntakeRecorder intake;
+        intake.pickedUp = [](const TWindowPlace &place, qint64 inventoryId, bool keys) {
+            return TfrmPickedUp::MarkNetworkPickedUp(&place.DataModule, inventoryId, keys, place.Parent);
         };
         auto dm = dataModule(QStringLiteral("pickup"));
         TfrmDovrel list;
@@ -613,7 +616,8 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
                                           "adjuster_id = 2 WHERE id = 8804")));
         AuctionSeamsRecorder seams;
-        seams.representative = {4, 3};
+        IntakeRecorder intake;
+        intake.representative = TRepresentativeChoice{0, 4, 3};
         auto dm = dataModule(QStringLiteral("edit"));
         TfrmEditCarDestPool editor(dm.get());
         QStringList told;
@@ -637,8 +641,8 @@ private Q_SLOTS:
             QVERIFY2(editor.findChild<TDBEdit *>(QLatin1String(shown))->isReadOnly(), shown);
         QVERIFY(!editor.findChild<TDBEdit *>(QStringLiteral("txtVendor"))->isEnabled());
         editor.ChooseRepresentative();
-        // The picker opens on the vehicle's own representative and office.
-        QCOMPARE(seams.asked, QStringList{"representative 2 1"});
+        // The picker opens on the vehicle's own representative, made for this run.
+        QCOMPARE(seams.asked + intake.asked, QStringList{"representative 2"});
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtOffice"))->text(), QStringLiteral("Gulf Coast - Miami Office"));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtAdjuster"))->text(), QStringLiteral("Owen Castellanos"));
@@ -761,9 +765,12 @@ private Q_SLOTS:
     void sellWithProceedsThatSettle()
     {
         auto dm = dataModule(QStringLiteral("sell"));
-        AuctionSeamsRecorder frame;
+        AuctionSeamsRecorder seams;
+        // The main window the sale runs under.
+        TfrmMain frame;
+        frame.BindDataModule(dm.get());
         SaleRun run;
-        auto dialog = saleDialog(*dm, 8830, run);
+        auto dialog = saleDialog(*dm, 8830, run, &frame);
         QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
         QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
         // The buyer's and the fee plan's lists show their columns.
@@ -787,7 +794,7 @@ private Q_SLOTS:
         QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
         QCOMPARE(run.told, QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
         // The auction the vehicle sold in becomes the frame's active one.
-        QCOMPARE(frame.asked, QStringList{"activate 99180"});
+        QCOMPARE(dm->Session.ActiveAuctionId, 99180);
         QCOMPARE(sold(8830), QStringLiteral("%1/1000.00/1/1").arg(QDate::currentDate().addDays(-2).toString(Qt::ISODate)));
         QCOMPARE(m_db->value(QStringLiteral("SELECT amount || '/' || num || '/' || incoming || '/' || pool_id || '/' || user_id "
                                             "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
@@ -883,9 +890,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment ADD CONSTRAINT tst_no_777 CHECK (amount <> 777)")));
         auto dm = dataModule(QStringLiteral("fail"));
-        AuctionSeamsRecorder frame;
+        AuctionSeamsRecorder seams;
+        TfrmMain frame;
+        frame.BindDataModule(dm.get());
+        const int active = dm->Session.ActiveAuctionId;
         SaleRun run;
-        auto dialog = saleDialog(*dm, 8832, run);
+        auto dialog = saleDialog(*dm, 8832, run, &frame);
         dialog->edtBidPaid->setText(QStringLiteral("927"));
         dialog->edtProceedAmount->setText(QStringLiteral("777"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("4413"));
@@ -894,7 +904,7 @@ private Q_SLOTS:
         QVERIFY2(run.told.first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told.first()));
         QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 8832")).toInt(), 0);
-        QVERIFY(frame.asked.isEmpty());
+        QCOMPARE(dm->Session.ActiveAuctionId, active);
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment DROP CONSTRAINT tst_no_777")));
     }
 

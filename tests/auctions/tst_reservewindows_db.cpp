@@ -4,6 +4,7 @@
 // a dealer on free slots only, counted in the selection label, and handed to the empty
 // assignments with the dealer and the number; the sale lines a vehicle can be assigned to.
 #include "auctionseamsrecorder.h"
+#include "intakerecorder.h"
 #include "gridcells.h"
 #include "auctions/bidfor.h"
 #include "auctions/runnumberreservation.h"
@@ -172,6 +173,7 @@ private Q_SLOTS:
         TfrmRunNumberReservation window(m_dm.get());
         answerPrompts(window, QStringLiteral("3"));
         AuctionSeamsRecorder seams;
+        IntakeRecorder intake;
         QVERIFY(window.Prepare());
         // The pool's next auction day, its auctions without the direct sale.
         QCOMPARE(window.edDate->date(), QDate::currentDate().addDays(2));
@@ -206,7 +208,7 @@ private Q_SLOTS:
         window.SelectRows({0});
         QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
         window.actCreateAssignmentsForSlot->trigger();
-        QCOMPARE(seams.asked, QStringList{"assignments Bayside Motors/3/71"});
+        QCOMPARE(seams.asked + intake.asked, QStringList{"empty 71 Bayside Motors 3"});
 
         window.ChooseSaleLine(812);
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
@@ -307,6 +309,7 @@ private Q_SLOTS:
         TfrmRunNumberReservation window(m_dm.get());
         answerPrompts(window, QStringLiteral("2"));
         AuctionSeamsRecorder seams;
+        IntakeRecorder intake;
         QVERIFY(window.Prepare());
         // Nothing is counted before the first selection.
         QCOMPARE(window.lblSelected->text(), QString());
@@ -337,7 +340,7 @@ private Q_SLOTS:
         clickRow(grid, 1);
         QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
         window.actCreateAssignmentsForSlot->trigger();
-        QCOMPARE(seams.asked, QStringList{"assignments Bayside Motors/2/71"});
+        QCOMPARE(seams.asked + intake.asked, QStringList{"empty 71 Bayside Motors 2"});
         clickRow(grid, 3);
         QVERIFY(!window.actCreateAssignmentsForSlot->isEnabled());
 

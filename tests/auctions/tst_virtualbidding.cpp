@@ -15,6 +15,7 @@
 #include "frame/ucl/ucl.h"
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "vehicledocumentsrecorder.h"
 #include "windowshot.h"
@@ -572,10 +573,14 @@ private Q_SLOTS:
         QFETCH(QString, audio);
         QFETCH(QStringList, asked);
         AuctionSeamsRecorder seams;
+        ScriptedInteraction user;
         auto window = console(false);
         window->pnlAudio->setText(QStringLiteral("Audio: ") + audio);
         window->btnAudio->click();
-        QCOMPARE(seams.asked, asked);
+        QStringList urls;
+        for (const QUrl &url : std::as_const(user.opened))
+            urls << QStringLiteral("url ") + url.toString();
+        QCOMPARE(seams.asked + urls, asked);
     }
 
     // A photo is taken only from the run's own folder, and only when this user owns it: a

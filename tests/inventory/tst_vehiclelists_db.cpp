@@ -2,6 +2,7 @@
 // session of a pool reads only its pool's vehicles through the views, the Locate finds run as
 // PostgreSQL, and a title date is stored with its comment or not at all.
 #include "frame/controls/dbgrid.h"
+#include "intakerecorder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
@@ -28,24 +29,16 @@ namespace tst_vehiclelists_db {
 
 namespace {
 
-// The detail panel's editors, each writing down what it was asked and answering Cancel but the
-// address book, which runs its OK and answers OK.
+// The detail panel's editors, each writing down what it was asked and answering Cancel.
 class DetailDoorsRecorder final : public TVehicleDetailDoors
 {
 public:
-    explicit DetailDoorsRecorder(std::function<void()> addressOk) : m_addressOk(std::move(addressOk)) {}
 
     bool EditYard(TfrmChildCarData &, qint64 yard) override { return note(QStringLiteral("yard %1").arg(yard)); }
     bool EditVendor(TfrmChildCarData &, qint64 vendor) override { return note(QStringLiteral("vendor %1").arg(vendor)); }
     bool EditVendorOrgbox(TfrmChildCarData &, qint64 orgbox, int type, qint64 vendor) override
     {
         return note(QStringLiteral("orgbox %1 type %2 of %3").arg(orgbox).arg(type).arg(vendor));
-    }
-    bool EditAddress(TfrmChildCarData &, const QString &phone, bool business) override
-    {
-        note(QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home")));
-        m_addressOk();
-        return true;
     }
     bool EditBuyer(TfrmChildCarData &, qint64 company, qint64 bidder) override
     {
@@ -64,8 +57,6 @@ private:
         calls << call;
         return false;
     }
-
-    std::function<void()> m_addressOk;
 };
 
 } // namespace
@@ -408,11 +399,16 @@ private Q_SLOTS:
         QVERIFY(!expected.isEmpty());
 
         // The editors stand in for the real ones until the test ends, however it ends. The
-        // address book's OK changed the pickup place there.
-        DetailDoorsRecorder editors([this, id] {
-            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
-        });
+        // intake subsystem's address book (in the same list, in turn) runs its OK and answers OK:
+        // it changed the pickup place there.
+        DetailDoorsRecorder editors;
         TSeamScope<TVehicleDetailDoors> scope(editors);
+        IntakeRecorder addressBook;
+        addressBook.addressBookOk = true;
+        addressBook.whileAsked = [this, id, &editors](const QString &request) {
+            editors.calls << request;
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
+        };
         const QStringList &calls = editors.calls;
 
         Dm dm(m_db->connection());

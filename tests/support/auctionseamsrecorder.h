@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -19,20 +18,13 @@
 // change the row as the window would); the answers are the recorder's fields.
 class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
                                    public TAuctionDeskWindows,
-                                   public TAuctionPrints,
-                                   public TAuctionFrameDoors
+                                   public TAuctionPrints
 {
 public:
     QStringList asked;
     // The car editor closed with OK.
     bool carSaved = false;
-    // The representative and office "Rep?" picks; none: the picker is cancelled.
-    std::optional<std::pair<qint64, qint64>> representative;
     std::function<void(const QString &window, qint64 inventoryId)> vehicleWindow = [](const QString &, qint64) {};
-    // The pickup dialog of a network vehicle: its modal result (0 unless the test runs a dialog).
-    std::function<int(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> pickedUp = [](TdmMain &, qint64, QWidget *) {
-        return 0;
-    };
 
     bool EditCar(TdmMain &, qint64 inventoryId, QWidget *) override
     {
@@ -48,30 +40,12 @@ public:
         return &shownCar;
     }
     void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
-    void EditDispatch(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("dispatch"), inventoryId); }
     void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("history"), inventoryId); }
-    int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        asked << QStringLiteral("picked up %1").arg(inventoryId);
-        return pickedUp(dataModule, inventoryId, parent);
-    }
 
     void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
         asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId)
                      + (bidderId ? QStringLiteral(" bidder %1").arg(bidderId) : QString());
-    }
-    bool PickRepresentative(TdmMain &, QWidget *, qint64 &representativeId, qint64 &officeId) override
-    {
-        asked << QStringLiteral("representative %1 %2").arg(representativeId).arg(officeId);
-        if (!representative)
-            return false;
-        std::tie(representativeId, officeId) = *representative;
-        return true;
-    }
-    void CreateEmptyAssignments(TdmMain &, const QString &dealerName, int count, qint64 companyId, QWidget *) override
-    {
-        asked << QStringLiteral("assignments %1/%2/%3").arg(dealerName).arg(count).arg(companyId);
     }
     void SaleLinePerformancePlan(TdmMain &, QWidget *, qint64 saleLineId) override
     {
@@ -82,12 +56,6 @@ public:
     void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
     void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
 
-    void ActivateAuction(QWidget &, int auctionId) override { asked << QStringLiteral("activate %1").arg(auctionId); }
-    bool OpenUrl(QWidget &, const QUrl &url) override
-    {
-        asked << QStringLiteral("url %1").arg(url.toString());
-        return true;
-    }
 
 private:
     void opened(const QString &window, qint64 inventoryId)
@@ -99,5 +67,4 @@ private:
     TSeamScope<TAuctionVehicleWindows> m_vehicleWindows{*this};
     TSeamScope<TAuctionDeskWindows> m_deskWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
-    TSeamScope<TAuctionFrameDoors> m_frameDoors{*this};
 };

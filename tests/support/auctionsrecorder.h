@@ -12,9 +12,11 @@
 // recorder lives: each window asked for is a line in `asked` ("name 21 0" and "num 21 41" for the
 // bid dialog by bidder name or buyer number with the preset bidder, "line 23 0/0" for the
 // assignment dialog with its preset auction and sale line, "auctions 21", "review 2",
-// "reservations 2", "network payments 2", "network sale 21", "layout 21 2026-12-20"), and the test's own step (what the
+// "reservations 2", "network payments 2", "network sale 21", "layout 21 2026-12-20", "console 2 Trucks
+// viewer", "bidders 32", "fees SALE 21" with the mode, "call BUYER 21" with the behalf), and the test's own step (what the
 // window would change) runs inside it. The dialogs answer what the test set: no bid, no sale line
-// (Cancel), the network sale made.
+// (Cancel), the network sale made, the console's choice none, the sale record not saved, the call
+// not finished.
 class AuctionsRecorder final : public TAuctionsContract
 {
 public:
@@ -25,6 +27,11 @@ public:
     bool networkSold = true;
     // The run number the sale-line layout placed the vehicle at (empty: none).
     QString runNumber;
+    // The console's answer (the sale line the clerk chose in it), the sale record saved, the
+    // call finished.
+    std::function<int(const TConsoleRun &run)> console = [](const TConsoleRun &) { return 0; };
+    bool feesSaved = false;
+    bool callDone = false;
 
     AuctionsRecorder() = default;
     AuctionsRecorder(const AuctionsRecorder &) = delete;
@@ -54,6 +61,26 @@ public:
     {
         record(QStringLiteral("layout %1 %2").arg(inventoryId).arg(date.toString(Qt::ISODate)));
         return runNumber;
+    }
+
+    int RunSaleLineConsole(const TConsoleRun &run) override
+    {
+        record(QStringLiteral("console %1 %2%3%4%5")
+                   .arg(run.SaleLineId)
+                   .arg(run.Caption, run.Viewer ? QStringLiteral(" viewer") : QString(),
+                        run.TakeOver ? QStringLiteral(" take over") : QString(), run.Auto ? QStringLiteral(" auto") : QString()));
+        return console(run);
+    }
+    void ShowAuctionBidders(int auctionId) override { record(QStringLiteral("bidders %1").arg(auctionId)); }
+    bool EditFees(const TWindowPlace &, qint64, qint64 inventoryId, qint64, const QString &mode) override
+    {
+        record(QStringLiteral("fees %1 %2").arg(mode).arg(inventoryId));
+        return feesSaved;
+    }
+    bool EditCall(const TWindowPlace &, qint64, qint64 inventoryId, const QString &behalf) override
+    {
+        record(QStringLiteral("call %1 %2").arg(behalf).arg(inventoryId));
+        return callDone;
     }
 
 private:

@@ -38,6 +38,10 @@ public:
     std::optional<TPickupTime> pickupTime;
     std::optional<TAddressBookEntry> address;
     bool addressBookOk = false;
+    // The pickup dialog's modal result (0 unless the test runs a dialog there).
+    std::function<int(const TWindowPlace &place, qint64 inventoryId, bool keys)> pickedUp = [](const TWindowPlace &, qint64, bool) {
+        return 0;
+    };
     std::function<void(const QString &request)> whileAsked;
 
     IntakeRecorder() = default;
@@ -65,12 +69,24 @@ public:
     }
     bool AddressBook(const TWindowPlace &, const QString &phone, bool business) override
     {
-        ask(QStringLiteral("address book %1 %2").arg(business ? QStringLiteral("business") : QStringLiteral("home"), phone));
+        ask(QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home")));
         return addressBookOk;
     }
     std::optional<TAddressBookEntry> PickAddress(const TWindowPlace &) override { return ask(QStringLiteral("pick address")), address; }
     void EditTowCall(const TWindowPlace &, qint64 towCallId) override { ask(QStringLiteral("tow call %1").arg(towCallId)); }
     void TowingFeePlans(const TWindowPlace &, qint64 companyId) override { ask(QStringLiteral("towing fee plans %1").arg(companyId)); }
+    void EditDispatch(const TWindowPlace &, qint64 inventoryId) override { ask(QStringLiteral("dispatch %1").arg(inventoryId)); }
+    int MarkPickedUp(const TWindowPlace &place, qint64 inventoryId, bool keys) override
+    {
+        ask(QStringLiteral("picked up %1 %2").arg(inventoryId).arg(keys ? QStringLiteral("keys") : QStringLiteral("no keys")));
+        return pickedUp(place, inventoryId, keys);
+    }
+    int MarkNetworkPickedUp(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        ask(QStringLiteral("network picked up %1").arg(inventoryId));
+        return pickedUp(place, inventoryId, false);
+    }
+    void EditStoredVehicle(const TWindowPlace &, qint64 inventoryId) override { ask(QStringLiteral("stored vehicle %1").arg(inventoryId)); }
 
     void PreviewPickupOrder(int id) override { note(QStringLiteral("pickup order preview %1").arg(id)); }
     void PrintPickupOrder(int id, bool secondCopy) override { note(printed(QStringLiteral("pickup order"), id, secondCopy)); }

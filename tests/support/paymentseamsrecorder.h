@@ -22,11 +22,6 @@ public:
     {
         record(QStringLiteral("history %1").arg(inventoryId));
     }
-    void EditStoredVehicle(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        record(QStringLiteral("stored vehicle %1").arg(inventoryId));
-    }
-    void EditTowCall(TdmMain &, qint64 towCallId, QWidget *) override { record(QStringLiteral("tow call %1").arg(towCallId)); }
 
     void FinalInvoice(int inventoryId, const QString &title) override
     {

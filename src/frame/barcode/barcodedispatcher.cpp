@@ -1,5 +1,6 @@
 #include "frame/barcode/barcodedispatcher.h"
-#include "frame/barcode/barcodeseams.h"
+#include "contracts/intake.h"
+#include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/barcode/barcodetargets.h"
@@ -229,7 +230,8 @@ void TBarcodeDispatcher::pickedUp(qint64 inventoryId, bool keys)
     const std::optional<qint64> current = list->CurrentId();
     if (!current)
         return;
-    TSeam<TBarcodeWindows>::Get().MarkPickedUp(*current, keys);
+    if (Frame.DataModule)
+        TSeam<TIntakeContract>::Get().MarkPickedUp({*Frame.DataModule, Frame.Window}, *current, keys);
 }
 
 void TBarcodeDispatcher::bidEntry(qint64 inventoryId)

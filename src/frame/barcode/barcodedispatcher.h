@@ -3,12 +3,14 @@
 #include "frame/barcode/barcodeparser.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QWidget;
 class IBarcodeBidEntry;
+class TdmMain;
 
 // What the dispatcher needs of the frame around it. The main window fills it; tests set their
 // own. An empty entry means the service is not there, and routes that need it are not supported.
@@ -29,6 +31,10 @@ struct TBarcodeFrame
     std::function<IBarcodeBidEntry *()> BidEntry;
     // Asks for the scanned text in a masked box; false on Cancel.
     std::function<bool(QString &code)> ReadCode;
+    // The session and the main window the pickup dialog of a scanned pickup label opens for and
+    // over; no session: the label opens nothing.
+    QPointer<TdmMain> DataModule;
+    QPointer<QWidget> Window;
 };
 
 // Routes scanned codes by their family to the window that takes them, and watches the whole

@@ -18,6 +18,7 @@ TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
 {
     const QPointer<TfrmMainBase> frame(window);
     TBarcodeFrame result;
+    result.Window = window;
     result.ActiveForm = [frame]() -> QWidget * {
         QWidget *active = QApplication::activeModalWidget();
         if (!active)
@@ -66,6 +67,7 @@ TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
 void BindBarcodeDataModule(TBarcodeFrame &frame, TdmMain *dataModule)
 {
     const QPointer<TdmMain> dm(dataModule);
+    frame.DataModule = dataModule;
     frame.ActiveAuctionId = [dm]() -> qint64 { return dm ? dm->Session.ActiveAuctionId : 0; };
     frame.GetFieldsById = [dm](qint64 id, const QString &table, const QString &field) {
         if (!dm || id <= 0 || id > std::numeric_limits<int>::max())

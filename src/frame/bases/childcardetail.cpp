@@ -1,6 +1,7 @@
 // The detail panel of the vehicle lists: the current vehicle's row, read again as the list moves,
 // with its values, comments and network figures on the panel's pages, and the captions that open
 // the editors of the yard, the vendor, the pickup place and the buyer.
+#include "contracts/intake.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
@@ -366,7 +367,8 @@ void TfrmChildCarData::buildDetailLinks()
     actEditAddress = link("actEditAddress", QStringLiteral("Edit Vehicle Location..."), [this] {
         const bool business = detailNumber("business_location") == 1;
         const QString phone = detailText(business ? "phone_business" : "phone_home").trimmed();
-        return !phone.isEmpty() && TSeam<TVehicleDetailDoors>::Get().EditAddress(*this, phone, business);
+        const auto place = Place();
+        return place && !phone.isEmpty() && TSeam<TIntakeContract>::Get().AddressBook(*place, phone, business);
     }, {QStringLiteral("lblBUSINESS_OR_RESIDENTIAL")});
     actEditBuyer = link("actEditBuyer", QStringLiteral("Edit Buyer Company..."), [this] {
         return TSeam<TVehicleDetailDoors>::Get().EditBuyer(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));

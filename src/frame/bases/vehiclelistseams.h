@@ -16,8 +16,6 @@ public:
     virtual bool EditVendor(TfrmChildCarData &list, qint64 vendorId) = 0;
     // A vendor entity (office, representative, ...) of the vendor company, by its orgbox type.
     virtual bool EditVendorOrgbox(TfrmChildCarData &list, qint64 orgboxId, int type, qint64 vendorId) = 0;
-    // The pool's address book at the pickup place of that phone (business or home).
-    virtual bool EditAddress(TfrmChildCarData &list, const QString &phone, bool business) = 0;
     // The buyer company with its bidder in focus.
     virtual bool EditBuyer(TfrmChildCarData &list, qint64 companyId, qint64 bidderId) = 0;
     // The bidder of the buyer company.

@@ -151,3 +151,8 @@ private:
     void popLocationPopup();
     void notYardList();
 };
+
+// Makes the auction the active one of the session and of the main window the widget runs under
+// (found up its parents: a dialog is made above the list or the main window that opened it);
+// nothing when it runs under none.
+void ActivateAuctionUnder(QWidget &from, int auctionId);

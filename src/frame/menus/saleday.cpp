@@ -1,6 +1,7 @@
 // The Sale Day menu's own logic: the active auction (chosen, deselected, activated for a network
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
+#include "contracts/auctions.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/menus/yardmapseams.h"
 #include "frame/tabs/seam.h"
@@ -153,6 +154,15 @@ bool TfrmMain::ActivateAuction(int auctionId)
         return false;
     }
     return true;
+}
+
+void ActivateAuctionUnder(QWidget &from, int auctionId)
+{
+    for (QWidget *each = &from; each; each = each->parentWidget())
+        if (auto *frame = qobject_cast<TfrmMain *>(each)) {
+            frame->ActivateAuction(auctionId);
+            return;
+        }
 }
 
 void TfrmMain::startAuctionExecute()
@@ -333,7 +343,7 @@ void TfrmMain::VBSaleLineClick(int saleLineId, const QString &caption)
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     run.Viewer = shift || claim == TSaleLineClaim::Declined;
     run.TakeOver = !run.Viewer && claim == TSaleLineClaim::TakeOver;
-    const int next = TSeam<TSaleDayWindows>::Get().RunSaleLineConsole(run);
+    const int next = TSeam<TAuctionsContract>::Get().RunSaleLineConsole(run);
     if (run.Viewer)
         return;
     // The clerk's choice in the console opens next, when it is a line of its own in the menu;
@@ -372,7 +382,7 @@ void TfrmMain::AutoAuctioneerClick()
             run.Caption = caption;
             run.TakeOver = claim == TSaleLineClaim::TakeOver;
             run.Auto = true;
-            TSeam<TSaleDayWindows>::Get().RunSaleLineConsole(run);
+            TSeam<TAuctionsContract>::Get().RunSaleLineConsole(run);
         }
     }
     Interaction().Inform(this, QStringLiteral("Information"),
@@ -430,7 +440,7 @@ void TfrmMain::vbMenuCreateExecute()
     QAction *biddersItem = addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
                                    QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."));
     biddersItem->setObjectName(QStringLiteral("itmVBBidders"));
-    connect(biddersItem, &QAction::triggered, this, [this] { TSeam<TSaleDayWindows>::Get().ShowAuctionBidders(ActiveAuctionId()); });
+    connect(biddersItem, &QAction::triggered, this, [this] { TSeam<TAuctionsContract>::Get().ShowAuctionBidders(ActiveAuctionId()); });
     // New items obey the user's rules; while the login is still loading them (the menu is built
     // when the session's auction is chosen) the whole form gets them once they are there.
     if (m_dataModule->Session.UserId > 0 && !Security.UserKey().isEmpty())

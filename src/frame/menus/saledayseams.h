@@ -6,33 +6,6 @@
 class QWidget;
 class TdmMain;
 
-// How the sale-day menu asks for a sale line's live bidding console: the line, as viewer or
-// auctioneer, taking the line over from another client (the clerk said so) or not, and run by the
-// auto-auctioneer or by the clerk.
-struct TConsoleRun
-{
-    int SaleLineId = 0;
-    QString Caption;
-    bool Viewer = false;
-    bool TakeOver = false;
-    bool Auto = false;
-};
-
-// The sale-day menu's windows that the auctions subsystem makes: the live bidding console for a
-// sale line of the active auction (its sale-line items and its auto-auctioneer), and the on-line
-// bidder history of the auction ("VB Bidders").
-class TSaleDayWindows
-{
-public:
-    // The answer is the sale line the clerk chose in the console before closing it (0: none),
-    // which the menu opens next when it is one of its own top-level items.
-    virtual int RunSaleLineConsole(const TConsoleRun &run) = 0;
-    virtual void ShowAuctionBidders(int auctionId) = 0;
-
-protected:
-    ~TSaleDayWindows() = default;
-};
-
 // The sale-day menu's documents and dialogs of the printing library.
 class TSaleDayPrints
 {

@@ -1,7 +1,8 @@
 // The dispatcher's routes: which window takes each family of code, what the user is told, the
 // tab-window rule, the check-in reader, and the scanner's Ctrl+L hook.
 #include "frame/barcode/barcodedispatcher.h"
-#include "frame/barcode/barcodeseams.h"
+#include "frame/datamodule/dmmain.h"
+#include "intakerecorder.h"
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/mdichildbase.h"
 #include "frame/tabs/seam.h"
@@ -24,18 +25,17 @@ namespace {
 // Every call a target receives, in order, as "Window.Operation(arguments)".
 QStringList calls;
 
-// The pickup dialog as the dispatcher asks for it.
-class Pickups final : public TBarcodeWindows
+// The pickup dialog as the dispatcher asks for it, of the intake subsystem.
+class Pickups final : public IntakeRecorder
 {
 public:
-    int MarkPickedUp(qint64 inventoryId, bool keys) override
+    Pickups()
     {
-        calls << QStringLiteral("MarkPickedUp(%1,%2)").arg(inventoryId).arg(keys ? "keys" : "no keys");
-        return 1;
+        pickedUp = [](const TWindowPlace &, qint64 inventoryId, bool keys) {
+            calls << QStringLiteral("MarkPickedUp(%1,%2)").arg(inventoryId).arg(keys ? "keys" : "no keys");
+            return 1;
+        };
     }
-
-private:
-    TSeamScope<TBarcodeWindows> m_scope{*this};
 };
 
 // A vehicle list that knows the vehicles 42 and 1234.
@@ -191,10 +191,13 @@ private:
     qint64 m_auction = 0;
     bool m_withBuyers = true;
     bool m_withBidEntry = true;
+    // The session the pickup dialog opens for.
+    TdmMain m_dm;
 
     TBarcodeFrame frame()
     {
         TBarcodeFrame f;
+        f.DataModule = &m_dm;
         f.ActiveForm = [this] { return m_active; };
         f.SelectTab = [this](const QString &name) -> QWidget * {
             for (auto *tab : std::initializer_list<TfrmMDIChildBase *>{&m_locate, &m_inventory, &m_assignments, &m_buyers}) {

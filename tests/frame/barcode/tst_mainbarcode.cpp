@@ -3,7 +3,7 @@
 // yet tells the user so instead of doing nothing; every route has its window in the program.
 #include "contracts/accounting.h"
 #include "frame/barcode/barcodedispatcher.h"
-#include "frame/barcode/barcodeseams.h"
+#include "contracts/intake.h"
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
@@ -90,7 +90,7 @@ private Q_SLOTS:
             {"40: the open car editor",
              [&] { return dynamic_cast<IBarcodeCarEditor *>(static_cast<QWidget *>(&carEditor)) != nullptr; }},
             {"42, 43: the Assignments list", [&] { return vehicleList("Assignments"); }},
-            {"42, 43: the pickup dialog", [] { return Seams::Find(typeid(TBarcodeWindows)) != nullptr; }},
+            {"42, 43: the pickup dialog", [&] { return frame.DataModule && Seams::Find(typeid(TIntakeContract)) != nullptr; }},
             {"44: bid entry", [&] { return frame.BidEntry && frame.BidEntry(); }},
             {"45: Set Vehicle Off Lot", [&] { return vehicleList("Inventory") && hasAction("Inventory", "actMarkOffLot"); }},
             {"49: Set Row and Slot", [&] { return hasAction("Inventory", "actSetRowSlotNoRefresh"); }},

@@ -1180,13 +1180,12 @@ private Q_SLOTS:
         TfrmMDIChildBase *tab = childByClass(*window, "TfrmAuctions");
         QVERIFY(tab);
         QDialog dialog(tab);
-        TAuctionFrameDoors &frame = TSeam<TAuctionFrameDoors>::Get();
-        QVERIFY(!frame.OpenUrl(dialog, QUrl(QStringLiteral("https://audio.example/lane-A"))));
+        QVERIFY(!Interaction().OpenUrl(QUrl(QStringLiteral("https://audio.example/lane-A"))));
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://audio.example/lane-A"))});
         // No frame, no data module: nothing to make active, and nothing breaks.
         QWidget alone;
-        frame.ActivateAuction(alone, 802);
-        frame.ActivateAuction(dialog, 802);
+        ActivateAuctionUnder(alone, 802);
+        ActivateAuctionUnder(dialog, 802);
     }
 
     // A menu entry the program gives a hint shows it where it is hovered: on the status line in

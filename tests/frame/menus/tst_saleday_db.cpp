@@ -2,6 +2,7 @@
 // active auction with the deselect caption, the enabling rules of the menus, the
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
+#include "auctionsrecorder.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/menus/yardmapseams.h"
 #include "frame/tabs/seam.h"
@@ -30,16 +31,24 @@ namespace tst_saleday_db {
 
 namespace {
 
-// The sale-day menu's windows and prints as the test sees them: what the menu asked of them.
-class SaleDayRecorder final : public TSaleDayWindows, public TSaleDayPrints
+// The sale-day menu's windows (the auctions subsystem's consoles and bidder history) and prints
+// as the test sees them: what the menu asked of them.
+class SaleDayRecorder final : public TSaleDayPrints
 {
 public:
     std::function<int(const TConsoleRun &run)> console = [](const TConsoleRun &) { return 0; };
     QList<int> biddersShown;
     int printed = 0;
 
-    int RunSaleLineConsole(const TConsoleRun &run) override { return console(run); }
-    void ShowAuctionBidders(int auctionId) override { biddersShown << auctionId; }
+    SaleDayRecorder()
+    {
+        m_auctions.console = [this](const TConsoleRun &run) { return console(run); };
+        m_auctions.whileAsked = [this](const QString &request) {
+            if (request.startsWith(QLatin1String("bidders ")))
+                biddersShown << request.section(u' ', 1).toInt();
+        };
+    }
+
     void PrintClerksListWithOnlineBids() override { ++printed; }
     int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
     {
@@ -48,7 +57,7 @@ public:
     }
 
 private:
-    TSeamScope<TSaleDayWindows> m_windows{*this};
+    AuctionsRecorder m_auctions;
     TSeamScope<TSaleDayPrints> m_prints{*this};
 };
 
