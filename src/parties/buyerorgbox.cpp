@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>

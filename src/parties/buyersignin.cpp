@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>

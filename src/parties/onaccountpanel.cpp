@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
