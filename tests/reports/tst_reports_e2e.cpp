@@ -112,10 +112,11 @@ private:
     // The previewed report as spreadsheet rows (cells joined by ",").
     QStringList previewRows(const QTemporaryDir &dir, const QString &name)
     {
-        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(name); };
-        ModalWatcher watcher(QMessageBox::No);
+        const QString before = std::exchange(m_chosenFile, dir.filePath(name));
         m_window->frPreview->SetMailFlag(false);
-        return spreadsheet(m_window->frPreview->ExportFile(TfrmFRPreview::efXLS)).split(u';');
+        const QString written = m_window->frPreview->ExportFile(TfrmFRPreview::efXLS);
+        m_chosenFile = before;
+        return spreadsheet(written).split(u';');
     }
 
 private Q_SLOTS:
@@ -203,10 +204,10 @@ private Q_SLOTS:
         answerClerksList(sale, 0, false);
         m_window->FindItem(QStringLiteral("CarsforNextAuction1"))->trigger();
         QTemporaryDir dir;
-        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(QStringLiteral("preview")); };
-        ModalWatcher watcher(QMessageBox::No);
+        const QString before = std::exchange(m_chosenFile, dir.filePath(QStringLiteral("preview")));
         m_window->frPreview->SetMailFlag(false);
         const QString written = m_window->frPreview->ExportFile(TfrmFRPreview::efXLS);
+        m_chosenFile = before;
         QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("preview.XLS"));
         const QStringList rows = spreadsheet(written).split(u';');
         const int lots = m_server->demoValue(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory AI "

@@ -38,8 +38,10 @@ public:
     QList<QUrl> opened;
     // The texts the line and memo prompts started with, in order.
     QStringList offered;
-    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>").
+    // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>"),
+    // and the filter entry it chose.
     QStringList proposed;
+    QStringList selectedFilters;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -76,6 +78,7 @@ public:
         opened.clear();
         offered.clear();
         proposed.clear();
+        selectedFilters.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
@@ -143,9 +146,10 @@ public:
     }
 
     QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &,
-                       const QString &defaultSuffix) override
+                       const FileOptions &options) override
     {
-        proposed << folder + u'|' + defaultSuffix;
+        proposed << folder + u'|' + options.DefaultSuffix;
+        selectedFilters << options.SelectedFilter;
         const QString what = kind == FileChoice::Open ? QStringLiteral("open file")
             : kind == FileChoice::Save                ? QStringLiteral("save file")
                                                       : QStringLiteral("folder");

@@ -68,18 +68,24 @@ public:
     }
 
     QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder,
-                       const QString &filter, const QString &defaultSuffix) override
+                       const QString &filter, const FileOptions &options) override
     {
         switch (kind) {
         case FileChoice::Open:
             return QFileDialog::getOpenFileName(parent, caption, folder, filter);
         case FileChoice::Save:
-            if (!defaultSuffix.isEmpty()) {
+            if (!options.DefaultSuffix.isEmpty()) {
                 QFileDialog dialog(parent, caption, folder, filter);
                 dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setDefaultSuffix(defaultSuffix);
+                dialog.setDefaultSuffix(options.DefaultSuffix);
+                if (!options.SelectedFilter.isEmpty())
+                    dialog.selectNameFilter(options.SelectedFilter);
                 return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                                 : QString();
+            }
+            if (!options.SelectedFilter.isEmpty()) {
+                QString selected = options.SelectedFilter;
+                return QFileDialog::getSaveFileName(parent, caption, folder, filter, &selected);
             }
             return QFileDialog::getSaveFileName(parent, caption, folder, filter);
         case FileChoice::Folder:

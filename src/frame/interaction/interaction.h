@@ -19,6 +19,13 @@ class TInteraction
 {
 public:
     enum class FileChoice { Open, Save, Folder };
+    // How a file dialog starts: the suffix a file saved without one takes, and which of the
+    // filter's entries is chosen (none: the first).
+    struct FileOptions
+    {
+        QString DefaultSuffix;
+        QString SelectedFilter;
+    };
 
     virtual ~TInteraction() = default;
 
@@ -37,9 +44,9 @@ public:
     // One date, today offered; nullopt when cancelled or left blank.
     virtual std::optional<QDate> PromptDate(QWidget *parent, const QString &caption) = 0;
     // A file to open or to save, or a folder; empty when cancelled. folder may name the file
-    // proposed; a file saved without a suffix takes defaultSuffix.
+    // proposed.
     virtual QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder = {},
-                               const QString &filter = {}, const QString &defaultSuffix = {}) = 0;
+                               const QString &filter = {}, const FileOptions &options = {}) = 0;
     // Hands an address (a web page, a mail, a local file) to the desktop; false when none took it.
     virtual bool OpenUrl(const QUrl &url) = 0;
     // The workstation's clock.

@@ -15,10 +15,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,14 +170,6 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
     SendPrint = [](const QList<RenderedPage> &pages, const PrintJob &job, QString *error) {
         return printerRouting().PrintPages(pages, job, error);
     };
-    // The three formats are offered, the chosen item's preset.
-    AskSaveFileName = [this](const QString &suggested, const QString &filter) {
-        QString selected = filter;
-        return QFileDialog::getSaveFileName(
-            this, tr("Export"), suggested,
-            QStringLiteral("PDF Files (*.PDF *.pdf);;CSV Files (*.CSV *.csv);;XLS Files (*.XLS *.xls)"), &selected);
-    };
-    OpenFile = [](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
     MailFile = [](const QString &subject, const QString &fileName, QString *error) {
         TMailMessage message;
         message.Subject = subject;
@@ -509,9 +499,10 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
     if (m_mail) {
         fileName = MailFileName(RunTempFolder(), m_title, extension);
     } else {
-        if (!AskSaveFileName)
-            return QString();
-        const QString chosen = AskSaveFileName(m_title, filters[format]);
+        // The three formats are offered, the chosen item's preset.
+        const QString chosen = Interaction().ChooseFile(
+            this, TInteraction::FileChoice::Save, tr("Export"), m_title,
+            QStringLiteral("PDF Files (*.PDF *.pdf);;CSV Files (*.CSV *.csv);;XLS Files (*.XLS *.xls)"), {QString(), filters[format]});
         if (chosen.isEmpty())
             return QString();
         fileName = ExportFileName(chosen, extension);
@@ -542,9 +533,8 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
         if (MailFile && !MailFile(QStringLiteral("Attached File"), fileName, &error))
             Interaction().Warn(this, windowTitle(), error);
     } else if (Interaction().AskYesNo(this, windowTitle(),
-                                      QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName))
-               && OpenFile) {
-        OpenFile(fileName);
+                                      QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName))) {
+        Interaction().OpenFile(fileName);
     }
     return fileName;
 }

@@ -130,8 +130,6 @@ public:
     std::function<bool(PrintJob &job)> ChoosePrint;
     // Sends the pages as the job says; false with the reason. Default: the printer routing.
     std::function<bool(const QList<RenderedPage> &pages, const PrintJob &job, QString *error)> SendPrint;
-    std::function<QString(const QString &suggested, const QString &filter)> AskSaveFileName;
-    std::function<void(const QString &fileName)> OpenFile;
     // Hands the file to the mail program with the subject; false with a message when it could not.
     std::function<bool(const QString &subject, const QString &fileName, QString *error)> MailFile;
 

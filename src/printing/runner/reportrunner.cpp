@@ -95,7 +95,7 @@ QString TExportDesktop::ChooseSaveFile(const QString &proposedName, const QStrin
 {
     return Interaction().ChooseFile(nullptr, TInteraction::FileChoice::Save, QString(),
                                     startFolder.isEmpty() ? proposedName : QDir(startFolder).filePath(proposedName), QString(),
-                                    defaultExtension);
+                                    {defaultExtension, QString()});
 }
 
 void TExportDesktop::ShowInformation(const QString &text)

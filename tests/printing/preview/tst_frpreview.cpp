@@ -2,6 +2,7 @@
 #include "testwaits.h"
 #include "../reportdata.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "../folderprinters.h"
 #include "printing/preview/frpreview.h"
 #include "printing/preview/printchoice.h"
@@ -297,22 +298,17 @@ void TestFrPreview::exportPdf()
     QVERIFY(dir.isValid());
     TfrmFRPreview frm;
     frm.Load(makePages(kLines), QStringLiteral("Lots"));
-    QString suggested;
-    frm.AskSaveFileName = [&](const QString &name, const QString &) {
-        suggested = name;
-        return dir.filePath(QStringLiteral("lots"));
-    };
-    QStringList opened;
-    frm.OpenFile = [&](const QString &f) { opened << f; };
-    ModalWatcher watcher(QMessageBox::Yes);
+    ScriptedInteraction user;
+    user.answer(QStringLiteral("Do You Want To Open the File"), true);
+    user.answer(QStringLiteral("Export"), dir.filePath(QStringLiteral("lots")));
 
     const QString written = frm.ExportPdf();
     const QString expected = dir.filePath(QStringLiteral("lots.PDF"));
-    QCOMPARE(suggested, QStringLiteral("Lots"));
+    QCOMPARE(user.proposed, QStringList{QStringLiteral("Lots|")});
     QCOMPARE(written, expected);
     QVERIFY(QFileInfo::exists(expected));
-    QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(expected)});
-    QCOMPARE(opened, QStringList{expected});
+    QCOMPARE(user.boxes(), QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(expected)});
+    QCOMPARE(user.opened, QList<QUrl>{QUrl::fromLocalFile(expected)});
 
     const QString text = PdfText(expected);
     for (const QString &line : kLines)
@@ -320,7 +316,7 @@ void TestFrPreview::exportPdf()
     QCOMPARE(text.count(QStringLiteral("Lot list page")), 4);
 
     // Cancelling the dialog writes nothing.
-    frm.AskSaveFileName = [](const QString &, const QString &) { return QString(); };
+    user.answerOnce(QStringLiteral("Export"), QVariant());
     QCOMPARE(frm.ExportPdf(), QString());
 }
 
@@ -517,21 +513,18 @@ void TestFrPreview::gridExports()
                         {qint64(1002), QString(), QStringLiteral("y")}});
     const TGridPrint grid{data.get(), {QStringLiteral("CTRL_NUM"), QStringLiteral("BUYER")},
                           {QStringLiteral("Stock #"), QStringLiteral("Buyer")}};
-    ModalWatcher watcher(QMessageBox::No);
-    QString chosenFilter;
-    frm.AskSaveFileName = [&](const QString &, const QString &filter) {
-        chosenFilter = filter;
-        return dir.filePath(QStringLiteral("lots"));
-    };
-    // The exports run from their own timer: the watcher does not answer the open-file questions
-    // while it is still busy with the preview itself.
+    ScriptedInteraction user;
+    user.answer(QStringLiteral("Do You Want To Open the File"), false);
+    user.answer(QStringLiteral("Export"), dir.filePath(QStringLiteral("lots")));
+    // The exports run inside the preview's own loop, started from its timer.
+    ModalWatcher watcher;
     bool exported = false;
     watcher.onDialog = [&](QWidget *dialog) {
         if (std::exchange(exported, true))
             return;
         QTimer::singleShot(0, dialog, [&, dialog] {
             QCOMPARE(frm.ExportFile(TfrmFRPreview::efCSV), dir.filePath(QStringLiteral("lots.CSV")));
-            QVERIFY(chosenFilter.startsWith(QStringLiteral("CSV")));
+            QVERIFY(user.selectedFilters.last().startsWith(QStringLiteral("CSV")));
             QCOMPARE(frm.ExportFile(TfrmFRPreview::efXLS), dir.filePath(QStringLiteral("lots.XLS")));
             static_cast<QDialog *>(dialog)->reject();
         });
@@ -551,7 +544,7 @@ void TestFrPreview::gridExports()
     const double value = 1001;
     number.append(reinterpret_cast<const char *>(&value), sizeof value);
     QVERIFY(xls.contains(number));
-    QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(dir.filePath(QStringLiteral("lots.CSV"))),
+    QCOMPARE(user.boxes(), (QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(dir.filePath(QStringLiteral("lots.CSV"))),
                                           QStringLiteral("Do You Want To Open the File \"%1\"?").arg(dir.filePath(QStringLiteral("lots.XLS")))}));
     QVERIFY(exported);
 }
@@ -584,18 +577,15 @@ void TestFrPreview::mailedExport()
         mailed << subject + u'|' + file;
         return true;
     };
-    frm.AskSaveFileName = [](const QString &, const QString &) -> QString {
-        QTest::qFail("no save dialog when mailing", __FILE__, __LINE__);
-        return QString();
-    };
-    ModalWatcher watcher;
+    // No save dialog when mailing: the script answers none.
+    ScriptedInteraction user;
     frm.SetMailFlag(true);
     const QString written = frm.ExportFile(TfrmFRPreview::efPDF);
     QCOMPARE(QFileInfo(written).fileName(), fileName);
     QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(RunTempFolder() + QStringLiteral("x")).absolutePath());
     QVERIFY(QFileInfo::exists(written));
     QCOMPARE(mailed, QStringList{QStringLiteral("Attached File|") + written});
-    QCOMPARE(watcher.texts, QStringList());
+    QCOMPARE(user.asked, QStringList());
     QFile::remove(written);
 }
 
