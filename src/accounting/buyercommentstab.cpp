@@ -2,13 +2,13 @@
 
 #include "accounting/buyerdeskactions.h"
 #include "accounting/buyerpayments.h"
+#include "contracts/inventory.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "inventory/orgboxcomments.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,7 +83,8 @@ void TBuyerCommentsTab::EditComments()
     UpdateActions();
     if (!actEditComments->isEnabled())
         return;
-    EditOrgboxComments(*m_desk->DataModule(), m_desk->Key.toLongLong());
+    // The comments open as a window of their own.
+    TSeam<TInventoryContract>::Get().OrgboxComments({*m_desk->DataModule()}, m_desk->Key.toLongLong());
     m_desk->reopen(m_desk->adsBuyerComments);
     m_desk->grdComments->setFocus();
 }

@@ -1,7 +1,6 @@
 #include "accounting/buyerdeskactions.h"
 
 #include "accounting/buyerdesk.h"
-#include "accounting/buyerdeskseams.h"
 #include "contracts/auctions.h"
 #include "accounting/receiptrules.h"
 #include "accounting/companycharge.h"
@@ -9,6 +8,7 @@
 #include "accounting/vehiclecharges.h"
 #include "common/zexception.h"
 #include "common/paramlist.h"
+#include "contracts/inventory.h"
 #include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -115,7 +115,7 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     connect(actEditDelivery, &QAction::triggered, this, [this] { EditUnpaidFees(QStringLiteral("DELIVERY")); });
     connect(actEditVehicle, &QAction::triggered, this, [this] {
         const qint64 car = unpaid("inventory_id");
-        if (car > 0 && dataModule() && TSeam<TBuyerDeskWindows>::Get().EditVehicle(*dataModule(), car, m_window))
+        if (car > 0 && dataModule() && TSeam<TInventoryContract>::Get().EditCar({*dataModule(), m_window}, car, 0))
             refreshUnpaidAt(car);
     });
     connect(actEditCharges, &QAction::triggered, this, [this] {

@@ -1,13 +1,13 @@
 #include "accounting/buyerreceiptupkeep.h"
 
 #include "accounting/buyerdeskactions.h"
-#include "accounting/buyerdeskseams.h"
 #include "contracts/auctions.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerposting.h"
 #include "accounting/vehiclecharges.h"
 #include "common/money.h"
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/bases/reportfileseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
@@ -123,7 +123,7 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     });
     connect(actEditReceiptCar, &QAction::triggered, this, [this] {
         const qint64 car = receiptCar("inventory_id");
-        if (car > 0 && dataModule() && TSeam<TBuyerDeskWindows>::Get().EditVehicle(*dataModule(), car, m_desk))
+        if (car > 0 && dataModule() && TSeam<TInventoryContract>::Get().EditCar({*dataModule(), m_desk}, car, 0))
             reopenReceiptsAt(receiptId());
     });
     connect(actEditReceiptCarCharges, &QAction::triggered, this, [this] {

@@ -2,6 +2,8 @@
 
 #include "accounting/paymentseams.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
+#include "frame/history/loghistory.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/dbgrid.h"
@@ -219,7 +221,7 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     });
     using TVehicleDoor = std::function<void(TdmMain &, qint64)>;
     const QList<std::pair<QAction *, TVehicleDoor>> opens = {
-        {actEditCar, [this](TdmMain &dm, qint64 car) { TSeam<TPaymentWindows>::Get().EditVehicle(dm, car, this); }},
+        {actEditCar, [this](TdmMain &dm, qint64 car) { TSeam<TInventoryContract>::Get().EditCar({dm, this}, car, 0); }},
         {actEditCharges,
          [this](TdmMain &dm, qint64 car) {
              TSeam<TAccountingContract>::Get().Charges({dm, this}, car);
@@ -228,7 +230,7 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
          [this](TdmMain &dm, qint64 car) {
              TSeam<TAccountingContract>::Get().Payments({dm, this}, car);
          }},
-        {actChangeHistory, [this](TdmMain &dm, qint64 car) { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, car, this); }}};
+        {actChangeHistory, [this](TdmMain &dm, qint64 car) { TfrmLogHistory(this, &dm).Execute(car, false); }}};
     for (const auto &open : opens) {
         connect(open.first, &QAction::triggered, this, [this, door = open.second] {
             if (currentCar() > 0 && DataModule())

@@ -6,22 +6,6 @@
 class QWidget;
 class TdmMain;
 
-// The windows of other subsystems the payment windows open, each modal over the parent for the
-// login's data module: the vehicle's editors from the vendor payment, the payment processes and
-// the accounting exchange.
-class TPaymentWindows
-{
-public:
-    // The car editor of the vehicle (the vendor payment's "Edit Vendor Item", the payment
-    // processes' "Edit Vehicle...").
-    virtual void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The vehicle's change history.
-    virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-
-protected:
-    ~TPaymentWindows() = default;
-};
-
 // The payment documents the print engine makes. A mode 0 previews a check, 1 prints it on the
 // check printer. A document that cannot be made throws.
 class TPaymentPrints

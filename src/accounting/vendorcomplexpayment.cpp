@@ -1,6 +1,7 @@
 #include "accounting/vendorcomplexpayment.h"
 
 #include "accounting/paymentseams.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "accounting/gridselection.h"
 #include "accounting/paymentprompt.h"
@@ -395,7 +396,7 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     actUnselectAllItems = menuAction(carsMenu, "actUnselectAllItems", QStringLiteral("Unselect All Items"), [this] { gridCars->clearSelection(); });
     actEditVendorItem = menuAction(carsMenu, "actEditVendorItem", QStringLiteral("Edit Vendor Item"), [this] {
         if (DataModule() && currentId(adsMaster) > 0) {
-            TSeam<TPaymentWindows>::Get().EditVehicle(*DataModule(), currentId(adsMaster), this);
+            TSeam<TInventoryContract>::Get().EditCar({*DataModule(), this}, currentId(adsMaster), 0);
             rereadKeeping(adsMaster, gridCars);
         }
     });

@@ -1,29 +1,14 @@
 #include "app/accountingseams.h"
 
-#include "accounting/buyerdeskseams.h"
 #include "accounting/chargeseams.h"
 #include "accounting/paymentseams.h"
-#include "frame/connection/modalresult.h"
-#include "frame/history/loghistory.h"
 #include "frame/tabs/frameregistry.h"
-#include "inventory/careditor.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 
 namespace {
-
-// The buyer desk's sale record and will call are the auctions subsystem's editors, its vehicle
-// the inventory's car editor.
-class BuyerDeskWindows final : public TBuyerDeskWindows
-{
-public:
-    bool EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
-    {
-        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
-    }
-};
 
 // The charges windows' mailed invoice and relocation ticket are documents of the print engine.
 class VehicleChargePrints final : public TVehicleChargePrints
@@ -35,18 +20,6 @@ public:
         EmailChargesInvoice(inventoryId, subject, chargeTypes, recipient);
     }
     void RelocationTicket(int relocationId, bool print) override { PrintRelocationTicket(relocationId, print); }
-};
-
-// The payment windows open the car editor of the inventory, the stored-vehicle and tow-call
-// editors of the intake, the frame's change history and this library's own payment windows.
-class PaymentWindows final : public TPaymentWindows
-{
-public:
-    void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override { ::OpenCarEditor(dataModule, inventoryId, 0); }
-    void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    }
 };
 
 // The payment windows' checks, receipts, till deposits and final invoices are documents of the
@@ -82,12 +55,8 @@ public:
 
 void ProvideAccountingSeams(TFrameRegistry &registry)
 {
-    static BuyerDeskWindows buyerDesk;
-    registry.ProvideSeam<TBuyerDeskWindows>(buyerDesk);
     static VehicleChargePrints chargePrints;
     registry.ProvideSeam<TVehicleChargePrints>(chargePrints);
-    static PaymentWindows paymentWindows;
-    registry.ProvideSeam<TPaymentWindows>(paymentWindows);
     static PaymentPrints paymentPrints;
     registry.ProvideSeam<TPaymentPrints>(paymentPrints);
 }

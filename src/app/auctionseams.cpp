@@ -4,11 +4,7 @@
 #include "auctions/auctionswindows.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/history/loghistory.h"
 #include "frame/tabs/frameregistry.h"
-#include "inventory/carcomments.h"
-#include "inventory/careditor.h"
-#include "inventory/editcarqa.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
@@ -18,49 +14,9 @@
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/vehiclereports.h"
 
-
-#include <QDialog>
-
 #include <algorithm>
 
 namespace {
-
-class AuctionVehicleWindows final : public TAuctionVehicleWindows
-{
-public:
-    bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
-    {
-        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
-    }
-
-    QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCarAssignment *editor = CarEditor(dataModule);
-        if (!editor || editor->isVisible())
-            return nullptr;
-        // A window of the caller's while it is shown, so that the caller's modality does not
-        // shut it out; the data module's again once the caller is done.
-        const Qt::WindowFlags flags = editor->windowFlags();
-        editor->setParent(parent, flags);
-        if (auto *caller = qobject_cast<QDialog *>(parent))
-            QObject::connect(caller, &QDialog::finished, editor, [editor, flags] {
-                editor->hide();
-                editor->setParent(nullptr, flags);
-            }, Qt::SingleShotConnection);
-        editor->ExecuteModeless(inventoryId, false);
-        return editor;
-    }
-
-    void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
-    }
-
-    void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
-    {
-        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    }
-};
 
 class AuctionDeskWindows final : public TAuctionDeskWindows
 {
@@ -140,10 +96,8 @@ public:
 
 void ProvideAuctionSeams(TFrameRegistry &registry)
 {
-    static AuctionVehicleWindows vehicleWindows;
     static AuctionDeskWindows deskWindows;
     static AuctionPrints prints;
-    registry.ProvideSeam<TAuctionVehicleWindows>(vehicleWindows);
     registry.ProvideSeam<TAuctionDeskWindows>(deskWindows);
     registry.ProvideSeam<TAuctionPrints>(prints);
 }

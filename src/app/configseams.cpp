@@ -2,7 +2,6 @@
 
 #include "frame/config/configseams.h"
 #include "frame/tabs/frameregistry.h"
-#include "inventory/pooldocs.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
@@ -30,16 +29,6 @@ public:
     }
 };
 
-// The web domain's documents are the vehicle subsystem's object documents window.
-class ConfigurationWindows final : public TConfigurationWindows
-{
-public:
-    void DomainDocuments(TdmMain &dataModule, QWidget *parent, qint64 domainId) override
-    {
-        ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Domains"), domainId, parent);
-    }
-};
-
 class ConfigurationPrinters final : public TConfigurationPrinters
 {
 public:
@@ -57,9 +46,7 @@ public:
 void ProvideConfigurationSeams(TFrameRegistry &registry)
 {
     static FeePlanWindows feePlans;
-    static ConfigurationWindows windows;
     static ConfigurationPrinters printers;
     registry.ProvideSeam<TFeePlanWindows>(feePlans);
-    registry.ProvideSeam<TConfigurationWindows>(windows);
     registry.ProvideSeam<TConfigurationPrinters>(printers);
 }

@@ -4,11 +4,6 @@
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeseams.h"
 #include "intake/towdeskseams.h"
-#include "inventory/carcomments.h"
-#include "inventory/careditor.h"
-#include "inventory/docmanager.h"
-#include "inventory/inventoryevents.h"
-#include "inventory/towcallcomments.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "printing/documents/intakeprints.h"
@@ -45,20 +40,6 @@ public:
         ::EmailPickupOrderAndStickers(inventoryId, recipient, name);
     }
     void PrintFileLabel(TdmMain &dataModule, int inventoryId) override { ::PrintFileLabel(&dataModule, inventoryId); }
-};
-
-class IntakeCarWindows final : public TIntakeCarWindows
-{
-public:
-    bool EditCar(TdmMain &dataModule, qint64 inventoryId) override { return ::OpenCarEditor(dataModule, inventoryId, 0) == 1; }
-    void EditEvents(TdmMain &dataModule, qint64 inventoryId) override { EditVehicleEvents(dataModule, inventoryId); }
-    void EditComments(TdmMain &dataModule, qint64 inventoryId) override { EditCarComments(dataModule, inventoryId); }
-
-    void ShowDocuments(TdmMain &dataModule, qint64 inventoryId, qint64 representativeId, qint64 officeId, qint64 buyerId,
-                       const QString &hidden) override
-    {
-        ShowVehicleDocuments(dataModule, inventoryId, representativeId, officeId, buyerId, hidden);
-    }
 };
 
 class VendorEntityWindows final : public TVendorEntityWindows
@@ -99,18 +80,6 @@ public:
 class TowDeskWindows final : public TTowDeskWindows
 {
 public:
-    void DocumentManager(TdmMain &dataModule, QWidget *parent, qint64 callId) override
-    {
-        TfrmDocManager manager(&dataModule, parent);
-        manager.TowCallId = callId;
-        manager.ShowDocuments(QString());
-    }
-
-    void EditCallComments(TdmMain &dataModule, QWidget *parent, qint64 callId) override
-    {
-        EditTowCallComments(dataModule, parent, callId);
-    }
-
     void EditCaller(TdmMain &dataModule, QWidget *parent, qint64 companyId) override
     {
         TfrmEditVendor editor(parent, &dataModule);
@@ -124,12 +93,10 @@ public:
 void ProvideIntakeSeams(TFrameRegistry &registry)
 {
     static IntakePrints prints;
-    static IntakeCarWindows carWindows;
     static VendorEntityWindows vendorEntities;
     static TowDeskPrints towPrints;
     static TowDeskWindows towWindows;
     registry.ProvideSeam<TIntakePrints>(prints);
-    registry.ProvideSeam<TIntakeCarWindows>(carWindows);
     registry.ProvideSeam<TVendorEntityWindows>(vendorEntities);
     registry.ProvideSeam<TTowDeskPrints>(towPrints);
     registry.ProvideSeam<TTowDeskWindows>(towWindows);

@@ -16,6 +16,7 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "inventory/inventoryreports.h"
 #include "inventory/inventorywindows.h"
 #include "parties/partieswindows.h"
 #include "reports/reportswindows.h"
@@ -24,6 +25,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
+    RegisterInventoryReports(registry);
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);

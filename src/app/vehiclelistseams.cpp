@@ -9,17 +9,6 @@
 #include "frame/lookups/partnerupdates.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
-#include "inventory/alliendocs.h"
-#include "inventory/assuresigndocs.h"
-#include "inventory/carcomments.h"
-#include "inventory/carcommentsreport.h"
-#include "inventory/careditor.h"
-#include "inventory/carslayout.h"
-#include "inventory/commentmanager.h"
-#include "inventory/docmanager.h"
-#include "inventory/inventoryevents.h"
-#include "inventory/lieninformation.h"
-#include "inventory/settlementcalculator.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/vendoreditor.h"
@@ -96,92 +85,6 @@ public:
     }
 };
 
-// The inventory subsystem's windows over the list's data module.
-class VehicleListWindows final : public TVehicleListWindows
-{
-public:
-    bool EditCar(TfrmChildCarData &list, qint64 inventoryId, int openMode) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        return dm && OpenCarEditor(*dm, inventoryId, openMode) == 1;
-    }
-
-    qint64 AddNewAssignment(TfrmChildCarData &list) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        qint64 id = 0;
-        return dm && AddCarWithEditor(*dm, &id) == 1 ? id : 0;
-    }
-
-    void EditComments(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            EditCarComments(*dm, inventoryId);
-    }
-
-    void EditEvents(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            EditVehicleEvents(*dm, inventoryId, &list);
-    }
-
-    bool ShowSettlementCalculator(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        return dm && ::ShowSettlementCalculator(*dm, inventoryId, &list);
-    }
-
-    void ShowCarsLayout(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            ::ShowCarsLayout(*dm, &list, inventoryIds, yardId, yardName);
-    }
-
-    void ShowSignatureDocs(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            ShowSignatureDocuments(*dm, inventoryId, &list);
-    }
-
-    void ShowAllSignatureDocs(TfrmChildCarData &list) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            ShowAllSignatureDocuments(*dm, &list);
-    }
-
-    void ShowAllLienDocs(TfrmChildCarData &list) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            ShowAllLienDocuments(*dm, &list);
-    }
-
-    bool ShowLienInformation(TfrmChildCarData &list, qint64 inventoryId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        return dm && ::ShowLienInformation(*dm, inventoryId, &list) == 1;
-    }
-
-    void ReadBarcodes(TfrmChildCarData &list, const QString &mode) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return;
-        if (mode == QLatin1String("VIN") || mode == QLatin1String("TITLE"))
-            OpenCheckInReader(*dm, mode);
-        else
-            OpenTitleReader(*dm, mode);
-        list.RefreshList(false);
-    }
-
-    void ShowDocuments(TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId, qint64 officeId, qint64 bidderId,
-                       const QString &excludeList) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            ShowVehicleDocuments(*dm, inventoryId, representativeId, officeId, bidderId, excludeList);
-    }
-};
-
-// The label prints and the comments report of the print engine.
 class VehicleListPrints final : public TVehicleListPrints
 {
 public:
@@ -189,12 +92,6 @@ public:
     {
         if (TdmMain *dm = dataModuleOf(list))
             PrintLabelForCar(dm, int(inventoryId), 0, 1);
-    }
-
-    void ShowCommentsReport(TfrmChildCarData &list, const QString &inventoryIds) override
-    {
-        if (TdmMain *dm = dataModuleOf(list))
-            ShowCarCommentsReport(*dm, inventoryIds);
     }
 
     void PrintMacroLabels(TfrmChildCarData &list, const QString &inventoryIds, const QString &macro, const QString &query, int copies,
@@ -216,11 +113,6 @@ public:
     {
         TfrmToCopartUpdates(parent, &dm).Execute(int(inventoryId));
     }
-    void CommentManager(TdmMain &dm, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
-                        qint64 buyerCompanyId, qint64 bidderId) override
-    {
-        ShowCommentManager(dm, vehicleId, vendorId, representativeId, officeId, buyerCompanyId, bidderId);
-    }
 };
 
 } // namespace
@@ -228,11 +120,9 @@ public:
 void ProvideVehicleListSeams(TFrameRegistry &registry)
 {
     static VehicleDetailDoors detailDoors;
-    static VehicleListWindows listWindows;
     static VehicleListPrints prints;
     static VehicleViewers viewers;
     registry.ProvideSeam<TVehicleDetailDoors>(detailDoors);
-    registry.ProvideSeam<TVehicleListWindows>(listWindows);
     registry.ProvideSeam<TVehicleListPrints>(prints);
     registry.ProvideSeam<TVehicleViewers>(viewers);
 }

@@ -7,26 +7,6 @@ class QWidget;
 class TdmMain;
 class TfrmAuctions;
 
-// The windows of one vehicle, made by the inventory and intake subsystems, that the
-// auction windows open: the sale lines, bid entry, the call editor, the network vehicle editor
-// (for the vehicle's local copy), the network sale dialog and its payment list. Each runs modal
-// over the caller's data module, above `parent`.
-class TAuctionVehicleWindows
-{
-public:
-    // The car editor; the answer is true when it closed with OK (the caller reads the row again).
-    virtual bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The car editor without blocking the caller, which stays usable beside it; the window
-    // shown (null when the editor is busy elsewhere).
-    virtual QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-    // The vehicle's change history.
-    virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
-
-protected:
-    ~TAuctionVehicleWindows() = default;
-};
-
 // The party an IF page's vehicle names, whose editor it opens.
 enum class TAuctionParty { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
 

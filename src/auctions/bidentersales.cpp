@@ -1,11 +1,11 @@
 // Bid entry's results: saving a bid with its documents, clearing it, no sale, selling the
 // vehicles left with an on-line bid, and the car editor.
 #include "auctions/auctionamounts.h"
-#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "auctions/bidenter.h"
 #include "auctions/bidentryeditors.h"
 #include "auctions/saleroutines.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 
 #include "common/zexception.h"
@@ -278,7 +278,7 @@ void TfrmBidEnter::EditCar()
     if (!dm || !rowPresent())
         return;
     AllowSoldEdit = true;
-    TSeam<TAuctionVehicleWindows>::Get().EditCar(*dm, integer("INVENTORY_ID"), this);
+    TSeam<TInventoryContract>::Get().EditCar({*dm, this}, integer("INVENTORY_ID"), 0);
     rereadRow();
     AllowSoldEdit = text("SALE_DATE").isEmpty();
 }

@@ -1,10 +1,10 @@
 #include "auctions/buildsalelines.h"
 
-#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/bases/carfilter.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/gridpopup.h"
@@ -278,7 +278,7 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     connect(actEditVehicle, &QAction::triggered, this, [this] {
         const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
         if (vehicle != 0) {
-            TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), vehicle, this);
+            TSeam<TInventoryContract>::Get().EditCar({*DataModule(), this}, vehicle, 0);
             m_remembered = vehicle;
             reopenSaleLine();
         }

@@ -1,6 +1,6 @@
 #include "auctions/editcall.h"
 #include "auctions/auctionamounts.h"
-#include "auctions/auctionseams.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 
 #include "auctions/auctionservices.h"
@@ -262,7 +262,7 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
             int(InventoryId), QStringLiteral("Bidding History For Stock #%1").arg(text("CTRL_NUM")));
     });
     connect(btnEditCar, &QPushButton::clicked, this, [this] {
-        if (DataModule() && TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), InventoryId, this))
+        if (DataModule() && TSeam<TInventoryContract>::Get().EditCar({*DataModule(), this}, InventoryId, 0))
             LoadData();
     });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCall::showRow);

@@ -4,6 +4,7 @@
 #include "contracts/intake.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/bases/listeditor.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -12,6 +13,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
+#include "frame/history/loghistory.h"
 #include "frame/tabs/seam.h"
 
 #include <QApplication>
@@ -544,13 +546,12 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    TAuctionVehicleWindows &windows = TSeam<TAuctionVehicleWindows>::Get();
     switch (window) {
     case LocalWindow::OpenCar:
-        m_localCar = windows.ShowCar(*dm, local, this);
+        m_localCar = TSeam<TInventoryContract>::Get().ShowCar({*dm, this}, local);
         break;
     case LocalWindow::Comments:
-        windows.EditComments(*dm, local, this);
+        TSeam<TInventoryContract>::Get().Comments({*dm, this}, local);
         break;
     case LocalWindow::Charges:
         TSeam<TAccountingContract>::Get().Charges({*dm, this}, local);
@@ -568,7 +569,7 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
         TSeam<TAuctionPrints>::Get().PrintCarStickers(local);
         break;
     case LocalWindow::ChangeHistory:
-        windows.ChangeHistory(*dm, local, this);
+        TfrmLogHistory(this, dm).Execute(local, false);
         break;
     }
 }

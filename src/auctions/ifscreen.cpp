@@ -2,6 +2,7 @@
 
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
+#include "contracts/inventory.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -258,7 +259,7 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
         const TField *id = cars->Active() && !cars->IsEmpty() ? cars->FindField(QStringLiteral("INVENTORY_ID")) : nullptr;
         if (!id || !DataModule())
             return;
-        TSeam<TAuctionVehicleWindows>::Get().EditComments(*DataModule(), id->AsInteger(), this);
+        TSeam<TInventoryContract>::Get().Comments({*DataModule(), this}, id->AsInteger());
         Tracking->Reload();
     });
 

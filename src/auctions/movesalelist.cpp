@@ -1,9 +1,9 @@
 #include "auctions/movesalelist.h"
 
-#include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/tableprint.h"
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/bases/gridprintseams.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -534,5 +534,5 @@ void TfrmBuildSaleLine::EditCar()
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("There is no Stock #%1 at your Auction!").arg(stock));
         return;
     }
-    TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
+    TSeam<TInventoryContract>::Get().EditCar({*m_dataModule, this}, id, 0);
 }

@@ -1,8 +1,8 @@
 #include "auctions/networkcarspayment.h"
 
-#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/dialogs/smalldialogs.h"
@@ -128,7 +128,7 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     };
     connect(actVehicleEdit, &QAction::triggered, this, [this, vehicle] {
         if (const qint64 id = vehicle(); id > 0)
-            TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), id, this);
+            TSeam<TInventoryContract>::Get().EditCar({*DataModule(), this}, id, 0);
     });
     // The charges and checks change the row's sums: the list is read again after them.
     connect(actVehicleCharges, &QAction::triggered, this, [this, vehicle] {

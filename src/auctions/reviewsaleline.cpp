@@ -2,13 +2,13 @@
 #include "auctions/tableprint.h"
 
 #include "auctions/auctionamounts.h"
-#include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/reserveslots.h"
 #include "auctions/tablenavigator.h"
 #include "auctions/tabletitlesort.h"
 #include "common/decimal.h"
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -190,7 +190,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
         const qint64 id = Vehicle(grdMaster->currentRow()).value(QStringLiteral("ID")).toLongLong();
         if (id <= 0)
             return;
-        TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
+        TSeam<TInventoryContract>::Get().EditCar({*m_dataModule, this}, id, 0);
         reopenAtVehicle();
     });
     connect(grdMaster, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {

@@ -4,6 +4,7 @@
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -204,7 +205,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     connect(actOpenInventory, &QAction::triggered, this, [this] {
         if (!ApplyChanges() || !DataModule())
             return;
-        TSeam<TIntakeCarWindows>::Get().EditCar(*DataModule(), Key.toLongLong());
+        TSeam<TInventoryContract>::Get().EditCar({*DataModule()}, Key.toLongLong(), 0);
         rereadVehicle();
     });
     actClearPayeeId = Named("actClearPayeeId", new QAction(QStringLiteral("Clear..."), this));

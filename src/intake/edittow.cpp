@@ -1,6 +1,7 @@
 #include "intake/edittow.h"
 
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/bases/vehiclemail.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -185,14 +186,14 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     connect(comments, &QPushButton::clicked, this, [this] {
         if (adsMaster->isEditing())
             adsMaster->Post();
-        TSeam<TIntakeCarWindows>::Get().EditComments(*DataModule(), Key.toLongLong());
+        TSeam<TInventoryContract>::Get().Comments({*DataModule()}, Key.toLongLong());
     });
     connect(scanned, &QPushButton::clicked, this, [this] {
         QStringList hide;
         for (int i = 1; i <= 6; ++i)
             hide << text(QStringLiteral("picture%1").arg(i).toLatin1().constData());
-        TSeam<TIntakeCarWindows>::Get().ShowDocuments(*DataModule(), Key.toLongLong(), number("adjuster_id"),
-                                                      number("filing_id"), number("buyer_id"), hide.join(QLatin1Char(',')));
+        TSeam<TInventoryContract>::Get().Documents({*DataModule()}, Key.toLongLong(), number("adjuster_id"), number("filing_id"),
+                                                   number("buyer_id"), hide.join(QLatin1Char(',')));
     });
     connect(mailBoth, &QPushButton::clicked, this, [this] {
         TSeam<TIntakePrints>::Get().EmailPickupOrderAndStickers(

@@ -4,6 +4,7 @@
 
 #include "common/zexception.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -224,7 +225,7 @@ void TfrmEditTowCall::BindDocumentButtons(QMenu *scans)
     manager->setShortcut(Qt::CTRL | Qt::Key_D);
     connect(manager, &QAction::triggered, this, [this, callId] {
         if (DataModule())
-            TSeam<TTowDeskWindows>::Get().DocumentManager(*DataModule(), this, callId());
+            TSeam<TInventoryContract>::Get().TowCallDocuments({*DataModule(), this}, callId());
     });
 }
 

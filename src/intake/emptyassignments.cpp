@@ -2,6 +2,7 @@
 
 #include "common/zexception.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -108,19 +109,18 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
     connect(actCreateMore, &QAction::triggered, this, &TfrmCreateEmptyAssignments::CreateMore);
     connect(actDeleteSelected, &QAction::triggered, this, &TfrmCreateEmptyAssignments::DeleteSelected);
     // The vehicle's own windows belong to the inventory and accounting subsystems.
-    using Open = std::function<void(TIntakeCarWindows &, TdmMain &, qint64)>;
+    using Open = std::function<void(TdmMain &, qint64)>;
     const auto openFor = [this](QAction *act, const Open &open) {
         connect(act, &QAction::triggered, this, [this, open] {
             const qint64 id = currentId();
             if (id > 0 && DataModule())
-                open(TSeam<TIntakeCarWindows>::Get(), *DataModule(), id);
+                open(*DataModule(), id);
         });
     };
-    openFor(actEditVehicle, [](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.EditCar(dm, id); });
-    openFor(actEditEvents, [](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.EditEvents(dm, id); });
-    openFor(actEditCharges, [this](TIntakeCarWindows &, TdmMain &dm, qint64 id) {
-        TSeam<TAccountingContract>::Get().Charges({dm, this}, id);
-    });
+    // The vehicle's editor and its events open as windows of their own.
+    openFor(actEditVehicle, [](TdmMain &dm, qint64 id) { TSeam<TInventoryContract>::Get().EditCar({dm}, id, 0); });
+    openFor(actEditEvents, [](TdmMain &dm, qint64 id) { TSeam<TInventoryContract>::Get().Events({dm}, id); });
+    openFor(actEditCharges, [this](TdmMain &dm, qint64 id) { TSeam<TAccountingContract>::Get().Charges({dm, this}, id); });
     AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
 }
 

@@ -35,27 +35,6 @@ protected:
     ~TIntakePrints() = default;
 };
 
-// The windows of one vehicle that belong to the inventory subsystem and that the intake windows
-// open (the stored-vehicle and tow-call editors, the empty assignments, the pickup
-// schedule, the dispatch editor). Each runs modal and returns when it is closed; the caller reads
-// the vehicle again afterwards where it shows its figures.
-class TIntakeCarWindows
-{
-public:
-    // The car editor; true when the vehicle was saved.
-    virtual bool EditCar(TdmMain &dataModule, qint64 inventoryId) = 0;
-    // The vehicle's events and its comments.
-    virtual void EditEvents(TdmMain &dataModule, qint64 inventoryId) = 0;
-    virtual void EditComments(TdmMain &dataModule, qint64 inventoryId) = 0;
-    // The stored documents of the vehicle and of its parties (representative, office, buyer: 0
-    // when unknown), without the documents named in the comma list.
-    virtual void ShowDocuments(TdmMain &dataModule, qint64 inventoryId, qint64 representativeId, qint64 officeId, qint64 buyerId,
-                               const QString &hidden) = 0;
-
-protected:
-    ~TIntakeCarWindows() = default;
-};
-
 // The vendor entity editor of the parties subsystem, which the representative picker opens.
 class TVendorEntityWindows
 {

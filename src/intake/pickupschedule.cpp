@@ -1,6 +1,7 @@
 #include "intake/pickupschedule.h"
 
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -323,7 +324,7 @@ void TfrmPickupSchedule::buildActions()
     });
     make(&actEditCar, "actEditCar", QStringLiteral("Edit Car..."));
     connect(actEditCar, &QAction::triggered, this, [this] {
-        if (DataModule() && currentId() > 0 && TSeam<TIntakeCarWindows>::Get().EditCar(*DataModule(), currentId()))
+        if (DataModule() && currentId() > 0 && TSeam<TInventoryContract>::Get().EditCar({*DataModule()}, currentId(), 0))
             actRefreshGridExecute();
     });
     make(&actPrintSticker, "actPrintSticker", QStringLiteral("Print Car Sticker"));

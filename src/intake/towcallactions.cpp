@@ -2,6 +2,7 @@
 #include "intake/towcalls.h"
 
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "intake/towboards.h"
 
 #include "frame/bases/notavailable.h"
@@ -148,7 +149,7 @@ void TfrmTowAssignments::buildActions()
         TListAction("actDocManager", QStringLiteral("Document Manager..."), R::Custom,
                     [this] {
                         if (dm())
-                            TSeam<TTowDeskWindows>::Get().DocumentManager(*dm(), this, rowId(adsMaster));
+                            TSeam<TInventoryContract>::Get().TowCallDocuments({*dm(), this}, rowId(adsMaster));
                     })
             .Test([this] { return adsMaster->Active(); })
             .Key(Qt::CTRL | Qt::Key_D),

@@ -1,5 +1,6 @@
 #include "intake/towcalls.h"
 
+#include "contracts/inventory.h"
 #include "frame/bases/listprompts.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/connection/modalresult.h"
@@ -727,7 +728,7 @@ void TfrmTowAssignments::EditComments()
 {
     if (!CommentsEditable() || !dm())
         return;
-    TSeam<TTowDeskWindows>::Get().EditCallComments(*dm(), this, CurrentCallId());
+    TSeam<TInventoryContract>::Get().TowCallComments({*dm(), this}, CurrentCallId());
     refreshChild(adsComments);
 }
 

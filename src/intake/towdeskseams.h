@@ -25,9 +25,6 @@ protected:
 class TTowDeskWindows
 {
 public:
-    // The stored documents of a tow call, and its comments.
-    virtual void DocumentManager(TdmMain &dataModule, QWidget *parent, qint64 callId) = 0;
-    virtual void EditCallComments(TdmMain &dataModule, QWidget *parent, qint64 callId) = 0;
     // The caller company of a tow call, in the vendor editor of the session's vendor domain.
     virtual void EditCaller(TdmMain &dataModule, QWidget *parent, qint64 companyId) = 0;
 

@@ -126,16 +126,3 @@ void TfrmCommentManager::done(int result)
     ClearKeys();
     m_page = -1;
 }
-
-void ShowCommentManager(TdmMain &dataModule, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
-                        qint64 buyerCompanyId, qint64 bidderId)
-{
-    TfrmCommentManager window(nullptr, &dataModule);
-    window.VehicleId = vehicleId;
-    window.VendorId = vendorId;
-    window.RepresentativeId = representativeId;
-    window.OfficeId = officeId;
-    window.BuyerCompanyId = buyerCompanyId;
-    window.BidderId = bidderId;
-    window.ExecuteDefault();
-}

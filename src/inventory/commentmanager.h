@@ -48,7 +48,3 @@ private:
     int m_page = -1;
 };
 
-// The manager for the keys given (0: unknown) shown modally; the DPV partner and the network
-// copy are read from the vehicle.
-void ShowCommentManager(TdmMain &dataModule, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
-                        qint64 buyerCompanyId, qint64 bidderId);

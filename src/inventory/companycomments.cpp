@@ -8,9 +8,3 @@ TfrmEditCompanyComments::TfrmEditCompanyComments(QWidget *parent, TdmMain *dataM
     SetSource(OwnerCommentSource(QStringLiteral("pl_company_comment"), QStringLiteral("company_id"), 19));
     SetColumns(OwnerCommentColumns());
 }
-
-void EditCompanyComments(TdmMain &dataModule, qint64 companyId)
-{
-    TfrmEditCompanyComments window(nullptr, &dataModule);
-    window.Execute(int(companyId));
-}

@@ -11,6 +11,3 @@ class TfrmEditCompanyComments : public TfrmEditCarComments
 public:
     explicit TfrmEditCompanyComments(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 };
-
-// Shows the comments of the company modally.
-void EditCompanyComments(TdmMain &dataModule, qint64 companyId);

@@ -15,6 +15,8 @@ public:
     virtual void CarsLayoutReport(TdmMain &dataModule, const QString &jpegFile, const QString &inventoryIds) = 0;
     // The lienholder payout report of the vehicles (ids joined by commas) under the title.
     virtual void LienPayoutReport(const QString &inventoryIds, const QString &title) = 0;
+    // The comments report of the vehicles (ids joined by commas).
+    virtual void CommentsReport(TdmMain &dataModule, const QString &inventoryIds) = 0;
     // Writes a page of the vehicle into the PDF path for the fax and mail window: the cover page
     // (with the address as its fax number) or a charges invoice of the charge types (numbers
     // joined by commas). The window checks that the file was made.

@@ -8,9 +8,3 @@ TfrmEditOrgboxComments::TfrmEditOrgboxComments(QWidget *parent, TdmMain *dataMod
     SetSource(OwnerCommentSource(QStringLiteral("pl_orgbox_comment"), QStringLiteral("orgbox_id"), 19));
     SetColumns(OwnerCommentColumns());
 }
-
-void EditOrgboxComments(TdmMain &dataModule, qint64 orgboxId)
-{
-    TfrmEditOrgboxComments window(nullptr, &dataModule);
-    window.Execute(int(orgboxId));
-}

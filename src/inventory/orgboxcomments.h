@@ -11,6 +11,3 @@ class TfrmEditOrgboxComments : public TfrmEditCarComments
 public:
     explicit TfrmEditOrgboxComments(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 };
-
-// Shows the comments of the orgbox entity modally.
-void EditOrgboxComments(TdmMain &dataModule, qint64 orgboxId);

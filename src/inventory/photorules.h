@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/ucl/storednames.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -26,12 +28,6 @@ struct TStoredNameSort
 };
 TStoredNameSort SortStoredNames(const QStringList &names, const QStringList &slotNames);
 
-// A name read from the database or the server as it may touch the disk: its last path part,
-// without "." and ".." and control characters; empty when nothing plain is left.
-QString PlainStoredName(const QString &text);
-// Stored files opened with the desktop's program: documents and pictures of known kinds only,
-// never programs or scripts.
-bool IsOpenableStoredFile(const QString &fileName);
 
 // The photos daemon's file names: twelve digits, "(" a digit ")", "_", anything, ".JPG".
 bool IsDaemonPhotoName(const QString &fileName);

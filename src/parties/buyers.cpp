@@ -1,5 +1,6 @@
 #include "parties/buyers.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
 
@@ -22,7 +23,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/orgboxcomments.h"
 #include "frame/interaction/interaction.h"
 
 #include <algorithm>
@@ -143,7 +143,8 @@ void TfrmBuyers::EditComments()
     TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
     if (!id || !CommentsEditable())
         return;
-    EditOrgboxComments(*dataModule(), id->AsInteger());
+    // The comments open as a window of their own.
+    TSeam<TInventoryContract>::Get().OrgboxComments({*dataModule()}, id->AsInteger());
     RefreshDetail();
 }
 

@@ -1,6 +1,7 @@
 // The Buyers tab's work on the selected bidders: label forms and address-label sheets, mail
 // and fax, scans, the document and comment managers and the buyer reports.
 #include "parties/buyers.h"
+#include "contracts/inventory.h"
 
 #include "common/zexception.h"
 #include "frame/bases/vehiclemail.h"
@@ -10,8 +11,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/scanning.h"
-#include "inventory/commentmanager.h"
-#include "inventory/docmanager.h"
 #include "parties/buyercompanyfilter.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/buyerlists.h"
@@ -337,11 +336,9 @@ void TfrmBuyers::ShowDocManager()
     TdmMain *dm = dataModule();
     if (!dm || rowNumber("ID") <= 0)
         return;
-    TfrmDocManager manager(dm, this);
-    manager.BidderId = rowNumber("ID");
-    manager.BuyerCompanyId = dm->GetFieldsById(int(manager.BidderId), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID"))
-                                 .toLongLong();
-    manager.ShowDocuments(QStringLiteral("photo.jpg"));
+    const qint64 bidder = rowNumber("ID");
+    const qint64 company = dm->GetFieldsById(int(bidder), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")).toLongLong();
+    TSeam<TInventoryContract>::Get().PartyDocuments({*dm, this}, 0, company, bidder, QStringLiteral("photo.jpg"));
 }
 
 void TfrmBuyers::ShowCommentManager()
@@ -349,10 +346,7 @@ void TfrmBuyers::ShowCommentManager()
     TdmMain *dm = dataModule();
     if (!dm || rowNumber("ID") <= 0)
         return;
-    TfrmCommentManager manager(this, dm);
-    manager.BidderId = rowNumber("ID");
-    manager.BuyerCompanyId = rowNumber("company_id");
-    manager.ExecuteDefault();
+    TSeam<TInventoryContract>::Get().CommentManager({*dm, this}, 0, 0, 0, 0, rowNumber("company_id"), rowNumber("ID"));
 }
 
 void TfrmBuyers::PrintBuyerCars()

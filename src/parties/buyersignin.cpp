@@ -1,6 +1,7 @@
 #include "parties/buyersignin.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/bases/gridprintseams.h"
 
 #include "frame/controls/dbgrid.h"
@@ -9,7 +10,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/orgboxcomments.h"
 #include "parties/badgecodes.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
@@ -163,7 +163,7 @@ void TfrmBuyerSignIn::buildActions()
     actRegisterDelete = make("actRegisterDelete", QStringLiteral("Delete"), [this] { deleteRegisterRow(); });
     actBuyerComments = make("actBuyerComments", QStringLiteral("Buyer Comments"), [this] {
         if (dm() && m_shownBuyerId > 0)
-            EditOrgboxComments(*dm(), m_shownBuyerId);
+            TSeam<TInventoryContract>::Get().OrgboxComments({*dm()}, m_shownBuyerId);
     });
     actCheckOut = make("actCheckOut", QStringLiteral("CheckOut"), [this] {
         if (registerRow())

@@ -1,6 +1,7 @@
 #include "parties/editorgbox.h"
 
 #include "common/zexception.h"
+#include "contracts/inventory.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -9,8 +10,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/acquirepicture.h"
-#include "inventory/orgboxcomments.h"
 #include "parties/addressrows.h"
 #include "parties/badgecodes.h"
 #include "parties/buyers.h"
@@ -76,7 +75,7 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
         return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, chosen, this) : 0;
     };
     AcquirePhoto = [this](const QString &file, int width, int height) {
-        return TfrmVid::AcquirePicture(file, width, height, this);
+        return DataModule() && TSeam<TInventoryContract>::Get().TakePicture({*DataModule(), this}, file, width, height);
     };
 
     pgTabs = Named("pgTabs", new QTabWidget(pnlClient));
@@ -233,7 +232,7 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     btnOrgboxComments->move(8, 8);
     connect(btnOrgboxComments, &QPushButton::clicked, this, [this] {
         if (DataModule() && EntityId() > 0)
-            EditOrgboxComments(*DataModule(), EntityId());
+            TSeam<TInventoryContract>::Get().OrgboxComments({*DataModule()}, EntityId());
     });
 }
 

@@ -1,5 +1,6 @@
 #include "parties/organizationeditor.h"
 
+#include "contracts/inventory.h"
 #include "parties/feeplanchoices.h"
 #include "parties/vendorfeeplans.h"
 
@@ -11,9 +12,8 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/storednames.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/companycomments.h"
-#include "inventory/photorules.h"
 #include "parties/addressrows.h"
 #include "frame/interaction/interaction.h"
 
@@ -237,7 +237,7 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
     btnCompanyComments->move(8, 8);
     connect(btnCompanyComments, &QPushButton::clicked, this, [this] {
         if (DataModule() && CompanyId() > 0)
-            EditCompanyComments(*DataModule(), CompanyId());
+            TSeam<TInventoryContract>::Get().CompanyComments({*DataModule()}, CompanyId());
     });
 
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {

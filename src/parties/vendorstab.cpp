@@ -1,5 +1,6 @@
 #include "parties/vendorstab.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "contracts/intake.h"
 #include "frame/bases/accountdoors.h"
 #include "frame/tabs/seam.h"
@@ -18,9 +19,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/scanning.h"
-#include "inventory/commentmanager.h"
-#include "inventory/companycomments.h"
-#include "inventory/docmanager.h"
 #include "parties/diagram.h"
 #include "parties/listbuttons.h"
 #include "parties/vendoreditor.h"
@@ -146,18 +144,14 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
                     [this] {
                         if (!Dm())
                             return;
-                        TfrmDocManager manager(Dm(), this);
-                        manager.VendorId = currentVendor();
-                        manager.ShowDocuments(QString());
+                        TSeam<TInventoryContract>::Get().PartyDocuments({*Dm(), this}, currentVendor(), 0, 0, QString());
                     })
             .Key(Qt::CTRL | Qt::Key_D),
         TListAction("actCommentManager", QStringLiteral("Comment Manager..."), R::OnlyOne,
                     [this] {
                         if (!Dm())
                             return;
-                        TfrmCommentManager manager(this, Dm());
-                        manager.VendorId = currentVendor();
-                        manager.ExecuteDefault();
+                        TSeam<TInventoryContract>::Get().CommentManager({*Dm(), this}, 0, currentVendor(), 0, 0, 0, 0);
                     }),
         TListAction("actPrintVendorCompanyStatement", QStringLiteral("Vendor Company Statement"), R::OnlyOne,
                     [this] { PrintVendorCompanyStatement(int(currentVendor())); })
@@ -371,7 +365,7 @@ bool TfrmInsCompanies::CommentsEditable() const
 void TfrmInsCompanies::EditComments()
 {
     if (Dm() && currentVendor() > 0) {
-        EditCompanyComments(*Dm(), currentVendor());
+        TSeam<TInventoryContract>::Get().CompanyComments({*Dm()}, currentVendor());
         RefreshDetail();
     }
 }

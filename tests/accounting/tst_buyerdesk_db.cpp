@@ -15,6 +15,10 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/ucl.h"
+#include "frame/tabs/frameregistry.h"
+#include "contracts/inventory.h"
+#include "frame/tabs/seam.h"
+#include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
 #include "modalwatcher.h"
 #include "parties/buyers.h"
@@ -59,6 +63,8 @@ class TestBuyerDeskDb : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDb> m_db;
+    // The inventory's windows as the program provides them: the desk's comments editor is its.
+    TFrameRegistry m_inventory;
     QSqlDatabase m_clerk, m_twin, m_hostile;
     int m_pool = 0, m_twinPool = 0, m_hostilePool = 0;
     qint64 m_company = 0, m_bidder = 0, m_auction = 0, m_onlineAuction = 0;
@@ -169,6 +175,7 @@ class TestBuyerDeskDb : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        RegisterInventoryWindows(m_inventory);
         QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
@@ -489,7 +496,7 @@ private Q_SLOTS:
             QVERIFY(!desk.adsBuyerComments->Active() || desk.adsBuyerComments->IsEmpty());
 
             // The editor opened for the bidder all the same (a forged client).
-            EditOrgboxComments(*dm, m_bidder);
+            TSeam<TInventoryContract>::Get().OrgboxComments({*dm}, m_bidder);
             QCOMPARE(opened, 1);
             QCOMPARE(listed, 0);
             QVERIFY(!posted);

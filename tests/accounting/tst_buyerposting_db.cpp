@@ -11,7 +11,6 @@
 // taken out of a receipt.
 #include "auctionsrecorder.h"
 #include "accounting/buyerdeskactions.h"
-#include "accounting/buyerdeskseams.h"
 #include "accounting/buyermarkpaid.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerreceiptupkeep.h"
@@ -23,6 +22,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "printing/dialogs/filterdialog.h"
 #include "sqlconnection.h"
@@ -64,7 +64,7 @@ namespace {
 // The desk's editors of other subsystems (the auctions subsystem's sale record and call editor,
 // the vehicle editor) for the life of a test: each call is kept as "<editor> <mode or behalf>
 // <vehicle>", the test's own step runs inside the editor, and the editor answers "not saved".
-class DeskWindows final : public TBuyerDeskWindows
+class DeskWindows final
 {
 public:
     QStringList calls;
@@ -73,16 +73,11 @@ public:
     DeskWindows()
     {
         m_auctions.whileAsked = [this](const QString &request) { opened(request, request.section(u' ', -1).toLongLong()); };
+        // "car <vehicle> mode <mode>"
+        m_inventory.whileAsked = [this](const QString &request) { opened(request, request.section(u' ', 1, 1).toLongLong()); };
     }
-
-    bool EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { return record(QStringLiteral("vehicle"), inventoryId); }
 
 private:
-    bool record(const QString &what, qint64 inventoryId)
-    {
-        opened(QStringLiteral("%1 %2").arg(what).arg(inventoryId), inventoryId);
-        return false;
-    }
     void opened(const QString &call, qint64 inventoryId)
     {
         calls << call;
@@ -91,7 +86,7 @@ private:
     }
 
     AuctionsRecorder m_auctions;
-    TSeamScope<TBuyerDeskWindows> m_scope{*this};
+    InventoryRecorder m_inventory;
 };
 
 } // namespace
@@ -1672,7 +1667,7 @@ private Q_SLOTS:
         // "Edit Vehicle..." opens the car editor of the vehicle the list stands on.
         editors.calls.clear();
         desk.DeskActions->actEditVehicle->trigger();
-        QCOMPARE(editors.calls, QStringList{QStringLiteral("vehicle %1").arg(car)});
+        QCOMPARE(editors.calls, QStringList{QStringLiteral("car %1 mode 0").arg(car)});
     }
 
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor

@@ -1,7 +1,7 @@
 // "Building Sale Lines" over a scripted connection: which routine each gesture calls with which
 // positions (a drop on "Run #" after position 12, a drop elsewhere, swaps at the ends), the run
 // numbers it refuses before asking the database, and what a past auction shuts for a clerk.
-#include "auctionseamsrecorder.h"
+#include "inventoryrecorder.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/buildsalelines.h"
 #include "gridprintsrecorder.h"
@@ -343,7 +343,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         script(dm.connection);
-        AuctionSeamsRecorder seams;
+        InventoryRecorder seams;
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher(QMessageBox::Yes);
         runWindow(window, watcher, [&] {
@@ -361,7 +361,7 @@ private Q_SLOTS:
             window.schCtrl_Num->setText(QStringLiteral("9999"));
             QTest::keyClick(window.schCtrl_Num, Qt::Key_Return);
         });
-        QCOMPARE(seams.asked, QStringList{"car 502"});
+        QCOMPARE(seams.asked, QStringList{"car 502 mode 0"});
         QVERIFY(watcher.texts.contains(QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!")));
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),

@@ -3,6 +3,7 @@
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
 #include "auctionseamsrecorder.h"
+#include "inventoryrecorder.h"
 #include "intakerecorder.h"
 #include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
@@ -540,7 +541,7 @@ private Q_SLOTS:
         // "Open Local Car" shows the copy beside this editor, which stays usable; closing this
         // editor closes that one too.
         {
-            AuctionSeamsRecorder seams;
+            InventoryRecorder seams;
             editor.btnOpenLocalCar->click();
             QCOMPARE(seams.asked, QStringList{QStringLiteral("shown car %1").arg(local)});
             QVERIFY(seams.shownCar.isVisible());
@@ -806,7 +807,7 @@ private Q_SLOTS:
     // windows for the vehicle, and the sums or the list are read again after them.
     void vehicleWindowsOfTheNetworkSale()
     {
-        AuctionSeamsRecorder seams;
+        InventoryRecorder seams;
         AccountingRecorder accounting;
         accounting.whileAsked = [this](const QString &request) {
             // What the window changed shows once it closes.
@@ -837,7 +838,7 @@ private Q_SLOTS:
         const QString listedVin = cells(list.adsMaster, "VIN").value(0);
         for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
             action->trigger();
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("car %1").arg(listed)});
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("car %1 mode 0").arg(listed)});
         QCOMPARE(accounting.asked,
                  (QStringList{QStringLiteral("charges 8831"), QStringLiteral("payments 8831"),
                               QStringLiteral("charges %1").arg(listed), QStringLiteral("payments %1").arg(listed)}));

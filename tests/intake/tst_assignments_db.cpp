@@ -10,7 +10,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
-#include "vehiclelistwindows.h"
+#include "inventoryrecorder.h"
 #include "testdb.h"
 
 #include <QMenu>
@@ -181,7 +181,7 @@ private Q_SLOTS:
         list.ApplyMenuFilter(101, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(picked)).toString());
         QCOMPARE(list.CurrentId().value_or(0), picked);
         list.MarkPickedUp = [](qint64) { return int(ModalResult::Ok); };
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         list.UpdateActions();
         list.actMarkPickedUp->trigger();
         list.actEdit->trigger();

@@ -9,10 +9,10 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intakerecorder.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehiclelistwindows.h"
 
 #include <QAction>
 #include <QHash>
@@ -95,13 +95,13 @@ private Q_SLOTS:
         vehicles.LocateCar(12);
         auto *action = vehicles.findChild<QAction *>(item);
         QVERIFY(action);
-        VehicleListWindowsRecorder windows;
         IntakeRecorder intake;
-        intake.wizardId = windows.newAssignmentId = 112;
+        InventoryRecorder inventory;
+        intake.wizardId = inventory.newCarId = 112;
         QVERIFY(action->isEnabled());
         action->trigger();
-        QCOMPARE(intake.asked + windows.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
-                                                                                                        : QStringLiteral("add new")});
+        QCOMPARE(intake.asked + inventory.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
+                                                                                                          : QStringLiteral("add new")});
         QCOMPARE(vehicles.CurrentKey().toLongLong(), selected);
     }
 

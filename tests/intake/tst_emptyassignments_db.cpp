@@ -6,7 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/emptyassignments.h"
 #include "accountingrecorder.h"
-#include "intakerecorder.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
@@ -274,7 +274,7 @@ private Q_SLOTS:
     {
         const auto [dealer, office] = makeDealer(QStringLiteral("Editor"));
         Q_UNUSED(office);
-        IntakeRecorder opened;
+        InventoryRecorder opened;
         AccountingRecorder accounting;
         TfrmCreateEmptyAssignments window(m_dm.get());
         window.AssignmentCount = 2;
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(chargesEnabled);
         // Each opens its window on the current vehicle.
         QCOMPARE(opened.asked + accounting.asked,
-                 (QStringList{QStringLiteral("car %1").arg(currentId), QStringLiteral("events %1").arg(currentId),
+                 (QStringList{QStringLiteral("car %1 mode 0").arg(currentId), QStringLiteral("events %1").arg(currentId),
                               QStringLiteral("charges %1").arg(currentId)}));
     }
 };

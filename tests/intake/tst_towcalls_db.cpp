@@ -23,6 +23,7 @@
 #include "intake/towcalls.h"
 #include "accountingrecorder.h"
 #include "intakerecorder.h"
+#include "inventoryrecorder.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
@@ -461,6 +462,7 @@ private Q_SLOTS:
     void boardAsksForTheCurrentCallsPapers()
     {
         IntakeRecorder asked;
+        InventoryRecorder inventory;
         AccountingRecorder accounting;
         auto board = openBoard();
         TfrmTowAssignments &list = board->list;
@@ -488,8 +490,9 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
                               QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
                               QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
-                              QStringLiteral("tow call documents %1").arg(m_active),
-                              QStringLiteral("tow call comments %1").arg(m_active), QStringLiteral("storage invoice 424242")}));
+                              QStringLiteral("storage invoice 424242")}));
+        QCOMPARE(inventory.asked, (QStringList{QStringLiteral("tow call documents %1").arg(m_active),
+                                               QStringLiteral("tow call comments %1").arg(m_active)}));
         QCOMPARE(accounting.asked, QStringList{QStringLiteral("quickbooks %1").arg(m_pool)});
     }
 

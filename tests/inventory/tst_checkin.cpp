@@ -14,7 +14,6 @@
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
 #include "frame/startup/handheldmode.h"
-#include "frame/startup/handheldseams.h"
 #include "frame/tabs/seam.h"
 #include "inventory/checkinseams.h"
 #include "inventory/carphotostore.h"
@@ -23,6 +22,7 @@
 #include "inventory/readcheckinbarcode.h"
 #include "inventory/readtitlebarcode.h"
 #include "inventory/virtualkeyboard.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -740,20 +740,13 @@ private Q_SLOTS:
     void handHeldModeOpensTheReader()
     {
         // The readers the dialog asked for.
-        class Readers final : public THandHeldWindows
-        {
-        public:
-            QStringList modes;
-            void OpenCheckInReader(const QString &mode, QWidget *) override { modes << mode; }
-
-        private:
-            TSeamScope<THandHeldWindows> m_scope{*this};
-        } readers;
-        TfrmHandHeldMode dialog;
+        OfflineDataModule<ScriptedConnection> dm;
+        InventoryRecorder readers;
+        TfrmHandHeldMode dialog(nullptr, &dm);
         dialog.OKButtonClick();
         dialog.rgJobs->SetItemIndex(1);
         dialog.OKButtonClick();
-        QCOMPARE(readers.modes, (QStringList{QStringLiteral("VIN"), QStringLiteral("TITLE")}));
+        QCOMPARE(readers.asked, (QStringList{QStringLiteral("reader VIN"), QStringLiteral("reader TITLE")}));
     }
 
     void virtualKeyboard()

@@ -11,7 +11,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehiclelistwindows.h"
+#include "inventoryrecorder.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -425,7 +425,7 @@ private Q_SLOTS:
                                  {QStringLiteral("picture1"), ColumnType::String, 50},   {QStringLiteral("picture2"), ColumnType::String, 50}};
         dm.connection.rows = {{qint64(41), qint64(3), qint64(4), QVariant(), QStringLiteral("41_front.jpg"), QString()},
                               {qint64(42), qint64(0), qint64(0), qint64(8), QString(), QString()}};
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         TfrmChildCarData list;
         list.adsMaster->SetSQL(QStringLiteral("select * from PL_INVENTORY where :Security and :SubFilter"));
         list.SetDataModule(&dm);

@@ -92,7 +92,6 @@ public:
         printed << QStringLiteral("%1 %2 %3 %4").arg(ids, macro).arg(copies).arg(skipBlankLines ? "skip" : "keep");
     }
     void PrintCarLabel(List &, qint64) override { QFAIL("no car label asked"); }
-    void ShowCommentsReport(List &, const QString &) override { QFAIL("no comments report asked"); }
 
 private:
     TSeamScope<TVehicleListPrints> m_scope{*this};

@@ -18,7 +18,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehiclelistwindows.h"
+#include "inventoryrecorder.h"
 #include "windowshot.h"
 
 #include <QAbstractButton>
@@ -95,17 +95,6 @@ public:
     void OutgoingPartnerUpdates(TdmMain &, QWidget *, qint64 inventoryId) override
     {
         opened << QStringLiteral("outgoing %1").arg(inventoryId);
-    }
-    void CommentManager(TdmMain &, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
-                        qint64 buyerCompanyId, qint64 bidderId) override
-    {
-        opened << QStringLiteral("comments %1 %2 %3 %4 %5 %6")
-                      .arg(vehicleId)
-                      .arg(vendorId)
-                      .arg(representativeId)
-                      .arg(officeId)
-                      .arg(buyerCompanyId)
-                      .arg(bidderId);
     }
 
 private:
@@ -330,11 +319,11 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("bidder");
         QTest::addColumn<QStringList>("opened");
         QTest::newRow("every party") << true << QVariant(qint64(41))
-                                     << QStringList{"comments 21 61 5 51 61 41", "incoming P-77", "outgoing 21"};
+                                     << QStringList{"comment manager 21 61 5 51 61 41", "incoming P-77", "outgoing 21"};
         QTest::newRow("no bidder yet") << true << QVariant()
-                                       << QStringList{"comments 21 61 5 51 0 0", "incoming P-77", "outgoing 21"};
+                                       << QStringList{"comment manager 21 61 5 51 0 0", "incoming P-77", "outgoing 21"};
         QTest::newRow("a list without party columns") << false << QVariant()
-                                                      << QStringList{"comments 21 0 0 0 0 0", "outgoing 21"};
+                                                      << QStringList{"comment manager 21 0 0 0 0 0", "outgoing 21"};
     }
 
     void viewersOpenForTheRow()
@@ -343,6 +332,9 @@ private Q_SLOTS:
         QFETCH(QVariant, bidder);
         QFETCH(QStringList, opened);
         ViewersRecorder viewers;
+        // The comment manager is the inventory's: its request among the viewers', in order.
+        InventoryRecorder inventory;
+        inventory.whileAsked = [&viewers](const QString &request) { viewers.opened << request; };
         ListDm dm;
         prepare(dm);
         if (partyColumns) {
@@ -473,7 +465,7 @@ private Q_SLOTS:
                                    QStringLiteral("actAllLienDocs"), QStringLiteral("actAllAssureSignDocs")};
         ListDm dm;
         prepare(dm);
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         const QStringList &opened = windows.asked;
         {
             TfrmActive list;

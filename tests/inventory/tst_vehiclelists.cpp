@@ -16,7 +16,7 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "vehicledocumentsrecorder.h"
-#include "vehiclelistwindows.h"
+#include "inventoryrecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -588,7 +588,7 @@ private Q_SLOTS:
         QFETCH(bool, readAgain);
         ListDm dm;
         prepare(dm);
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         windows.settlementOk = ok;
         AccountingRecorder accounting;
         YardList list(&dm, QStringLiteral("Inventory"));
@@ -676,7 +676,7 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Assignments"));
         list.FormActivate();
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         if (step == QLatin1String("drop, two shown"))
             list.findChild<QAction *>(QStringLiteral("actFindNotLegalHold"))->trigger();
         else
@@ -1127,7 +1127,7 @@ private Q_SLOTS:
         QCOMPARE(forced->isEnabled(), poolDpv == 1);
         if (poolDpv != 1)
             return;
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         windows.carSaved = true;
         ModalWatcher watcher(QMessageBox::Yes);
         forced->trigger();
@@ -1170,7 +1170,7 @@ private Q_SLOTS:
             tab = caption;
             return &locate;
         };
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         list.show();
         ModalWatcher watcher(QMessageBox::Yes);
         list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
@@ -1199,7 +1199,7 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         const auto run = [](QMenu *menu) {
             for (QAction *item : menu->actions())
                 if (item->objectName().startsWith(QLatin1String("actRead")))
@@ -1468,7 +1468,7 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("from pl_pool where id=:id"), {{QStringLiteral("flag"), ColumnType::Integer, 0}}, {{1}});
         dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
         dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         QStringList &opened = windows.asked;
         AccountingRecorder accounting;
         accounting.floorPlan = [](const TWindowPlace &, qint64) { return true; };
@@ -1541,7 +1541,7 @@ private Q_SLOTS:
         TfrmLocate locate;
         locate.SetDataModule(&dm);
         locate.FormActivate();
-        VehicleListWindowsRecorder windows;
+        InventoryRecorder windows;
         for (QAction *reader : {locate.actReadOTIBarcode, locate.actReadOTOBarcode, locate.actReadFTIBarcode,
                                 locate.actReadCheckInVINBarcode, locate.actReadCheckInTitleBarcode}) {
             QVERIFY(reader->isEnabled());

@@ -14,33 +14,12 @@
 
 // What the auction windows ask of the other subsystems, the print engine and the frame, as a
 // test sees it, provided while the recorder lives: each request as a line ("charges 8831",
-// "party 1 932 930", "activate 802", ...). A window of one vehicle runs `vehicleWindow` (to
-// change the row as the window would); the answers are the recorder's fields.
-class AuctionSeamsRecorder final : public TAuctionVehicleWindows,
-                                   public TAuctionDeskWindows,
+// "party 1 932 930", ...); the answers are the recorder's fields.
+class AuctionSeamsRecorder final : public TAuctionDeskWindows,
                                    public TAuctionPrints
 {
 public:
     QStringList asked;
-    // The car editor closed with OK.
-    bool carSaved = false;
-    std::function<void(const QString &window, qint64 inventoryId)> vehicleWindow = [](const QString &, qint64) {};
-
-    bool EditCar(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("car"), inventoryId);
-        return carSaved;
-    }
-    // The car shown beside its caller: a plain window of the recorder's own.
-    QWidget shownCar;
-    QWidget *ShowCar(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        opened(QStringLiteral("shown car"), inventoryId);
-        shownCar.show();
-        return &shownCar;
-    }
-    void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
-    void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("history"), inventoryId); }
 
     void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
@@ -56,15 +35,7 @@ public:
     void PrintCarStickers(qint64 inventoryId) override { asked << QStringLiteral("sticker print %1").arg(inventoryId); }
     void InternetBiddingReport(TfrmAuctions &) override { asked << QStringLiteral("bidding report"); }
 
-
 private:
-    void opened(const QString &window, qint64 inventoryId)
-    {
-        asked << QStringLiteral("%1 %2").arg(window).arg(inventoryId);
-        vehicleWindow(window, inventoryId);
-    }
-
-    TSeamScope<TAuctionVehicleWindows> m_vehicleWindows{*this};
     TSeamScope<TAuctionDeskWindows> m_deskWindows{*this};
     TSeamScope<TAuctionPrints> m_prints{*this};
 };

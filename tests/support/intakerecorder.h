@@ -13,20 +13,18 @@
 // The intake subsystem as the frame and the other subsystems see it (its contract), and the
 // papers and the other subsystems' windows of the intake and tow desk windows, standing in for
 // them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
-// answered with what the test set (the car editor not saved, the entity editor cancelled, no new
-// vehicle, the acceptance not saved). A contract's window runs the test's `whileAsked` step with
-// its line (what the window would change; it may throw as the window would). A test that needs
-// the real paper of one call derives and overrides it.
+// answered with what the test set (the entity editor cancelled, no new vehicle, the acceptance
+// not saved); the inventory's windows are InventoryRecorder's. A contract's window runs the
+// test's `whileAsked` step with its line (what the window would change; it may throw as the
+// window would). A test that needs the real paper of one call derives and overrides it.
 class IntakeRecorder : public TIntakeContract,
                        public TIntakePrints,
-                       public TIntakeCarWindows,
                        public TVendorEntityWindows,
                        public TTowDeskPrints,
                        public TTowDeskWindows
 {
 public:
     QStringList asked;
-    bool carSaved = false;
     // The entity editor's answer: OK or not, and the id a new entity gets.
     std::function<bool(int type, qint64 companyId, qint64 &id)> onEditEntity = [](int, qint64, qint64 &) { return false; };
     // The contract's answers: the wizard's new vehicle (0: cancelled), the acceptance saved, the
@@ -106,14 +104,6 @@ public:
     }
     void PrintFileLabel(TdmMain &, int id) override { note(QStringLiteral("file label %1").arg(id)); }
 
-    bool EditCar(TdmMain &, qint64 id) override { return note(QStringLiteral("car %1").arg(id)), carSaved; }
-    void EditEvents(TdmMain &, qint64 id) override { note(QStringLiteral("events %1").arg(id)); }
-    void EditComments(TdmMain &, qint64 id) override { note(QStringLiteral("comments %1").arg(id)); }
-    void ShowDocuments(TdmMain &, qint64 id, qint64 representativeId, qint64 officeId, qint64 buyerId, const QString &hidden) override
-    {
-        note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(buyerId).arg(hidden));
-    }
-
     bool EditEntity(TdmMain *, QWidget *, int type, qint64 companyId, qint64 &id) override
     {
         note(QStringLiteral("entity type %1 of %2 id %3").arg(type).arg(companyId).arg(id));
@@ -125,8 +115,6 @@ public:
     void TowCallDetails(int callId, int detailId) override { note(QStringLiteral("tow call details %1 %2").arg(callId).arg(detailId)); }
     void StorageInvoice(int id) override { note(QStringLiteral("storage invoice %1").arg(id)); }
 
-    void DocumentManager(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call documents %1").arg(callId)); }
-    void EditCallComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
     void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
 
 protected:
@@ -150,7 +138,6 @@ private:
 
     TSeamScope<TIntakeContract> m_contract{*this};
     TSeamScope<TIntakePrints> m_prints{*this};
-    TSeamScope<TIntakeCarWindows> m_carWindows{*this};
     TSeamScope<TVendorEntityWindows> m_entities{*this};
     TSeamScope<TTowDeskPrints> m_towPrints{*this};
     TSeamScope<TTowDeskWindows> m_towWindows{*this};

@@ -29,6 +29,10 @@ public:
     {
         asked << QStringLiteral("payout %1 %2").arg(inventoryIds, title);
     }
+    void CommentsReport(TdmMain &, const QString &inventoryIds) override
+    {
+        asked << QStringLiteral("comments report %1").arg(inventoryIds);
+    }
     void WriteFaxCoverPage(int inventoryId, const QString &address, const QString &pdfPath) override
     {
         asked << QStringLiteral("cover %1 %2").arg(inventoryId).arg(address);

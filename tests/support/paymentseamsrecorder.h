@@ -7,21 +7,16 @@
 
 #include <functional>
 
-// The payment windows' documents and the windows they open, as a test sees them, provided while
+// The payment windows' documents as a test sees them, provided while
 // the recorder lives: each request as a line ("<name> <arguments>", a check number in brackets),
 // and the test's own step (what the window opened would change, a throw of the print engine)
 // run inside it.
-class PaymentSeamsRecorder final : public TPaymentWindows, public TPaymentPrints
+class PaymentSeamsRecorder final : public TPaymentPrints
 {
 public:
     QStringList asked;
     std::function<void(const QString &request)> whileAsked;
 
-    void EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("vehicle %1").arg(inventoryId)); }
-    void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override
-    {
-        record(QStringLiteral("history %1").arg(inventoryId));
-    }
 
     void FinalInvoice(int inventoryId, const QString &title) override
     {
@@ -66,6 +61,5 @@ private:
             whileAsked(request);
     }
 
-    TSeamScope<TPaymentWindows> m_windows{*this};
     TSeamScope<TPaymentPrints> m_prints{*this};
 };

@@ -4,6 +4,7 @@
 #include "frame/bases/childcarvalues.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "contracts/intake.h"
+#include "contracts/inventory.h"
 
 #include "common/decimal.h"
 #include "common/money.h"
@@ -109,14 +110,15 @@ void TfrmChildCarData::buildVehicleActions()
                 RefreshEditedRecord();
         }).Test([oneRow, detail] { return oneRow() && detail("new_notes").toInt() == 1; }),
         TListAction("actInventoryEvents", QStringLiteral("Events..."), R::Custom, [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleListWindows>::Get().EditEvents(*this, CurrentKey().toLongLong());
+            if (const auto place = Place(); place && !CurrentKey().isNull())
+                TSeam<TInventoryContract>::Get().Events(*place, CurrentKey().toLongLong());
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .Repeat(10)
             .NotInMenu(),
         TListAction("actSettlementCalculator", QStringLiteral("Settlement Calculator..."), R::Custom, [this] {
             // The calculator may store the transfer fee on the vehicle.
-            if (!CurrentKey().isNull() && TSeam<TVehicleListWindows>::Get().ShowSettlementCalculator(*this, CurrentKey().toLongLong()))
+            const auto place = Place();
+            if (place && !CurrentKey().isNull() && TSeam<TInventoryContract>::Get().SettlementCalculator(*place, CurrentKey().toLongLong()))
                 RefreshEditedRecord();
         }).Test([this] { return !CurrentKey().isNull(); })
             .NotInMenu(),
@@ -173,8 +175,9 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actFinalTitleOut", QStringLiteral("Final Title Out"), R::OnlyOne, [this] { titleAction(4); })
             .Repeat(4).NotInMenu(),
         TListAction("actShowCarLayout", QStringLiteral("Show Cars Layout"), R::Custom, [this, detail] {
-            TSeam<TVehicleListWindows>::Get().ShowCarsLayout(*this, GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")),
-                                                    detail("location_id").toLongLong(), detail("pool_location").toString());
+            if (const auto place = Place())
+                TSeam<TInventoryContract>::Get().CarsLayout(*place, GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")),
+                                                            detail("location_id").toLongLong(), detail("pool_location").toString());
         }).Test([this] { return RuleHolds(TActionRule::AtLeastOne); })
             .Button("btnShowCarLayout").NotInMenu(),
         TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Always, [this] { commentsReport(true); })
@@ -708,7 +711,9 @@ void TfrmChildCarData::commentsReport(bool all)
         gridMain->selectAll();
     const QString ids = GetSelectedValues(QStringLiteral("id"), QStringLiteral(","));
     try {
-        TSeam<TVehicleListPrints>::Get().ShowCommentsReport(*this, ids);
+        // The report opens as a window of its own.
+        if (TdmMain *dm = Dm())
+            TSeam<TInventoryContract>::Get().CommentsReport({*dm}, ids);
     } catch (...) {
         if (all)
             gridMain->clearSelection();

@@ -2,6 +2,7 @@
 // built, its query and its opening, and the yard a list is restricted to.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/dateprompt.h"
 
@@ -334,7 +335,13 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     // The check-in readers can be run again by the repeat buttons; the title readers cannot.
     const auto reader = [this](const char *name, const QString &caption, const char *mode, int repeatTag = 0) {
         return TListAction(name, caption, R::Always,
-                           [this, mode] { TSeam<TVehicleListWindows>::Get().ReadBarcodes(*this, QString::fromLatin1(mode)); })
+                           [this, mode] {
+                               const auto place = Place();
+                               if (!place)
+                                   return;
+                               TSeam<TInventoryContract>::Get().BarcodeReader(*place, QString::fromLatin1(mode));
+                               RefreshList(false);
+                           })
             .Menu(QStringLiteral("Check In"))
             .Repeat(repeatTag);
     };

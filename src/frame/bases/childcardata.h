@@ -178,8 +178,8 @@ public:
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
     // of the lists comes here. openMode 1 to 4 presets today in one of the title dates. The
-    // windows of the other subsystems a list opens are the seam TVehicleListWindows and the
-    // intake, auctions and accounting subsystems' contracts.
+    // windows of the other subsystems a list opens are the intake, auctions, inventory and
+    // accounting subsystems' contracts.
     virtual bool EditCar(qint64 inventoryId, int openMode = 0);
     using TInternalChargeScan = ::TInternalChargeScan;
     void NewCarWizard();

@@ -2,6 +2,7 @@
 // partner-update viewers of a vehicle: one table of actions over the print engine's documents.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/vehicledocuments.h"
@@ -249,21 +250,29 @@ void TfrmChildCarData::buildDocumentActions()
     // The lien and signature windows of the inventory library.
     const auto key = [this] { return CurrentKey().isNull() ? qint64(0) : CurrentKey().toLongLong(); };
     entries << TListAction("actParseDMVLinkFeed", QStringLiteral("Get Lien Information..."), TActionRule::Custom, [this, key] {
-                   if (key() > 0 && TSeam<TVehicleListWindows>::Get().ShowLienInformation(*this, key()))
+                   const auto place = Place();
+                   if (place && key() > 0 && TSeam<TInventoryContract>::Get().LienInformation(*place, key()))
                        RefreshEditedRecord();
                })
                    .Test([this] { return RuleHolds(TActionRule::OnlyOne); })
                    .Repeat(1)
             << TListAction("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), TActionRule::Custom, [this, key] {
-                   if (key() > 0)
-                       TSeam<TVehicleListWindows>::Get().ShowSignatureDocs(*this, key());
+                   const auto place = Place();
+                   if (place && key() > 0)
+                       TSeam<TInventoryContract>::Get().SignatureDocuments(*place, key());
                })
                    .Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             << TListAction::Separator()
             << TListAction("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), TActionRule::Always,
-                           [this] { TSeam<TVehicleListWindows>::Get().ShowAllLienDocs(*this); })
+                           [this] {
+                               if (const auto place = Place())
+                                   TSeam<TInventoryContract>::Get().AllLienDocuments(*place);
+                           })
             << TListAction("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), TActionRule::Always,
-                           [this] { TSeam<TVehicleListWindows>::Get().ShowAllSignatureDocs(*this); })
+                           [this] {
+                               if (const auto place = Place())
+                                   TSeam<TInventoryContract>::Get().AllSignatureDocuments(*place);
+                           })
             << TListAction("actViewCopartUpdates", QStringLiteral("Copart Incoming Updates..."), TActionRule::Custom, [this] {
                    auto *dm = qobject_cast<TdmMain *>(DataModule());
                    if (dm)
@@ -334,8 +343,9 @@ void TfrmChildCarData::commentManager()
     };
     const qint64 office = number("filing_id");
     const qint64 bidder = number("buyer_id");
-    TSeam<TVehicleViewers>::Get().CommentManager(*dm, CurrentKey().toLongLong(), companyOf(office), number("adjuster_id"),
-                                                 office, companyOf(bidder), bidder);
+    // The manager opens as a window of its own.
+    TSeam<TInventoryContract>::Get().CommentManager({*dm}, CurrentKey().toLongLong(), companyOf(office), number("adjuster_id"),
+                                                    office, companyOf(bidder), bidder);
 }
 
 void TfrmChildCarData::actLogHistoryExecute()

@@ -4,6 +4,8 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "contracts/intake.h"
+#include "contracts/inventory.h"
+#include "frame/datamodule/dmmain.h"
 
 #include "frame/capture/dropfiles.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -19,7 +21,8 @@ void TfrmChildCarData::NewCarWizard()
 
 void TfrmChildCarData::AddNewAssignment1Click()
 {
-    showNewAssignment(TSeam<TVehicleListWindows>::Get().AddNewAssignment(*this));
+    if (const auto place = Place())
+        showNewAssignment(TSeam<TInventoryContract>::Get().AddCar(*place));
 }
 
 void TfrmChildCarData::showNewAssignment(qint64 id)
@@ -47,8 +50,10 @@ void TfrmChildCarData::DocManagement()
         if (const TField *column = adsMaster->FindField(QStringLiteral("picture%1").arg(slot)))
             photos << column->AsString();
     }
-    TSeam<TVehicleListWindows>::Get().ShowDocuments(*this, key.toLongLong(), number("adjuster_id"), number("filing_id"), number("buyer_id"),
-                  photos.join(QLatin1Char(',')));
+    // The document manager opens as a window of its own.
+    if (TdmMain *dm = Dm())
+        TSeam<TInventoryContract>::Get().Documents({*dm}, key.toLongLong(), number("adjuster_id"), number("filing_id"),
+                                                   number("buyer_id"), photos.join(QLatin1Char(',')));
 }
 
 bool TfrmChildCarData::HasCommentsEditor() const
@@ -66,13 +71,16 @@ void TfrmChildCarData::EditComments()
     const QVariant key = CurrentKey();
     if (!key.isValid() || key.isNull())
         return;
-    TSeam<TVehicleListWindows>::Get().EditComments(*this, key.toLongLong());
+    // The comments open as a window of their own.
+    if (TdmMain *dm = Dm())
+        TSeam<TInventoryContract>::Get().Comments({*dm}, key.toLongLong());
     RefreshEditedRecord();
 }
 
 bool TfrmChildCarData::EditCar(qint64 inventoryId, int openMode)
 {
-    return TSeam<TVehicleListWindows>::Get().EditCar(*this, inventoryId, openMode);
+    const auto place = Place();
+    return place && TSeam<TInventoryContract>::Get().EditCar(*place, inventoryId, openMode);
 }
 
 // ---- Dropped files --------------------------------------------------------------------------

@@ -73,9 +73,6 @@ public:
     virtual void IncomingPartnerUpdates(TdmMain &dm, QWidget *parent, const QString &partnerStock) = 0;
     // The outgoing partner updates of the vehicle.
     virtual void OutgoingPartnerUpdates(TdmMain &dm, QWidget *parent, qint64 inventoryId) = 0;
-    // The comment manager on the vehicle and its parties (0 when unknown).
-    virtual void CommentManager(TdmMain &dm, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
-                                qint64 buyerCompanyId, qint64 bidderId) = 0;
 
 protected:
     ~TVehicleViewers() = default;

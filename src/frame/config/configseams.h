@@ -30,17 +30,6 @@ protected:
 // A fee plan window as a value a button keeps.
 using TFeePlanWindow = void (TFeePlanWindows::*)(TdmMain *dataModule, QWidget *parent, int key);
 
-// The configuration editor's "Domain Documents": the documents window of a web domain (0 when
-// the pool or the page serves none).
-class TConfigurationWindows
-{
-public:
-    virtual void DomainDocuments(TdmMain &dataModule, QWidget *parent, qint64 domainId) = 0;
-
-protected:
-    ~TConfigurationWindows() = default;
-};
-
 // The workstation's printers as the printing library lists them, which the editor offers the
 // pool's shared printers from.
 class TConfigurationPrinters

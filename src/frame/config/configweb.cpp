@@ -2,6 +2,7 @@
 // domain, and the page texts of any domain for privileged users), and the license type editor
 // opened from the license type list.
 #include "frame/config/configuration.h"
+#include "contracts/inventory.h"
 
 #include "frame/config/configlist.h"
 #include "frame/controls/dbcontrols.h"
@@ -137,7 +138,7 @@ void TfrmConfiguration::btnDomainDocsClick()
         return;
     ParamList params;
     params.add(QStringLiteral("pool"), qint64(DataModule()->Session.PoolId));
-    TSeam<TConfigurationWindows>::Get().DomainDocuments(*DataModule(), this, DataModule()->GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong());
+    TSeam<TInventoryContract>::Get().DomainDocuments({*DataModule(), this}, DataModule()->GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong());
 }
 
 void TfrmConfiguration::btnWebEditDomainDocsClick()
@@ -149,7 +150,7 @@ void TfrmConfiguration::btnWebEditDomainDocsClick()
     params.add(QStringLiteral("id"), list->Data->FieldByName(QStringLiteral("domainid"))->Value().toLongLong());
     const QString served = DataModule()->GetSQLValue(
         QStringLiteral("select domainid from domain where domainid = :id and pool_ids is not null"), params);
-    TSeam<TConfigurationWindows>::Get().DomainDocuments(*DataModule(), this, served.toLongLong());
+    TSeam<TInventoryContract>::Get().DomainDocuments({*DataModule(), this}, served.toLongLong());
 }
 
 void TfrmConfiguration::EditLicenseType()

@@ -202,7 +202,7 @@ void TfrmMain::FormShow()
     if (!GetCommandLineSwitch(QStringLiteral("HANDHELD"), QString(), true, QCoreApplication::arguments())
              .trimmed()
              .isEmpty()) {
-        TfrmHandHeldMode dialog(this);
+        TfrmHandHeldMode dialog(this, m_dataModule);
         dialog.exec();
     }
 }

@@ -3,7 +3,7 @@
 // yard-map menu and the checks of a sale.
 #include "contracts/auctions.h"
 #include "frame/menus/saledayseams.h"
-#include "frame/menus/yardmapseams.h"
+#include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/mainwindow/mainwindow.h"
 
@@ -471,7 +471,7 @@ void TfrmMain::createMapMenuExecute()
             m_dataModule->Session.DefaultYardId = id;
         connect(item, &QAction::triggered, this, [this, id] {
             if (m_dataModule)
-                TSeam<TYardMapWindows>::Get().EditYardMap(this, *m_dataModule, id, id == m_dataModule->Session.DefaultYardId);
+                TSeam<TInventoryContract>::Get().YardMap({*m_dataModule, this}, id, id == m_dataModule->Session.DefaultYardId);
         });
     }
 }

@@ -1,4 +1,5 @@
 #include "frame/services/scanning.h"
+#include "contracts/inventory.h"
 #include "frame/services/serviceseams.h"
 #include "frame/tabs/seam.h"
 
@@ -233,7 +234,7 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
                                                  "and pool_id=:pool_id and offlot_date is null"), keys))
                 Interaction().Warn(nullptr, kTitle, m_dm->LastSQLError());
             if (offerFaxOrMail)
-                TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(m_dm, vehicleId, documentType, files);
+                TSeam<TInventoryContract>::Get().FaxOrMailScannedFiles({*m_dm}, vehicleId, documentType, files);
         }
     }
     ClearScanFolder(folder);

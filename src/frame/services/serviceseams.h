@@ -4,17 +4,6 @@
 
 class TdmMain;
 
-// The window that faxes or mails a vehicle's freshly scanned files ("Prompt For E-Fax/E-Mail after
-// Scan"), of the vehicle subsystem; the files are the scanned pages, already stored.
-class TScanWindows
-{
-public:
-    virtual void FaxOrMailScannedFiles(TdmMain *dataModule, int vehicleId, const QString &documentType, const QStringList &files) = 0;
-
-protected:
-    ~TScanWindows() = default;
-};
-
 // The printer routing's answer for the scanning tool, which is told the workstation's report
 // printer (a tool other than scanimage prints a cover sheet there).
 class TScanPrinters

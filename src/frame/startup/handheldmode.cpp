@@ -1,5 +1,7 @@
 #include "frame/startup/handheldmode.h"
-#include "frame/startup/handheldseams.h"
+
+#include "contracts/inventory.h"
+#include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/controls/radiogroup.h"
@@ -7,10 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmHandHeldMode::TfrmHandHeldMode(QWidget *parent)
+TfrmHandHeldMode::TfrmHandHeldMode(QWidget *parent, TdmMain *dataModule)
     : QDialog(parent)
     , rgJobs(new TRadioGroup(QStringLiteral("Jobs"), this))
     , OKButton(new QPushButton(QStringLiteral("OK"), this))
+    , m_dataModule(dataModule)
 {
     setObjectName(QStringLiteral("frmHandHeldMode"));
     setWindowTitle(QStringLiteral("Select a Hand Held Mode"));
@@ -30,5 +33,6 @@ void TfrmHandHeldMode::OKButtonClick()
 {
     const QString mode = rgJobs->ItemIndex() == 1 ? QStringLiteral("TITLE") : QStringLiteral("VIN");
     Q_EMIT checkInReaderRequested(mode);
-    TSeam<THandHeldWindows>::Get().OpenCheckInReader(mode, this);
+    if (m_dataModule)
+        TSeam<TInventoryContract>::Get().BarcodeReader({*m_dataModule, this}, mode);
 }

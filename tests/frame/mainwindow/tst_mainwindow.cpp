@@ -11,6 +11,7 @@
 #include "auctions/editcardestpool.h"
 #include "auctions/salelinelayout.h"
 #include "contracts/accounting.h"
+#include "contracts/inventory.h"
 #include "frame/admin/users/appusers.h"
 #include "frame/bases/childcardata.h"
 #include "frame/config/configmenus.h"
@@ -21,6 +22,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/bases/listfilterseams.h"
 #include "frame/datamodule/dmmainbase.h"
+#include "frame/history/loghistory.h"
 #include "frame/lookups/lookupmenus.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/monitors/monitormenus.h"
@@ -1090,7 +1092,7 @@ private Q_SLOTS:
         QTest::newRow("tow calls: Edit Comments...") << 8 << "TfrmEditTowCallComments";
         QTest::newRow("payment processes: Edit Charges...") << 9 << "TfrmEditCharges";
         QTest::newRow("payment processes: Edit Checks...") << 10 << "TfrmEditChecks";
-        QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
+        QTest::newRow("change history of a vehicle") << 11 << "TfrmLogHistory";
         QTest::newRow("tow tabs: QuickBooks Sync...") << 12 << "TfrmQuickBooks";
         QTest::newRow("tow-call editor: the caller's caption") << 13 << "TfrmEditVendor";
         QTest::newRow("sign-in desk: Process") << 14 << "TfrmBuyerPayments";
@@ -1121,7 +1123,7 @@ private Q_SLOTS:
                 QTimer::singleShot(0, modal, &QDialog::reject);
         };
         const std::function<void()> doors[] = {
-            [&] { TSeam<TIntakeCarWindows>::Get().EditEvents(dm, 5); },
+            [&] { TSeam<TInventoryContract>::Get().Events({dm, nullptr}, 5); },
             [&] {
                 TSeam<TAccountingContract>::Get().Charges({dm, nullptr}, 5);
             },
@@ -1132,7 +1134,7 @@ private Q_SLOTS:
                 TfrmEditBuyerOrganization editor(nullptr, &dm);
                 editor.actBFP->trigger();
             },
-            [&] { TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(&dm, 5, QStringLiteral("Title"), {}); },
+            [&] { TSeam<TInventoryContract>::Get().FaxOrMailScannedFiles({dm, nullptr}, 5, QStringLiteral("Title"), {}); },
             [&] {
                 TfrmEditCharges charges(nullptr, &dm);
                 charges.Id = 5;
@@ -1145,14 +1147,14 @@ private Q_SLOTS:
             [&] {
                 TSeam<TAccountingContract>::Get().Payments({dm, nullptr}, 5);
             },
-            [&] { TSeam<TTowDeskWindows>::Get().EditCallComments(dm, nullptr, 7); },
+            [&] { TSeam<TInventoryContract>::Get().TowCallComments({dm, nullptr}, 7); },
             [&] {
                 TSeam<TAccountingContract>::Get().Charges({dm, nullptr}, 5);
             },
             [&] {
                 TSeam<TAccountingContract>::Get().Payments({dm, nullptr}, 5);
             },
-            [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
+            [&] { TfrmLogHistory(nullptr, &dm).Execute(5, false); },
             [&] {
                 TSeam<TAccountingContract>::Get().QuickBooksSync({dm, nullptr}, 3);
             },

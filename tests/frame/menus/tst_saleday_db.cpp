@@ -4,12 +4,12 @@
 // whole or not at all, also for a session of another pool.
 #include "auctionsrecorder.h"
 #include "frame/menus/saledayseams.h"
-#include "frame/menus/yardmapseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "printing/dialogs/selectdialogs.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -59,18 +59,6 @@ public:
 private:
     AuctionsRecorder m_auctions;
     TSeamScope<TSaleDayPrints> m_prints{*this};
-};
-
-// The yard maps the sale-day menu opened: the yard and whether it is the default one.
-class YardMapRecorder final : public TYardMapWindows
-{
-public:
-    QList<std::pair<int, bool>> edited;
-
-    void EditYardMap(QWidget *, TdmMain &, int yardId, bool defaultYard) override { edited.append({yardId, defaultYard}); }
-
-private:
-    TSeamScope<TYardMapWindows> m_scope{*this};
 };
 
 // The database connection with the stored procedures the client calls by name: the inputs go
@@ -429,10 +417,10 @@ private Q_SLOTS:
         QCOMPARE(client.window->itmMapDrawingTool->actions().at(1)->statusTip(),
                  QStringLiteral("To Draw a map for \"South Yard\" yard (301)..."));
         // Each item opens its yard's map, saying whether it is the default yard.
-        YardMapRecorder maps;
+        InventoryRecorder maps;
         for (QAction *item : client.window->itmMapDrawingTool->actions())
             item->trigger();
-        QCOMPARE(maps.edited, (QList<std::pair<int, bool>>{{302, true}, {301, false}}));
+        QCOMPARE(maps.asked, (QStringList{QStringLiteral("yard map 302 default"), QStringLiteral("yard map 301")}));
     }
 
     // ---- Undo of the checks from a sale ----

@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
+#include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "scannerstandin.h"
 #include "frame/services/scanning.h"
@@ -26,21 +27,6 @@ namespace {
 
 const QString kDomain = QStringLiteral("SCANE2E");
 const QString kUser = QStringLiteral("scanclerk");
-// The fax and mail offer after a scan: the vehicle, the document type and how many files.
-class FaxOrMailOffers final : public TScanWindows
-{
-public:
-    QStringList offered;
-
-    void FaxOrMailScannedFiles(TdmMain *, int vehicleId, const QString &documentType, const QStringList &files) override
-    {
-        offered << QStringLiteral("%1 %2 %3").arg(vehicleId).arg(documentType).arg(files.size());
-    }
-
-private:
-    TSeamScope<TScanWindows> m_scope{*this};
-};
-
 } // namespace
 
 class TestScanningE2e : public QObject
@@ -99,13 +85,13 @@ private Q_SLOTS:
         TScanService service(m_dm.get());
         service.ScanFolder = m_scan.path();
         ModalWatcher watcher;
-        FaxOrMailOffers offers;
+        InventoryRecorder offers;
         ScanPrinterStandIn printers;
         QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), true),
                  qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(printers.asked, 1);
         // The stored pages are offered to the fax and mail window once.
-        QCOMPARE(offers.offered, QStringList{QStringLiteral("%1 GatePass 2").arg(car)});
+        QCOMPARE(offers.asked, QStringList{QStringLiteral("scanned %1 GatePass 2").arg(car)});
 
         // The stand-in gives a batch of pages; each is stored under the document type's name.
         const QStringList logged = m_db->value(QStringLiteral("SELECT string_agg(file_type || ' ' || file_name, '|' ORDER BY id) "
@@ -151,7 +137,7 @@ private Q_SLOTS:
         TScanService service(m_dm.get());
         service.ScanFolder = m_scan.path();
         ModalWatcher watcher;
-        FaxOrMailOffers offers;
+        InventoryRecorder offers;
         ScanPrinterStandIn printers;
         printers.printer = QStringLiteral("Office Laser 2");
         const bool stored = service.ScanDocuments(int(car), QStringLiteral("Color=1"), QStringLiteral("GatePass"),
