@@ -17,7 +17,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -337,7 +337,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
     Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     EnterCheckNumber = [this](QString &text) {
         TFilterAnswer answer;
-        if (!TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+        if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
                                                       answer))
             return false;
         text = answer.Value;

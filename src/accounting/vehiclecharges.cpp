@@ -9,7 +9,7 @@
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -20,7 +20,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/listfilterseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -404,7 +403,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     PromptTowFee = [this](QString &fee) {
         TFilterAnswer answer;
         answer.Value = fee;
-        if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
+        if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
                                                       answer))
             return false;
         fee = answer.Value;
@@ -547,7 +546,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
 
     // OK and print or mail a document of the vehicle.
     btnOKandPrint->setMenu(popOKandPrint);
-    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    const auto prints = []() -> TPrintingContract & { return TSeam<TPrintingContract>::Get(); };
     const auto addDocument = [this](const char *name, const QString &caption, const std::function<void()> &document) {
         QAction *item = Named(name, popOKandPrint->addAction(caption));
         connect(item, &QAction::triggered, this, [this, document] { saveAndRun(document); });
@@ -566,7 +565,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     for (int i = 0; i < invoices.size(); ++i) {
         const QString types = std::get<2>(invoices.at(i));
         addDocument(std::get<0>(invoices.at(i)), printCaptions.at(i),
-                    [this, types, prints] { prints().ChargesInvoice(Id, types, true); });
+                    [this, types, prints] { prints().ChargesInvoice(Id, types, TPaperOut::Printed()); });
     }
     addDocument("SaveMailConfirmation1", QStringLiteral("Save and E-Mail Confirmation Letter"),
                 [this, letter, prints] { prints().ConfirmationLetter(Id, letter, 3, VendorEmail); });

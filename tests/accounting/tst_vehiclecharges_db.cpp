@@ -15,7 +15,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, asked);
         const qint64 car = vehicle(false);
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         bool offered = false, closed = false;
         inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
             auto *document = window.popOKandPrint->findChild<QAction *>(item);

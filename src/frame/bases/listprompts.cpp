@@ -100,7 +100,7 @@ std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption)
 {
     TFilterAnswer answer;
     answer.Value = FilterDateText(QDate::currentDate());
-    if (!TSeam<TListFilterDialog>::Get().AskValue(owner, 4, caption, QString(), QString(), answer))
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(owner, 4, caption, QString(), QString(), answer))
         return std::nullopt;
     // The dialog answers "DD-MON-YYYY".
     if (answer.Value.trimmed().isEmpty())

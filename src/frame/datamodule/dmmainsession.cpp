@@ -4,7 +4,7 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/datamodule/sessionseams.h"
+#include "contracts/printing.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
@@ -134,7 +134,7 @@ bool TdmMain::LoadFirstSession()
         return false;
     }
 
-    TSeam<TSessionPrinters>::Get().LoadPrinterRouting(*this);
+    TSeam<TPrintingContract>::Get().LoadPrinterRouting(*this);
     QueryFtpInfo();
     if (!FtpAddress.trimmed().isEmpty()) {
         const QDateTime server = GetServerTime();
