@@ -20,9 +20,9 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     : TfrmInsCompanies(parent)
 {
     SetNames("frmDealers", QStringLiteral("Dealers"));
-    adsMaster->SetSQL(QStringLiteral("select V.*,V.id as company_id from v_pl_dealers V where V.domain_id=:domain_id and :Security "
-                                     " and :SubFilter order by upper(V.name)"));
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
+    adsMaster->SetSQL(
+        QStringLiteral("select V.*,V.id as company_id from v_pl_dealers V where V.domain_id=:domain_id and :Security "
+                       " and :SubFilter order by upper(V.name)"));
     // The vendors' chart and company list are not the dealers'.
     for (const char *name : {"actDiagramVendor", "actVendorOrganizations"}) {
         if (auto *action = findChild<QAction *>(QLatin1String(name)))
@@ -119,7 +119,8 @@ bool TfrmDealers::BuyerPayment()
         return false;
     TField *type = adsMaster->FindField(QStringLiteral("company_type_id"));
     if (type && type->AsInteger() == TfrmEditBuyerOrgbox::kPublicBuyersType) {
-        ShowError(QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here."));
         return false;
     }
     ParamList params;
@@ -128,7 +129,7 @@ bool TfrmDealers::BuyerPayment()
         dm->GetSQLValue(QStringLiteral("select max(id) as id from pl_orgbox where company_id = :company_id and type = 6"), params)
             .toLongLong();
     if (bidder < 1) {
-        ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("This Company/Dealer Has No Bidders!"));
         return false;
     }
     TSeam<TAccountingContract>::Get().BuyerDesk({*dm, this}, bidder);

@@ -14,6 +14,7 @@
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
+#include "scriptedinteraction.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/feeplanchoices.h"
 #include "parties/feeplancharges.h"
@@ -338,10 +339,10 @@ private Q_SLOTS:
         auto dm = dataModule();
         TfrmVFP window(nullptr, dm.get());
         QStringList typed;
-        window.PromptText = [&typed](QWidget *, const QString &, const QString &, QString &text) {
-            text = typed.isEmpty() ? QString() : typed.takeFirst();
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        for (const QString &prompt : {QStringLiteral("If there is VFP code"), QStringLiteral("Company Type (0-To All)")})
+            user.answerWith(prompt, [&typed] { return QVariant(typed.isEmpty() ? QString() : typed.takeFirst()); });
         QStringList lists;
         QVariant program;
         QString refusal;

@@ -38,6 +38,8 @@ public:
     QList<QUrl> opened;
     // The date each date prompt offered (invalid: today).
     QList<QDate> offeredDates;
+    // The texts the line and memo prompts started with, in order.
+    QStringList offered;
     // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>"),
     // and the filter entry it chose.
     QStringList proposed;
@@ -99,6 +101,7 @@ public:
         titles.clear();
         opened.clear();
         offeredDates.clear();
+        offered.clear();
         proposed.clear();
         selectedFilters.clear();
         offered.clear();
@@ -154,8 +157,9 @@ public:
         return text(replyTo(QStringLiteral("line"), caption, label));
     }
 
-    std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &) override
+    std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &value) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("memo"), caption, label));
     }
 
