@@ -44,8 +44,6 @@ public:
     // and the filter entry it chose.
     QStringList proposed;
     QStringList selectedFilters;
-    // The texts the line prompts started with, one for each line asked.
-    QStringList offered;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -104,7 +102,6 @@ public:
         offered.clear();
         proposed.clear();
         selectedFilters.clear();
-        offered.clear();
     }
 
     // Answers every question whose caption or text contains fragment (empty: every question)
