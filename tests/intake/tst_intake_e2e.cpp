@@ -231,10 +231,11 @@ private Q_SLOTS:
         QString city, county, state;
         QVERIFY(wizard.DecodeZip(place.at(0), city, county, state));
         QCOMPARE(QStringList({city, county, state}), place.mid(1));
-        ModalWatcher watcher;
+        m_docs.told->clear();
         QVERIFY(!wizard.DecodeZip(QStringLiteral("00000"), city, county, state));
         QVERIFY(city.isEmpty());
-        QCOMPARE(watcher.texts, QStringList({QStringLiteral("Cannot decode ZIP: 00000")}));
+        QCOMPARE(m_docs.told->told(), QStringList({QStringLiteral("Cannot decode ZIP: 00000")}));
+        m_docs.errors.clear();
     }
 };
 
