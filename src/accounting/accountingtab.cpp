@@ -118,11 +118,6 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     actFindSelectedItems = PopMenu->addAction(QStringLiteral("Selected Items"));
     actFindSelectedItems->setObjectName(QStringLiteral("actFindSelectedItems"));
     connect(actFindSelectedItems, &QAction::triggered, this, &TfrmAccounting::FindSelectedItems);
-
-    AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
-        return AskPeriodDateDialog(this, dataModule(), caption, proposed);
-    };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 TdmMain *TfrmAccounting::dataModule() const
@@ -176,12 +171,13 @@ bool TfrmAccounting::RunPeriodAction(const QString &procedure)
     TdmMain *dm = dataModule();
     if (!dm)
         return false;
-    const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposedDate());
+    const std::optional<QDate> period =
+        Interaction().PromptDate(this, QStringLiteral("Select Accounting Period Date ..."), proposedDate());
     if (!period || !period->isValid())
         return false;
     const QString result = CallPeriodProcedure(dm, procedure, QString(), 0, true, *period);
     if (!result.isEmpty())
-        ShowError(result);
+        Interaction().Error(this, QStringLiteral("Error"), result);
     // The list shows what the server has, whatever it answered.
     RefreshList(false);
     QApplication::beep();

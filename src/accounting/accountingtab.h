@@ -4,9 +4,6 @@
 
 #include <QDate>
 
-#include <functional>
-#include <optional>
-
 class TdmMain;
 
 // The "Accounting" tab: the login pool's accounting journal. It opens on "No Data Selected" (no
@@ -31,10 +28,6 @@ public:
     QAction *actCreateAData;
     QAction *actDeleteAData;
     QAction *actFindSelectedItems;
-
-    // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
-    std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
-    std::function<void(const QString &text)> ShowError;
 
     // One period action: asks the date, runs the procedure (a delete as a create: the period is
     // made again from the settled money), shows a refusal and re-reads the list whatever the

@@ -59,7 +59,6 @@ TfrmAddAllCharges::TfrmAddAllCharges(QWidget *parent, TdmMain *dataModule)
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &TfrmAddAllCharges::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAddAllCharges::reject);
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 int TfrmAddAllCharges::Execute(int inventoryId)
@@ -114,7 +113,7 @@ void TfrmAddAllCharges::load()
             m_sources << source;
         }
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
 }
 
@@ -153,7 +152,7 @@ void TfrmAddAllCharges::accept()
     // An amount that cannot be read is never skipped in silence: the window stays open on it.
     QString message;
     if (const int row = UnreadableRow(&message); row >= 0) {
-        ShowError(message);
+        Interaction().Error(this, QStringLiteral("Error"), message);
         gridCharges->setCurrentCell(row, AmountColumn);
         return;
     }
@@ -191,6 +190,7 @@ bool TfrmAddAllCharges::insertCharges()
                                   + values.join(QStringLiteral(", ")),
                               params))
         return true;
-    ShowError(QStringLiteral("The charges were not added: ") + m_dataModule->LastSQLError());
+    Interaction().Error(this, QStringLiteral("Error"),
+                        QStringLiteral("The charges were not added: ") + m_dataModule->LastSQLError());
     return false;
 }

@@ -32,7 +32,6 @@ public:
     QPushButton *btnCancel;
     // The vehicle's vendor fee plan.
     qint64 PlanId = 0;
-    std::function<void(const QString &text)> ShowError;
 
     // 1 when OK was pressed (charges may have been added), else 0.
     int Execute(int inventoryId);

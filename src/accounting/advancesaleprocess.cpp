@@ -26,7 +26,6 @@ TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidge
     if (dataModule)
         adsMaster->SetConnection(dataModule->DataConnection());
     adsMaster->SetSQL(AdvanceRun::ItemsSql());
-    ShowMessage = MessageOrError(this);
     PreviewChecks = [](TAstaClientDataSet *checks, const QString &title) { PreviewOutgoingChecks(checks, title); };
     PrintFinalInvoices = [](qint64, const QList<qint64> &inventoryIds) { PrintRunFinalInvoices(inventoryIds); };
 }
@@ -66,7 +65,7 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
                           });
     QString error;
     if (!files.Write(CheckFileFolder, rows, accounts, started, &error)) {
-        ShowMessage(error + QStringLiteral("\r\nNothing was paid."), true);
+        MessageOrError(this)(error + QStringLiteral("\r\nNothing was paid."), true);
         return false;
     }
     return true;
@@ -99,10 +98,10 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
             lastNumber = std::max(lastNumber, check.checkNum.trimmed().toLongLong());
     if (lastNumber > 9999999999LL) {
         PostResult = AdvanceRun::LocalFailure;
-        ShowMessage(QStringLiteral("The checks of this run would be numbered past ten digits (up to %1): "
-                                   "please start from a lower check number. Nothing was paid.")
-                        .arg(lastNumber),
-                    true);
+        MessageOrError(this)(QStringLiteral("The checks of this run would be numbered past ten digits (up to %1): "
+                                            "please start from a lower check number. Nothing was paid.")
+                                 .arg(lastNumber),
+                             true);
         return;
     }
     TCheckFilePair files;
@@ -120,21 +119,26 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         ProcessId = posted.processId;
     } catch (const std::exception &e) {
         PostResult = AdvanceRun::LocalFailure;
-        ShowMessage(QStringLiteral("An error was encountered: %1").arg(QString::fromUtf8(e.what())), true);
+        MessageOrError(this)(QStringLiteral("An error was encountered: %1").arg(QString::fromUtf8(e.what())), true);
         return;
     }
     if (PostResult == AdvanceRun::VehicleNotOpen) {
-        ShowMessage(QStringLiteral("Some vehicles were billed or paid elsewhere while the run was prepared: nothing was paid. "
-                                   "Please start the run again."),
-                    true);
+        MessageOrError(this)(
+            QStringLiteral("Some vehicles were billed or paid elsewhere while the run was prepared: nothing was paid. "
+                           "Please start the run again."),
+            true);
         return;
     }
     if (PostResult == AdvanceRun::VehicleNotDue) {
-        ShowMessage(QStringLiteral("Some vehicles are no longer due to their vendors: nothing was paid. Please start the run again."), true);
+        MessageOrError(this)(
+            QStringLiteral("Some vehicles are no longer due to their vendors: nothing was paid. Please start the run again."),
+            true);
         return;
     }
     if (PostResult == AdvanceRun::AmountChanged) {
-        ShowMessage(QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."), true);
+        MessageOrError(this)(
+            QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."),
+            true);
         return;
     }
     if (files.IsWritten()) {
@@ -142,10 +146,10 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         if (files.Commit(ProcessId, &error))
             CheckFilePath = files.QifPath();
         else
-            ShowMessage(QStringLiteral("The run is paid, but its check files could not be named: %1").arg(error), true);
+            MessageOrError(this)(QStringLiteral("The run is paid, but its check files could not be named: %1").arg(error), true);
     }
     if (Result.vehicles.isEmpty())
-        ShowMessage(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
+        MessageOrError(this)(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
     previewChecks(QStringLiteral("Check Import File: %1\r\nCheck Sorting: %2\r\nInvoice Sorting: %3")
                       .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
     // The pool's setting prints every run's final invoices; a run of no vehicle prints a report

@@ -36,8 +36,7 @@ public:
     // Where the run's QIF and IIF files go (the program's "QIF" folder unless set).
     QString CheckFileFolder;
 
-    // Replaceable for tests: messages, the checks' preview and the final invoices.
-    std::function<void(const QString &text, bool error)> ShowMessage;
+    // Replaceable for tests: the checks' preview and the final invoices.
     std::function<void(TAstaClientDataSet *checks, const QString &title)> PreviewChecks;
     std::function<void(qint64 processId, const QList<qint64> &inventoryIds)> PrintFinalInvoices;
 

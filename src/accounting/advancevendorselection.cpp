@@ -10,12 +10,14 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
+#include "frame/interaction/interaction.h"
 #include "printing/documents/checks.h"
 #include "frame/bases/gridpopup.h"
 #include "common/zexception.h"
 #include "frame/ucl/ucl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -189,8 +191,9 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     btnReport = NamedButton(pnlBottom, "btnReport", QStringLiteral("Items To Pay For Selected Vendors Report..."));
     btnReport->adjustSize();
 
-    PrintItemsToPay = [](int dpv, int item, int yard, const QString &vendorIds) { PrintVendorItemsToPay(dpv, item, yard, vendorIds); };
-    ShowError = [this](const QString &text) { MessageOrError(this)(text, true); };
+    PrintItemsToPay = [](int dpv, int item, int yard, const QString &vendorIds) {
+        PrintVendorItemsToPay(dpv, item, yard, vendorIds);
+    };
 
     connect(actSelectAll, &QAction::triggered, gridVendors, &QAbstractItemView::selectAll);
     connect(actUnselectAll, &QAction::triggered, gridVendors, &QAbstractItemView::clearSelection);
@@ -334,13 +337,14 @@ bool TfrmAdvanceVendorSelection::ValidateData()
     VendorIds = SelectedVendorIds();
     StartCheck = txtCheckNumber->text().toLongLong();
     if (StartCheck <= 0) {
-        ShowError(QStringLiteral("You Must Enter Valid Starting Check Number!!!"));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("You Must Enter Valid Starting Check Number!!!"));
         txtCheckNumber->setFocus();
         txtCheckNumber->selectAll();
         return false;
     }
     if (VendorIds.isEmpty()) {
-        ShowError(QStringLiteral("You Must Select At Least One Vendor!!!"));
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("You Must Select At Least One Vendor!!!"));
         gridVendors->setFocus();
         return false;
     }
@@ -350,7 +354,8 @@ bool TfrmAdvanceVendorSelection::ValidateData()
         const TField *credit = DataModule() && DataModule()->qryPool->Active() ? DataModule()->qryPool->FindField(QStringLiteral("credit_account")) : nullptr;
         accounts = debit && credit && !debit->AsString().trimmed().isEmpty() && !credit->AsString().trimmed().isEmpty();
         if (!accounts)
-            ShowError(QStringLiteral("Your Auction does not have Income or Expense Accounts set!!!"));
+            Interaction().Error(this, QApplication::applicationName(),
+                                QStringLiteral("Your Auction does not have Income or Expense Accounts set!!!"));
     } else {
         adsYardAccounts->Close();
         adsYardAccounts->ParamByName(QStringLiteral("id"))->SetValue(YardCode);
@@ -360,7 +365,8 @@ bool TfrmAdvanceVendorSelection::ValidateData()
                    && !adsYardAccounts->FieldByName(QStringLiteral("credit_account"))->AsString().trimmed().isEmpty();
         adsYardAccounts->Close();
         if (!accounts)
-            ShowError(QStringLiteral("This Yard does not have Income or Expense Accounts set!!!"));
+            Interaction().Error(this, QApplication::applicationName(),
+                                QStringLiteral("This Yard does not have Income or Expense Accounts set!!!"));
     }
     if (!accounts)
         cmbLocation->setFocus();

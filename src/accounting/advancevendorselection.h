@@ -48,8 +48,6 @@ public:
 
     // The vendor reports (vendor ids joined by commas); replaceable for tests.
     std::function<void(int dpv, int item, int yard, const QString &vendorIds)> PrintItemsToPay;
-    // The message of a refused close; replaceable for tests.
-    std::function<void(const QString &text)> ShowError;
 
     // The selected vendors' ids in the order they were selected, joined by commas.
     QString SelectedVendorIds() const;

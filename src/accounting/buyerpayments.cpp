@@ -29,7 +29,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -488,14 +487,13 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     });
     connect(cmbFilter, &QComboBox::activated, this, [this](int entry) {
         if (entry == 4) {
-            bool ok = false;
-            const QString amount = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("$ Amount?"), QLineEdit::Normal,
-                                                         QString(), &ok);
-            if (!ok) {
+            const std::optional<QString> amount =
+                Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("$ Amount?"));
+            if (!amount) {
                 cmbFilter->setCurrentIndex(m_receiptFilter);
                 return;
             }
-            ApplyReceiptFilter(entry, amount);
+            ApplyReceiptFilter(entry, *amount);
         } else {
             ApplyReceiptFilter(entry);
         }

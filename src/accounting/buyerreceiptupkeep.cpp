@@ -7,8 +7,8 @@
 #include "accounting/vehiclecharges.h"
 #include "common/money.h"
 #include "common/zexception.h"
+#include "contracts/printing.h"
 #include "contracts/inventory.h"
-#include "frame/bases/reportfileseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -25,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -378,7 +377,7 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
     }
     const QString output = TPdfFormService::CacheOutputPath(QString::number(numberAt(list, "ctrl_num")));
     TPdfFormService service(dataModule());
-    TReportFiles &files = TSeam<TReportFiles>::Get();
+    TPrintingContract &files = TSeam<TPrintingContract>::Get();
     if (!service.FillOneVehicle(QString::number(car), files.FindReportFile(item.FileName),
                                 queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile), output)) {
         Interaction().Error(m_desk, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
@@ -386,8 +385,6 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
     }
     if (PrintRequest)
         PrintRequest(QStringLiteral("PdfForm ") + output, int(car));
-    else if (OpenPdf)
-        OpenPdf(output);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(output));
+        Interaction().OpenFile(output);
 }

@@ -38,8 +38,6 @@ public:
     std::function<std::optional<int>()> AskFundsType;
     // A print or a filled form the desk asks for; tests replace it to record it.
     std::function<void(const QString &document, int id)> PrintRequest;
-    // Opens a produced PDF file; unbound, the file is opened by the desktop.
-    std::function<void(const QString &path)> OpenPdf;
 
     // The enabling of the receipt's actions: plain delete and redate for a complex or a done
     // receipt dated today or later, or without vehicles and payments, or for a privileged user.

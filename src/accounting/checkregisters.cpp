@@ -14,7 +14,7 @@
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 
 #include <QAction>
@@ -634,7 +634,7 @@ bool TfrmCheckRegister::FindByNumber(const QString &text)
 void TfrmCheckRegister::prompt()
 {
     TFilterAnswer answer;
-    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
                                                   answer))
         return;
     FindByNumber(answer.Value);

@@ -17,7 +17,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -111,7 +111,6 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     btnVendorPayment = dealerButton(pnlBottom, actVendorPayment);
     btnBuyerPayment = dealerButton(pnlBottom, actBuyerPayment);
 
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     connect(actVendorPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::VendorPayment);
     connect(actBuyerPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::BuyerPayment);
     connect(actRefreshCurrent, &QAction::triggered, this, &TfrmAdvancedDealerPayment::RefreshCurrent);
@@ -198,7 +197,8 @@ void TfrmAdvancedDealerPayment::BuyerPayment()
     if (!actBuyerPayment->isEnabled() || company <= 0 || !DataModule())
         return;
     if (currentNumber("company_type_id") == 12) {
-        ShowError(QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here."));
         return;
     }
     // The company's newest bidder takes the payment; an answer that is not a number counts 0.
@@ -213,7 +213,7 @@ void TfrmAdvancedDealerPayment::BuyerPayment()
             bidder = query.FieldByName(QStringLiteral("id"))->AsString().toLongLong(&ok);
     });
     if (!ok || bidder < 1) {
-        ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("This Company/Dealer Has No Bidders!"));
         return;
     }
     TSeam<TAccountingContract>::Get().BuyerDesk({*DataModule(), this}, bidder);
@@ -333,18 +333,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
                          actFindByCheck, actEmailPdfs, actRefreshGrid});
     AttachGridPopup(Grid, popGrid, [this] { updateActions(); });
 
-    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
-    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
-    EnterCheckNumber = [this](QString &text) {
-        TFilterAnswer answer;
-        if (!TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
-                                                      answer))
-            return false;
-        text = answer.Value;
-        return true;
-    };
-    Mailer.Ask = [this](const QString &text) { return Ask(text); };
-    Mailer.Inform = [this](const QString &text) { Inform(text); };
+    Mailer.Owner = this;
     Mailer.Status = [this](const QString &text) { say(text); };
     BindProgramMailer(Mailer, dataModule);
 
@@ -402,7 +391,9 @@ bool TfrmDealerChecks::ShowDay(std::optional<QDate> day)
         dtpPaymentDate->setDate(day ? *day : dtpPaymentDate->minimumDate());
     }
     PaymentDate() = day;
-    if (!day && !Ask(QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
+    if (!day &&
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
         // The rows stay; the next re-read lists every day, as the empty date says.
         adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(QString());
         return false;
@@ -488,7 +479,7 @@ void TfrmDealerChecks::PreviewCheck()
     try {
         printCheck(*row, 0);
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()));
+        Interaction().Inform(this, windowTitle(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -496,12 +487,14 @@ void TfrmDealerChecks::PrintCheck()
 {
     updateActions();
     const std::optional<TRow> row = currentRow();
-    if (!actPrintCheck->isEnabled() || !row || !Ask(QStringLiteral("Are You Sure You Want To Print Selected Check?")))
+    if (!actPrintCheck->isEnabled() || !row ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To Print Selected Check?")))
         return;
     try {
         printCheck(*row, 1);
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()));
+        Interaction().Inform(this, windowTitle(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -509,7 +502,9 @@ void TfrmDealerChecks::PrintSelected()
 {
     LastMessage.clear();
     const QList<int> rows = SelectedRows();
-    if (rows.isEmpty() || !Ask(QStringLiteral("Are You Sure You Want To PRINT %1 Check(s)?").arg(rows.size())))
+    if (rows.isEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To PRINT %1 Check(s)?").arg(rows.size())))
         return;
     // Only checks print; a wire or cash payment of the selection is passed over. A print that
     // fails stops the run, and the user is told which check it stopped at.
@@ -525,7 +520,7 @@ void TfrmDealerChecks::PrintSelected()
         } catch (const std::exception &e) {
             LastMessage = QStringLiteral("Printing stopped at Check #%1 (%2 printed): %3")
                               .arg(row.docNumber, dealerCountText(printed), QString::fromUtf8(e.what()));
-            Inform(LastMessage);
+            Interaction().Inform(this, windowTitle(), LastMessage);
             break;
         }
     }
@@ -550,7 +545,9 @@ void TfrmDealerChecks::DeleteCheck()
     LastMessage.clear();
     updateActions();
     const std::optional<TRow> row = currentRow();
-    if (!actDeleteCheck->isEnabled() || !row || !Ask(QStringLiteral("Are You Sure You Want To Delete Selected Check?")))
+    if (!actDeleteCheck->isEnabled() || !row ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To Delete Selected Check?")))
         return;
     QString answer;
     try {
@@ -560,7 +557,7 @@ void TfrmDealerChecks::DeleteCheck()
     }
     if (!answer.isEmpty()) {
         LastMessage = kDealerProblem + answer;
-        Inform(LastMessage);
+        Interaction().Inform(this, windowTitle(), LastMessage);
     }
     reread();
 }
@@ -569,7 +566,9 @@ void TfrmDealerChecks::DeleteSelected()
 {
     LastMessage.clear();
     const QList<int> rows = SelectedRows();
-    if (rows.isEmpty() || !Ask(QStringLiteral("Are You Sure You Want To DELETE %1 Check(s)?").arg(rows.size())))
+    if (rows.isEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Are You Sure You Want To DELETE %1 Check(s)?").arg(rows.size())))
         return;
     // Rows of one receipt go with its first; every payment type is deleted, not only checks. A
     // refusal is shown and the run goes on; an error stops it, saying where, and the list is
@@ -589,7 +588,7 @@ void TfrmDealerChecks::DeleteSelected()
             done << row.receiptId;
             if (!answer.isEmpty()) {
                 LastMessage = kDealerProblem + answer;
-                Inform(LastMessage);
+                Interaction().Inform(this, windowTitle(), LastMessage);
             }
         } catch (const ZException &e) {
             LastMessage = QStringLiteral("Deleting stopped at Check #%1 (%2 of %3): %4")
@@ -597,7 +596,7 @@ void TfrmDealerChecks::DeleteSelected()
                               .arg(n)
                               .arg(chosen.size())
                               .arg(e.message());
-            Inform(LastMessage);
+            Interaction().Inform(this, windowTitle(), LastMessage);
             break;
         }
     }
@@ -619,15 +618,17 @@ void TfrmDealerChecks::PrintReceipt()
         else
             prints.BuyerReceipt(row->receiptId);
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()));
+        Interaction().Inform(this, windowTitle(), QString::fromUtf8(e.what()));
     }
 }
 
 void TfrmDealerChecks::FindByCheck()
 {
-    QString text;
-    if (EnterCheckNumber && EnterCheckNumber(text))
-        FindCheckNumber(text);
+    // The number is typed on the filter dialog's value page.
+    TFilterAnswer answer;
+    if (TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+                                                 answer))
+        FindCheckNumber(answer.Value);
 }
 
 bool TfrmDealerChecks::FindCheckNumber(const QString &text)
@@ -637,7 +638,7 @@ bool TfrmDealerChecks::FindCheckNumber(const QString &text)
     const qint64 number = text.toLongLong(&ok);
     if (!ok || number == -1) {
         LastMessage = QStringLiteral("Check # entered (%1) is not a number!").arg(text);
-        Inform(LastMessage);
+        Interaction().Inform(this, windowTitle(), LastMessage);
         return false;
     }
     if (adsMaster->Active() && adsMaster->FindField(QStringLiteral("doc_number")))
@@ -657,7 +658,7 @@ void TfrmDealerChecks::EmailPdfs()
         vehicles = VendorReceiptVehicles(*DataModule(), row->receiptId);
     } catch (const ZException &e) {
         say(QString());
-        Inform(e.message());
+        Interaction().Inform(this, windowTitle(), e.message());
         return;
     }
     Mailer.Run(vehicles);

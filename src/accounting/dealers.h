@@ -42,9 +42,6 @@ public:
     int DealerCount = 0;
     QHash<QString, Money> Totals;
 
-    // Error boxes; tests replace them.
-    std::function<void(const QString &text)> ShowError;
-
 public Q_SLOTS:
     void VendorPayment();
     void BuyerPayment();
@@ -83,11 +80,6 @@ public:
 
     // The payment date shown: today at first, then the last one chosen (kept between uses).
     static std::optional<QDate> &PaymentDate();
-
-    // Yes/No and information boxes and the check number prompt; tests replace them.
-    std::function<bool(const QString &text)> Ask;
-    std::function<void(const QString &text)> Inform;
-    std::function<bool(QString &text)> EnterCheckNumber;
 
     // The mail run of a vendor receipt's vehicles.
     TVehiclePdfMailer Mailer;

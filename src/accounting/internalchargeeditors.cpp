@@ -278,7 +278,6 @@ TfrmEditInternalTowCharge::TfrmEditInternalTowCharge(QWidget *parent, TdmMain *d
     setObjectName(QStringLiteral("frmEditInternalTowCharge"));
     TypeId = 1;
     Configure(QStringLiteral("Edit Internal Tow In Charge"), true, true, true, TPaidGroup::None);
-    ShowError = [this](const QString &text) { Interaction().Error(this, windowTitle(), text); };
 }
 
 void TfrmEditInternalTowCharge::ClearMembers()
@@ -330,8 +329,9 @@ void TfrmEditInternalTowCharge::PrepareData()
         }
     }
     // The record stays without the line that failed; the user hears which.
-    if (!failures.isEmpty() && ShowError)
-        ShowError(QStringLiteral("A copied charge line could not be stored:\n") + failures.join(QLatin1Char('\n')));
+    if (!failures.isEmpty())
+        Interaction().Error(this, windowTitle(),
+                            QStringLiteral("A copied charge line could not be stored:\n") + failures.join(QLatin1Char('\n')));
 }
 
 TfrmEditInternalRelocationCharge::TfrmEditInternalRelocationCharge(QWidget *parent, TdmMain *dataModule)

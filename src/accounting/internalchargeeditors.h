@@ -99,8 +99,6 @@ public:
     QDateTime RequestDate;
     Money TowFee;
     Money AdvCharges;
-    // Why a copied line could not be stored; shown, the record stays. Tests replace it.
-    std::function<void(const QString &text)> ShowError;
 
     void ClearMembers() override;
     void PrepareData() override;

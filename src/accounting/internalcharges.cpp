@@ -86,15 +86,12 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblFooter, 1);
 
-    Confirm = [this](const QString &caption, const QString &text) { return Interaction().AskYesNo(this, caption, text); };
-    ShowInformation = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     // An editor that cannot even be prepared (its record unreadable, no id) says why.
     RunEditor = [this](TfrmEditInternalChargeBase &editor, const QVariant &key, bool insert) {
         try {
             return editor.Execute(key, insert);
         } catch (const ZException &error) {
-            ShowError(error.message());
+            Interaction().Error(this, QStringLiteral("Error"), error.message());
             return ModalResult::Cancel;
         }
     };
@@ -345,7 +342,7 @@ void TfrmEditInternalCharges::AddTowCharge()
         return;
     actRefreshGridExecute();
     if (adsMaster->Active() && adsMaster->Locate(QStringLiteral("type_id"), 1))
-        ShowInformation(QStringLiteral("At Least One Tow In Charge Already Exists!!!"));
+        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("At Least One Tow In Charge Already Exists!!!"));
     attempt([this] { readCar(); });
     TfrmEditInternalTowCharge editor(this, DataModule());
     editor.ClearMembers();
@@ -413,11 +410,13 @@ void TfrmEditInternalCharges::EditCharge()
     const bool deliveryScan = scanned && PresetDeliveryDate.isValid();
     // A scan fills only the next empty date, in order.
     if (pickupScan && !rowValue("delivery_date").isNull()) {
-        ShowError(QStringLiteral("Vehicle Is DELIVERED!!! It is too late to set PICKUP Date."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("Vehicle Is DELIVERED!!! It is too late to set PICKUP Date."));
         return;
     }
     if (deliveryScan && rowValue("pickup_date").isNull()) {
-        ShowError(QStringLiteral("Vehicle Is NOT PICKED UP!!! It is too early to set DELIVERY Date."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("Vehicle Is NOT PICKED UP!!! It is too early to set DELIVERY Date."));
         return;
     }
     const qint64 id = rowValue("id").toLongLong();
@@ -434,28 +433,33 @@ void TfrmEditInternalCharges::EditCharge()
     const bool unsold = carValue("sale_date").isNull();
     const bool pickedUp = !rowValue("pickup_date").isNull();
     const bool delivered = !rowValue("delivery_date").isNull();
-    if (pickupScan && pickedUp && !delivered && unsold
-        && Confirm(QStringLiteral("Confirmation"),
-                   QStringLiteral("Vehicle PICK UP Is Done and Vehicle Is Not Delivered and Is Not Sold!!!\r\nDo You Want To Change the "
-                                  "Vehicle Yard Row to XFR and Yard Slot to Blank?"))) {
+    if (pickupScan && pickedUp && !delivered && unsold &&
+        Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Vehicle PICK UP Is Done and Vehicle Is Not Delivered and Is Not Sold!!!\r\nDo You Want To Change the "
+                           "Vehicle Yard Row to XFR and Yard Slot to Blank?"))) {
         adsStatement->SetSQL(QStringLiteral("update pl_inventory set lot_row = :lot_row, lot_slot = null where id = :id and sale_date is null"));
         adsStatement->ParamByName(QStringLiteral("lot_row"))->SetValue(QStringLiteral("XFR"));
         adsStatement->ParamByName(QStringLiteral("id"))->SetValue(Id);
         if (runStatement() == 0)
-            ShowError(QStringLiteral("The vehicle's yard row was not changed: it is sold or no longer there."));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("The vehicle's yard row was not changed: it is sold or no longer there."));
     }
     const qint64 destination = rowValue("dest_yard_id").toLongLong();
-    if (pickedUp && delivered && destination > 0 && destination != m_carYardId && unsold
-        && Confirm(QStringLiteral("Confirmation"),
-                   QStringLiteral("Vehicle DELIVERY Is Done and Vehicle Is Not Sold!!!\r\nDo You Want To Change the Vehicle Current Yard to "
-                                  "Relocation Destination Yard and Yard Row/Slot to Blank?"))) {
+    if (pickedUp && delivered && destination > 0 && destination != m_carYardId && unsold &&
+        Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral(
+                "Vehicle DELIVERY Is Done and Vehicle Is Not Sold!!!\r\nDo You Want To Change the Vehicle Current Yard to "
+                "Relocation Destination Yard and Yard Row/Slot to Blank?"))) {
         adsStatement->SetSQL(QStringLiteral("update pl_inventory set location_id = :yard_id, lot_row = null, lot_slot = null "
                                             "where id = :id and sale_date is null"));
         adsStatement->ParamByName(QStringLiteral("yard_id"))->SetValue(destination);
         adsStatement->ParamByName(QStringLiteral("id"))->SetValue(Id);
         const qint64 moved = runStatement();
         if (moved == 0)
-            ShowError(QStringLiteral("The vehicle was not moved: it is sold or no longer there."));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("The vehicle was not moved: it is sold or no longer there."));
         else if (moved > 0)
             m_carYardId = destination;
     }
@@ -465,14 +469,16 @@ void TfrmEditInternalCharges::DeleteCharge()
 {
     if (!actDeleteCharge->isEnabled() || !rowIsCurrent())
         return;
-    if (!Confirm(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."),
+                                QStringLiteral(" Do you really want to delete this charge?")))
         return;
     // The lines go with the record; a record paid or reimbursed meanwhile stays.
     adsStatement->SetSQL(QStringLiteral("delete from pl_inventory_internal where id = :id and ((paid_date is null and reimbursment_date "
                                         "is null) or paid_payment_id = -1)"));
     adsStatement->ParamByName(QStringLiteral("id"))->SetValue(rowValue("id").toLongLong());
     if (runStatement() == 0)
-        ShowError(QStringLiteral("The charge was not deleted: it is paid, reimbursed or no longer there."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The charge was not deleted: it is paid, reimbursed or no longer there."));
     actRefreshGridExecute();
 }
 

@@ -55,10 +55,6 @@ public:
     QDateTime PresetPickupDate;
     QDateTime PresetDeliveryDate;
 
-    // What the window asks and shows; tests replace them.
-    std::function<bool(const QString &caption, const QString &text)> Confirm;
-    std::function<void(const QString &text)> ShowInformation;
-    std::function<void(const QString &text)> ShowError;
     // Runs an editor modally (Execute(key, insert)); tests replace it to fill the editor.
     std::function<int(TfrmEditInternalChargeBase &editor, const QVariant &key, bool insert)> RunEditor;
 

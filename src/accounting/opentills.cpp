@@ -95,7 +95,6 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
     popGrid->addActions({actCloseTill, actAcceptTill});
     AttachGridPopup(Grid, popGrid);
 
-    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
     connect(actCloseTill, &QAction::triggered, this, &TfrmOpenTills::CloseTill);
     connect(actAcceptTill, &QAction::triggered, this, &TfrmOpenTills::AcceptTill);
     connect(actPrintTill, &QAction::triggered, this, &TfrmOpenTills::PrintTill);
@@ -191,7 +190,9 @@ bool TfrmOpenTills::tillStep(const QString &function)
 void TfrmOpenTills::CloseTill()
 {
     updateActions();
-    if (!actCloseTill->isEnabled() || !Ask(QStringLiteral("Do You Really Want To Close The Current Till?")))
+    if (!actCloseTill->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Really Want To Close The Current Till?")))
         return;
     tillStep(QStringLiteral("close_till"));
 }
@@ -199,7 +200,9 @@ void TfrmOpenTills::CloseTill()
 void TfrmOpenTills::AcceptTill()
 {
     updateActions();
-    if (!actAcceptTill->isEnabled() || !Ask(QStringLiteral("Do You Really Want To Accept The Current Till?")))
+    if (!actAcceptTill->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Really Want To Accept The Current Till?")))
         return;
     tillStep(QStringLiteral("accept_till"));
 }

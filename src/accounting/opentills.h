@@ -36,9 +36,6 @@ public:
     // The background of a closed till's cells (the text colour in the selected cell).
     static inline const QColor ClosedColor = QColor(255, 183, 183);
 
-    // Yes/No questions; tests replace them.
-    std::function<bool(const QString &text)> Ask;
-
     void AddFilters() override;
     // Reads the date's tills again (rebuilding the filters, "All" chosen) and keeps the row.
     void ReadTills();

@@ -238,8 +238,6 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
         });
     }
 
-    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
-    Inform = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     ReloadFilters();
     countFooters();
 }
@@ -330,7 +328,7 @@ void TfrmAdvVendorPayments::openDetail(TAstaClientDataSet *detail, bool shown)
         try {
             detail->Open();
         } catch (const ZException &error) {
-            Inform(error.message());
+            Interaction().Error(this, QStringLiteral("Error"), error.message());
         }
     }
     UpdateActions();
@@ -349,7 +347,7 @@ void TfrmAdvVendorPayments::RereadAll()
         RefreshDataSet(adsMaster);
         RestoreBookmark();
     } catch (const ZException &error) {
-        Inform(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
     }
     followProcess();
 }
@@ -403,7 +401,9 @@ bool TfrmUndoAdvVendorPayment::UndoPaymentResults()
     if (!actUndo->isEnabled() || !DataModule())
         return false;
     const int process = CurrentProcess();
-    if (!Ask(QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
+    if (!Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
         return false;
     return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT"));
 }
@@ -427,7 +427,8 @@ bool TfrmAdvVendorPayments::UndoOnServer(const QString &procedure, const QString
     }
     RereadAll();
     if (!why.isEmpty()) {
-        Inform(QStringLiteral("A problem was encountered during this action: \r\n") + why);
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("A problem was encountered during this action: \r\n") + why);
         return false;
     }
     return true;
@@ -464,7 +465,9 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
     connect(actPrintChecks, &QAction::triggered, this, [this] {
         const int process = CurrentProcess();
         if (actPrintChecks->isEnabled() &&
-            Ask(QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
+            Interaction().AskYesNo(
+                this, QStringLiteral("Confirmation"),
+                QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
             TSeam<TPaymentPrints>::Get().RunChecks(process, QStringLiteral(" NIL "), 1);
     });
     const QList<std::pair<QAction *, int>> singles = {{actPreviewCheck, 0}, {actPrintCheck, 1}};

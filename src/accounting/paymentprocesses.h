@@ -48,10 +48,6 @@ public:
     Money ChecksTotal;
     int ChecksCount = 0;
 
-    // Yes/No and information boxes; tests replace them.
-    std::function<bool(const QString &text)> Ask;
-    std::function<void(const QString &text)> Inform;
-
     void AddFilters() override;
     int Execute(int poolId) override;
 

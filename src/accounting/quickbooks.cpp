@@ -297,8 +297,6 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     for (QLineEdit *edit : {edOdbcDatabase, edMoneyAccount})
         connect(edit, &QLineEdit::textChanged, this, &TfrmQuickBooks::updateActions);
 
-    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, QStringLiteral("Confirm"), question); };
-    ShowError = [this](const QString &message) { Interaction().Error(this, QStringLiteral("Error"), message); };
     LastInsertIdSql = OpenAppIniFile()->value(QStringLiteral("QuickBooks/LastInsertIdSQL"), QbStatements::DefaultLastInsertId).toString();
     updateActions();
 }
@@ -345,7 +343,7 @@ void TfrmQuickBooks::Refresh()
         readVehicleDetails();
         RefreshTowCalls();
     } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+        Interaction().Error(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -494,7 +492,8 @@ void TfrmQuickBooks::RunImport()
     const QString moneyAccount = edMoneyAccount->text().trimmed();
     dm->SetUserSetting(kQbDataSourceSetting, dataSource);
     dm->SetUserSetting(kQbMoneyAccountSetting, moneyAccount);
-    if (!Confirm(QStringLiteral("Are You Sure You Want To Run QuickBooks Import?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Run QuickBooks Import?")))
         return;
     m_running = true;
     LastRun = TRunTotals();
@@ -514,12 +513,12 @@ void TfrmQuickBooks::RunImport()
     exchange.OnStatus = [this](const QString &status) { setStatus(status); };
     exchange.OnError = [this](const QString &error) {
         if (chkShowErrors->isChecked())
-            ShowError(QStringLiteral("QuickBooks Error:\r\n") + error);
+            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("QuickBooks Error:\r\n") + error);
     };
     if (!exchange.Connect(dataSource)) {
         finish();
         setStatus(QString());
-        ShowError(QStringLiteral("QuickBooks Connection Error:\r\n") + exchange.Error());
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("QuickBooks Connection Error:\r\n") + exchange.Error());
         return;
     }
     QList<QPair<qint64, QString>> writeBack;
@@ -555,6 +554,9 @@ void TfrmQuickBooks::RunImport()
     // The invoices are in QuickBooks; a later run finds them by their numbers and only writes
     // the ids back, so nothing is sent twice.
     if (!LastRun.writeBackErrors.isEmpty())
-        ShowError(QStringLiteral("The QuickBooks invoice ids of these tow call details could not be stored; the next run stores them:\r\n")
-                  + LastRun.writeBackErrors.join(QStringLiteral("\r\n")));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral(
+                "The QuickBooks invoice ids of these tow call details could not be stored; the next run stores them:\r\n") +
+                LastRun.writeBackErrors.join(QStringLiteral("\r\n")));
 }

@@ -37,9 +37,7 @@ public:
     QLabel *lblStatus;
     QAction *actRefresh, *actRefreshTowCalls, *actEditCar, *actEditTowCall, *actRunImport;
 
-    // Seams for the tests: the Yes/No question, the error boxes, the pause after each row (ms).
-    std::function<bool(const QString &question)> Confirm;
-    std::function<void(const QString &text)> ShowError;
+    // The pause after each row (ms); tests shorten it.
     int RowPauseMs = 500;
     // The statement that answers the package's last invoice id: the program INI's
     // [QuickBooks] LastInsertIdSQL, else the package's own.

@@ -7,6 +7,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 #include "printing/documents/towchecks.h"
 #include "common/zexception.h"
 #include "frame/bases/gridpopup.h"
@@ -151,7 +152,7 @@ bool TfrmUndoAdvTowRun::UndoPaymentResults()
     if (!actUndo->isEnabled() || !DataModule())
         return false;
     const int process = CurrentProcess();
-    if (!Ask(QString::fromLatin1(Kind.undoQuestion).arg(process)))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QString::fromLatin1(Kind.undoQuestion).arg(process)))
         return false;
     return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_INTERNAL_RUN"), QString::fromLatin1(Kind.server));
 }
@@ -216,7 +217,7 @@ TfrmTowRunChecksPrinting::TfrmTowRunChecksPrinting(const TTowRunKind &kind, QWid
     ChecksBreakdown = [](int process) { PrintTowingChecksBreakdown(process); };
 
     const auto asked = [this](const char *text) {
-        return Ask(QString::fromLatin1(text).arg(CurrentProcess()));
+        return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QString::fromLatin1(text).arg(CurrentProcess()));
     };
     connect(actPrintChecks, &QAction::triggered, this, [this, asked] {
         if (actPrintChecks->isEnabled() && asked("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?"))

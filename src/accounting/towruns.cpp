@@ -191,8 +191,6 @@ TfrmTowRunSelection::TfrmTowRunSelection(const TTowRunKind &kind, QWidget *paren
     btnOk->hide();
     btnCancel->setText(QStringLiteral("Close"));
 
-    ShowError = [this](const QString &text) { MessageOrError(this)(text, true); };
-    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
     PreviewChecks = [&kind](const QString &ids, int item, int yard, qint64 startCheck, const QString &endDate) {
         if (kind.isTowing())
             PrintTowingChecksReport(ids, item, yard, int(startCheck), endDate, 0);
@@ -279,7 +277,7 @@ void TfrmTowRunSelection::filtersChanged()
             setListParams();
             adsMaster->Open();
         } catch (const ZException &error) {
-            ShowError(error.message());
+            Interaction().Error(this, QApplication::applicationName(), error.message());
         }
     }
     gridVendors->clearSelection();
@@ -319,17 +317,17 @@ bool TfrmTowRunSelection::Start()
     GridSelection::inSelectionOrder(gridVendors, m_selectionOrder);
     const QString ids = SelectedIds();
     if (cmbLocation->currentText().trimmed().isEmpty()) {
-        ShowError(QLatin1String(Kind.noYard));
+        Interaction().Error(this, QApplication::applicationName(), QLatin1String(Kind.noYard));
         cmbLocation->setFocus();
         return false;
     }
     if (ids.isEmpty()) {
-        ShowError(QLatin1String(Kind.noPayee));
+        Interaction().Error(this, QApplication::applicationName(), QLatin1String(Kind.noPayee));
         gridVendors->setFocus();
         return false;
     }
     if (txtCheckNumber->text().trimmed().isEmpty()) {
-        ShowError(QStringLiteral("You Must Set Starting Check #!!!"));
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("You Must Set Starting Check #!!!"));
         txtCheckNumber->setFocus();
         return false;
     }
@@ -339,14 +337,15 @@ bool TfrmTowRunSelection::Start()
     const QString startText = txtCheckNumber->text().trimmed();
     const qint64 startCheck = startText.toLongLong();
     if (!checkNumber.match(startText).hasMatch() || startCheck <= 0) {
-        ShowError(QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!"));
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!"));
         txtCheckNumber->setFocus();
         txtCheckNumber->selectAll();
         return false;
     }
     const QString endDate = FilterDateText(EndDate);
     PreviewChecks(ids, ItemCode, YardCode, startCheck, endDate);
-    if (!Ask(QLatin1String(Kind.question)) || !DataModule())
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QLatin1String(Kind.question)) || !DataModule())
         return false;
 
     // One server call, one transaction: every tow of the chosen payees is marked, or none.
@@ -383,7 +382,8 @@ bool TfrmTowRunSelection::Start()
     txtCheckNumber->clear();
     if (!why.isEmpty()) {
         LastProcess = 0;
-        ShowError(QStringLiteral("A problem was encountered during this action: \r\n") + why);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("A problem was encountered during this action: \r\n") + why);
         return false;
     }
     return true;

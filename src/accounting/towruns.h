@@ -70,9 +70,7 @@ public:
     int LastProcess = 0;
     int LastChecks = 0;
 
-    // Boxes and the check report's preview; tests replace them.
-    std::function<void(const QString &text)> ShowError;
-    std::function<bool(const QString &text)> Ask;
+    // The check report's preview; tests replace it.
     std::function<void(const QString &ids, int item, int yard, qint64 startCheck, const QString &endDate)> PreviewChecks;
 
     // The selected payees' ids in the order they were selected, joined by commas.

@@ -8,7 +8,9 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "contracts/printing.h"
 #include "frame/interaction/interaction.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -146,20 +148,24 @@ void TfrmEditCharges::EditTowFee()
 {
     if (!DataModule() || !adsCar->Active() || adsCar->IsEmpty())
         return;
-    QString fee = edTowFee->text();
-    if (!PromptTowFee || !PromptTowFee(fee))
+    // The fee is asked on the filter dialog's value page, preset to the shown one.
+    TFilterAnswer answer;
+    answer.Value = edTowFee->text();
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
+                                                  answer))
         return;
+    const QString fee = answer.Value;
     // Read as the user types amounts ("1,250.00" too); what cannot be read changes nothing.
     const std::optional<Money> value = ReadAmount(fee, QStringLiteral("Tow Fee"), nullptr);
     if (!value) {
-        ShowError(QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!"));
         return;
     }
     ParamList params;
     params.add(QStringLiteral("fee"), QVariant::fromValue(*value));
     params.add(QStringLiteral("id"), qint64(Id));
     if (!DataModule()->ExecSQL(QStringLiteral("update pl_inventory set tow_fee = :fee where id = :id"), params))
-        ShowError(DataModule()->LastSQLError());
+        Interaction().Error(this, QStringLiteral("Error"), DataModule()->LastSQLError());
     attempt([this] { readCar(); });
     showTowFee();
 }

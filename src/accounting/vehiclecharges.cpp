@@ -9,7 +9,7 @@
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -20,7 +20,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/listfilterseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -132,7 +131,6 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     edAmount->setAccessibleName(QStringLiteral("Amount"));
     edCostAmount->FieldName = QStringLiteral("Cost Amount");
     edCostAmount->setAccessibleName(QStringLiteral("Cost Amount"));
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Date"), edDate);
     rows->Add(QStringLiteral("Charge Type"), cmbChargeType);
@@ -314,7 +312,7 @@ void TfrmEditCharge::accept()
     }
     // An amount that cannot be read is never guessed: nothing is stored until it is typed again.
     const auto refuse = [this](TMoneyEdit *edit) {
-        ShowError(edit->Error());
+        Interaction().Error(this, QStringLiteral("Error"), edit->Error());
         edit->setFocus();
         edit->selectAll();
     };
@@ -400,16 +398,6 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     bottom->insertWidget(0, lblFooter, 1);
     // "OK and Print " stands left of OK.
     bottom->insertWidget(bottom->indexOf(btnOk), btnOKandPrint);
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
-    PromptTowFee = [this](QString &fee) {
-        TFilterAnswer answer;
-        answer.Value = fee;
-        if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
-                                                      answer))
-            return false;
-        fee = answer.Value;
-        return true;
-    };
 
     // The charge actions, once per vehicle state; the set of the vehicle's state carries the
     // shortcuts (given when the window opens), so a restricted state's action cannot be reached
@@ -547,7 +535,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
 
     // OK and print or mail a document of the vehicle.
     btnOKandPrint->setMenu(popOKandPrint);
-    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    const auto prints = []() -> TPrintingContract & { return TSeam<TPrintingContract>::Get(); };
     const auto addDocument = [this](const char *name, const QString &caption, const std::function<void()> &document) {
         QAction *item = Named(name, popOKandPrint->addAction(caption));
         connect(item, &QAction::triggered, this, [this, document] { saveAndRun(document); });
@@ -566,7 +554,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     for (int i = 0; i < invoices.size(); ++i) {
         const QString types = std::get<2>(invoices.at(i));
         addDocument(std::get<0>(invoices.at(i)), printCaptions.at(i),
-                    [this, types, prints] { prints().ChargesInvoice(Id, types, true); });
+                    [this, types, prints] { prints().ChargesInvoice(Id, types, TPaperOut::Printed()); });
     }
     addDocument("SaveMailConfirmation1", QStringLiteral("Save and E-Mail Confirmation Letter"),
                 [this, letter, prints] { prints().ConfirmationLetter(Id, letter, 3, VendorEmail); });
@@ -643,8 +631,10 @@ int TfrmEditCharges::Execute(int inventoryId)
         }
     }
     if (PlanId == 0) {
-        ShowError(QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee Plan TAB on Car "
-                                 "Edit Screen."));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee Plan TAB on Car "
+                           "Edit Screen."));
         return ModalResult::Cancel;
     }
     adsMaster->Close();
@@ -746,7 +736,7 @@ bool TfrmEditCharges::callProcedure(const QString &name, const QString &paramete
     try {
         DataModule()->DataConnection()->CallProc(name, params);
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     return true;
@@ -776,7 +766,7 @@ void TfrmEditCharges::showStorageCalculator(const QString &sql, const QString &f
         first = text(0);
         second = text(1);
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     Money rate;

@@ -80,8 +80,6 @@ public:
     int ChargeTypeId() const;
     // The charge as edited, once accept has taken it.
     const TVehicleCharge &Charge() const { return m_charge; }
-    // Tells the user why an amount was refused; tests replace it.
-    std::function<void(const QString &text)> ShowError;
 
 public Q_SLOTS:
     void accept() override;
@@ -156,9 +154,6 @@ public:
     TVehicleState State = TVehicleState::Plain;
     // The vendor office's e-mail, where mailed invoices go.
     QString VendorEmail;
-    std::function<void(const QString &text)> ShowError;
-    // Asks for the tow fee, preset to the shown one; false when cancelled. Tests replace it.
-    std::function<bool(QString &fee)> PromptTowFee;
 
     void AddFilters() override;
     int Execute(int inventoryId) override;

@@ -3,17 +3,30 @@
 #include "frame/bases/vehiclemail.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+
+bool TVehiclePdfMailer::ask(const QString &text) const
+{
+    return Interaction().AskYesNo(Owner, QStringLiteral("Confirmation"), text);
+}
+
+void TVehiclePdfMailer::inform(const QString &text) const
+{
+    Interaction().Inform(Owner, !InformCaption.isEmpty() ? InformCaption : Owner ? Owner->windowTitle() : QString(), text);
+}
 
 TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &vehicles)
 {
     TResult result;
-    if (Ask && !Ask(QStringLiteral("Are You Sure You Want To create E-Mail(s) For Selected Receipt Car(s) With All Documents Combined?")))
+    if (!ask(
+            QStringLiteral("Are You Sure You Want To create E-Mail(s) For Selected Receipt Car(s) With All Documents Combined?")))
         return result;
     Queue.clear();
     const auto say = [this](const QString &text) {
@@ -33,8 +46,7 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
         if (file.isEmpty())
             continue;
         if (!QFileInfo(file).isFile()) {
-            if (Inform)
-                Inform(QStringLiteral("Error: File \"%1\" does not exist.").arg(file));
+            inform(QStringLiteral("Error: File \"%1\" does not exist.").arg(file));
             continue;
         }
         Queue << TEntry{recipient, QStringLiteral("Documents for Stock #%1 (Claim #%2)...").arg(vehicle.Stock).arg(vehicle.ClaimNumber).left(255),
@@ -44,13 +56,11 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
                                 ? QString()
                                 : QStringLiteral("\r\n\r\nNot mailed, the vendor has no fax #: Stock #%1").arg(result.WithoutFax.join(QStringLiteral(", #")));
     if (Queue.isEmpty()) {
-        if (Inform)
-            Inform(QStringLiteral("No E-Mail(s) was(were) generated!") + unfaxed);
-    } else if (!Ask
-               || Ask(QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
-                          .arg(Queue.size())
-                          .arg(QDir::toNativeSeparators(OutputFolder))
-                      + unfaxed)) {
+        inform(QStringLiteral("No E-Mail(s) was(were) generated!") + unfaxed);
+    } else if (ask(QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
+                       .arg(Queue.size())
+                       .arg(QDir::toNativeSeparators(OutputFolder)) +
+                   unfaxed)) {
         n = 0;
         for (const TEntry &entry : std::as_const(Queue)) {
             say(QStringLiteral("Creating E-Mail %1 of %2...").arg(++n).arg(Queue.size()));
@@ -63,10 +73,13 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
                 ++result.Sent;
                 continue;
             }
-            // The user still has the PDF to send by hand.
+            // The user still has the PDF to send by hand, opened on the desktop.
             result.Failed << entry.Attachment;
-            if (OpenFile)
-                OpenFile(entry.Attachment);
+            if (!Interaction().OpenFile(QFileInfo(entry.Attachment).absoluteFilePath())) {
+                QApplication::beep();
+                Interaction().Warn(nullptr, QStringLiteral("Warning"),
+                                   QStringLiteral("Unable to start program ") + entry.Attachment);
+            }
         }
     }
     Queue.clear();
@@ -92,7 +105,6 @@ QList<TVehiclePdfMail> VendorReceiptVehicles(TdmMain &dataModule, qint64 receipt
 void BindProgramMailer(TVehiclePdfMailer &mailer, TdmMain *dataModule)
 {
     mailer.Send = [](const TMailMessage &mail, QString *error) { return SendMail(mail, error); };
-    mailer.OpenFile = [](const QString &file) { ExecuteFile(file, QString(), false, 1, 0); };
     mailer.OutputFolder = TDocConverter(nullptr).OutputFolder;
     mailer.BuildPdf = [&mailer, dataModule](const TVehiclePdfMail &vehicle) {
         TDocConverter converter(dataModule);
@@ -100,8 +112,8 @@ void BindProgramMailer(TVehiclePdfMailer &mailer, TdmMain *dataModule)
         converter.OutputName = QString::number(vehicle.Stock);
         const QString file = converter.BuildCarPDF(vehicle.InventoryId);
         // The PDF goes without the documents it could not take; the user learns which.
-        if (!converter.Skipped.isEmpty() && mailer.Inform)
-            mailer.Inform(QStringLiteral("Stock #%1: left out of the combined PDF-file:\n%2")
+        if (!converter.Skipped.isEmpty())
+            mailer.inform(QStringLiteral("Stock #%1: left out of the combined PDF-file:\n%2")
                               .arg(vehicle.Stock)
                               .arg(converter.Skipped.join(u'\n')));
         return file;

@@ -7,6 +7,7 @@
 #include <functional>
 
 struct TMailMessage;
+class QWidget;
 class TdmMain;
 
 // Mails each vehicle's combined PDF (its final invoice with its paper documents) to the fax
@@ -36,11 +37,12 @@ public:
     std::function<QString(const TVehiclePdfMail &vehicle)> BuildPdf;
     // Hands one mail over; false with *error when it did not leave.
     std::function<bool(const TMailMessage &mail, QString *error)> Send;
-    // Opens a file with the desktop (a PDF whose mail failed, to be sent by hand).
-    std::function<void(const QString &file)> OpenFile;
-    std::function<bool(const QString &text)> Ask;
-    std::function<void(const QString &text)> Inform;
+    // The status line's text while the run goes on.
     std::function<void(const QString &text)> Status;
+    // The window the run's questions and messages belong to, and the messages' caption (empty:
+    // that window's title).
+    QWidget *Owner = nullptr;
+    QString InformCaption;
     // Where BuildPdf writes, named to the user; the pool's fax suffix.
     QString OutputFolder;
     QString FaxSuffix;
@@ -59,6 +61,10 @@ public:
     // again with the count and the folder, then sends. Problems of one vehicle are reported and
     // the run goes on.
     TResult Run(const QList<TVehiclePdfMail> &vehicles);
+
+    // A question of the run (Yes/No) and a message, in the owner's boxes.
+    bool ask(const QString &text) const;
+    void inform(const QString &text) const;
 };
 
 // The vehicles a vendor receipt paid, with their vendor company's fax, by claim number; throws
@@ -66,6 +72,5 @@ public:
 QList<TVehiclePdfMail> VendorReceiptVehicles(TdmMain &dataModule, qint64 receiptId);
 
 // Binds a mailer to the program: the data module's converter builds the PDFs into its output
-// folder, the mail client sends and the desktop opens what could not be sent; the pool's fax
-// suffix is the session's.
+// folder and the mail client sends; the pool's fax suffix is the session's.
 void BindProgramMailer(TVehiclePdfMailer &mailer, TdmMain *dataModule);

@@ -125,9 +125,6 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
     gridCars = Grid;
     gridCars->setObjectName(QStringLiteral("gridCars"));
 
-    Ask = [this](const QString &caption, const QString &text) { return Interaction().AskYesNo(this, caption, text); };
-    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
     ChoosePayment = [this](int &paymentType, QString &documentNumber) {
         if (!DataModule())
             return false;
@@ -135,14 +132,6 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
         if (!ok)
             documentNumber.clear();
         return ok;
-    };
-    EnterChunk = [this](QString &chunk) {
-        if (!DataModule())
-            return false;
-        TdlgFilter prompt(this, DataModule());
-        QString label = QStringLiteral("Enter Chunk Amount");
-        QString unused;
-        return prompt.Execute(TdlgFilter::fkValue, chunk, unused, label, QStringLiteral("Filter Dialog")) == QDialog::Accepted;
     };
     PreviewFinalInvoice = [](qint64 inventoryId, int stockNumber) {
         PrintFinalInvoice(int(inventoryId), QStringLiteral("Final Invoice %1").arg(stockNumber), 0, QString());
@@ -829,11 +818,11 @@ void TfrmVendorComplexPayment::setStatus(const QString &text, bool draw)
 void TfrmVendorComplexPayment::inform(const QString &text)
 {
     LastMessage = text;
-    Inform(text);
+    Interaction().Inform(this, windowTitle(), text);
 }
 
 void TfrmVendorComplexPayment::error(const QString &text)
 {
     LastMessage = text;
-    ShowError(text);
+    Interaction().Error(this, QStringLiteral("Error"), text);
 }

@@ -71,15 +71,9 @@ public:
         *actRestoreOriginalPayment, *actRefreshPayments;
     QAction *actMarkPaid, *actIssueCheck, *actPayOneItem, *actPayAllItems;
 
-    // Questions and messages; tests answer them.
-    std::function<bool(const QString &caption, const QString &text)> Ask;
-    std::function<void(const QString &text)> Inform;
-    std::function<void(const QString &text)> ShowError;
     // Issue Check's prompt: the payment type (1 Cash, 2 Check, 9 Wire) and the document number;
     // false when cancelled.
     std::function<bool(int &paymentType, QString &documentNumber)> ChoosePayment;
-    // Split Payment's prompt: the chunk as typed; false when cancelled.
-    std::function<bool(QString &chunk)> EnterChunk;
     std::function<void(qint64 inventoryId, int stockNumber)> PreviewFinalInvoice;
     QString LastMessage; // the last message shown
     // Each text of the status line as it shows; tests record them.

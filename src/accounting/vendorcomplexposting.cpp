@@ -9,7 +9,10 @@
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "contracts/printing.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
+#include "frame/tabs/seam.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -76,8 +79,9 @@ qint64 TfrmVendorComplexPayment::PostComplexReceipt(int paymentType, const QStri
 
 bool TfrmVendorComplexPayment::MarkPaid()
 {
-    if (!VendorSelectionRules::markPaidOffered(companyLoaded(), SelectedCount(), SelectedTotal())
-        || !Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Mark Closed/Paid ALL Selected Positions?")))
+    if (!VendorSelectionRules::markPaidOffered(companyLoaded(), SelectedCount(), SelectedTotal()) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Want To Mark Closed/Paid ALL Selected Positions?")))
         return false;
     QList<Money> payments;
     for (const int row : std::as_const(m_paymentOrder))
@@ -105,8 +109,9 @@ bool TfrmVendorComplexPayment::MarkPaid()
 
 bool TfrmVendorComplexPayment::IssueCheck()
 {
-    if (!VendorSelectionRules::issueCheckOffered(companyLoaded(), SelectedCount(), SelectedTotal())
-        || !Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Pay To Seller by Check/Wire/Cash for ALL Selected Positions?")))
+    if (!VendorSelectionRules::issueCheckOffered(companyLoaded(), SelectedCount(), SelectedTotal()) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Want To Pay To Seller by Check/Wire/Cash for ALL Selected Positions?")))
         return false;
     int type = 2;
     QString document;
@@ -142,9 +147,10 @@ bool TfrmVendorComplexPayment::AutoPayment(bool allVehicles)
 {
     ClearSelections();
     const qint64 vehicle = allVehicles ? 0 : currentId(adsMaster);
-    if ((!allVehicles && vehicle <= 0)
-        || !Ask(QStringLiteral("Confirmation"), allVehicles ? QStringLiteral("Do You Want To Issue Payment(s) For All Vehicles?")
-                                                            : QStringLiteral("Do You Want To Issue a Payment For Selected Vehicle?")))
+    if ((!allVehicles && vehicle <= 0) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                allVehicles ? QStringLiteral("Do You Want To Issue Payment(s) For All Vehicles?")
+                                            : QStringLiteral("Do You Want To Issue a Payment For Selected Vehicle?")))
         return false;
     QString refusal;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -166,8 +172,9 @@ bool TfrmVendorComplexPayment::AutoPayment(bool allVehicles)
 bool TfrmVendorComplexPayment::DeletePayment()
 {
     const qint64 id = currentId(adsVendorPayments);
-    if (id <= 0 || !actDeletePayment->isEnabled()
-        || !Ask(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
+    if (id <= 0 || !actDeletePayment->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."),
+                                QStringLiteral(" Do you really want to delete this payment?")))
         return false;
     gridVendorPayments->selectionModel()->select(gridVendorPayments->model()->index(adsVendorPayments->RecNo() - 1, 0),
                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
@@ -202,9 +209,13 @@ bool TfrmVendorComplexPayment::SplitPayment()
     if (id <= 0 || !actSplitPayment->isEnabled())
         return false;
     const Money amount = GridSelection::cellMoney(adsVendorPayments, adsVendorPayments->RecNo() - 1, "amount");
-    QString typed = amount.toDecimalText();
-    if (!EnterChunk(typed))
+    // The chunk is typed on the filter dialog's value page, the whole payment offered.
+    TFilterAnswer answer;
+    answer.Value = amount.toDecimalText();
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Enter Chunk Amount"),
+                                                  QString(), answer))
         return false;
+    const QString typed = answer.Value;
     QString refusal;
     const std::optional<Money> chunk = VendorSelectionRules::splitChunk(typed, amount, &refusal);
     if (!chunk) {
@@ -217,8 +228,9 @@ bool TfrmVendorComplexPayment::SplitPayment()
 bool TfrmVendorComplexPayment::RestoreOriginalPayment()
 {
     const qint64 original = currentId(adsVendorPayments, "id_original");
-    if (original <= 0 || !actRestoreOriginalPayment->isEnabled()
-        || !Ask(QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
+    if (original <= 0 || !actRestoreOriginalPayment->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Restoring Original Payment ..."),
+                                QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
     return runPaymentCall(kVendorActionProblem, [this, original] {
         return BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original);
@@ -228,8 +240,9 @@ bool TfrmVendorComplexPayment::RestoreOriginalPayment()
 bool TfrmVendorComplexPayment::DeleteCharge()
 {
     const qint64 id = currentId(adsVendorARCharges);
-    if (id <= 0 || !actDeleteARCharge->isEnabled()
-        || !Ask(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
+    if (id <= 0 || !actDeleteARCharge->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."),
+                                QStringLiteral(" Do you really want to delete this charge?")))
         return false;
     gridVendorARCharges->selectionModel()->select(gridVendorARCharges->model()->index(adsVendorARCharges->RecNo() - 1, 0),
                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

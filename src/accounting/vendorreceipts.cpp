@@ -15,7 +15,6 @@
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -50,16 +49,6 @@ TVendorSettledPage::TVendorSettledPage(TdmMain *dataModule, QWidget *parent)
     : QWidget(parent)
     , m_dm(dataModule)
 {
-    Ask = [this](const QString &text) { return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), text); };
-    Inform = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
-    EnterDocNumber = [this](QString &number) {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"), QLineEdit::Normal,
-                                                    number, &ok);
-        if (ok)
-            number = typed;
-        return ok;
-    };
     PreviewReceipt = [](int receiptId) { PrintSellerComplexReceipt(receiptId, false); };
     PreviewCheck = [](int paymentId, const QString &date) { PrintVendorComplexChecks(paymentId, date, 0); };
     PrintInvoice = [](int inventoryId, qint64 stock) {
@@ -125,7 +114,7 @@ bool TVendorSettledPage::reopen(TAstaClientDataSet *list, qint64 receiptId, cons
     try {
         list->Open();
     } catch (const ZException &e) {
-        Inform(e.message());
+        Interaction().Inform(this, QStringLiteral("Information"), e.message());
         return false;
     }
     if (current > 0)
@@ -150,7 +139,7 @@ bool TVendorSettledPage::runRoutine(const QString &sql, const QList<std::pair<QS
     }
     if (answer.isEmpty())
         return true;
-    Inform(kReceiptProblem + answer);
+    Interaction().Inform(this, QStringLiteral("Information"), kReceiptProblem + answer);
     return false;
 }
 
@@ -161,7 +150,7 @@ QList<TVehiclePdfMail> TVendorSettledPage::receiptVehicles(qint64 receiptId)
     try {
         return VendorReceiptVehicles(*m_dm, receiptId);
     } catch (const ZException &e) {
-        Inform(e.message());
+        Interaction().Inform(this, QStringLiteral("Information"), e.message());
         return {};
     }
 }
@@ -176,7 +165,8 @@ void TVendorSettledPage::printInvoices(const QList<TVehiclePdfMail> &vehicles, c
         try {
             PrintInvoice(int(vehicle.InventoryId), vehicle.Stock);
         } catch (const std::exception &) {
-            Inform(QStringLiteral("Could not PRINT Vendor INVOICE for Stock #%1!!!").arg(vehicle.Stock));
+            Interaction().Inform(this, QStringLiteral("Information"),
+                                 QStringLiteral("Could not PRINT Vendor INVOICE for Stock #%1!!!").arg(vehicle.Stock));
         }
     }
     say(QString());
@@ -417,8 +407,10 @@ void TfrmVendorReceiptsPage::RefreshReceipts()
 
 void TfrmVendorReceiptsPage::DeleteReceipt()
 {
-    if (!actDeleteReceipt->isEnabled()
-        || !Ask(QStringLiteral("Do You Want To Delete Selected Payment Receipt and Open All Positions Closed By This Document?")))
+    if (!actDeleteReceipt->isEnabled() ||
+        !Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Do You Want To Delete Selected Payment Receipt and Open All Positions Closed By This Document?")))
         return;
     const bool done = runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.delete_vendor_payment_type_2(:id)"),
                                  {{QStringLiteral("id"), currentReceipt()}});
@@ -429,7 +421,10 @@ void TfrmVendorReceiptsPage::DeleteReceipt()
 
 void TfrmVendorReceiptsPage::RemoveCar()
 {
-    if (!actRemoveCar->isEnabled() || !Ask(QStringLiteral("Do You Want To Remove Selected Car For The Receipt and Mark It Unpaid By Vendor?")))
+    if (!actRemoveCar->isEnabled() ||
+        !Interaction().AskYesNo(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("Do You Want To Remove Selected Car For The Receipt and Mark It Unpaid By Vendor?")))
         return;
     const bool done = runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.remove_vendor_payment_car(:receipt, :car)"),
                                  {{QStringLiteral("receipt"), currentReceipt()}, {QStringLiteral("car"), settledKey(adsReceiptCars, "inventory_id")}});
@@ -440,16 +435,21 @@ void TfrmVendorReceiptsPage::RemoveCar()
 
 void TfrmVendorReceiptsPage::ChangeDocNumber()
 {
-    if (!actChangeDocNumber->isEnabled() || !Ask(QStringLiteral("Do You Want To Change Payment Document #?")))
+    if (!actChangeDocNumber->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
+                                QStringLiteral("Do You Want To Change Payment Document #?")))
         return;
-    QString number = adsReceiptPayments->FieldByName(QStringLiteral("num"))->AsString();
-    if (!EnterDocNumber(number))
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"),
+                                 adsReceiptPayments->FieldByName(QStringLiteral("num"))->AsString());
+    if (!typed)
         return;
-    number = number.trimmed();
+    const QString number = typed->trimmed();
     if (number.isEmpty()) {
-        Inform(QStringLiteral("Payment Document # Cannot Be Empty!"));
+        Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("Payment Document # Cannot Be Empty!"));
     } else if (number.size() > 10) {
-        Inform(QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
     } else {
         // The server changes the number on every row of the receipt and names the receipt after
         // this payment's type; it also refuses what is not digits.
@@ -513,8 +513,8 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
     actRefreshChecks = Named("actRefreshChecks", popChecks->addAction(QStringLiteral("Refresh Checks")));
     AttachGridPopup(gridChecks, popChecks);
 
-    Mailer.Ask = [this](const QString &text) { return Ask(text); };
-    Mailer.Inform = [this](const QString &text) { Inform(text); };
+    Mailer.Owner = this;
+    Mailer.InformCaption = QStringLiteral("Information");
     Mailer.Status = [this](const QString &text) { say(text); };
     BindProgramMailer(Mailer, Dm());
 

@@ -24,10 +24,6 @@ class TVendorSettledPage : public QWidget
     Q_OBJECT
 
 public:
-    // Yes/No and information boxes and the document-number input; tests replace them.
-    std::function<bool(const QString &text)> Ask;
-    std::function<void(const QString &text)> Inform;
-    std::function<bool(QString &number)> EnterDocNumber;
     // The documents, bound to the printing library; tests replace them. An invoice that cannot
     // be printed throws.
     std::function<void(int receiptId)> PreviewReceipt;

@@ -6,11 +6,8 @@
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
 #include "app/inventoryseams.h"
-#include "app/listfilterseams.h"
 #include "app/partiesseams.h"
-#include "app/printingseams.h"
 #include "app/saledayseams.h"
-#include "app/vehicledocumentseams.h"
 #include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
@@ -19,6 +16,7 @@
 #include "inventory/inventoryreports.h"
 #include "inventory/inventorywindows.h"
 #include "parties/partieswindows.h"
+#include "printing/printingservices.h"
 #include "reports/reportswindows.h"
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -38,8 +36,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
-    ProvidePrintingSeams(registry);
+    ProvidePrinting(registry);
     ProvidePartiesSeams(registry);
-    ProvideListFilterSeams(registry);
-    ProvideVehicleDocumentSeams(registry);
 }

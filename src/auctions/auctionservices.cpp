@@ -1,6 +1,6 @@
 #include "auctions/auctionservices.h"
 
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -156,7 +156,7 @@ void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, 
             progress(QLatin1String(text));
     };
     // The prints are asked for only when the pool prints that document.
-    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    const auto prints = []() -> TPrintingContract & { return TSeam<TPrintingContract>::Get(); };
     if ((sold || willCall) && blockTicket && poolFlag("AUTO_PRINT_BLOCK_TICKET")) {
         tell("Printing a block ticket...");
         prints().BlockTicket(auctionId, inventoryId, true);

@@ -4,7 +4,7 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -267,7 +267,7 @@ void TfrmBidEnter::buildActions()
                 print(int(integer("INVENTORY_ID")));
         };
     };
-    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    const auto prints = []() -> TPrintingContract & { return TSeam<TPrintingContract>::Get(); };
     actPrintBuyerInvoice = action("actPrintBuyerInvoice", QStringLiteral("Print Buyer Invoice..."),
                                   preview([this, prints](int id) { prints().SaleReceipt(AuctionId, id, false); }));
     actPrintGatePass = action("actPrintGatePass", QStringLiteral("Print Gate Pass..."),

@@ -10,7 +10,7 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"

@@ -8,8 +8,7 @@
 #include "frame/bases/carfilter.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/gridprintseams.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -286,7 +285,7 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     connect(actBiddingHistory, &QAction::triggered, this, [this] {
         const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
         if (vehicle != 0)
-            TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(
+            TSeam<TPrintingContract>::Get().BiddingHistory(
                 int(vehicle), QStringLiteral("Bidding History For Stock #%1").arg(number(adsSaleLineInventory, "CTRL_NUM")));
     });
     connect(btnPrintGrid, &QPushButton::clicked, this, &TfrmBuildSaleLines::PrintSaleLine);
@@ -422,7 +421,7 @@ void TfrmBuildSaleLines::PrintSaleLine()
         return;
     const QString title = QStringLiteral("List of Vehicles for Auction \"%1\" / Sale Line \"%2\"")
                               .arg(auctionCode(), cmbSaleLines->currentText());
-    TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLine, windowTitle(), title,
+    TSeam<TPrintingContract>::Get().PrintGrid(this, grdSaleLine, windowTitle(), title,
                                         DataModule() ? DataModule()->Session.FullName : QString());
 }
 

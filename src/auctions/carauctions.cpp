@@ -2,7 +2,7 @@
 
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/bases/mdichilddata.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/slidepanel.h"
@@ -112,9 +112,9 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     pnlTop->layout()->addWidget(bar);
     // Both reports are of the vehicle, whichever auction is chosen.
     connect(actRerunReport, &QAction::triggered, this,
-            [this] { TSeam<TVehicleDocumentPrints>::Get().CarRerunReport(Id, QStringLiteral("Rerun Report")); });
+            [this] { TSeam<TPrintingContract>::Get().CarRerunReport(Id, QStringLiteral("Rerun Report")); });
     connect(actBiddingHistory, &QAction::triggered, this,
-            [this] { TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(Id, QStringLiteral("Bidding History Report")); });
+            [this] { TSeam<TPrintingContract>::Get().BiddingHistory(Id, QStringLiteral("Bidding History Report")); });
     connect(actDeleteFromAuction, &QAction::triggered, this, &TfrmCarAuctions::actDeleteFromAuctionExecute);
 
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {

@@ -6,7 +6,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/saleroutines.h"
 #include "frame/dialogs/smalldialogs.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -258,7 +258,7 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
     connect(btnDecline, &QPushButton::clicked, this, [this] { Decline(); });
     connect(btnCalcFee, &QPushButton::clicked, this, &TfrmEditCall::CalcFee);
     connect(btnBiddingHistory, &QPushButton::clicked, this, [this] {
-        TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(
+        TSeam<TPrintingContract>::Get().BiddingHistory(
             int(InventoryId), QStringLiteral("Bidding History For Stock #%1").arg(text("CTRL_NUM")));
     });
     connect(btnEditCar, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,5 @@
 #include "auctions/salelinelayout.h"
-#include "frame/bases/gridprintseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/controls/dbgrid.h"
@@ -132,7 +132,7 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     layout->addWidget(grdSaleLines, 1);
     btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
     connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
-        TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLines, windowTitle(), windowTitle(),
+        TSeam<TPrintingContract>::Get().PrintGrid(this, grdSaleLines, windowTitle(), windowTitle(),
                                            m_dataModule ? m_dataModule->Session.FullName : QString());
     });
     layout->addLayout(ButtonRow({btnPrintGrid}, {btnAssign, btnCancel}));

@@ -1,6 +1,6 @@
 #include "auctions/tableprint.h"
 
-#include "frame/bases/gridprintseams.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/localtable.h"
@@ -53,5 +53,5 @@ bool PrintRows(QWidget *owner, const QList<ColumnDesc> &columns, const QList<QVa
     grid.SetDataSet(&list);
     grid.ShowColumns(shown);
     grid.SetCheckBoxFields(checkBoxFields);
-    return TSeam<TGridPrints>::Get().PrintGrid(owner, &grid, title, title, footer);
+    return TSeam<TPrintingContract>::Get().PrintGrid(owner, &grid, title, title, footer);
 }

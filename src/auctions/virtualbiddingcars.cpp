@@ -4,7 +4,7 @@
 #include "auctions/virtualbidding.h"
 
 #include "common/zexception.h"
-#include "frame/bases/vehicledocuments.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -80,7 +80,7 @@ void TfrmVirtualBidding::buildCarsList()
     });
     actBiddingHistory = action("actBiddingHistory", QStringLiteral("Bidding History..."), QString(), [this] {
         if (RowPresent())
-            TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(
+            TSeam<TPrintingContract>::Get().BiddingHistory(
                 int(rowInteger("ID")), QStringLiteral("Bidding History For Stock #%1").arg(rowInteger("CTRL_NUM")));
     });
     actRefreshRecord = action("actRefreshRecord", QStringLiteral("Refresh Current Record"), QString(), [this] { refreshVehicleRows(false); });

@@ -1,8 +1,8 @@
 #include "intake/pickupschedule.h"
 
 #include "common/zexception.h"
+#include "contracts/printing.h"
 #include "contracts/inventory.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -329,13 +329,13 @@ void TfrmPickupSchedule::buildActions()
     });
     make(&actPrintSticker, "actPrintSticker", QStringLiteral("Print Car Sticker"));
     connect(actPrintSticker, &QAction::triggered, this,
-            [this] { TSeam<TVehicleDocumentPrints>::Get().PrintCarStickers(int(currentId())); });
+            [this] { TSeam<TPrintingContract>::Get().CarStickers(int(currentId()), TPaperOut::Printed()); });
     make(&actPrintPickupOrder, "actPrintPickupOrder", QStringLiteral("Print Pickup Order"));
     connect(actPrintPickupOrder, &QAction::triggered, this,
-            [this] { TSeam<TVehicleDocumentPrints>::Get().PrintPickupOrder(int(currentId()), true); });
+            [this] { TSeam<TPrintingContract>::Get().PickupOrder(int(currentId()), TPaperOut::Printed(true)); });
     make(&actPrintCR_Internal, "actPrintCR_Internal", QStringLiteral("Print CR (Internal)"));
     connect(actPrintCR_Internal, &QAction::triggered, this,
-            [this] { TSeam<TVehicleDocumentPrints>::Get().CRInternalReport(int(currentId()), 1); });
+            [this] { TSeam<TPrintingContract>::Get().CRInternalReport(int(currentId()), 1); });
     tbActions->addAction(actDeleteFromSchedule);
     tbActions->addAction(actAssignDispatchDriver);
     tbActions->addAction(actClearDispatchDriver);

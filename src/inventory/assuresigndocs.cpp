@@ -2,7 +2,7 @@
 
 #include "common/paramlist.h"
 #include "frame/bases/childcardata.h"
-#include "frame/bases/reportfileseams.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
@@ -173,7 +173,7 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     Grid->SetEditable(true);
     Grid->SetTypingEdits(true);
     ReportFileExists = [](const QString &fileName) {
-        return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty();
+        return !TSeam<TPrintingContract>::Get().FindReportFile(fileName).isEmpty();
     };
     ShowSendResult = [this](bool sent, const QString &text) {
         if (sent)

@@ -2,7 +2,7 @@
 // editor's vehicle into the cache folder beside the program and opened.
 #include "inventory/editcar.h"
 
-#include "frame/bases/reportfileseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/dmmain.h"
@@ -52,7 +52,7 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
         return;
     const QString output = TPdfFormService::CacheOutputPath(text(adsMaster, "CTRL_NUM"));
     TPdfFormService service(dm);
-    TReportFiles &files = TSeam<TReportFiles>::Get();
+    TPrintingContract &files = TSeam<TPrintingContract>::Get();
     if (!service.FillOneVehicle(QString::number(number(adsMaster, "ID")), files.FindReportFile(item->FileName),
                                 queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile), output)) {
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));

@@ -2,7 +2,7 @@
 #include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -194,11 +194,11 @@ TfrmLocate::TfrmLocate(QWidget *parent)
     actEdit->setVisible(true);
 
     PromptFilter = [this](int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer) {
-        return TSeam<TListFilterDialog>::Get().AskValue(this, kind, caption, label, sql, answer);
+        return TSeam<TPrintingContract>::Get().AskFilterValue(this, kind, caption, label, sql, answer);
     };
     PromptTwoValues = [this](int kind, const QString &caption, const QString &label1, const QString &label2,
                              const QString &sql1, const QString &sql2, TFilterAnswer &answer) {
-        return TSeam<TListFilterDialog>::Get().AskTwoValues(this, kind, caption, label1, label2, sql1, sql2, answer);
+        return TSeam<TPrintingContract>::Get().AskFilterTwoValues(this, kind, caption, label1, label2, sql1, sql2, answer);
     };
     PromptYearMakeModel = [this](TYearMakeModel &values, bool withActive) {
         return TfrmYearMakeModel::ShowYearMakeModelDialog(this, values, withActive);

@@ -17,7 +17,7 @@
 
 #include "frame/bases/gridpopup.h"
 #include "frame/bases/listfilter.h"
-#include "frame/bases/listfilterseams.h"
+#include "printing/dialogs/filterdialog.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -405,8 +405,7 @@ void TfrmBuyers::dateFind(const QString &label, const QString &field)
     const QString today = OracleDate(QDate::currentDate());
     answer.Value = today;
     answer.Value2 = today;
-    if (!TSeam<TListFilterDialog>::Get().AskTwoValues(this, 5, QStringLiteral("Filter Dialog"), label, QString(), QString(),
-                                                      QString(), answer))
+    if (!::AskFilterTwoValues(this, 5, QStringLiteral("Filter Dialog"), label, QString(), QString(), QString(), answer))
         return;
     const auto key = [](const QString &text) {
         const QDate date = FromOracleDate(text);

@@ -1,8 +1,8 @@
 #include "parties/buyersignin.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
+#include "printing/dialogs/gridprint.h"
 #include "contracts/inventory.h"
-#include "frame/bases/gridprintseams.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -264,7 +264,7 @@ void TfrmBuyerSignIn::btnPrintGridClick()
 {
     if (!dm())
         return;
-    TSeam<TGridPrints>::Get().PrintGrid(this, gridRegister, windowTitle(), GetPrintTitle(), dm()->Session.FullName);
+    ::PrintGrid(this, gridRegister, windowTitle(), GetPrintTitle(), dm()->Session.FullName);
 }
 
 void TfrmBuyerSignIn::SetAuctionName(const QString &name)

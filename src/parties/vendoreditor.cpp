@@ -5,7 +5,7 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
-#include "frame/bases/gridprintseams.h"
+#include "printing/dialogs/gridprint.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -637,9 +637,8 @@ void TfrmEditVendor::btnPrintGridClick()
 {
     if (!actPrintGrid->isEnabled() || !DataModule())
         return;
-    TSeam<TGridPrints>::Get().PrintGrid(this, gridOrgbox, windowTitle(),
-                                        windowTitle() + QStringLiteral("->") + actPrintGrid->toolTip(),
-                                        DataModule()->Session.FullName);
+    ::PrintGrid(this, gridOrgbox, windowTitle(), windowTitle() + QStringLiteral("->") + actPrintGrid->toolTip(),
+                DataModule()->Session.FullName);
 }
 
 int TfrmEditVendor::gridRowAt(const QPoint &point) const

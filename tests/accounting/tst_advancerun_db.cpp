@@ -14,6 +14,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -703,13 +704,8 @@ private Q_SLOTS:
         QVERIFY(process > 0);
         auto dm = clerkModule();
         TfrmUndoAdvVendorPayment window(nullptr, dm.get());
-        QStringList asked;
-        window.Ask = [&asked](const QString &text) {
-            asked << text;
-            return true;
-        };
-        QStringList errors;
-        window.Inform = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         QStringList cars, checks;
         QString carsFooter, checksFooter;
         bool undoneEnabled = true;
@@ -745,8 +741,10 @@ private Q_SLOTS:
             window.reject();
         });
         window.Execute(1);
-        QCOMPARE(errors, QStringList());
-        QCOMPARE(asked, QStringList{QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)});
+        QCOMPARE(user.told(), QStringList());
+        QCOMPARE(user.questions(),
+                 QStringList{
+                     QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)});
         QCOMPARE(cars.size(), 9);
         QCOMPARE(checks, (QStringList{"1000 Paid for: 3307 200.00", "1001 Paid for: 3308, 3310 150.00", "1002 Paid for: 3303 200.00"}));
         QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 550.00"));
@@ -766,7 +764,8 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_adv_vendor_payment (id, pool_id, user_id, towing) VALUES (%1, 1, 1, 1)").arg(tow)));
         auto dm = clerkModule();
         TfrmChecksPrinting window(nullptr, dm.get());
-        window.Ask = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         PaymentSeamsRecorder prints;
         QStringList filters, titles;
         bool towListed = true;
@@ -822,8 +821,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         auto dm = clerkModule();
         TfrmAdvanceVendorSelection dialog(nullptr, dm.get());
-        QStringList errors;
-        dialog.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         QStringList printed;
         dialog.PrintItemsToPay = [&printed](int dpv, int item, int yard, const QString &ids) {
             printed << QStringLiteral("%1 %2 %3 %4").arg(dpv).arg(item).arg(yard).arg(ids);
@@ -900,10 +898,11 @@ private Q_SLOTS:
         QVERIFY(!dialog.ValidateData());
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = 'Cost of Goods Sold' WHERE id = %1")
                                .arg(dialog.cmbLocation->itemData(network).toInt())));
-        QCOMPARE(errors, (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
-                                      QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
-                                      QStringLiteral("You Must Select At Least One Vendor!!!"),
-                                      QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
+        QCOMPARE(user.told(),
+                 (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                              QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                              QStringLiteral("You Must Select At Least One Vendor!!!"),
+                              QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
         dialog.FinishEdit(ModalResult::Cancel);
         QVERIFY(dialog.VendorIds.isEmpty());
         QCOMPARE(dialog.StartCheck, qint64(0));
@@ -1039,8 +1038,7 @@ private Q_SLOTS:
         run.StartCheck = 5000;
         run.VendorIds = m_vendors;
         run.CheckFileFolder = files.path();
-        QStringList messages;
-        run.ShowMessage = [&messages](const QString &text, bool) { messages << text; };
+        ScriptedInteraction user;
         QString title;
         QStringList previewed;
         run.PreviewChecks = [&](TAstaClientDataSet *checks, const QString &caption) {
@@ -1055,7 +1053,7 @@ private Q_SLOTS:
             SaveWindowShotsAtScreenSizes(run, "advancesaleprocess");
         };
         run.RunWithProgress();
-        QCOMPARE(messages, QStringList());
+        QCOMPARE(user.told(), QStringList());
         QCOMPARE(run.PostResult, 9);
         QCOMPARE(previewed, (QStringList{"LOS", "      5000", "      5001", "LOS", "      5002"}));
         QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ")) && title.contains(QStringLiteral(".qif\r\nCheck Sorting: Stock #\r\n"
@@ -1086,35 +1084,34 @@ private Q_SLOTS:
         unwritable.StartCheck = 6000;
         unwritable.VendorIds = m_vendors;
         unwritable.CheckFileFolder = QDir(files.path()).filePath(written.at(1)) + QStringLiteral("/below-a-file");
-        unwritable.ShowMessage = run.ShowMessage;
         unwritable.PreviewChecks = run.PreviewChecks;
         unwritable.PrintFinalInvoices = run.PrintFinalInvoices;
         previewed.clear();
         unwritable.RunWithProgress();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.at(0).contains(QStringLiteral("Nothing was paid.")), qPrintable(messages.at(0)));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().at(0).contains(QStringLiteral("Nothing was paid.")), qPrintable(user.told().at(0)));
         QCOMPARE(previewed, QStringList());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(unwritable.ProcessId)).toInt(), 0);
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
-        messages.clear();
+        user.clear();
 
         // Checks that would be numbered past ten digits: the run says so and pays nothing.
         TfrmAdvanceSaleProcessNew tooLong(dm.get());
         tooLong.StartCheck = 9999999999LL;
         tooLong.VendorIds = m_vendors;
         tooLong.CheckFileFolder = files.path();
-        tooLong.ShowMessage = run.ShowMessage;
         tooLong.PreviewChecks = run.PreviewChecks;
         tooLong.PrintFinalInvoices = run.PrintFinalInvoices;
         tooLong.RunWithProgress();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.at(0).contains(QStringLiteral("(up to 10000000001)")) && messages.at(0).contains(QStringLiteral("Nothing was paid.")),
-                 qPrintable(messages.at(0)));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().at(0).contains(QStringLiteral("(up to 10000000001)")) &&
+                     user.told().at(0).contains(QStringLiteral("Nothing was paid.")),
+                 qPrintable(user.told().at(0)));
         QCOMPARE(previewed, QStringList());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(tooLong.ProcessId)).toInt(), 0);
         QCOMPARE(states(), untouched());
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
-        messages.clear();
+        user.clear();
 
         // A run without a paid check still leaves both files, their header lines alone: when
         // nothing is due (the run says so and previews no check), and when every group of the
@@ -1137,12 +1134,12 @@ private Q_SLOTS:
         TfrmAdvanceSaleProcessNew empty(dm.get());
         empty.StartCheck = 1;
         empty.VendorIds = QStringLiteral("0");
-        empty.ShowMessage = run.ShowMessage;
         empty.PreviewChecks = run.PreviewChecks;
         empty.PrintFinalInvoices = run.PrintFinalInvoices;
         empty.CheckFileFolder = files.path();
         empty.RunWithProgress();
-        QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
+        QCOMPARE(user.told(),
+                 QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
         QCOMPARE(headersOnly(empty), headers);
         QVERIFY(title.contains(QFileInfo(empty.CheckFilePath).fileName()));
@@ -1153,7 +1150,7 @@ private Q_SLOTS:
         QCOMPARE(invoices, QList<qint64>());
         QVERIFY(empty.ProcessId > 0);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(empty.ProcessId)).toInt(), 1);
-        messages.clear();
+        user.clear();
 
         const QString loss = QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
                                             "VALUES (%1, 5, 'Storage', 300.00)").arg(car(3303));
@@ -1161,12 +1158,11 @@ private Q_SLOTS:
         TfrmAdvanceSaleProcessNew losses(dm.get());
         losses.StartCheck = 7000;
         losses.VendorIds = text(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE is_vendor = 1 AND code = 'PBI'"));
-        losses.ShowMessage = run.ShowMessage;
         losses.PreviewChecks = run.PreviewChecks;
         losses.PrintFinalInvoices = run.PrintFinalInvoices;
         losses.CheckFileFolder = files.path();
         losses.RunWithProgress();
-        QCOMPARE(messages, QStringList());
+        QCOMPARE(user.told(), QStringList());
         QCOMPARE(losses.PostResult, 3);
         QCOMPARE(previewed, (QStringList{"LOS", "LOS"}));
         QCOMPARE(headersOnly(losses), headers);

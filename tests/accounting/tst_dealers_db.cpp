@@ -13,6 +13,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
+#include "scriptedinteraction.h"
 #include "accountingrecorder.h"
 #include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
@@ -38,6 +40,16 @@
 #include <stdexcept>
 
 namespace tst_dealers_db {
+
+// The filter prompts a printing recorder was asked, as "kind|caption|label|label2|sql|sql2".
+[[maybe_unused]] static QStringList filterPages(const PrintingRecorder &recorder)
+{
+    QStringList pages;
+    for (const PrintingRecorder::FilterAsk &ask : recorder.filters)
+        pages << ask.page;
+    return pages;
+}
+
 
 namespace {
 
@@ -114,15 +126,6 @@ class TestDealersDb : public QObject
         return int(column(data, field).indexOf(value));
     }
 
-    static void answerAll(TfrmDealerChecks &window, QStringList *said, bool yes = true)
-    {
-        window.Ask = [said, yes](const QString &t) {
-            *said << t;
-            return yes;
-        };
-        window.Inform = [said](const QString &t) { *said << t; };
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -168,8 +171,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         auto dm = dataModule(m_pool);
         TfrmAdvancedDealerPayment window(nullptr, dm.get());
-        QStringList errors;
-        window.ShowError = [&errors](const QString &t) { errors << t; };
+        ScriptedInteraction user;
         const qint64 d100 = company("D100");
         AccountingRecorder payments;
         payments.whileAsked = [&](const QString &request) {
@@ -228,8 +230,9 @@ private Q_SLOTS:
         QVERIFY2(footer.contains(QStringLiteral("Buyer Due: ") + totalDues.formatCurrency()), qPrintable(footer));
         // D100 both, D200 seller only, D300 buyer only, Public Buyers buyer only.
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
-        QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                                      QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
+        QCOMPARE(user.told(),
+                 (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
+                              QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
         const qint64 bidder =
             id(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 6").arg(d100));
         QCOMPARE(
@@ -248,14 +251,20 @@ private Q_SLOTS:
         auto dm = dataModule(m_pool);
         TfrmDealerChecks::PaymentDate() = QDate::currentDate();
         TfrmDealerChecks window(nullptr, dm.get());
-        QStringList said;
-        answerAll(window, &said);
+        // Every question is answered as yes says and recorded with the messages, in order.
+        ScriptedInteraction user;
+        bool yes = true;
+        user.answerWith(QString(), [&yes] { return QVariant(yes); });
         bool failPrint = false;
         PaymentSeamsRecorder prints;
         prints.whileAsked = [&failPrint](const QString &) {
             if (failPrint)
                 throw std::runtime_error("printer offline");
         };
+        PrintingRecorder checkNumber;
+        TFilterAnswer typed;
+        typed.Value = QStringLiteral("7301");
+        checkNumber.answers << typed << std::nullopt;
         QStringList filters, d100Docs, found, batches, sources;
         int todayRows = 0, allRows = 0, afterNo = 0;
         ModalWatcher watcher;
@@ -294,12 +303,17 @@ private Q_SLOTS:
                 window.FindCheckNumber(QLatin1String(text));
                 found << window.adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString();
             }
+            // Find by Check asks on the filter dialog's value page; Cancel finds nothing.
+            for (int i = 0; i < 2; ++i) {
+                window.actFindByCheck->trigger();
+                found << window.adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString();
+            }
             // Every day: No keeps today's rows; Yes lists the older payments too, a run's
             // payments with the run's id.
-            answerAll(window, &said, false);
+            yes = false;
             window.btnAllDays->click();
             afterNo = window.adsMaster->RecordCount();
-            answerAll(window, &said, true);
+            yes = true;
             window.btnAllDays->click();
             allRows = window.adsMaster->RecordCount();
             for (const char *doc : {"7202", "40512"})
@@ -308,6 +322,7 @@ private Q_SLOTS:
         });
         window.Execute(m_pool);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        const QStringList said = user.boxes();
         QCOMPARE(filters, (QStringList{QStringLiteral("All"), QStringLiteral("Seller Payments"), QStringLiteral("Seller Checks"),
                                        QStringLiteral("Seller Wires"), QStringLiteral("Buyer Payments"), QStringLiteral("Buyer Checks"),
                                        QStringLiteral("Buyer Wires")}));
@@ -326,7 +341,9 @@ private Q_SLOTS:
                                               QStringLiteral("Are You Sure You Want To PRINT 2 Check(s)?")}));
         QCOMPARE(said.value(2), QStringLiteral("Printing stopped at Check #7301 (0 printed): printer offline"));
         // 07301 and the refused texts leave the row found before.
-        QCOMPARE(found, (QStringList{QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302")}));
+        QCOMPARE(found, (QStringList{QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"),
+                                     QStringLiteral("7301"), QStringLiteral("7301")}));
+        QCOMPARE(filterPages(checkNumber), QStringList(2, QStringLiteral("2|Filter Dialog|Check #|||")));
         const QString allTimes = QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?");
         QCOMPARE(said.mid(3), (QStringList{QStringLiteral("Check # entered (abc) is not a number!"),
                                            QStringLiteral("Check # entered (-1) is not a number!"), allTimes, allTimes}));
@@ -352,8 +369,8 @@ private Q_SLOTS:
         auto dm = dataModule(m_pool);
         TfrmDealerChecks::PaymentDate() = QDate::currentDate();
         TfrmDealerChecks window(nullptr, dm.get());
-        QStringList said;
-        answerAll(window, &said);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         QTemporaryDir folder;
         const QString outbox = folder.filePath(QStringLiteral("outbox"));
         window.Mailer.OutputFolder = folder.path();
@@ -390,6 +407,7 @@ private Q_SLOTS:
         });
         window.Execute(m_pool);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        const QStringList said = user.boxes();
         QVERIFY(mailOffered && !mailOnBuyer);
         const QStringList mails = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
         QCOMPARE(mails.size(), 1);

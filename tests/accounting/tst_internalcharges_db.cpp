@@ -14,6 +14,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -98,12 +99,8 @@ private:
         session.VendorDomainId = m_domain;
         dm.SetSession(session);
         TfrmEditInternalCharges window(nullptr, &dm);
-        window.Confirm = [said, answer](const QString &, const QString &question) {
-            *said << question;
-            return answer;
-        };
-        window.ShowInformation = [said](const QString &message) { *said << message; };
-        window.ShowError = [said](const QString &message) { *said << QStringLiteral("error: ") + message; };
+        ScriptedInteraction user;
+        user.answer(QString(), answer);
         window.RunEditor = edit;
         setUp(window);
         ModalWatcher watcher;
@@ -117,6 +114,9 @@ private:
         }
         window.Execute(int(car));
         QVERIFY(!window.isVisible());
+        for (qsizetype i = 0; i < user.asked.size(); ++i)
+            *said << (user.asked.at(i).startsWith(QLatin1String("error")) ? QStringLiteral("error: ") : QString()) +
+                    user.texts.at(i);
     }
 
     // Runs the editor once it shows: fill, then OK (or Cancel when fill says no).

@@ -11,6 +11,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -68,7 +69,10 @@ class TestQuickBooksDb : public QObject
         std::unique_ptr<TfrmQuickBooks> window;
         QString dataSource;
         int pool = 0;
-        QStringList errors;
+        // The user: the import's question answered Yes, the errors told.
+        ScriptedInteraction user;
+
+        QStringList errors() const { return user.told(); }
 
         QString qbText(const QString &sql) { return qb->value(sql).toString(); }
         int qbCount(const QString &sql) { return qb->value(sql).toInt(); }
@@ -117,8 +121,7 @@ class TestQuickBooksDb : public QObject
         w->window = std::make_unique<TfrmQuickBooks>(nullptr, w->dm.get());
         w->window->RowPauseMs = 0;
         w->window->LastInsertIdSql = QStringLiteral("SELECT lastinsertid FROM sp_lastinsertid('InvoiceLine')");
-        w->window->Confirm = [](const QString &) { return true; };
-        w->window->ShowError = [raw = w.get()](const QString &text) { raw->errors << text; };
+        w->user.answer(QStringLiteral("Are You Sure You Want To Run QuickBooks Import?"), true);
         w->window->ExecuteModeless(w->pool, false);
         return w;
     }
@@ -254,12 +257,12 @@ private Q_SLOTS:
         QVERIFY(w->db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET offlot_date = offlot_date + interval '1 day' "
                                            "WHERE claim_num LIKE 'QB-61__'")));
         window.actRefresh->trigger();
-        window.Confirm = [](const QString &) { return false; };
+        w->user.answerOnce(QStringLiteral("Are You Sure You Want To Run QuickBooks Import?"), false);
         window.actRunImport->trigger();
         QCOMPARE(w->dm->GetUserSetting(QStringLiteral("QB_ODBC_DATABASE")), QStringLiteral("QB"));
         QCOMPARE(w->dm->GetUserSetting(QStringLiteral("QB_MONEY_ACCOUNT")), QStringLiteral("CASH"));
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"Invoice\"")), 0);
-        QVERIFY(w->errors.isEmpty());
+        QVERIFY(w->errors().isEmpty());
     }
 
     void sendsTheDemoInvoices()
@@ -269,7 +272,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*w->qb);
         const QString first = QStringLiteral("ST%1").arg(w->stock("QB-6101"));
         w->run();
-        QVERIFY2(w->errors.isEmpty(), qPrintable(w->errors.join(u'\n')));
+        QVERIFY2(w->errors().isEmpty(), qPrintable(w->errors().join(u'\n')));
         QCOMPARE(w->window->Status(), QString());
         QCOMPARE(w->window->LastRun.invoices, 3);
         QCOMPARE(w->window->LastRun.writtenBack, 3);
@@ -326,9 +329,9 @@ private Q_SLOTS:
         QVERIFY(w->qb->exec(QStringLiteral("DELETE FROM \"Account\" WHERE \"FullName\" = 'GENARAL CHARGE'")));
         w->window->chkShowErrors->setChecked(true);
         w->run();
-        QCOMPARE(w->errors.size(), 1);
-        QVERIFY2(w->errors.first().startsWith(QStringLiteral("QuickBooks Error:\r\n")), qPrintable(w->errors.first()));
-        QVERIFY2(w->errors.first().contains(QStringLiteral("GENARAL CHARGE")), qPrintable(w->errors.first()));
+        QCOMPARE(w->errors().size(), 1);
+        QVERIFY2(w->errors().first().startsWith(QStringLiteral("QuickBooks Error:\r\n")), qPrintable(w->errors().first()));
+        QVERIFY2(w->errors().first().contains(QStringLiteral("GENARAL CHARGE")), qPrintable(w->errors().first()));
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"Invoice\" WHERE \"RefNumber\" = 'ST%1'").arg(w->stock("QB-6101"))), 0);
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"InvoiceLine\" l JOIN \"Invoice\" i ON i.\"TxnID\" = l.\"TxnID\" "
                                            "WHERE i.\"RefNumber\" = 'ST%1'").arg(w->stock("QB-6102"))),
@@ -358,8 +361,8 @@ private Q_SLOTS:
         w->run();
         QCOMPARE(w->window->LastRun.writtenBack, 0);
         QCOMPARE(w->window->LastRun.writeBackErrors.size(), 3);
-        QCOMPARE(w->errors.size(), 1);
-        QVERIFY2(w->errors.first().contains(QStringLiteral("write-back lost")), qPrintable(w->errors.first()));
+        QCOMPARE(w->errors().size(), 1);
+        QVERIFY2(w->errors().first().contains(QStringLiteral("write-back lost")), qPrintable(w->errors().first()));
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"Invoice\"")), 3);
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"InvoiceLine\"")), 6);
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"ReceivePaymentLine\"")), 4);

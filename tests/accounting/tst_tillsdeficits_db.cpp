@@ -21,6 +21,7 @@
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "paymentseamsrecorder.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -153,11 +154,8 @@ private Q_SLOTS:
     {
         auto dm = dataModule();
         TfrmOpenTills screen(nullptr, dm.get());
-        QStringList asked;
-        screen.Ask = [&asked](const QString &question) {
-            asked << question;
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         PaymentSeamsRecorder prints;
         const qint64 floorPlan = till("clerk", "FLOOR PLAN");
         const qint64 buyer = till("clerk", "BUYER");
@@ -236,8 +234,9 @@ private Q_SLOTS:
         QCOMPARE(filterAfterClose, QStringLiteral("All"));
         QCOMPARE(currentAfterClose, floorPlan);
         QCOMPARE(afterClose.size(), 7);
-        QCOMPARE(asked, (QStringList{QStringLiteral("Do You Really Want To Close The Current Till?"),
-                                     QStringLiteral("Do You Really Want To Accept The Current Till?")}));
+        QCOMPARE(user.questions(),
+                 (QStringList{QStringLiteral("Do You Really Want To Close The Current Till?"),
+                              QStringLiteral("Do You Really Want To Accept The Current Till?")}));
         QCOMPARE(tillState(floorPlan), QStringLiteral("1 true true"));
         QCOMPARE(prints.asked,
                  QStringList{QStringLiteral("floor plan deposit %1 %2")

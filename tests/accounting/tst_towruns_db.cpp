@@ -11,6 +11,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -385,12 +386,9 @@ private Q_SLOTS:
         const int b = addTow(1038, 1, m_bay, network, 3, "10.40");
         auto dm = clerkModule();
         TfrmAdvanceTowerSelection window(nullptr, dm.get());
-        QStringList errors, asked, previews;
-        window.ShowError = [&errors](const QString &text) { errors << text; };
-        window.Ask = [&asked](const QString &text) {
-            asked << text;
-            return true;
-        };
+        QStringList previews;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         window.PreviewChecks = [&previews](const QString &ids, int item, int yard, qint64 start, const QString &endDate) {
             previews << QStringLiteral("%1|%2|%3|%4|%5").arg(ids).arg(item).arg(yard).arg(start).arg(endDate);
         };
@@ -450,12 +448,13 @@ private Q_SLOTS:
         QCOMPARE(networkNames, (QStringList{"Bay Area Wreckers", "Polk County Towing"}));
         QCOMPARE(networkFooter, QStringLiteral("Total Selected: 2    Tow Fees: 20.80"));
         const QString notANumber = QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!");
-        QCOMPARE(errors, (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!", notANumber,
-                                      notANumber, notANumber}));
+        QCOMPARE(user.told(),
+                 (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!", notANumber,
+                              notANumber, notANumber}));
         QCOMPARE(typedBack, (QStringList{"5O0", "0", "12345678901"}));
         // Polk (row 1) was chosen before Bay Area (row 0): it gets the first number.
         QCOMPARE(previews, QStringList{QStringLiteral("%1,%2|0|%3|500|%4").arg(m_polk).arg(m_bay).arg(network).arg(FilterDateText(QDate::currentDate().addDays(-1)))});
-        QCOMPARE(asked, QStringList{QStringLiteral("Do You Want To Mark Vehicles Paid?")});
+        QCOMPARE(user.questions(), QStringList{QStringLiteral("Do You Want To Mark Vehicles Paid?")});
         QVERIFY(posted);
         QCOMPARE(value(QStringLiteral("SELECT string_agg(paid_document, ',' ORDER BY id) FROM quendrix.pl_inventory_internal WHERE id IN (%1, %2)")
                            .arg(a)
@@ -511,7 +510,8 @@ private Q_SLOTS:
         QStringList cars, checks;
         {
             TfrmTowChecksPrinting window(nullptr, dm.get());
-            window.Ask = [](const QString &) { return true; };
+            ScriptedInteraction user;
+            user.answer(QString(), true);
             window.RunChecks = [&printed](int id, const QString &number, int mode) {
                 printed << QStringLiteral("checks %1 [%2] %3").arg(id).arg(number).arg(mode);
             };
@@ -548,10 +548,8 @@ private Q_SLOTS:
         bool undone = false, enabledAfter = true;
         {
             TfrmUndoAdvTowPayment undoWindow(nullptr, dm.get());
-            undoWindow.Ask = [&asked](const QString &text) {
-                asked << text;
-                return true;
-            };
+            ScriptedInteraction user;
+            user.answer(QString(), true);
             ModalWatcher watcher(QMessageBox::Ok);
             RunWhenShown(watcher, undoWindow, [&] {
                 QVERIFY(undoWindow.adsMaster->Locate(QStringLiteral("id"), run.process));
@@ -570,6 +568,7 @@ private Q_SLOTS:
                 undoWindow.reject();
             });
             undoWindow.Execute(1);
+            asked = user.questions();
         }
         QVERIFY(undone);
         QVERIFY(!enabledAfter);

@@ -16,6 +16,7 @@
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -497,12 +498,10 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmAccounting tab;
         tab.SetDataModule(dm.get());
-        QStringList errors;
-        tab.ShowError = [&errors](const QString &text) { errors << text; };
-        tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
-        // A box the actions open is answered No and recorded: a create says nothing on success
-        // and a delete asks nothing after the date.
-        ModalWatcher boxes(QMessageBox::No);
+        // The period date is answered; any other box would fail the test: a create says nothing
+        // on success and a delete asks nothing after the date.
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Select Accounting Period Date"), QDate(2026, 8, 25));
         tab.resize(1100, 500);
         tab.FormActivate();
         QCOMPARE(tab.btnSubFilter->text(), QStringLiteral("No Data Selected"));
@@ -528,8 +527,7 @@ private Q_SLOTS:
                      "VENDOR ARCHG VARCHG Title Search 1 40.00 08/19 08/01/2026 " + id("pl_company_charges", "Title Search") + " " + v,
                      "VENDOR SALE VSALE Vehicle Sold 1 2500.00 08/10 08/01/2026 7301 " + v + " " + b + " " + c,
                      "VENDOR VPAY VPAY1 Vendor Payment -1 -2350.00 08/20 08/01/2026 5501 " + v + " " + c}));
-        QCOMPARE(errors, QStringList());
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(user.boxes(), QStringList());
 
         // The period sub-filters exist after the first open: the latest year present holds every
         // entry of the pool, the one before none.
@@ -598,7 +596,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_accounting WHERE pool_id = %1 AND trans_code = 'COPY'").arg(m_pool)));
 
         QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD")));
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(user.boxes(), QStringList());
         QCOMPARE(row(journal), QString());
         QVERIFY(!tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(event_type || ' ' || fee_name, ', ' ORDER BY id) FROM quendrix.pl_exception_event "
@@ -637,12 +635,8 @@ private Q_SLOTS:
         auto dm = dataModule(privileged);
         TfrmAccounting tab;
         tab.SetDataModule(dm.get());
-        QStringList asked;
-        tab.AskPeriodDate = [&asked](const QString &caption, const QDate &) {
-            asked << caption;
-            return std::optional<QDate>();
-        };
-        ModalWatcher boxes(QMessageBox::No);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Select Accounting Period Date"), QVariant());
         tab.FormActivate();
         tab.UpdateActions();
         QStringList enabled;
@@ -652,8 +646,8 @@ private Q_SLOTS:
                 enabled << a->text();
         tab.actCreateAData->trigger();
         QCOMPARE(enabled.size(), privileged ? 8 : 0);
-        QCOMPARE(asked, privileged ? QStringList{QStringLiteral("Select Accounting Period Date ...")} : QStringList());
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(user.asked,
+                 privileged ? QStringList{QStringLiteral("date [Select Accounting Period Date ...]")} : QStringList());
     }
 
     // A period call that fails on the way is the application handler's to show and report: the
@@ -666,14 +660,11 @@ private Q_SLOTS:
         dm.connection.procErrors.insert(procedure, QStringLiteral("ERROR: canceling statement due to statement timeout"));
         TfrmAccounting tab;
         tab.SetDataModule(&dm);
-        QStringList errors;
-        tab.ShowError = [&errors](const QString &text) { errors << text; };
-        tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Select Accounting Period Date"), QDate(2026, 8, 25));
         tab.FormActivate();
-        ModalWatcher boxes;
         QVERIFY_THROWS_EXCEPTION(std::exception, tab.RunPeriodAction(procedure));
-        QCOMPARE(errors, QStringList());
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(user.boxes(), QStringList());
         QCOMPARE(dm.connection.log.last(), QStringLiteral("CALL ") + procedure);
     }
 };

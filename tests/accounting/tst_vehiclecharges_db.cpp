@@ -11,11 +11,12 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "windowshot.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +37,16 @@
 
 namespace tst_vehiclecharges_db {
 
+// The filter prompts a printing recorder was asked, as "kind|caption|label|label2|sql|sql2".
+[[maybe_unused]] static QStringList filterPages(const PrintingRecorder &recorder)
+{
+    QStringList pages;
+    for (const PrintingRecorder::FilterAsk &ask : recorder.filters)
+        pages << ask.page;
+    return pages;
+}
+
+
 class TestVehicleChargesDb : public QObject
 {
     Q_OBJECT
@@ -44,6 +55,8 @@ private:
     std::unique_ptr<TestDb> m_db;
     int m_pool = 0;
     int m_domain = 0;
+    // The messages the last inWindow or runWindow told.
+    QStringList m_told;
 
     qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
 
@@ -64,7 +77,19 @@ private:
                           .arg(billed ? QStringLiteral("'2026-02-01'") : QStringLiteral("NULL")));
     }
 
-    // Runs work in the window on the vehicle with a data module of the charge list's domain.
+    // The user acts once the window is up and the warning of its activation (a billed vehicle's)
+    // was shown: no box of the work's comes before it.
+    static void settle(QWidget &window)
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::processEvents();
+    }
+
+    // A question's answer as the button a box would get.
+    static bool accepting(QMessageBox::StandardButton answer) { return answer == QMessageBox::Yes || answer == QMessageBox::Ok; }
+
+    // Runs work in the window on the vehicle with a data module of the charge list's domain;
+    // questions get answer, every box's text goes to *texts and the messages to m_told.
     void inWindow(qint64 car, QMessageBox::StandardButton answer, const std::function<void(TfrmEditCharges &)> &work,
                   QStringList *texts = nullptr, const std::function<void(QWidget *)> &dialogs = {})
     {
@@ -74,17 +99,21 @@ private:
         session.VendorDomainId = m_domain;
         dm.SetSession(session);
         TfrmEditCharges window(nullptr, &dm);
-        ModalWatcher watcher(answer);
+        ScriptedInteraction user;
+        user.answer(QString(), accepting(answer));
+        ModalWatcher watcher;
         RunWhenShown(
             watcher, window,
             [&] {
+                settle(window);
                 work(window);
                 window.btnOk->click();
             },
             dialogs);
         window.Execute(int(car));
         if (texts)
-            *texts = watcher.texts;
+            *texts = user.boxes();
+        m_told = user.told();
     }
 
     // The vehicle's charges as "type name amount", by name (rows dated today: no test may
@@ -126,7 +155,8 @@ private:
     }
 
     // Runs the window on the vehicle: work inside it, then OK. Each "Edit Charge" the work
-    // opens takes the next of fills; message boxes get answer and are recorded in *texts.
+    // opens takes the next of fills; questions get answer, every box's text is recorded in
+    // *texts and the messages in m_told.
     void runWindow(qint64 car, QMessageBox::StandardButton answer, std::deque<std::function<void(TfrmEditCharge &)>> fills,
                    const std::function<void(TfrmEditCharges &)> &work, QStringList *texts = nullptr, bool privileged = false)
     {
@@ -137,10 +167,13 @@ private:
         session.VendorDomainId = m_domain;
         dm.SetSession(session);
         TfrmEditCharges window(nullptr, &dm);
-        ModalWatcher watcher(answer);
+        ScriptedInteraction user;
+        user.answer(QString(), accepting(answer));
+        ModalWatcher watcher;
         RunWhenShown(
             watcher, window,
             [&] {
+                settle(window);
                 work(window);
                 window.btnOk->click();
             },
@@ -155,7 +188,8 @@ private:
         window.Execute(int(car));
         QVERIFY(fills.empty());
         if (texts)
-            *texts = watcher.texts;
+            *texts = user.boxes();
+        m_told = user.told();
     }
 
 private Q_SLOTS:
@@ -264,7 +298,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, asked);
         const qint64 car = vehicle(false);
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         bool offered = false, closed = false;
         inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
             auto *document = window.popOKandPrint->findChild<QAction *>(item);
@@ -482,10 +516,8 @@ private Q_SLOTS:
         const QLocale workstation;
         QLocale::setDefault(QLocale(locale));
         const qint64 car = vehicle(false);
-        QStringList errors;
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
         fills.push_back([&](TfrmEditCharge &editor) {
-            editor.ShowError = [&errors](const QString &text) { errors << text; };
             chooseType(editor, 5);
             pick(editor, QStringLiteral("Storage"));
             editor.edAmount->setText(typed);
@@ -501,7 +533,7 @@ private Q_SLOTS:
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actAddCharge->trigger(); });
         QLocale::setDefault(workstation);
         QCOMPARE(undated(car), stored.isEmpty() ? QStringList() : QStringList{QStringLiteral("5 Storage ") + stored});
-        QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_told, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     // The tow fee reads a grouped amount as the program shows it, and shows it so; a text that
@@ -509,21 +541,23 @@ private Q_SLOTS:
     void towFeeReadsWhatItShows()
     {
         const qint64 car = vehicle(false);
-        QStringList errors;
         QStringList shown;
+        PrintingRecorder filter;
+        for (const char *typed : {"1,250.00", "abc", "12.345"}) {
+            TFilterAnswer answer;
+            answer.Value = QLatin1String(typed);
+            filter.answers << answer;
+        }
         inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
-            window.ShowError = [&errors](const QString &text) { errors << text; };
-            for (const char *typed : {"1,250.00", "abc", "12.345"}) {
-                window.PromptTowFee = [typed](QString &fee) {
-                    fee = QLatin1String(typed);
-                    return true;
-                };
+            for (int i = 0; i < 3; ++i) {
                 window.actEditTowFee->trigger();
                 shown << window.edTowFee->text();
             }
         });
         QCOMPARE(shown, (QStringList{QStringLiteral("1,250.00"), QStringLiteral("1,250.00"), QStringLiteral("1,250.00")}));
-        QCOMPARE(errors, QStringList(2, QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!")));
+        QCOMPARE(m_told, QStringList(2, QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!")));
+        // Each time the fee is asked on the value page with the one shown.
+        QCOMPARE(filterPages(filter), QStringList(3, QStringLiteral("0|Filter Dialog|Tow Fee|||")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
                  QStringLiteral("1250.00"));
     }
@@ -533,11 +567,9 @@ private Q_SLOTS:
     void advanceChargeAmountsAreRead()
     {
         const qint64 car = vehicle(false);
-        QStringList errors;
         inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
             TfrmAddAllCharges editor(&window, window.DataModule());
             editor.PlanId = window.PlanId;
-            editor.ShowError = [&errors](const QString &text) { errors << text; };
             QTimer::singleShot(0, &editor, [&editor] {
                 for (int row = 0; row < editor.gridCharges->rowCount(); ++row) {
                     const QString name = editor.gridCharges->item(row, 0)->text();
@@ -552,7 +584,7 @@ private Q_SLOTS:
             });
             QCOMPARE(editor.Execute(int(car)), 1);
         }, nullptr, [](QWidget *) {});
-        QCOMPARE(errors, QStringList{QStringLiteral("Storage: \"12a\" is not an amount.")});
+        QCOMPARE(m_told, QStringList{QStringLiteral("Storage: \"12a\" is not an amount.")});
         QCOMPARE(undated(car), QStringList{QStringLiteral("5 Tow Yard's Fee 1000.50")});
     }
 
@@ -643,11 +675,14 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
                                   "charge_date) VALUES (%1, 5, 'Tow In', 100, '2026-01-05')").arg(car));
         QStringList texts;
+        PrintingRecorder filter;
+        TFilterAnswer fee;
+        fee.Value = QStringLiteral("12.50");
+        filter.answers << fee;
         inWindow(car, QMessageBox::No, [&](TfrmEditCharges &window) {
             window.actDefaultChargesBilled->trigger();
             window.actVFP_Recalc->trigger();
             window.actVFP_Est_Recalc->trigger();
-            window.PromptTowFee = [](QString &fee) { fee = QStringLiteral("12.50"); return true; };
             window.actEditTowFee->trigger();
             QCOMPARE(window.edTowFee->text(), QStringLiteral("12.50"));
             window.MoveChargesToAR();
@@ -815,10 +850,9 @@ private Q_SLOTS:
                                                                   other, false));
             dm.DataAccessEnabled = true;
             TfrmEditCharges window(nullptr, &dm);
-            QStringList errors;
-            window.ShowError = [&errors](const QString &text) { errors << text; };
+            ScriptedInteraction user;
             QCOMPARE(window.Execute(int(car)), ModalResult::Cancel);
-            QCOMPARE(errors.size(), 1);
+            QCOMPARE(user.told().size(), 1);
         }
         QVERIFY(!m_db->execAsSession(other, 1, QStringLiteral("intruder"), false,
                                      QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
@@ -930,8 +964,7 @@ private Q_SLOTS:
         OfflineDataModule<SqlConnection> dm(m_db->connection());
         dm.DataAccessEnabled = true;
         TfrmEditCharges window(nullptr, &dm);
-        QStringList errors;
-        window.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         bool shown = false;
         ModalWatcher watcher;
         watcher.onDialog = [&shown](QWidget *dialog) {
@@ -940,8 +973,9 @@ private Q_SLOTS:
         };
         QCOMPARE(window.Execute(int(car)), ModalResult::Cancel);
         QVERIFY(!shown);
-        QCOMPARE(errors, QStringList{QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee "
-                                                    "Plan TAB on Car Edit Screen.")});
+        QCOMPARE(user.told(),
+                 QStringList{QStringLiteral("The Vehicle DOES NOT HAVE Correct Vendor Fee Plan SET!\r\nPlease, Check Vendor Fee "
+                                            "Plan TAB on Car Edit Screen.")});
     }
 };
 

@@ -12,6 +12,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -185,15 +186,15 @@ class TestVendorPostingDb : public QObject
         session.UserId = 1;
         dm.SetSession(session);
         TfrmVendorComplexPayment window(&dm);
-        window.Ask = [](const QString &, const QString &) { return true; };
-        const auto note = [messages](const QString &text) {
-            if (messages)
-                *messages << text;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        // A message is collected as it shows: the work reads them as it goes.
+        user.whileAsked = [&user, messages](const QString &line) {
+            if (messages && !line.startsWith(QLatin1String("ask ")))
+                *messages << user.texts.last();
         };
-        window.Inform = note;
-        window.ShowError = note;
         window.OfficeId = 0;
-        ModalWatcher watcher(QMessageBox::Ok);
+        ModalWatcher watcher;
         RunWhenShown(
             watcher, window,
             [&] {

@@ -8,6 +8,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -119,19 +120,6 @@ class TestVendorReceiptsDb : public QObject
             dm.Session.FaxSuffix = QStringLiteral("@fax.demo.example.com");
         }
     };
-
-    static void answer(TVendorSettledPage &page, QStringList *said, const QString &number = QString())
-    {
-        page.Ask = [said](const QString &t) {
-            *said << t;
-            return true;
-        };
-        page.Inform = [said](const QString &t) { *said << t; };
-        page.EnterDocNumber = [number](QString &n) {
-            n = number;
-            return true;
-        };
-    }
 
     static bool selectRow(TAstaClientDataSet *list, const char *field, const QVariant &key)
     {
@@ -252,8 +240,10 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         PageDm pdm(session(m_pool), m_pool);
         TfrmVendorReceiptsPage page(&pdm.dm);
-        QStringList said;
-        answer(page, &said, QStringLiteral("12345678901"));
+        // Every question is answered Yes; the new document number is typed as each step says.
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answerOnce(QStringLiteral("New Document #:"), QStringLiteral("12345678901"));
         QSignalSpy reopened(&page, &TVendorSettledPage::itemsReopened);
         page.Open(m_company, m_office + 100000);
         QVERIFY(page.adsReceipts->IsEmpty());
@@ -273,8 +263,8 @@ private Q_SLOTS:
         SaveWindowShot(page, "vendor_receipts_page");
 
         page.ChangeDocNumber();
-        QCOMPARE(said.last(), QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
-        answer(page, &said, QStringLiteral("40513"));
+        QCOMPARE(user.boxes().last(), QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
+        user.answerOnce(QStringLiteral("New Document #:"), QStringLiteral("40513"));
         page.ChangeDocNumber();
         QCOMPARE(page.adsReceipts->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Check #40513"));
 
@@ -286,7 +276,7 @@ private Q_SLOTS:
         };
         page.PrintVendorInvoices();
         QCOMPARE(printed.size(), 2);
-        QCOMPARE(said.last(), QStringLiteral("Could not PRINT Vendor INVOICE for Stock #3051!!!"));
+        QCOMPARE(user.boxes().last(), QStringLiteral("Could not PRINT Vendor INVOICE for Stock #3051!!!"));
 
         QVERIFY(selectRow(page.adsReceiptCars, "inventory_id", m_car2));
         page.RemoveCar();
@@ -296,7 +286,7 @@ private Q_SLOTS:
         page.DeleteReceipt();
         QCOMPARE(reopened.count(), 2);
         QVERIFY(page.adsReceipts->IsEmpty());
-        QVERIFY(!said.join(QLatin1Char('\n')).contains(QLatin1String("A problem was encountered")));
+        QVERIFY(!user.boxes().join(QLatin1Char('\n')).contains(QLatin1String("A problem was encountered")));
     }
 
     // A receipt that paid the vendor back what it paid beyond its charges has no vehicle: its
@@ -332,14 +322,17 @@ private Q_SLOTS:
 
         PageDm pdm(session(m_pool), m_pool);
         TfrmVendorReceiptsPage page(&pdm.dm);
-        QStringList said;
-        answer(page, &said, QStringLiteral("0601"));
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("New Document #:"), QStringLiteral("0601"));
         page.Open(m_company, m_office);
         QVERIFY(selectRow(page.adsReceipts, "id", refund));
         QVERIFY(page.adsReceiptCars->IsEmpty());
         QVERIFY(page.actChangeDocNumber->isEnabled());
         page.ChangeDocNumber();
-        QCOMPARE(said.join(QLatin1Char('|')), QStringLiteral("Do You Want To Change Payment Document #?"));
+        QCOMPARE(user.asked,
+                 (QStringList{QStringLiteral("ask [Confirmation] Do You Want To Change Payment Document #?"),
+                              QStringLiteral("line [Enter] New Document #:")}));
         QCOMPARE(text(rows), QStringLiteral("Wire #0601|601:0601"));
         QCOMPARE(text(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(m_receipt)),
                  QStringLiteral("Check #40512"));
@@ -353,8 +346,8 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         PageDm pdm(session(m_pool), m_pool);
         TfrmPaymentsToVendorPage page(&pdm.dm);
-        QStringList said;
-        answer(page, &said);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         page.Open(m_company, 0);
         QCOMPARE(page.adsChecks->RecordCount(), 1);
         QCOMPARE(page.adsChecks->FieldByName(QStringLiteral("payee"))->AsString(), QStringLiteral("Heron Point Mutual Salvage"));
@@ -375,11 +368,17 @@ private Q_SLOTS:
             return file;
         };
         page.Mailer.Send = [&outbox](const TMailMessage &mail, QString *error) { return SendMail(mail, outbox, error); };
-        QStringList opened;
-        page.Mailer.OpenFile = [&opened](const QString &file) { opened << file; };
+        // The files handed to the desktop.
+        const auto opened = [&user] {
+            QStringList files;
+            for (const QUrl &url : std::as_const(user.opened))
+                files << url.toLocalFile();
+            return files;
+        };
         page.EmailPdfs();
-        QVERIFY2(said.contains(QStringLiteral("You Are About To Process 2 E-Mail(s)...\r\nFiles are located in %1").arg(QDir::toNativeSeparators(folder.path()))),
-                 qPrintable(said.join(QLatin1Char('\n'))));
+        QVERIFY2(user.boxes().contains(QStringLiteral("You Are About To Process 2 E-Mail(s)...\r\nFiles are located in %1")
+                                           .arg(QDir::toNativeSeparators(folder.path()))),
+                 qPrintable(user.boxes().join(QLatin1Char('\n'))));
         const QStringList mails = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
         QCOMPARE(mails.size(), 2);
         QByteArray all;
@@ -394,20 +393,22 @@ private Q_SLOTS:
         QVERIFY(all.contains("Subject: Documents for Stock #3052 (Claim #HP-2202)..."));
         QVERIFY(all.contains("filename=\"3051.pdf\"") && all.contains("filename=\"3052.pdf\""));
         QVERIFY(page.Mailer.Queue.isEmpty());
-        QVERIFY(opened.isEmpty());
+        QVERIFY(opened().isEmpty());
 
         page.Mailer.Send = [](const TMailMessage &, QString *error) {
             *error = QStringLiteral("no mail program");
             return false;
         };
         page.EmailPdfs();
-        QCOMPARE(opened, built.mid(2));
+        QCOMPARE(opened(), built.mid(2));
 
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET fax = ' - ' WHERE id = %1").arg(m_company)));
         built.clear();
         page.EmailPdfs();
         QVERIFY(built.isEmpty());
-        QCOMPARE(said.last(), QStringLiteral("No E-Mail(s) was(were) generated!\r\n\r\nNot mailed, the vendor has no fax #: Stock #3051, #3052"));
+        QCOMPARE(
+            user.boxes().last(),
+            QStringLiteral("No E-Mail(s) was(were) generated!\r\n\r\nNot mailed, the vendor has no fax #: Stock #3051, #3052"));
 
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET payment_type_id = 9 WHERE receipt_id = %1 AND auto = 2").arg(m_receipt)));
         page.RefreshChecks();

@@ -7,7 +7,7 @@
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "listfilterdialogrecorder.h"
+#include "printingrecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -104,14 +104,14 @@ private Q_SLOTS:
         auto dm = dataModule();
         TfrmAuctions list;
         list.SetDataModule(dm.get());
-        ListFilterDialogRecorder dialog;
+        PrintingRecorder dialog;
         TFilterAnswer picked;
         picked.Value = QStringLiteral("TAB-B");
         dialog.answers = {picked};
         ModalWatcher watcher;
         list.FormActivate();
         list.SelectSubFilter(QStringLiteral("Specific Auction By Code"));
-        QCOMPARE(dialog.pages(), QStringList{QStringLiteral("0|Auction Code|Auction Code||select to_char(the_date)||'   '||id as key,"
+        QCOMPARE(dialog.asked, QStringList{QStringLiteral("filter 0|Auction Code|Auction Code||select to_char(the_date)||'   '||id as key,"
                                                             "code as display from pl_auction where pool_id=%1 order by upper(code),"
                                                             "the_date|").arg(m_demo)});
         QCOMPARE(cells(list.adsMaster, "CODE"), QStringList{"TAB-B"});

@@ -10,7 +10,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "saledaydb.h"
 #include "testdb.h"
 
@@ -45,7 +45,7 @@ class TestBidEnterDb : public QObject, public SaleDayDb
 
 private:
     // The documents the sales print, recorded per test function.
-    std::optional<VehicleDocumentsRecorder> m_documents;
+    std::optional<PrintingRecorder> m_documents;
 
     // Runs the window on the auction, at the vehicle, with the steps acting once it shows.
     void runWindow(Dm &dm, ModalWatcher &watcher, int vehicle, const std::function<void(TfrmBidEnter &)> &steps)

@@ -4,14 +4,13 @@
 #include "inventoryrecorder.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/buildsalelines.h"
-#include "gridprintsrecorder.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -375,8 +374,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         script(dm.connection);
-        GridPrintsRecorder gridPrints;
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder printing;
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher;
         runWindow(window, watcher, [&] {
@@ -384,10 +382,10 @@ private Q_SLOTS:
             window.adsSaleLineInventory->SetRecNo(2);
             window.actBiddingHistory->trigger();
         });
-        QCOMPARE(gridPrints.printed, QStringList{window.windowTitle()
-                                                 + QStringLiteral("|List of Vehicles for Auction \"NEXT\" / Sale Line "
-                                                                  "\"Lane A\"|John Smith")});
-        QCOMPARE(documents.asked, QStringList{QStringLiteral("bids 502 'Bidding History For Stock #1002'")});
+        QCOMPARE(printing.asked, (QStringList{QStringLiteral("grid ") + window.windowTitle()
+                                                  + QStringLiteral("|List of Vehicles for Auction \"NEXT\" / Sale Line "
+                                                                   "\"Lane A\"|John Smith"),
+                                              QStringLiteral("bids 502 'Bidding History For Stock #1002'")}));
     }
 
     // No saved yard: all yards, nothing checked. A chosen scope narrows the list by its number;

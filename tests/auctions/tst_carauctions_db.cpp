@@ -9,7 +9,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -262,7 +262,7 @@ private Q_SLOTS:
         OfflineDataModule<SqlConnection> dm(m_user);
         dm.DataAccessEnabled = true;
         TfrmCarAuctions window(&dm);
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         bool offered = false;
         ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] {

@@ -16,7 +16,7 @@
 #include "dbrows.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
     // The documents the sales print, recorded per test function.
-    std::optional<VehicleDocumentsRecorder> m_documents;
+    std::optional<PrintingRecorder> m_documents;
 
     bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
     QString row(const QString &sql) { return FirstRowText(*m_db, sql); }

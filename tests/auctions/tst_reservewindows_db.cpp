@@ -12,7 +12,7 @@
 #include "auctions/tablenavigator.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/datasetmodel.h"
-#include "gridprintsrecorder.h"
+#include "printingrecorder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -214,11 +214,12 @@ private Q_SLOTS:
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
         // "Print" hands the grid print the slots as shown: the three of lane B.
         {
-            GridPrintsRecorder prints;
+            PrintingRecorder prints;
             int printedRows = -1;
             prints.readGrid = [&printedRows](TDBGrid &grid) { printedRows = grid.Model()->rowCount(); };
             window.btnPrintGrid->click();
-            QCOMPARE(prints.printed.size(), 1);
+            QCOMPARE(prints.asked.size(), 1);
+            QVERIFY2(prints.asked.constFirst().startsWith(QStringLiteral("grid ")), qPrintable(prints.asked.constFirst()));
             QCOMPARE(printedRows, 3);
         }
         window.SelectRows({0, 2});

@@ -6,7 +6,7 @@
 #include "auctions/renumbersaleline.h"
 #include "auctions/reviewsaleline.h"
 #include "auctions/tablenavigator.h"
-#include "gridprintsrecorder.h"
+#include "printingrecorder.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
         // Printing hands the grid print the list as shown: its columns, rows and marks.
         QStringList printed;
-        GridPrintsRecorder prints;
+        PrintingRecorder prints;
         prints.readGrid = [&printed](TDBGrid &grid) {
             QStringList header;
             for (int c = 0; c < grid.Model()->columnCount(); ++c)
@@ -154,7 +154,7 @@ private Q_SLOTS:
         window.Validate();
         window.MoveAdd();
         window.btnPrint->click();
-        QCOMPARE(prints.printed, QStringList{QStringLiteral("Move/Add Vehicle into Sale Line|Move/Add Vehicle into Sale Line|")
+        QCOMPARE(prints.asked, QStringList{QStringLiteral("grid Move/Add Vehicle into Sale Line|Move/Add Vehicle into Sale Line|")
                                              + m_dm->Session.FullName});
         QCOMPARE(printed, (QStringList{QStringLiteral("Stock #,Run #,Real Stock #,Validated,Validation Message,Ready,Done,Resulting Message"),
                                        QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(beeps, 1);
         // "Print" hands the grid print the work list as shown.
         {
-            GridPrintsRecorder prints;
+            PrintingRecorder prints;
             QString header, first;
             prints.readGrid = [&](TDBGrid &grid) {
                 QStringList titles;
@@ -299,9 +299,9 @@ private Q_SLOTS:
                 first = grid.Model()->rowCount() > 0 ? grid.Model()->index(0, 0).data().toString() : QString();
             };
             window.btnPrintGrid->click();
-            QCOMPARE(prints.printed.size(), 1);
-            QVERIFY2(prints.printed.constFirst().startsWith(QStringLiteral("ReNumber Sale Line|ReNumber Sale Line|")),
-                     qPrintable(prints.printed.constFirst()));
+            QCOMPARE(prints.asked.size(), 1);
+            QVERIFY2(prints.asked.constFirst().startsWith(QStringLiteral("grid ReNumber Sale Line|ReNumber Sale Line|")),
+                     qPrintable(prints.asked.constFirst()));
             QVERIFY2(!header.isEmpty(), "the shown columns");
             QCOMPARE(first, window.grdTempSaleLine->item(0, 0)->text());
         }
@@ -394,11 +394,12 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("B001")}));
         // "Print" hands the grid print the list as shown.
         {
-            GridPrintsRecorder prints;
+            PrintingRecorder prints;
             int printedRows = -1;
             prints.readGrid = [&printedRows](TDBGrid &grid) { printedRows = grid.Model()->rowCount(); };
             window.btnPrintGrid->click();
-            QCOMPARE(prints.printed.size(), 1);
+            QCOMPARE(prints.asked.size(), 1);
+            QVERIFY2(prints.asked.constFirst().startsWith(QStringLiteral("grid ")), qPrintable(prints.asked.constFirst()));
             QCOMPARE(printedRows, window.grdMaster->rowCount());
         }
         // The DPV copy on the first row; its original's photo is fetched when its row is reached.

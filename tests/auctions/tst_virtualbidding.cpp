@@ -17,7 +17,7 @@
 #include "scriptedconnection.h"
 #include "scriptedinteraction.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -744,7 +744,7 @@ private Q_SLOTS:
                                         QStringLiteral("Bidding History...")}));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 905));
         {
-            VehicleDocumentsRecorder documents;
+            PrintingRecorder documents;
             vb->UpdateActions();
             vb->actBiddingHistory->trigger();
             QCOMPARE(documents.asked, QStringList{QStringLiteral("bids 905 'Bidding History For Stock #105'")});

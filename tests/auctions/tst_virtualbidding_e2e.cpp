@@ -3,7 +3,7 @@
 // vehicle No Sale, while a second client follows as a viewer; closing releases the line.
 #include "windowshot.h"
 #include "consolesessions.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
         // The buyer asked for a will call meanwhile: the deferring viewer prints its block
         // ticket once the vehicle has left the block.
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         QVERIFY(viewer->chkDeferPrinting->isChecked());
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
 

@@ -15,7 +15,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "saledaydb.h"
 #include "testdb.h"
 #include "windowshot.h"
@@ -55,7 +55,7 @@ class TestVirtualSaleDb : public QObject, public SaleDayDb
 
 private:
     // The documents the sales print, recorded per test function.
-    std::optional<VehicleDocumentsRecorder> m_documents;
+    std::optional<PrintingRecorder> m_documents;
     // The console's progress texts as the dialog shows them, in turn.
     TProgressTexts m_progress;
     QStringList m_shown;

@@ -13,7 +13,7 @@
 #include "saledaydb.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QCheckBox>
 #include <QSqlError>
@@ -33,7 +33,7 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
 
     ManualClock m_clock;
     // The documents the sales print, recorded per test function.
-    std::optional<VehicleDocumentsRecorder> m_documents;
+    std::optional<PrintingRecorder> m_documents;
     // The console whose progress text each print is made under (empty when none is watched).
     TProgressTexts *m_progress = nullptr;
     QStringList m_printProgress;
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         m_documents.emplace();
         // Each print is made under the console's progress text of the moment.
-        m_documents->afterEach = [this] {
+        m_documents->whileAsked = [this](const QString &) {
             if (m_progress)
                 m_printProgress << m_progress->Current();
         };

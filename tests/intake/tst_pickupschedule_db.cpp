@@ -13,7 +13,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         book(71, 8, 9);
         const qint64 id = book(71, 9, 10);
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         const QStringList shown = onBoard(71, [&](TfrmPickupSchedule &board) {
             QVERIFY(board.adsMaster->Locate(QStringLiteral("id"), id));
             for (QAction *print : {board.actPrintSticker, board.actPrintPickupOrder, board.actPrintCR_Internal}) {

@@ -3,7 +3,6 @@
 // assignment's data) and leaves the lists; the Title tab's "PDF Forms" lists the pool's forms
 // by description and fills the chosen one for the edited vehicle, after saving what was typed.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/reportfileseams.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/services/pdfformservice.h"
@@ -13,6 +12,7 @@
 #include "../frame/services/pdftemplate.h"
 #include "../printing/pdftext.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -43,18 +43,16 @@ namespace tst_careditorelec_db {
 namespace {
 
 // The pool's report folder is the test's own, for as long as the object lives.
-class FormsFolder final : public TReportFiles
+class FormsFolder
 {
 public:
     explicit FormsFolder(const QString &folder)
-        : m_folder(folder)
     {
+        m_printing.reportFile = [folder](const QString &name) { return QDir(folder).filePath(name); };
     }
-    QString FindReportFile(const QString &name) override { return QDir(m_folder).filePath(name); }
 
 private:
-    QString m_folder;
-    TSeamScope<TReportFiles> m_scope{*this};
+    PrintingRecorder m_printing;
 };
 
 // Picks the item with the caption as a user does: the list's choice, then its activation.

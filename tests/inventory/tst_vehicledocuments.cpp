@@ -3,12 +3,11 @@
 // preview once for the current one; the unsold vehicle's remittance is its charges invoice; a
 // buyer invoice without an auction prints nothing but previews with auction 0; the network
 // pick-up fax of a yard without a fax number has no address; titles carry the stock number;
-// the police book page carries the user's and the pool's names. The mail menu groups the
+// the police book page is of the vehicle alone. The mail menu groups the
 // selected vehicles into one mail per representative. The menus built from data: labels print
 // the selected vehicles, PDF forms group by consecutive description, web links open only web
 // addresses for one vehicle; the User Items tab builds none of them.
 #include "common/reportforms.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
@@ -20,7 +19,7 @@
 #include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -142,7 +141,7 @@ private Q_SLOTS:
     // Five final invoices, two copies each, the status counting 1 to 5 of 5.
     void printRunsForEverySelectedRow()
     {
-        VehicleDocumentsRecorder recorder;
+        PrintingRecorder recorder;
         open();
         selectRows(*list, {0, 1, 2, 3, 4});
         trigger("act_prnFinalInvoice");
@@ -177,7 +176,7 @@ private Q_SLOTS:
             << 0 << QStringLiteral("act_emailOneCopyFinalInvoice")
             << QStringList{QStringLiteral("final 21 'Final Invoice 1021' 3 rep@acme.example")};
         QTest::newRow("network pick-up fax without a yard fax") << 2 << QStringLiteral("act_emailNetworkPickup")
-                                                                 << QStringList{QStringLiteral("fax 23 '' Network_Pickup_Order_1023")};
+                                                                 << QStringList{QStringLiteral("network pickup 23 mail '' Network_Pickup_Order_1023")};
         QTest::newRow("car preview with the row's auction") << 0 << QStringLiteral("actCarView")
                                                             << QStringList{QStringLiteral("car view 801 21 0")};
         QTest::newRow("bidding history") << 1 << QStringLiteral("actBidHistory")
@@ -188,7 +187,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QString, action);
         QFETCH(QStringList, calls);
-        VehicleDocumentsRecorder recorder;
+        PrintingRecorder recorder;
         open();
         selectRows(*list, {row});
         trigger(action.toLatin1().constData());
@@ -198,7 +197,7 @@ private Q_SLOTS:
     // Three condition reports, one per vehicle, counted through the shared status text.
     void conditionReportsCountUp()
     {
-        VehicleDocumentsRecorder recorder;
+        PrintingRecorder recorder;
         open();
         selectRows(*list, {0, 2, 4});
         trigger("actCR_MainPrint");
@@ -211,7 +210,7 @@ private Q_SLOTS:
     // The detail panel's money figures preview the vehicle's invoices.
     void detailDoubleClicks()
     {
-        VehicleDocumentsRecorder recorder;
+        PrintingRecorder recorder;
         open();
         selectRows(*list, {0});
         // The detail panel shows the current vehicle.
@@ -230,7 +229,7 @@ private Q_SLOTS:
     // The quick menu's copies follow their actions and run them.
     void quickMenuRepeatsTheInvoices()
     {
-        VehicleDocumentsRecorder recorder;
+        PrintingRecorder recorder;
         open();
         selectRows(*list, {0});
         QAction *found = nullptr;
@@ -394,8 +393,7 @@ private Q_SLOTS:
         QVERIFY(!lastListQuery().params.contains(QString(kStoredQueryItem)));
     }
 
-    // Each document of one vehicle asks the prints for that document with the row's vehicle, and
-    // the police book with the session's user and pool.
+    // Each document of one vehicle asks the prints for that document with the row's vehicle.
     void documentsOfOneVehicle_data()
     {
         QTest::addColumn<QString>("action");
@@ -404,7 +402,7 @@ private Q_SLOTS:
         QTest::newRow("pick-up order, both copies")
             << QStringLiteral("act_prnPickupOrder") << QStringLiteral("pickup 21 print both copies");
         QTest::newRow("inventory sheet, one copy")
-            << QStringLiteral("act_prnInventorySheet") << QStringLiteral("sheet 21 print one copy");
+            << QStringLiteral("act_prnInventorySheet") << QStringLiteral("sheet 21 print");
         QTest::newRow("final invoice preview")
             << QStringLiteral("act_viewFinalInvoice") << QStringLiteral("final 21 'Final Invoice 1021' 0");
         QTest::newRow("confirmation letter")
@@ -417,13 +415,13 @@ private Q_SLOTS:
                                          << QStringLiteral("network invoice 21 'Network Remaining Balance Invoice 1021' 2");
         QTest::newRow("file label preview") << QStringLiteral("act_viewFileLabel") << QStringLiteral("file label 21 0");
         QTest::newRow("police book") << QStringLiteral("actPrintPoliceBook")
-                                     << QStringLiteral("police book 21 'John Smith' '' print");
+                                     << QStringLiteral("police book 21 print");
     }
     void documentsOfOneVehicle()
     {
         QFETCH(QString, action);
         QFETCH(QString, asked);
-        VehicleDocumentsRecorder recorder;
+        PrintingRecorder recorder;
         open();
         selectRows(*list, {0});
         auto *item = list->findChild<QAction *>(action);

@@ -9,13 +9,12 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "inventory/locate.h"
 #include "accountingrecorder.h"
-#include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scopedrestore.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "inventoryrecorder.h"
 
 #include <QApplication>
@@ -782,7 +781,7 @@ private Q_SLOTS:
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
         selectRows(list, {12});
-        ListFilterDialogRecorder dialog;
+        PrintingRecorder dialog;
         TFilterAnswer answer;
         answer.Value = QStringLiteral("HOLD");
         if (twoValues) {
@@ -795,8 +794,8 @@ private Q_SLOTS:
         const qsizetype before = dm.connection.executed.size();
         act->trigger();
 
-        QCOMPARE(dialog.pages(), QStringList{page + (lookup ? list.InternalStatusLookupSql() : QString()) + u'|'});
-        QCOMPARE(dialog.asked.first().twoValues, twoValues);
+        QCOMPARE(dialog.asked, QStringList{QStringLiteral("filter ") + page + (lookup ? list.InternalStatusLookupSql() : QString()) + u'|'});
+        QCOMPARE(dialog.filters.first().twoValues, twoValues);
         QStringList values;
         for (const ScriptedConnection::Call &call : dm.connection.executed.mid(before)) {
             if (!call.sql.startsWith(statement))
@@ -828,7 +827,7 @@ private Q_SLOTS:
         ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
-        ListFilterDialogRecorder dialog;
+        PrintingRecorder dialog;
         TFilterAnswer answer;
         answer.Value = entered;
         dialog.answers << (ok ? std::optional<TFilterAnswer>(answer) : std::nullopt);
@@ -836,9 +835,9 @@ private Q_SLOTS:
         const std::optional<QDate> date = Interaction().PromptDate(&list, QStringLiteral("Select Off Lot Date ..."));
         const QDate after = QDate::currentDate();
 
-        QCOMPARE(dialog.pages(), QStringList{QStringLiteral("4|Select Off Lot Date ...||||")});
-        QVERIFY(!dialog.asked.first().twoValues);
-        const QString offered = dialog.asked.first().offered;
+        QCOMPARE(dialog.asked, QStringList{QStringLiteral("filter 4|Select Off Lot Date ...||||")});
+        QVERIFY(!dialog.filters.first().twoValues);
+        const QString offered = dialog.filters.first().offered;
         QVERIFY2(offered == FilterDateText(before) + u'|' || offered == FilterDateText(after) + u'|', qPrintable(offered));
         QCOMPARE(date.has_value(), expected.isValid());
         if (date)
@@ -1473,8 +1472,8 @@ private Q_SLOTS:
         AccountingRecorder accounting;
         accounting.floorPlan = [](const TWindowPlace &, qint64) { return true; };
         accounting.whileAsked = [&](const QString &request) { opened << request; };
-        VehicleDocumentsRecorder documents;
-        documents.afterEach = [&] { opened << documents.asked.constLast(); };
+        PrintingRecorder documents;
+        documents.whileAsked = [&](const QString &request) { opened << request; };
         TfrmLocate locate;
         locate.SetDataModule(&dm);
         locate.FormActivate();

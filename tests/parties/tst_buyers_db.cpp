@@ -21,8 +21,8 @@
 
 #include "common/messages.h"
 #include "accountingrecorder.h"
-#include "gridprintsrecorder.h"
 #include "frame/datamodule/filestore.h"
+#include "printing/dialogs/fieldchooser.h"
 #include "printing/routing/usagesetting.h"
 
 #include <QAction>
@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1329,15 +1330,29 @@ private Q_SLOTS:
         desk.findChild<QAction *>(QStringLiteral("actCompanyStatement"))->trigger();
         QCOMPARE(printed, QStringList());
 
-        // The grid print gets the register grid under the window's caption.
-        GridPrintsRecorder gridPrints;
-        QString printedGrid;
-        gridPrints.readGrid = [&printedGrid](TDBGrid &grid) { printedGrid = grid.objectName(); };
-        TfrmBuyerSignIn printing(nullptr, &dm);
-        printing.btnPrintGrid->click();
-        const QString caption = printing.windowTitle();
-        QCOMPARE(printedGrid, QStringLiteral("gridRegister"));
-        QCOMPARE(gridPrints.printed, QStringList{caption + u'|' + caption + u'|' + dm.Session.FullName});
+        // The grid print offers the register's columns titled with the window's caption, the
+        // user's name as the footer (the field chooser is left with Cancel).
+        ModalWatcher chooser;
+        QString title;
+        QString footer;
+        QStringList fields;
+        chooser.onDialog = [&](QWidget *dialog) {
+            if (auto *fieldChooser = qobject_cast<TfrmCheckList *>(dialog)) {
+                title = fieldChooser->cmbTitle->currentText();
+                footer = fieldChooser->cmbFooter->currentText();
+                for (int row = 0; row < fieldChooser->lstFields->count(); ++row)
+                    fields << fieldChooser->lstFields->item(row)->text();
+            }
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        desk.btnPrintGrid->click();
+        QCOMPARE(title, desk.windowTitle());
+        QCOMPARE(footer, dm.Session.FullName);
+        // The chooser lists the columns in the grid's own order, the register shows them moved.
+        QStringList shown = titles;
+        fields.sort();
+        shown.sort();
+        QCOMPARE(fields, shown);
     }
 
     // The entity editor's photo goes to the people store and comes back on the next visit of the

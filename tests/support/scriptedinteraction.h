@@ -36,6 +36,8 @@ public:
     bool opens = true;
     // The addresses handed to the desktop, as they were given.
     QList<QUrl> opened;
+    // The date each date prompt offered (invalid: today).
+    QList<QDate> offeredDates;
     // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>"),
     // and the filter entry it chose.
     QStringList proposed;
@@ -56,6 +58,16 @@ public:
         return messages;
     }
 
+    // The texts of the questions alone (the boxes of more than one button).
+    QStringList questions() const
+    {
+        QStringList asks;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            if (asked.at(i).startsWith(QLatin1String("ask ")))
+                asks << texts.at(i);
+        return asks;
+    }
+
     // The texts of every box (questions and messages), as a message box watcher saw them.
     QStringList boxes() const
     {
@@ -74,6 +86,7 @@ public:
         texts.clear();
         titles.clear();
         opened.clear();
+        offeredDates.clear();
         proposed.clear();
         selectedFilters.clear();
     }
@@ -132,8 +145,9 @@ public:
         return text(replyTo(QStringLiteral("memo"), caption, label));
     }
 
-    std::optional<QDate> PromptDate(QWidget *, const QString &caption) override
+    std::optional<QDate> PromptDate(QWidget *, const QString &caption, const QDate &proposed) override
     {
+        offeredDates << proposed;
         const QVariant reply = replyTo(QStringLiteral("date"), caption, QString());
         if (reply.typeId() != QMetaType::QDate || !reply.toDate().isValid())
             return std::nullopt;

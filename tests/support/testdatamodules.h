@@ -5,7 +5,6 @@
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/session.h"
-#include "frame/datamodule/sessionseams.h"
 #include "frame/tabs/seam.h"
 
 #include <QList>
@@ -17,18 +16,6 @@ public:
     using TdmMain::TdmMain;
     int terminations = 0;
     void TerminateApplication() override { ++terminations; }
-};
-
-// The print engine's part of a login as a test of the session sees it, provided while the
-// recorder lives: the data modules that asked for their printer routing, in order.
-class SessionPrintersRecorder final : public TSessionPrinters
-{
-public:
-    QList<const TdmMain *> asked;
-    void LoadPrinterRouting(TdmMain &dataModule) override { asked << &dataModule; }
-
-private:
-    TSeamScope<TSessionPrinters> m_scope{*this};
 };
 
 // For tests of the connection: the session behind the login is left out.

@@ -7,7 +7,7 @@
 #include "frame/bases/dateprompt.h"
 
 #include "common/paramlist.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/controls/flowlayout.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -391,9 +391,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     // ---- Prompts ----
     PromptFilterPage = [this](int kind, const QString &caption, const QString &label, const QString &label2, const QString &sql,
                               bool twoValues, TFilterAnswer &answer) {
-        TListFilterDialog &dialog = TSeam<TListFilterDialog>::Get();
-        return twoValues ? dialog.AskTwoValues(this, kind, caption, label, label2, sql, QString(), answer)
-                         : dialog.AskValue(this, kind, caption, label, sql, answer);
+        TPrintingContract &dialog = TSeam<TPrintingContract>::Get();
+        return twoValues ? dialog.AskFilterTwoValues(this, kind, caption, label, label2, sql, QString(), answer)
+                         : dialog.AskFilterValue(this, kind, caption, label, sql, answer);
     };
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Settings"));
     UpdateActions();

@@ -173,7 +173,7 @@ public:
     QList<QAction *> LabelActions;
     QList<QAction *> PdfActions;
     // The labels print through the seam TVehicleListPrints, the forms are found through
-    // TReportFiles.
+    // the printing contract.
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"

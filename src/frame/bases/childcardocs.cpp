@@ -5,6 +5,7 @@
 #include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridprinthook.h"
+#include "contracts/printing.h"
 #include "frame/bases/vehicledocuments.h"
 #include "common/zexception.h"
 #include "frame/bases/vehiclemail.h"
@@ -87,7 +88,7 @@ QString TfrmChildCarData::NetworkPickupFaxAddress(qint64 inventoryId) const
 void TfrmChildCarData::buildDocumentActions()
 {
     // The prints are looked up when an action runs: building the list asks nothing of them.
-    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    const auto prints = []() -> TPrintingContract & { return TSeam<TPrintingContract>::Get(); };
     const auto id = [this] { return int(CurrentKey().toLongLong()); };
     const auto stock = [this] { return RowValue("ctrl_num").toLongLong(); };
     const auto titled = [stock](const char *title) -> QString { return QLatin1String(title) + QLatin1Char(' ') + QString::number(stock()); };
@@ -96,15 +97,15 @@ void TfrmChildCarData::buildDocumentActions()
 
     const QList<TDocumentAction> table = {
         {"act_prnStickers", "Reports|Car (Stock #) Sticker", "Print", "Printing Sticker Sets %1 of %2",
-         [=] { prints().PrintCarStickers(id()); }},
-        {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr, [=] { prints().PreviewCarStickers(id()); }},
+         [=] { prints().CarStickers(id(), TPaperOut::Printed()); }},
+        {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr, [=] { prints().CarStickers(id(), TPaperOut::Previewed()); }},
         {"act_prnPickupOrder", "Reports|Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
-         [=] { prints().PrintPickupOrder(id(), true); }},
-        {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr, [=] { prints().PreviewPickupOrder(id()); }},
+         [=] { prints().PickupOrder(id(), TPaperOut::Printed(true)); }},
+        {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr, [=] { prints().PickupOrder(id(), TPaperOut::Previewed()); }},
         {"act_prnInventorySheet", "Reports|Inventory Sheet", "Print", "Printing Inventory Sheets %1 of %2",
-         [=] { prints().PrintInventorySheet(id(), false); }},
+         [=] { prints().InventorySheet(id(), TPaperOut::Printed()); }},
         {"act_viewInventorySheet", "Reports|Inventory Sheet", "Preview...", nullptr,
-         [=] { prints().PreviewInventorySheet(id()); }},
+         [=] { prints().InventorySheet(id(), TPaperOut::Previewed()); }},
         {"actCR_MainPrint", "Reports|Condition Report|General CR", "Condition Report (Main) Print",
          "Printing CR Reports %1 of %2", [=] { prints().CRMainReport(id(), 1); }},
         {"actCR_MainView", "Reports|Condition Report|General CR", "Condition Report (Main) View", nullptr,
@@ -127,17 +128,17 @@ void TfrmChildCarData::buildDocumentActions()
 
         {"act_prnAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Print",
          "Printing Advanced Only Charges Invoices %1 of %2",
-         [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), true); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), TPaperOut::Printed()); }},
         {"act_viewAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Preview...", nullptr,
-         [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), false); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), TPaperOut::Previewed()); }},
         {"act_prnPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Print",
-         "Printing Auction Only Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), true); }},
+         "Printing Auction Only Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), TPaperOut::Printed()); }},
         {"act_viewPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Preview...", nullptr,
-         [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), false); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), TPaperOut::Previewed()); }},
         {"act_prnAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Print",
-         "Printing All Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), all, true); }},
+         "Printing All Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), all, TPaperOut::Printed()); }},
         {"act_viewAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Preview...", nullptr,
-         [=] { prints().ChargesInvoice(id(), all, false); }},
+         [=] { prints().ChargesInvoice(id(), all, TPaperOut::Previewed()); }},
         {"act_prnFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print", "Printing Final Invoices %1 of %2",
          [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
         {"act_prnOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print One Copy",
@@ -159,14 +160,14 @@ void TfrmChildCarData::buildDocumentActions()
          "Printing Remittance Invoices %1 of %2",
          [=] {
              if (unsold())
-                 prints().ChargesInvoice(id(), all, true);
+                 prints().ChargesInvoice(id(), all, TPaperOut::Printed());
              else
                  prints().RemittanceInvoice(id(), titled("Remittance Invoice"), 2, QString());
          }},
         {"act_viewRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Preview...", nullptr,
          [=] {
              if (unsold())
-                 prints().ChargesInvoice(id(), all, false);
+                 prints().ChargesInvoice(id(), all, TPaperOut::Previewed());
              else
                  prints().RemittanceInvoice(id(), titled("Remittance Invoice"), 0, QString());
          }},
@@ -202,14 +203,15 @@ void TfrmChildCarData::buildDocumentActions()
          [=] { prints().DeliveryTicket(id(), false); }},
 
         {"act_prnNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
-         [=] { prints().PrintNetworkPickupOrder(id(), true); }},
+         [=] { prints().NetworkPickupOrder(id(), TPaperOut::Printed(true)); }},
         {"act_emailNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "FAX", "Printing PickUp Orders %1 of %2",
          [=, this] {
-             prints().EmailNetworkPickupOrder(id(), NetworkPickupFaxAddress(id()),
-                                              QStringLiteral("Network_Pickup_Order_") + RowValue("ctrl_num").toString());
+             prints().NetworkPickupOrder(id(), TPaperOut::Mailed(NetworkPickupFaxAddress(id()),
+                                                                 QStringLiteral("Network_Pickup_Order_")
+                                                                     + RowValue("ctrl_num").toString()));
          }},
         {"act_viewNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Preview...", nullptr,
-         [=] { prints().PreviewNetworkPickupOrder(id()); }},
+         [=] { prints().NetworkPickupOrder(id(), TPaperOut::Previewed()); }},
         {"act_prnNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Print",
          "Printing Network Remaining Balance Invoices %1 of %2",
          [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 2); }},
@@ -217,9 +219,9 @@ void TfrmChildCarData::buildDocumentActions()
          [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); }},
 
         {"actPrintPoliceBook", "Reports|Special|Police Book", "Print", "Printing Police Book Page %1 of %2",
-         [=, this] { prints().PoliceBook(id(), Session().FullName, Session().PoolName, true); }},
+         [=] { prints().PoliceBook(id(), true); }},
         {"actViewPoliceBook", "Reports|Special|Police Book", "Preview...", nullptr,
-         [=, this] { prints().PoliceBook(id(), Session().FullName, Session().PoolName, false); }},
+         [=] { prints().PoliceBook(id(), false); }},
         {"actCarView", "Reports|Special", "Car Preview Report", nullptr,
          [=, this] { prints().CarViewPage(int(RowValue("auction_id").toLongLong()), id(), 0); }},
         {"actBidHistory", "Reports|Special", "Bidding History...", nullptr,
@@ -305,16 +307,16 @@ void TfrmChildCarData::buildDocumentActions()
                     run();
             });
     };
-    preview("lblTOTAL_CHARGES", [=] { prints().ChargesInvoice(id(), all, false); });
+    preview("lblTOTAL_CHARGES", [=] { prints().ChargesInvoice(id(), all, TPaperOut::Previewed()); });
     preview("lblPROCEED_RESULT", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
     preview("pnlNetwork", [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
     preview("pnlDovrel", [=] {
         if (unsold())
-            prints().ChargesInvoice(twin(), all, false);
+            prints().ChargesInvoice(twin(), all, TPaperOut::Previewed());
         else
             prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
     });
-    preview("txtDovrelTotalCharges", [=] { prints().ChargesInvoice(twin(), all, false); });
+    preview("txtDovrelTotalCharges", [=] { prints().ChargesInvoice(twin(), all, TPaperOut::Previewed()); });
     preview("txtDovrelProceed", [=] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
 
     // A grid print may add the detail view's fields as columns (in place of the comments'

@@ -1,7 +1,7 @@
 // The menus the vehicle lists build from data once their list first opens (the pool's label
 // layouts, its fillable PDF forms and the login domain's web links), and the floor plan actions.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/reportfileseams.h"
+#include "contracts/printing.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/vehiclelistseams.h"
@@ -113,7 +113,7 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
     }
     const QString output = TPdfFormService::CacheOutputPath(QString());
     TPdfFormService service(dm);
-    TReportFiles &files = TSeam<TReportFiles>::Get();
+    TPrintingContract &files = TSeam<TPrintingContract>::Get();
     const QString templatePath = files.FindReportFile(fileName);
     const QString queryPath = queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile);
     // A form missing for one vehicle must not pass for the whole set: the run says which.

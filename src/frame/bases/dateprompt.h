@@ -7,6 +7,6 @@
 
 class QWidget;
 
-// One date through the filter dialog's date page (kind 4), today offered; nullopt when
-// cancelled or left blank.
-std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption);
+// One date through the filter dialog's date page (kind 4), proposed offered (today when it is
+// none); nullopt when cancelled or left blank.
+std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption, const QDate &proposed = {});

@@ -8,7 +8,7 @@
 #include "frame/bases/editdata.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/bases/gridprintseams.h"
+#include "contracts/printing.h"
 #include "frame/interaction/interaction.h"
 #include "frame/tabs/seam.h"
 #include "common/zexception.h"
@@ -552,7 +552,7 @@ void TfrmEditGrid::btnOkClick()
 
 void TfrmEditGrid::btnPrintGridClick()
 {
-    TSeam<TGridPrints>::Get().PrintGrid(this, Grid, windowTitle(), GetPrintTitle(QString()),
+    TSeam<TPrintingContract>::Get().PrintGrid(this, Grid, windowTitle(), GetPrintTitle(QString()),
                                         m_dataModule ? m_dataModule->Session.LoginName : QString());
 }
 

@@ -96,11 +96,11 @@ std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QStrin
     return FilterDateText(date->date());
 }
 
-std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption)
+std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption, const QDate &proposed)
 {
     TFilterAnswer answer;
-    answer.Value = FilterDateText(QDate::currentDate());
-    if (!TSeam<TListFilterDialog>::Get().AskValue(owner, 4, caption, QString(), QString(), answer))
+    answer.Value = FilterDateText(proposed.isValid() ? proposed : QDate::currentDate());
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(owner, 4, caption, QString(), QString(), answer))
         return std::nullopt;
     // The dialog answers "DD-MON-YYYY".
     if (answer.Value.trimmed().isEmpty())

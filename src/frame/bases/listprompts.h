@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 
 #include <QDate>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridprinthook.h"
-#include "frame/bases/gridprintseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
@@ -103,7 +103,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .NotInMenu(),
         TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::DataSetOpen,
                     [this] {
-                        TSeam<TGridPrints>::Get().PrintGrid(this, gridMain, windowTitle(), QString(),
+                        TSeam<TPrintingContract>::Get().PrintGrid(this, gridMain, windowTitle(), QString(),
                                                             Session().LoginName);
                     })
             .Hint(QStringLiteral("Print the Grid"))

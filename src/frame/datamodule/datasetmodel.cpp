@@ -4,6 +4,7 @@
 #include "frame/ucl/formatvalue.h"
 #include "common/decimal.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QColor>
@@ -420,7 +421,7 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
         m_dataSet->Field(index.column())->SetValue(value);
     } catch (const EConvertError &e) {
         // Typed text the field cannot read stores nothing; the user is told which field.
-        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), e.message());
+        Interaction().Warn(QApplication::activeWindow(), QApplication::applicationName(), e.message());
         return false;
     }
     return true;

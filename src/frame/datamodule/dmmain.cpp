@@ -14,6 +14,7 @@
 #include "frame/ucl/ucl.h"
 #include "frame/update/updateprogress.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +163,7 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
             // against the user at the server): stop first, then say why.
             StopConnecting();
             socket->Close();
-            QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), QStringLiteral("Login Failed!!!"));
+            Interaction().Error(QApplication::activeWindow(), QStringLiteral("Error"), QStringLiteral("Login Failed!!!"));
             EndProgram();
             return;
         }
@@ -249,15 +250,15 @@ void TdmMain::ContinueAcceptedVerdict()
 bool TdmMain::ChangeOneTimePassword()
 {
     QWidget *owner = QApplication::activeWindow();
-    QMessageBox::information(owner, QStringLiteral("Change Password"),
-                             QStringLiteral("You logged in with a one-time password. Please choose your own password now."));
+    Interaction().Inform(owner, QStringLiteral("Change Password"),
+                         QStringLiteral("You logged in with a one-time password. Please choose your own password now."));
     for (;;) {
         QString currentPassword;
         QString newPassword;
         if (!TfrmChangePassword::AskNewPassword(owner, currentPassword, newPassword, GetLoginUserName()))
             return false;
         const int result = ChangeServerPassword(currentPassword, newPassword);
-        QMessageBox::information(owner, QStringLiteral("Change Password"), ChangePasswordResultText(result));
+        Interaction().Inform(owner, QStringLiteral("Change Password"), ChangePasswordResultText(result));
         if (result == 0)
             return true;
     }
@@ -275,8 +276,8 @@ bool TdmMain::LoadSessionOrEnd()
         failure = QString::fromUtf8(e.what());
     }
     if (!failure.isEmpty()) {
-        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"),
-                              QStringLiteral("The session could not be loaded; the program ends.\n\n") + failure);
+        Interaction().Error(QApplication::activeWindow(), QStringLiteral("Error"),
+                            QStringLiteral("The session could not be loaded; the program ends.\n\n") + failure);
         EndProgram();
         return false;
     }
@@ -310,8 +311,8 @@ void TdmMain::AstaClientCodedMessage(int msgId, const QString &text)
     TdmMainBASE::AstaClientCodedMessage(msgId, text);
     switch (msgId) {
     case Msg::EndOfWork:
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Warning"),
-                             QStringLiteral("Server signalled end of work. Application will be closed."));
+        Interaction().Warn(QApplication::activeWindow(), QStringLiteral("Warning"),
+                           QStringLiteral("Server signalled end of work. Application will be closed."));
         EndProgram();
         return;
     case Msg::Heartbeat:
@@ -551,7 +552,7 @@ void TdmMain::CreateLoadPicturePopup()
     connect(mniSaveSettings, &QAction::triggered, this, [this] {
         if (SetUserSetting(QStringLiteral("VBLoadPicture"), mniLoadPicture->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
             == 0)
-            QMessageBox::warning(QApplication::activeWindow(), GetAppName(), LastSQLError());
+            Interaction().Warn(QApplication::activeWindow(), GetAppName(), LastSQLError());
     });
 }
 

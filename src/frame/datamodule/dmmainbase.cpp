@@ -19,6 +19,7 @@
 #include "frame/update/clientupdate.h"
 #include "frame/update/updateprogress.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QFile>
@@ -176,8 +177,8 @@ void TdmMainBASE::AstaClientCustomConnect()
     if (IsFileLockedByOther(ProgramPath)) {
         StopConnecting();
         GetClientSocket()->Close();
-        QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
-                              QStringLiteral("Application file is being updated, come back in a couple of minutes."));
+        Interaction().Error(QApplication::activeWindow(), GetAppName(),
+                            QStringLiteral("Application file is being updated, come back in a couple of minutes."));
         EndProgram();
     }
 }
@@ -301,7 +302,7 @@ void TdmMainBASE::AstaClientServerBroadcast(const QString &text)
     switch (kind) {
     case 0:
         if (seconds == 0)
-            QMessageBox::information(owner, QStringLiteral("Information"), message);
+            Interaction().Inform(owner, QStringLiteral("Information"), message);
         else
             TimerDialog()->ShowWithCountdown(message, seconds);
         return;
@@ -316,15 +317,14 @@ void TdmMainBASE::AstaClientServerBroadcast(const QString &text)
     case 2: {
         tmrTerminate->setInterval(seconds * 1000);
         tmrTerminate->start();
-        QMessageBox box(QMessageBox::NoIcon, GetAppName(),
-                        message + QStringLiteral("\nProgram will automatically close in ") + QString::number(seconds)
-                            + QStringLiteral(" sec."),
-                        QMessageBox::Ok, owner);
-        box.exec();
+        Interaction().Box(owner, QMessageBox::NoIcon, GetAppName(),
+                          message + QStringLiteral("\nProgram will automatically close in ") + QString::number(seconds) +
+                              QStringLiteral(" sec."),
+                          QMessageBox::Ok);
         return;
     }
     default:
-        QMessageBox::warning(owner, QStringLiteral("Warning"), QStringLiteral("Unknown broadcasted message from the server"));
+        Interaction().Warn(owner, QStringLiteral("Warning"), QStringLiteral("Unknown broadcasted message from the server"));
         return;
     }
 }
@@ -616,8 +616,7 @@ void TdmMainBASE::ReportException(QObject *sender, const QString &message)
 void TdmMainBASE::ApplicationException(QObject *sender, const QString &message)
 {
     ReportException(sender, message);
-    QMessageBox::critical(QApplication::activeWindow(), GetAppName().isEmpty() ? QStringLiteral("Zelto") : GetAppName(),
-                          message);
+    Interaction().Error(QApplication::activeWindow(), GetAppName().isEmpty() ? QStringLiteral("Zelto") : GetAppName(), message);
 }
 
 void TdmMainBASE::InstallApplicationExceptionHandler()
@@ -631,7 +630,7 @@ void TdmMainBASE::InstallApplicationExceptionHandler()
             self->ApplicationException(nullptr, message);
             return;
         }
-        QMessageBox::critical(QApplication::activeWindow(), GetAppName(), message);
+        Interaction().Error(QApplication::activeWindow(), GetAppName(), message);
     });
 }
 
@@ -828,9 +827,7 @@ TfrmChangePassword::TfrmChangePassword(QWidget *owner, const QString &userName)
 
 void TfrmChangePassword::accept()
 {
-    const auto refuse = [this](const QString &text) {
-        QMessageBox::warning(this, windowTitle(), text);
-    };
+    const auto refuse = [this](const QString &text) { Interaction().Warn(this, windowTitle(), text); };
     if (txtPassword1->text().isEmpty()) {
         txtPassword2->clear();
         refuse(QStringLiteral("Password cannot be empty"));

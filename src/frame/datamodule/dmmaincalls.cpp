@@ -9,6 +9,7 @@
 #include "frame/ucl/commatext.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,8 +138,8 @@ ParamList settingKey(const QString &user, const QString &domain, const QString &
 QString TdmMain::GetUserSetting(const QString &name, const QString &userName)
 {
     if (name.trimmed().isEmpty()) {
-        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
-                                 QStringLiteral("You are trying to get Blank User Setting!!!"));
+        Interaction().Inform(QApplication::activeWindow(), QStringLiteral("Information"),
+                             QStringLiteral("You are trying to get Blank User Setting!!!"));
         return QString();
     }
     const QString user = userName.isEmpty() ? LoginName() : userName;
@@ -148,8 +149,8 @@ QString TdmMain::GetUserSetting(const QString &name, const QString &userName)
 int TdmMain::SetUserSetting(const QString &name, const QString &value, const QString &userName)
 {
     if (name.trimmed().isEmpty()) {
-        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
-                                 QStringLiteral("You are trying to set Blank User Setting!!!"));
+        Interaction().Inform(QApplication::activeWindow(), QStringLiteral("Information"),
+                             QStringLiteral("You are trying to set Blank User Setting!!!"));
         return 0;
     }
     const QString user = userName.isEmpty() ? LoginName() : userName;
@@ -228,8 +229,8 @@ bool TdmMain::DecodeZip(const QString &zip, QString &city, QString &county, QStr
         state = answer->asString("state");
         return true;
     }
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
-                             QStringLiteral("Cannot decode ZIP: %1").arg(zip));
+    Interaction().Inform(QApplication::activeWindow(), QStringLiteral("Information"),
+                         QStringLiteral("Cannot decode ZIP: %1").arg(zip));
     return false;
 }
 
@@ -339,8 +340,8 @@ qint64 TdmMain::CreateRepossession(int inventoryId)
                      QStringLiteral("%1 -> %2").arg(inventoryId).arg(newId));
         return adsTowRepossession->ParamByName(QStringLiteral("OCTRLNUM"))->AsInteger();
     } catch (const ZException &e) {
-        QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
-                              QStringLiteral("Problem Handling PL_TOW_REPOSSESSION: #13#10 %1").arg(e.message()));
+        Interaction().Error(QApplication::activeWindow(), GetAppName(),
+                            QStringLiteral("Problem Handling PL_TOW_REPOSSESSION: #13#10 %1").arg(e.message()));
         return 0;
     }
 }
@@ -439,10 +440,9 @@ bool TdmMain::ConfirmClearBid(int inventoryId, int auctionId)
         params);
     if (billed.isEmpty())
         return true;
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Confirm"),
-                                 QStringLiteral("This Vehicle has been SOLD and Vendor has been BILLED!!!\r\nClearing the BID may "
-                                                "cause WRONG Financial Result of the Vehicle!!!\r\n\r\nAre You sure You want to "
-                                                "CLEAR this BID?"),
-                                 QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::No;
+    return Interaction().AskYesNo(
+        QApplication::activeWindow(), QStringLiteral("Confirm"),
+        QStringLiteral("This Vehicle has been SOLD and Vendor has been BILLED!!!\r\nClearing the BID may "
+                       "cause WRONG Financial Result of the Vehicle!!!\r\n\r\nAre You sure You want to "
+                       "CLEAR this BID?"));
 }

@@ -5,6 +5,7 @@
 #include "frame/ucl/ucl.h"
 #include "frame/update/clientupdate.h"
 #include "frame/update/updateprogress.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -106,10 +107,9 @@ bool TdmMainBASE::HttpGetStoredFile(const QString &fileName, const QString &loca
         if (status == 404)
             return false;
         DebugLog(QStringLiteral("Error getting file:"), QStringLiteral("%1 %2").arg(status).arg(errorText));
-        const auto answer = QMessageBox::warning(
-            QApplication::activeWindow(), GetAppName(),
-            QStringLiteral("Error getting file \"%1\".\r\nDo you want to retry?").arg(fileName),
-            QMessageBox::Retry | QMessageBox::Cancel);
+        const auto answer = Interaction().Box(QApplication::activeWindow(), QMessageBox::Warning, GetAppName(),
+                                              QStringLiteral("Error getting file \"%1\".\r\nDo you want to retry?").arg(fileName),
+                                              QMessageBox::Retry | QMessageBox::Cancel);
         if (answer != QMessageBox::Retry)
             return false;
     }

@@ -4,11 +4,12 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/datamodule/sessionseams.h"
+#include "contracts/printing.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "frame/update/clocksync.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QAction>
@@ -32,7 +33,7 @@ int number(TAstaClientDataSet *ds, const char *field)
 
 void showError(const QString &message)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), message);
+    Interaction().Error(QApplication::activeWindow(), QStringLiteral("Error"), message);
 }
 
 } // namespace
@@ -134,7 +135,7 @@ bool TdmMain::LoadFirstSession()
         return false;
     }
 
-    TSeam<TSessionPrinters>::Get().LoadPrinterRouting(*this);
+    TSeam<TPrintingContract>::Get().LoadPrinterRouting(*this);
     QueryFtpInfo();
     if (!FtpAddress.trimmed().isEmpty()) {
         const QDateTime server = GetServerTime();

@@ -62,9 +62,9 @@ public:
         return text;
     }
 
-    std::optional<QDate> PromptDate(QWidget *parent, const QString &caption) override
+    std::optional<QDate> PromptDate(QWidget *parent, const QString &caption, const QDate &proposed) override
     {
-        return PromptFilterDate(parent, caption);
+        return PromptFilterDate(parent, caption, proposed);
     }
 
     QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder,

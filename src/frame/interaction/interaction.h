@@ -41,8 +41,8 @@ public:
     // A memo of several lines (joined by CR LF), starting with value; nullopt when cancelled.
     virtual std::optional<QString> PromptMemo(QWidget *parent, const QString &caption, const QString &label,
                                               const QString &value = {}) = 0;
-    // One date, today offered; nullopt when cancelled or left blank.
-    virtual std::optional<QDate> PromptDate(QWidget *parent, const QString &caption) = 0;
+    // One date, proposed offered (today when it is none); nullopt when cancelled or left blank.
+    virtual std::optional<QDate> PromptDate(QWidget *parent, const QString &caption, const QDate &proposed = {}) = 0;
     // A file to open or to save, or a folder; empty when cancelled. folder may name the file
     // proposed.
     virtual QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder = {},

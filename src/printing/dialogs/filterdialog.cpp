@@ -1,5 +1,6 @@
 #include "printing/dialogs/filterdialog.h"
 
+#include "frame/bases/mdichilddata.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/mruprompt.h"
@@ -587,4 +588,39 @@ int TdlgFilter::ExecuteTwoValues(int kind, QString &value1, QString &display1, Q
         break;
     }
     return result;
+}
+
+namespace {
+
+TdmMain *listDataModule(QWidget *owner)
+{
+    auto *list = qobject_cast<TfrmMDIChildData *>(owner);
+    return list ? qobject_cast<TdmMain *>(list->DataModule()) : nullptr;
+}
+
+} // namespace
+
+bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,
+                    TFilterAnswer &answer)
+{
+    TdlgFilter dialog(owner, listDataModule(owner));
+    QString labelText = label;
+    const bool ok = dialog.Execute(kind, answer.Value, answer.Value2, labelText, caption, sql) == 1;
+    answer.Label = labelText;
+    answer.Key = dialog.LookupKey;
+    return ok;
+}
+
+bool AskFilterTwoValues(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &label2,
+                        const QString &sql, const QString &sql2, TFilterAnswer &answer)
+{
+    TdlgFilter dialog(owner, listDataModule(owner));
+    QString label1Text = label;
+    QString label2Text = label2;
+    QString display1;
+    const bool ok = dialog.ExecuteTwoValues(kind, answer.Value, display1, label1Text, answer.Value2, answer.Display2,
+                                            label2Text, caption, sql, sql2)
+                 == 1;
+    answer.Label = display1;
+    return ok;
 }

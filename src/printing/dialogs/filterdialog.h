@@ -143,3 +143,11 @@ private:
 // The shared instance, made at start; null before.
 TdlgFilter *dlgFilter();
 void SetFilterDialog(TdlgFilter *dialog);
+
+// The filter dialog as the lists and windows prompt through it (the printing contract's
+// AskFilterValue and AskFilterTwoValues): a dialog of its own for each prompt, whose lookups run
+// over the owner's data module when the owner is a list, else without lookups.
+bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,
+                    TFilterAnswer &answer);
+bool AskFilterTwoValues(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &label2,
+                        const QString &sql, const QString &sql2, TFilterAnswer &answer);

@@ -6,7 +6,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "gridprintsrecorder.h"
+#include "printingrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -269,14 +269,14 @@ private Q_SLOTS:
     // login's name in the footer.
     void printGoesToTheGridPrint()
     {
-        GridPrintsRecorder prints;
+        PrintingRecorder prints;
         TDBGrid *printedGrid = nullptr;
         prints.readGrid = [&printedGrid](TDBGrid &grid) { printedGrid = &grid; };
         dm->Session.LoginName = QStringLiteral("jsmith");
         ChargesGrid grid(dm.get());
         grid.btnPrintGrid->click();
         QCOMPARE(printedGrid, grid.Grid);
-        QCOMPARE(prints.printed, QStringList{QStringLiteral("Charges|Charges|jsmith")});
+        QCOMPARE(prints.asked, QStringList{QStringLiteral("grid Charges|Charges|jsmith")});
     }
 };
 

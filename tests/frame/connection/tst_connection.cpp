@@ -13,6 +13,7 @@
 #include "fakeappserver.h"
 #include "common/messages.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/startup/zeltoapplication.h"
 #include "testdatamodules.h"
@@ -761,9 +762,9 @@ private Q_SLOTS:
         Session session;
         QVERIFY(session.start());
         auto [server, dm, verdicts] = session.parts();
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         server.sendBroadcast(MakeCommaText(items));
-        WAIT_COMPARE(watcher.texts, QStringList{box});
+        WAIT_COMPARE(user.boxes(), QStringList{box});
         QCOMPARE(dm->tmrTerminate->isActive(), terminateAfter >= 0);
         if (terminateAfter >= 0)
             QCOMPARE(dm->tmrTerminate->interval(), terminateAfter);
@@ -865,11 +866,11 @@ private Q_SLOTS:
         Session session;
         QVERIFY(session.start());
         auto [server, dm, verdicts] = session.parts();
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         server.sendCodedMessage(Msg::Heartbeat, QStringLiteral("ignored"));
         server.sendCodedMessage(Msg::EndOfWork, QStringLiteral("bye"));
         WAIT_COMPARE(dm->terminations, 1);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Server signalled end of work. Application will be closed.")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Server signalled end of work. Application will be closed.")});
         // Nothing tries to bring the session back once the program is ending.
         server.dropClients();
         QTest::qWait(200);
@@ -881,10 +882,10 @@ private Q_SLOTS:
         FakeAppServer server;
         QVERIFY(server.listen());
         server.acceptLogin = false;
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         auto dm = makeDm(server);
         WAIT_COMPARE(dm->terminations, 1);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Login Failed!!!")});
         QCOMPARE(qxApplication().AppId, 0);
     }
 
@@ -895,10 +896,10 @@ private Q_SLOTS:
         const auto release = qScopeGuard([&] { ReleaseFileLock(program); });
         FakeAppServer server;
         QVERIFY(server.listen());
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         auto dm = makeDm(server);
         WAIT_COMPARE(dm->terminations, 1);
-        QCOMPARE(watcher.texts,
+        QCOMPARE(user.told(),
                  QStringList{QStringLiteral("Application file is being updated, come back in a couple of minutes.")});
         QTest::qWait(100);
         QCOMPARE(server.logins.size(), 0);

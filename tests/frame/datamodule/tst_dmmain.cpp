@@ -7,6 +7,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/session.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "frame/startup/startupsettings.h"
@@ -372,10 +373,10 @@ private Q_SLOTS:
     void blankSettingNames()
     {
         OfflineDm dm;
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         QCOMPARE(dm.GetUserSetting(QStringLiteral("  ")), QString());
         QCOMPARE(dm.SetUserSetting(QString(), QStringLiteral("1")), 0);
-        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("You are trying to get Blank User Setting!!!"),
+        QCOMPARE(user.told(), (QStringList{QStringLiteral("You are trying to get Blank User Setting!!!"),
                                              QStringLiteral("You are trying to set Blank User Setting!!!")}));
         QCOMPARE(dm.connection.opened.size(), 0);
         QCOMPARE(dm.connection.executed.size(), 0);
@@ -552,10 +553,10 @@ private Q_SLOTS:
         dm.connection.procResults.insert(QStringLiteral("PL_TOW_REPOSSESSION"), none);
         QCOMPARE(dm.CreateRepossession(56), 0);
 
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         dm.connection.procErrors.insert(QStringLiteral("PL_TOW_REPOSSESSION"), QStringLiteral("ERROR: no pool"));
         QCOMPARE(dm.CreateRepossession(57), 0);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Problem Handling PL_TOW_REPOSSESSION: #13#10 ERROR: no pool")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Problem Handling PL_TOW_REPOSSESSION: #13#10 ERROR: no pool")});
 
         // Fee calculation lets the database's error reach the caller.
         dm.connection.procErrors.insert(QStringLiteral("USP_PL_CALCULATE_BUYER_FEE"), QStringLiteral("ERROR: boom"));
@@ -704,9 +705,10 @@ private Q_SLOTS:
             rows << QVariantList{QDateTime(QDate(2026, 11, 2), QTime(9, 0))};
         dm.connection.answer(QStringLiteral("vendor_billed_date"), {{QStringLiteral("vendor_billed_date"), ColumnType::DateTime, 0}},
                              rows);
-        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("CLEAR this BID?"), answer);
         QCOMPARE(dm.ConfirmClearBid(31, 7), expected);
-        QCOMPARE(watcher.texts.size(), boxes);
+        QCOMPARE(user.questions().size(), boxes);
         const auto &call = dm.connection.opened.at(0);
         QCOMPARE(call.params.asInteger("inventory_id"), 31);
         QCOMPARE(call.params.asInteger("auction_id"), 7);
@@ -745,9 +747,9 @@ private Q_SLOTS:
         dialog.txtPassword0->setText(QStringLiteral("old"));
         dialog.txtPassword1->setText(newPassword);
         dialog.txtPassword2->setText(confirmation);
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         dialog.btnOk->click();
-        QCOMPARE(watcher.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(user.told(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(dialog.result(), message.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(dialog.isVisible(), !message.isEmpty());
         QCOMPARE(dialog.txtPassword1->text(), newAfter);
@@ -809,9 +811,9 @@ private Q_SLOTS:
         file.flush();
         QVERIFY(!dm.UploadClientFile(file.fileName()));
         // No report leaves while the socket is down, and nothing is shown.
-        ModalWatcher watcher;
+        ScriptedInteraction user;
         dm.ReportException(nullptr, QStringLiteral("boom"));
-        QVERIFY(watcher.texts.isEmpty());
+        QVERIFY(user.boxes().isEmpty());
     }
 
     void passwordResultTexts()

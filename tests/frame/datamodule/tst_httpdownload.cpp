@@ -1,7 +1,7 @@
 // Downloads from the server's HTTP file store: the request, the "<OK>" marker, missing files,
 // retries and stalled transfers.
 #include "frame/datamodule/dmmain.h"
-#include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "scriptedhttpserver.h"
@@ -61,11 +61,12 @@ private Q_SLOTS:
         dm.tmrHTTPDelay->setInterval(300);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("sub/folder/map.ini"));
-        ModalWatcher watcher(answer);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Do you want to retry?"), int(answer));
         QCOMPARE(dm.HttpGetStoredFile(QStringLiteral("map.ini"), target), result);
-        QCOMPARE(watcher.texts.size(), prompts);
+        QCOMPARE(user.questions().size(), prompts);
         if (prompts)
-            QCOMPARE(watcher.texts.first(), QStringLiteral("Error getting file \"map.ini\".\r\nDo you want to retry?"));
+            QCOMPARE(user.questions().first(), QStringLiteral("Error getting file \"map.ini\".\r\nDo you want to retry?"));
         QFile file(target);
         QCOMPARE(file.exists(), result);
         if (result) {

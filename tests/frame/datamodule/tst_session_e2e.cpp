@@ -7,6 +7,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
 #include "frame/startup/startupsettings.h"
+#include "printingrecorder.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "frame/ucl/commatext.h"
@@ -27,7 +28,7 @@ class TestSessionE2e : public QObject
 private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
-    SessionPrintersRecorder m_printers;
+    PrintingRecorder m_printers;
     int m_domains = 0;
 
     struct Login
@@ -64,7 +65,7 @@ private:
         qxApplication().AppId = 0;
         LoginTo(*m_server, domain, QStringLiteral("pat"), kPassword);
         ModalWatcher watcher;
-        m_printers.asked.clear();
+        m_printers.routings.clear();
         result.dm = std::make_unique<SessionDm>();
         result.dm->SessionWindow.SetTabs = [&result](const QString &text) {
             result.tabsSet = text;
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(l.tabsSet, QStringLiteral("Locate,\"User Items\""));
         QCOMPARE(qxApplication().AppId, 4);
         // The workstation's printers are loaded once per login, for the session it loaded.
-        QCOMPARE(m_printers.asked, QList<const TdmMain *>{l.dm.get()});
+        QCOMPARE(m_printers.routings, QList<const TdmMain *>{l.dm.get()});
     }
 
     // The pool's code is matched without regard to case at the login; the session holds it
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(l.dm->terminations > 0);
         QVERIFY(!l.dm->DataAccessEnabled);
         // A session without its rules ends before anything of it, its printers included, loads.
-        QVERIFY(m_printers.asked.isEmpty());
+        QVERIFY(m_printers.routings.isEmpty());
     }
 
     // A step of the first load that fails ends the program after its message, and no later

@@ -4,7 +4,7 @@
 #include "common/zexception.h"
 #include "frame/bases/editdata.h"
 #include "frame/bases/gridprinthook.h"
-#include "gridprintsrecorder.h"
+#include "printingrecorder.h"
 #include "frame/bases/notcardata.h"
 #include "frame/capture/documentdownload.h"
 #include "frame/datamodule/filestore.h"
@@ -541,7 +541,7 @@ private Q_SLOTS:
     // in the footer.
     void printGridGoesToTheGridPrint()
     {
-        GridPrintsRecorder prints;
+        PrintingRecorder prints;
         int rows = -1;
         prints.readGrid = [&rows](TDBGrid &grid) { rows = grid.DataSet()->RecordCount(); };
         TfrmTestList list(dm.get());
@@ -549,7 +549,7 @@ private Q_SLOTS:
         list.UpdateActions();
         QVERIFY(list.actPrintGrid->isEnabled());
         list.actPrintGrid->trigger();
-        QCOMPARE(prints.printed, QStringList{QStringLiteral("Test List||jsmith")});
+        QCOMPARE(prints.asked, QStringList{QStringLiteral("grid Test List||jsmith")});
         QCOMPARE(rows, dm->connection.rows.size());
     }
 

@@ -20,7 +20,7 @@
 #include "frame/controls/tabset.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/bases/listfilterseams.h"
+#include "contracts/printing.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/history/loghistory.h"
 #include "frame/lookups/lookupmenus.h"
@@ -1274,7 +1274,7 @@ private Q_SLOTS:
         startAsTheProgram();
         TFrameRegistry registry;
         RegisterSubsystems(registry);
-        TListFilterDialog &dialog = TSeam<TListFilterDialog>::Get();
+        TPrintingContract &dialog = TSeam<TPrintingContract>::Get();
         const QString history = AppRegistryKey() + QStringLiteral("MRUPrompt\\Comment");
         Registry::deleteTree(history);
         const auto forgetHistory = qScopeGuard([&] { Registry::deleteTree(history); });
@@ -1294,22 +1294,22 @@ private Q_SLOTS:
         range.Value = QStringLiteral("100");
         range.Value2 = QStringLiteral("900");
         enter("edtRange3To", QStringLiteral("950"), true);
-        QVERIFY(dialog.AskValue(nullptr, 3, QStringLiteral("Filter Dialog"), QStringLiteral("Stock"), QString(), range));
+        QVERIFY(dialog.AskFilterValue(nullptr, 3, QStringLiteral("Filter Dialog"), QStringLiteral("Stock"), QString(), range));
         QCOMPARE((QStringList{range.Value, range.Value2, range.Label}), (QStringList{"100", "950", "Stock"}));
 
         TFilterAnswer dated;
         dated.Value = QStringLiteral("03/05/2026");
         enter("cboText9", QStringLiteral("late"), true);
-        QVERIFY(dialog.AskTwoValues(nullptr, 9, QStringLiteral("Select..."), QStringLiteral("Date"), QStringLiteral("Comment"),
+        QVERIFY(dialog.AskFilterTwoValues(nullptr, 9, QStringLiteral("Select..."), QStringLiteral("Date"), QStringLiteral("Comment"),
                                     QString(), QString(), dated));
         QCOMPARE((QStringList{dated.Value, dated.Value2}), (QStringList{"05-MAR-2026", "late"}));
 
         TFilterAnswer cancelled;
         cancelled.Value = QStringLiteral("100");
         enter("edtRange3To", QStringLiteral("950"), false);
-        QVERIFY(!dialog.AskValue(nullptr, 3, QStringLiteral("Filter Dialog"), QStringLiteral("Stock"), QString(), cancelled));
+        QVERIFY(!dialog.AskFilterValue(nullptr, 3, QStringLiteral("Filter Dialog"), QStringLiteral("Stock"), QString(), cancelled));
         enter("cboText9", QStringLiteral("late"), false);
-        QVERIFY(!dialog.AskTwoValues(nullptr, 9, QStringLiteral("Select..."), QStringLiteral("Date"), QStringLiteral("Comment"),
+        QVERIFY(!dialog.AskFilterTwoValues(nullptr, 9, QStringLiteral("Select..."), QStringLiteral("Date"), QStringLiteral("Comment"),
                                      QString(), QString(), dated));
     }
 };

@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "frame/startup/startupsettings.h"
 #include "subsystemwindows.h"
+#include "printingrecorder.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "frame/bases/editdata.h"
@@ -86,7 +87,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     // The windows are under test, not the workstation's printers a login loads.
-    SessionPrintersRecorder m_printers;
+    PrintingRecorder m_printers;
 
     int roleId(const QString &role)
     {

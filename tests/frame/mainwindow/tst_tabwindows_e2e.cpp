@@ -11,6 +11,7 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "subsystemwindows.h"
+#include "printingrecorder.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -27,7 +28,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     // The windows are under test, not the workstation's printers a login loads.
-    SessionPrintersRecorder m_printers;
+    PrintingRecorder m_printers;
 
 private Q_SLOTS:
     void initTestCase()

@@ -31,7 +31,7 @@
 #include "programmenus.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "vehicledocumentsrecorder.h"
+#include "printingrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(window.VirtualBiddingItem->actions().value(0) ? window.VirtualBiddingItem->actions().at(0)->text() : QString(), line);
 
         // The sale day goes on. The documents a sale prints are counted, not printed.
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         const qint64 floorBuyer = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_orgbox WHERE name = 'Nora Fields'")).toLongLong();
         QVERIFY(floorBuyer > 0);
         const int first = 880001;
@@ -406,7 +406,7 @@ private Q_SLOTS:
         CountedPrints prints;
         TSeamScope<TSaleDayPrints> counted(prints);
         // The sales' own documents are recorded, not printed.
-        VehicleDocumentsRecorder documents;
+        PrintingRecorder documents;
         ModalWatcher watcher(QMessageBox::Yes);
         choose(window, watcher, QStringLiteral("E2E AWAY"));
         QVERIFY(window.ExecuteAction(window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"))));

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "contracts/windowplace.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class TDBGrid;
+
+// How one of a vehicle's papers goes out: on screen, to its printer (with its second copy where
+// the paper has one), or as a PDF mailed to the recipient (a mail address, or a fax number at the
+// pool's mail-to-fax gateway) under the name (the mail's subject or the PDF's file name).
+struct TPaperOut
+{
+    enum Way { Preview, Print, Mail };
+    Way How = Preview;
+    bool SecondCopy = false;
+    QString Recipient;
+    QString Name;
+
+    static TPaperOut Previewed() { return {}; }
+    static TPaperOut Printed(bool secondCopy = false) { return {Print, secondCopy, QString(), QString()}; }
+    static TPaperOut Mailed(const QString &recipient, const QString &name) { return {Mail, false, recipient, name}; }
+};
+
+// What the filter dialog answers, carrying the values in and out (dates as "DD-MON-YYYY"): the
+// values, the label text and the chosen lookup keys.
+struct TFilterAnswer
+{
+    QString Value;
+    QString Value2;
+    QString Label;
+    QString Key;
+    QString Display2;
+    QString Key2;
+};
+
+// What the frame and the subsystems that do not link the print engine may ask of it: the
+// documents, labels and checks it makes, its report folders, the printer routing of a login, the
+// grid print and its dialogs. A document runs at once and answers nothing; one that cannot be made
+// tells the user itself. Vehicle ids are inventory ids. Where a document takes a kind, below 1
+// previews, 1 prints one copy, 2 both copies and 3 mails a PDF to the recipient; where it takes a
+// mode, below 1 previews and 1 prints.
+class TPrintingContract
+{
+public:
+    // The vehicle's stock-number stickers (no second copy).
+    virtual void CarStickers(qint64 inventoryId, const TPaperOut &out) = 0;
+    // The pickup order for the tow company.
+    virtual void PickupOrder(qint64 inventoryId, const TPaperOut &out) = 0;
+    // The inventory sheet the driver fills in at the pickup.
+    virtual void InventorySheet(qint64 inventoryId, const TPaperOut &out) = 0;
+    // The network pickup order.
+    virtual void NetworkPickupOrder(qint64 inventoryId, const TPaperOut &out) = 0;
+    // The vendor's invoice of the charges of the given charge type ids (joined by commas); a mail
+    // goes under the name as its subject.
+    virtual void ChargesInvoice(qint64 inventoryId, const QString &chargeTypes, const TPaperOut &out) = 0;
+    // The vendor's final invoice, remittance invoice and confirmation letter under the title, by
+    // kind; the recipient counts only when mailing.
+    virtual void FinalInvoice(qint64 inventoryId, const QString &title, int kind, const QString &recipient) = 0;
+    virtual void RemittanceInvoice(qint64 inventoryId, const QString &title, int kind, const QString &recipient) = 0;
+    virtual void ConfirmationLetter(qint64 inventoryId, const QString &title, int kind, const QString &recipient) = 0;
+    // The network remaining balance invoice under the title, by kind (no mailing).
+    virtual void NetworkInvoice(qint64 inventoryId, const QString &title, int kind) = 0;
+    // The sale documents of the vehicle in the auction (auctionId 0: the vehicle's own auction),
+    // printed, or previewed when print is false.
+    virtual void BlockTicket(qint64 auctionId, qint64 inventoryId, bool print) = 0;
+    virtual void SaleReceipt(qint64 auctionId, qint64 inventoryId, bool print) = 0;
+    virtual void BillOfSale(qint64 auctionId, qint64 inventoryId, bool print) = 0;
+    // The buyer's documents of the vehicle, printed, or previewed when print is false.
+    virtual void GatePass(qint64 inventoryId, bool print) = 0;
+    virtual void DeliveryTicket(qint64 inventoryId, bool print) = 0;
+    virtual void MiscDoc(qint64 inventoryId, bool print) = 0;
+    // The file label report and the four condition reports, by mode.
+    virtual void FileLabelReport(qint64 inventoryId, int mode) = 0;
+    virtual void CRMainReport(qint64 inventoryId, int mode) = 0;
+    virtual void CRSellerReport(qint64 inventoryId, int mode) = 0;
+    virtual void CRBuyerReport(qint64 inventoryId, int mode) = 0;
+    virtual void CRInternalReport(qint64 inventoryId, int mode) = 0;
+    // The car view page of the vehicle in the auction (0: its own auction), by mode.
+    virtual void CarViewPage(qint64 auctionId, qint64 inventoryId, int mode) = 0;
+    // The vehicle's bidding history and its rerun report, previewed under the title.
+    virtual void BiddingHistory(qint64 inventoryId, const QString &title) = 0;
+    virtual void CarRerunReport(qint64 inventoryId, const QString &title) = 0;
+    // The police book page of the vehicle, printed, or previewed when print is false.
+    virtual void PoliceBook(qint64 inventoryId, bool print) = 0;
+
+    // The field chooser over the grid's columns under the caption, then the chosen columns in
+    // the shared preview with the title on every page and the footer (the login user's name) at
+    // the bottom. False when the user cancelled or nothing could be printed.
+    virtual bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title,
+                           const QString &footer) = 0;
+    // The path of the named file of the report folders (the PDF forms and their queries) for the
+    // login's pool: the pool's own copy, else the shared one; empty for an empty name or one that
+    // is not a plain file name.
+    virtual QString FindReportFile(const QString &name) = 0;
+    // Fills the session's printer key and the printers of its usages from the pool's defaults
+    // and the workstation's routing, once the session's user, pool and rules are known and
+    // before any window can print. A routing that cannot be read leaves the usages unset (a print
+    // then offers the printer set-up); it never stops the login.
+    virtual void LoadPrinterRouting(TdmMain &dataModule) = 0;
+
+    // The filter dialog (one page per kind) that the lists and windows prompt through; the
+    // answer's values are offered when the page opens and hold what the user entered when it
+    // closes. A list owner's lookups run over its data module; another owner's page has none.
+    // The page of the kind under the caption with its label and, for a lookup page, the SQL of
+    // its choices (columns KEY and DISPLAY); a range page answers its second value in Value2. The
+    // answer's Key is the chosen row's key, its Label the label text as the page left it. False
+    // when the user cancelled.
+    virtual bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,
+                                TFilterAnswer &answer) = 0;
+    // The page of the kind with two labelled values, each with the SQL of its lookup choices;
+    // the answer's Label is the first value's display text, its Display2 the second's. False when
+    // the user cancelled.
+    virtual bool AskFilterTwoValues(QWidget *owner, int kind, const QString &caption, const QString &label,
+                                    const QString &label2, const QString &sql, const QString &sql2,
+                                    TFilterAnswer &answer) = 0;
+
+protected:
+    ~TPrintingContract() = default;
+};

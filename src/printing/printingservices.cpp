@@ -1,0 +1,144 @@
+#include "printing/printingservices.h"
+
+#include "contracts/printing.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/tabs/frameregistry.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/dialogs/gridprint.h"
+#include "printing/documents/documentflow.h"
+#include "printing/documents/intakeprints.h"
+#include "printing/documents/invoices.h"
+#include "printing/documents/saleday.h"
+#include "printing/documents/vehiclereports.h"
+#include "printing/host/frlist.h"
+#include "printing/routing/printerrouting.h"
+
+namespace {
+
+class PrintingContract final : public TPrintingContract
+{
+public:
+    void CarStickers(qint64 inventoryId, const TPaperOut &out) override
+    {
+        const int id = int(inventoryId);
+        switch (out.How) {
+        case TPaperOut::Preview: PreviewCarStickers(id); break;
+        case TPaperOut::Print: PrintCarStickers(id); break;
+        case TPaperOut::Mail: EmailCarStickers(id, out.Recipient, out.Name); break;
+        }
+    }
+    void PickupOrder(qint64 inventoryId, const TPaperOut &out) override
+    {
+        const int id = int(inventoryId);
+        switch (out.How) {
+        case TPaperOut::Preview: PreviewPickupOrder(id); break;
+        case TPaperOut::Print: PrintPickupOrder(id, out.SecondCopy); break;
+        case TPaperOut::Mail: EmailPickupOrder(id, out.Recipient, out.Name); break;
+        }
+    }
+    void InventorySheet(qint64 inventoryId, const TPaperOut &out) override
+    {
+        const int id = int(inventoryId);
+        switch (out.How) {
+        case TPaperOut::Preview: PreviewInventorySheet(id); break;
+        case TPaperOut::Print: PrintInventorySheet(id, out.SecondCopy); break;
+        case TPaperOut::Mail: EmailInventorySheet(id, out.Recipient, out.Name); break;
+        }
+    }
+    void NetworkPickupOrder(qint64 inventoryId, const TPaperOut &out) override
+    {
+        const int id = int(inventoryId);
+        switch (out.How) {
+        case TPaperOut::Preview: PreviewNetworkPickupOrder(id); break;
+        case TPaperOut::Print: PrintNetworkPickupOrder(id, out.SecondCopy); break;
+        case TPaperOut::Mail: EmailNetworkPickupOrder(id, out.Recipient, out.Name); break;
+        }
+    }
+    void ChargesInvoice(qint64 inventoryId, const QString &chargeTypes, const TPaperOut &out) override
+    {
+        if (out.How == TPaperOut::Mail)
+            EmailChargesInvoice(int(inventoryId), out.Name, chargeTypes, out.Recipient);
+        else
+            PrintChargesInvoice(int(inventoryId), chargeTypes, out.How == TPaperOut::Print, QString());
+    }
+    void FinalInvoice(qint64 inventoryId, const QString &title, int kind, const QString &recipient) override
+    {
+        PrintFinalInvoice(int(inventoryId), title, kind, recipient);
+    }
+    void RemittanceInvoice(qint64 inventoryId, const QString &title, int kind, const QString &recipient) override
+    {
+        PrintRemittanceInvoice(int(inventoryId), title, kind, recipient);
+    }
+    void ConfirmationLetter(qint64 inventoryId, const QString &title, int kind, const QString &recipient) override
+    {
+        PrintConfirmationLetter(int(inventoryId), title, kind, recipient);
+    }
+    void NetworkInvoice(qint64 inventoryId, const QString &title, int kind) override
+    {
+        PrintNetworkInvoice(int(inventoryId), title, kind);
+    }
+    void BlockTicket(qint64 auctionId, qint64 inventoryId, bool print) override
+    {
+        PrintBlockTicket(int(auctionId), int(inventoryId), print);
+    }
+    void SaleReceipt(qint64 auctionId, qint64 inventoryId, bool print) override
+    {
+        PrintSaleReceipt(int(auctionId), int(inventoryId), print);
+    }
+    void BillOfSale(qint64 auctionId, qint64 inventoryId, bool print) override
+    {
+        PrintBillOfSale(int(auctionId), int(inventoryId), print);
+    }
+    void GatePass(qint64 inventoryId, bool print) override { PrintGatePass(int(inventoryId), print); }
+    void DeliveryTicket(qint64 inventoryId, bool print) override { PrintDeliveryTicket(int(inventoryId), print); }
+    void MiscDoc(qint64 inventoryId, bool print) override { PrintMiscDoc(int(inventoryId), print); }
+    void FileLabelReport(qint64 inventoryId, int mode) override { PrintFileLabelReport(int(inventoryId), mode); }
+    void CRMainReport(qint64 inventoryId, int mode) override { PrintCRMainReport(int(inventoryId), mode); }
+    void CRSellerReport(qint64 inventoryId, int mode) override { PrintCRSellerReport(int(inventoryId), mode); }
+    void CRBuyerReport(qint64 inventoryId, int mode) override { PrintCRBuyerReport(int(inventoryId), mode); }
+    void CRInternalReport(qint64 inventoryId, int mode) override { PrintCRInternalReport(int(inventoryId), mode); }
+    void CarViewPage(qint64 auctionId, qint64 inventoryId, int mode) override
+    {
+        PrintCarViewPage(int(auctionId), int(inventoryId), mode);
+    }
+    void BiddingHistory(qint64 inventoryId, const QString &title) override { PrintBiddingHistory(int(inventoryId), title); }
+    void CarRerunReport(qint64 inventoryId, const QString &title) override { PrintCarRerunReport(int(inventoryId), title); }
+    void PoliceBook(qint64 inventoryId, bool print) override { PrintPoliceBook(int(inventoryId), print); }
+
+    bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
+    {
+        return ::PrintGrid(owner, grid, caption, title, footer);
+    }
+
+    // The shared report list knows the login's pool and its folders; before it is made no file
+    // is found.
+    QString FindReportFile(const QString &name) override
+    {
+        TfrmFRList *reports = frmFRList();
+        return reports ? reports->FindReportFile(name) : QString();
+    }
+
+    void LoadPrinterRouting(TdmMain &dataModule) override
+    {
+        LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session);
+    }
+
+    bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,
+                        TFilterAnswer &answer) override
+    {
+        return ::AskFilterValue(owner, kind, caption, label, sql, answer);
+    }
+    bool AskFilterTwoValues(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &label2,
+                            const QString &sql, const QString &sql2, TFilterAnswer &answer) override
+    {
+        return ::AskFilterTwoValues(owner, kind, caption, label, label2, sql, sql2, answer);
+    }
+};
+
+} // namespace
+
+void ProvidePrinting(TFrameRegistry &registry)
+{
+    static PrintingContract contract;
+    registry.ProvideSeam<TPrintingContract>(contract);
+}
