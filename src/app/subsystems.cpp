@@ -5,7 +5,6 @@
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
-#include "app/inventoryseams.h"
 #include "app/partiesseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
@@ -32,7 +31,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
-    ProvideInventorySeams(registry);
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);

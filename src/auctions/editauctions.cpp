@@ -3,6 +3,7 @@
 #include "auctions/auctionseams.h"
 #include "auctions/conditionalsaledesk.h"
 #include "common/zexception.h"
+#include "contracts/parties.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -407,7 +408,7 @@ void TfrmEditAuctions::buildActions()
     actChangeSaleLane = action("actChangeSaleLane", QStringLiteral("Change Sale Lane Name..."), QString(), [this] { ChangeSaleLane(); });
     actSaleLineVFP = action("actSaleLineVFP", QStringLiteral("Sale Line Performance VFP..."), QString(), [this] {
         if (DataModule() && SelectedSaleLines->HasRow())
-            TSeam<TAuctionDeskWindows>::Get().SaleLinePerformancePlan(*DataModule(), this, CurrentSaleLine());
+            TSeam<TPartiesContract>::Get().SaleLinePerformancePlan({*DataModule(), this}, CurrentSaleLine());
     });
 }
 

@@ -8,7 +8,6 @@
 #include "frame/tabs/seam.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
-#include "parties/companyaccountingdata.h"
 #include "parties/listbuttons.h"
 #include "parties/partiesseams.h"
 #include "frame/interaction/interaction.h"
@@ -74,8 +73,9 @@ TfrmDealers::TfrmDealers(QWidget *parent)
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
                     [this] {
-                        if (TField *company = adsMaster->FindField(QStringLiteral("company_id")))
-                            TfrmBuyerAccountingData(this, Dm()).Execute(int(company->AsInteger()));
+                        TField *company = adsMaster->FindField(QStringLiteral("company_id"));
+                        if (company && Dm())
+                            TSeam<TAccountingContract>::Get().BuyerAccountingData({*Dm(), this}, company->AsInteger());
                     })
             .Test(row)
             .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B))

@@ -6,7 +6,6 @@
 #include "frame/tabs/seam.h"
 
 #include "parties/buyereditor.h"
-#include "parties/companyaccountingdata.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -187,7 +186,10 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
                     })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom,
-                    [this] { TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor())); })
+                    [this] {
+                        if (Dm())
+                            TSeam<TAccountingContract>::Get().VendorAccountingData({*Dm(), this}, currentVendor());
+                    })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),

@@ -15,6 +15,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "dbrows.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "poolclerk.h"
 #include "printingrecorder.h"
 
@@ -484,32 +485,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("party");
-        QTest::addColumn<qint64>("key");
-        QTest::addColumn<qint64>("company");
-        QTest::addColumn<QString>("more");
-        using Party = TfrmIFScreen::Party;
-        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(Party::SellerCompany) << qint64(931) << qint64(931) << QString();
-        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(Party::SellerOffice) << qint64(932)
-                                             << qint64(931) << QString();
-        QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(Party::SellerRepresentative) << qint64(934)
-                                        << qint64(931) << QString();
-        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(Party::BuyerBidder) << qint64(951) << qint64(941) << QString();
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("seller company") << "boxS_Seller" << "Company" << QStringLiteral("vendor 931");
+        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << QStringLiteral("orgbox 932 type 1 of 931");
+        QTest::newRow("representative") << "boxS_Seller" << "Representative" << QStringLiteral("orgbox 934 type 3 of 931");
+        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << QStringLiteral("bidder 951 of 941");
         // The buyer's company editor shows the vehicle's bidder first.
-        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(Party::BuyerCompany) << qint64(941)
-                                            << qint64(941) << QStringLiteral(" bidder 951");
-        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(Party::SellerOffice) << qint64(932)
-                                                   << qint64(931) << QString();
+        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << QStringLiteral("buyer 941 bidder 951");
+        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << QStringLiteral("orgbox 932 type 1 of 931");
     }
     void ifDeskLinks()
     {
         QFETCH(QString, box);
         QFETCH(QString, caption);
-        QFETCH(int, party);
-        QFETCH(qint64, key);
-        QFETCH(qint64, company);
-        QFETCH(QString, more);
+        QFETCH(QString, editor);
         AuctionSeamsRecorder seams;
+        PartiesRecorder parties;
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
         RunWhenShown(watcher, window, [&] {
@@ -528,7 +519,8 @@ private Q_SLOTS:
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("party %1 %2 %3").arg(party).arg(key).arg(company) + more});
+        QCOMPARE(parties.asked, QStringList{editor});
+        QVERIFY2(seams.asked.isEmpty(), qPrintable(seams.asked.join(u'|')));
     }
 
     // A clerk of another pool sees none of the auction's vehicles and declines nothing.

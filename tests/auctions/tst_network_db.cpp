@@ -20,6 +20,7 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "intake/pickedup.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -49,15 +50,12 @@ namespace tst_network_db {
 
 namespace {
 
-// The detail panel's editors, each writing down what it was asked and answering Cancel.
+// The detail panel's yard, writing down what it was asked and answering Cancel (the party editors
+// are the parties recorder's, the address book the intake recorder's).
 class DetailDoorsRecorder final : public TVehicleDetailDoors
 {
 public:
     bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
-    bool EditVendor(TfrmChildCarData &, qint64) override { return note("vendor"); }
-    bool EditVendorOrgbox(TfrmChildCarData &, qint64, int, qint64) override { return note("orgbox"); }
-    bool EditBuyer(TfrmChildCarData &, qint64, qint64) override { return note("buyer"); }
-    bool EditBidder(TfrmChildCarData &, qint64, qint64) override { return note("bidder"); }
 
     QStringList edited;
 
@@ -733,12 +731,14 @@ private Q_SLOTS:
         // Its captions open no editor of the other pool's parties: they only beep.
         DetailDoorsRecorder editors;
         TSeamScope<TVehicleDetailDoors> scope(editors);
+        PartiesRecorder parties;
         const QStringList &edited = editors.edited;
         QVERIFY(list.LocateCar(8805));
         for (QAction *link : {list.actEditYard, list.actEditVendor, list.actEditOffice, list.actEditAdjuster, list.actEditBuyer,
                               list.actEditBidder, list.actBuyerPayment})
             link->trigger();
         QVERIFY2(edited.isEmpty(), qPrintable(edited.join(u'|')));
+        QVERIFY2(parties.asked.isEmpty(), qPrintable(parties.asked.join(u'|')));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},
                                                       {"third pool", m_third, 8805, 0}, {"destination of another car", m_demo, 8808, 0},

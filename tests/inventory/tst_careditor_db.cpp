@@ -110,10 +110,10 @@ void writeJpeg(const QString &path, int w = 64, int h = 48)
     QVERIFY(image.save(path, "JPG"));
 }
 
-// The car editor's documents and windows as the test sees them: each request as a line
+// The car editor's documents as the test sees them: each request as a line
 // ("<what> <vehicle>"), the PDFs of the tow documents as the test sets them, and what a window
 // reads of the database when it opens (the editor must have saved first when the user said so).
-class CarEditorRecorder final : public TCarEditorPrints, public TCarEditorWindows
+class CarEditorRecorder final : public TCarEditorPrints
 {
 public:
     QStringList asked;
@@ -143,12 +143,8 @@ public:
         asked << QStringLiteral("mail tow documents %1 %2").arg(id).arg(to);
     }
 
-    void VendorFeePlans(TfrmEditCar &, qint64 vendorId) override { asked << QStringLiteral("vendor fee plans %1").arg(vendorId); }
-    void BuyerFeePlans(TfrmEditCar &) override { asked << QStringLiteral("buyer fee plans"); }
-
 private:
     TSeamScope<TCarEditorPrints> m_prints{*this};
-    TSeamScope<TCarEditorWindows> m_windows{*this};
 };
 
 } // namespace

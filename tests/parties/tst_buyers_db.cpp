@@ -11,7 +11,6 @@
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
-#include "parties/companyaccountingdata.h"
 #include "modalwatcher.h"
 #include "partiesseamsrecorder.h"
 #include "sqlconnection.h"
@@ -875,15 +874,8 @@ private Q_SLOTS:
             QVERIFY(addPayment && addPayment->isEnabled());
             addPayment->trigger();
             // The row's company's accounting journal.
-            ModalWatcher watcher;
-            int journalOf = 0;
-            watcher.onDialog = [&journalOf](QWidget *dialog) {
-                if (auto *journal = qobject_cast<TfrmBuyerAccountingData *>(dialog))
-                    journalOf = journal->Id;
-                qobject_cast<QDialog *>(dialog)->reject();
-            };
             list.findChild<QAction *>(QStringLiteral("actBuyerAccountingData"))->trigger();
-            QCOMPARE(journalOf, int(m_acme));
+            QCOMPARE(doors.asked.constLast(), QStringLiteral("buyer journal %1").arg(m_acme));
         }
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
         QCOMPARE(doors.accounts,

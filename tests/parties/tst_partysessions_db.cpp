@@ -3,6 +3,7 @@
 // (payments, takes and credit limits through the server) and its virtual-bidding approval that
 // always ends in the comment box; the buyer company list; the company editor's bidder tools;
 // the vendor and buyer accounting periods.
+#include "accounting/companyaccountingdata.h"
 #include "accountingrecorder.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -13,7 +14,6 @@
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
-#include "parties/companyaccountingdata.h"
 #include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 #include "parties/vendoreditor.h"

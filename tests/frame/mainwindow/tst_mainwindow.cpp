@@ -12,6 +12,7 @@
 #include "auctions/salelinelayout.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
+#include "contracts/parties.h"
 #include "frame/admin/users/appusers.h"
 #include "frame/bases/childcardata.h"
 #include "frame/config/configmenus.h"
@@ -1158,7 +1159,7 @@ private Q_SLOTS:
             [&] {
                 TSeam<TAccountingContract>::Get().QuickBooksSync({dm, nullptr}, 3);
             },
-            [&] { TSeam<TTowDeskWindows>::Get().EditCaller(dm, nullptr, 6); },
+            [&] { TSeam<TPartiesContract>::Get().EditVendor({dm, nullptr}, 6); },
             [&] {
                 TSeam<TAccountingContract>::Get().BuyerDesk({dm, nullptr}, 7);
             },

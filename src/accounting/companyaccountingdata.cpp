@@ -1,5 +1,6 @@
-#include "parties/companyaccountingdata.h"
+#include "accounting/companyaccountingdata.h"
 
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
