@@ -23,16 +23,6 @@
 
 namespace {
 
-// A fetched document opens with the desktop's program for it; one that nothing opens is said,
-// as a program that does not start is.
-void openFetched(const QString &path)
-{
-    if (Interaction().OpenFile(path))
-        return;
-    QApplication::beep();
-    Interaction().Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + path);
-}
-
 struct TPageSource
 {
     const char *name;
@@ -323,7 +313,7 @@ void TfrmDocManager::actOpenExecute()
     }
     const QString path = download(name);
     if (!path.isEmpty())
-        openFetched(path);
+        Interaction().OpenFileOrWarn(path);
 }
 
 void TfrmDocManager::actSaveExecute()

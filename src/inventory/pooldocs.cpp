@@ -16,20 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A fetched document opens with the desktop's program for it; one that nothing opens is said,
-// as a program that does not start is.
-void openFetched(const QString &path)
-{
-    if (Interaction().OpenFile(path))
-        return;
-    QApplication::beep();
-    Interaction().Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + path);
-}
-
-} // namespace
-
 TfrmPoolDocs::TfrmPoolDocs(TdmMain *dataModule, QWidget *parent)
     : QDialog(parent)
     , lstFiles(Named("lstFiles", new QListWidget(this)))
@@ -139,7 +125,7 @@ void TfrmPoolDocs::actViewFileExecute()
         Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(folder, name));
         return;
     }
-    openFetched(path);
+    Interaction().OpenFileOrWarn(path);
 }
 
 void TfrmPoolDocs::actStoreFileExecute()

@@ -3,6 +3,7 @@
 #include "frame/bases/dateprompt.h"
 #include "frame/dialogs/smalldialogs.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -106,6 +107,14 @@ TInteraction *&Current()
 }
 
 } // namespace
+
+void TInteraction::OpenFileOrWarn(const QString &path, const QString &shown)
+{
+    if (OpenFile(path))
+        return;
+    QApplication::beep();
+    Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + (shown.isEmpty() ? path : shown));
+}
 
 TInteraction &Interaction()
 {

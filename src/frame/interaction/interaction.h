@@ -76,6 +76,9 @@ public:
         Box(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok);
     }
     bool OpenFile(const QString &path) { return OpenUrl(QUrl::fromLocalFile(path)); }
+    // Opens the file, or beeps and warns "Unable to start program" with shown (the path when
+    // empty) as a program that does not start does.
+    void OpenFileOrWarn(const QString &path, const QString &shown = {});
 };
 
 // The interaction the windows use: the frame's own unless a scope replaced it.
