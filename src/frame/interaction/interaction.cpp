@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QList>
 
 namespace {
 
@@ -84,11 +85,10 @@ public:
                 return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                                 : QString();
             }
-            if (!options.SelectedFilter.isEmpty()) {
+            {
                 QString selected = options.SelectedFilter;
                 return QFileDialog::getSaveFileName(parent, caption, folder, filter, &selected);
             }
-            return QFileDialog::getSaveFileName(parent, caption, folder, filter);
         case FileChoice::Folder:
             return QFileDialog::getExistingDirectory(parent, caption, folder);
         }
@@ -100,10 +100,12 @@ public:
     QDateTime Now() override { return QDateTime::currentDateTime(); }
 };
 
-TInteraction *&Current()
+// The interactions of the live scopes, the newest last. A scope leaves its own entry however the
+// scopes end, so a scope that ends before a newer one never brings back one already gone.
+QList<TInteraction *> &Scoped()
 {
-    static TInteraction *current = nullptr;
-    return current;
+    static QList<TInteraction *> scoped;
+    return scoped;
 }
 
 } // namespace
@@ -119,17 +121,16 @@ void TInteraction::OpenFileOrWarn(const QString &path, const QString &shown)
 TInteraction &Interaction()
 {
     static TDialogInteraction dialogs;
-    TInteraction *current = Current();
-    return current ? *current : dialogs;
+    return Scoped().isEmpty() ? dialogs : *Scoped().last();
 }
 
 TInteractionScope::TInteractionScope(TInteraction &interaction)
-    : m_previous(Current())
+    : m_interaction(&interaction)
 {
-    Current() = &interaction;
+    Scoped().append(m_interaction);
 }
 
 TInteractionScope::~TInteractionScope()
 {
-    Current() = m_previous;
+    Scoped().removeAt(Scoped().lastIndexOf(m_interaction));
 }

@@ -84,8 +84,8 @@ public:
 // The interaction the windows use: the frame's own unless a scope replaced it.
 TInteraction &Interaction();
 
-// Another interaction for the life of the scope (a test's scripted one), the one before it back
-// afterwards.
+// Another interaction for the life of the scope (a test's scripted one): the newest live scope's
+// is the one in use, the frame's own when none is left.
 class TInteractionScope
 {
 public:
@@ -95,5 +95,5 @@ public:
     TInteractionScope &operator=(const TInteractionScope &) = delete;
 
 private:
-    TInteraction *m_previous;
+    TInteraction *m_interaction;
 };
