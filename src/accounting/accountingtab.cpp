@@ -4,7 +4,7 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "parties/companyaccountingdata.h"
+#include "accounting/companyaccountingdata.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include "accounting/advancevendorselection.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/caraccountingdata.h"
+#include "accounting/companyaccountingdata.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/checkregisters.h"
 #include "accounting/dealers.h"
@@ -85,6 +86,16 @@ public:
                         qint64 inventoryId) override
     {
         OpenCompanyAccountWindow(&place.DataModule, place.Parent, window, companyId, subject, inventoryId);
+    }
+
+    void VendorAccountingData(const TWindowPlace &place, qint64 companyId) override
+    {
+        TfrmVendorAccountingData(place.Parent, &place.DataModule).Execute(int(companyId));
+    }
+
+    void BuyerAccountingData(const TWindowPlace &place, qint64 companyId) override
+    {
+        TfrmBuyerAccountingData(place.Parent, &place.DataModule).Execute(int(companyId));
     }
 
     void BuyerDesk(const TWindowPlace &place, qint64 bidderId) override

@@ -9,6 +9,7 @@
 #include "common/zexception.h"
 #include "common/paramlist.h"
 #include "contracts/inventory.h"
+#include "contracts/parties.h"
 #include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -16,8 +17,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "parties/buyereditor.h"
-#include "parties/buyerorgbox.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/buyerlists.h"
@@ -29,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -236,18 +236,13 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     connect(actEditBuyerCompany, &QAction::triggered, this, [this] {
         if (!dataModule() || m_desk->CompanyId() <= 0)
             return;
-        TfrmEditBuyer editor(m_window, dataModule());
-        editor.FocusBidderId = m_desk->BidderKey().toLongLong();
-        editor.Execute(m_desk->CompanyId(), false);
+        TSeam<TPartiesContract>::Get().EditBuyer({*dataModule(), m_window}, m_desk->CompanyId(), m_desk->BidderKey().toLongLong());
         m_desk->RefreshSummary();
     });
     connect(actEditBuyerBidder, &QAction::triggered, this, [this] {
         if (!dataModule() || m_desk->BidderKey().toLongLong() <= 0)
             return;
-        TfrmEditBuyerOrgbox editor(m_window, dataModule());
-        editor.SetDomainId(dataModule()->Session.BuyerDomainId);
-        editor.CompanyId = m_desk->CompanyId();
-        editor.Execute(m_desk->BidderKey(), false);
+        TSeam<TPartiesContract>::Get().EditBidder({*dataModule(), m_window}, m_desk->CompanyId(), m_desk->BidderKey().toLongLong());
         m_desk->RefreshSummary();
     });
 

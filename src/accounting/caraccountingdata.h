@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parties/companyaccountingdata.h"
+#include "accounting/companyaccountingdata.h"
 
 class QTabWidget;
 class TDBGrid;

@@ -75,11 +75,7 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
             }
             // The user still has the PDF to send by hand, opened on the desktop.
             result.Failed << entry.Attachment;
-            if (!Interaction().OpenFile(QFileInfo(entry.Attachment).absoluteFilePath())) {
-                QApplication::beep();
-                Interaction().Warn(nullptr, QStringLiteral("Warning"),
-                                   QStringLiteral("Unable to start program ") + entry.Attachment);
-            }
+            Interaction().OpenFileOrWarn(QFileInfo(entry.Attachment).absoluteFilePath(), entry.Attachment);
         }
     }
     Queue.clear();

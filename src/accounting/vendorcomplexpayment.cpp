@@ -7,6 +7,7 @@
 #include "accounting/paymentprompt.h"
 #include "accounting/vendorreceipts.h"
 #include "common/zexception.h"
+#include "contracts/parties.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
@@ -15,8 +16,6 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
-#include "parties/vendoreditor.h"
-#include "parties/vendororgbox.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/invoices.h"
 #include "frame/bases/gridpopup.h"
@@ -44,6 +43,9 @@
 #include <memory>
 
 namespace {
+
+// A vendor office's orgbox type.
+constexpr int kOfficeType = 1;
 
 // The company's sold vehicles it has not been billed for nor paid (a check written from a
 // vehicle's own payments pays it) and that are payable now by its payment condition, with the
@@ -206,8 +208,7 @@ void TfrmVendorComplexPayment::buildHeader()
     connect(actEditCompany, &QAction::triggered, this, [this] {
         if (!DataModule() || Id <= 0)
             return;
-        TfrmEditVendor editor(this, DataModule());
-        if (editor.Execute(qint64(Id), false) != QDialog::Accepted)
+        if (!TSeam<TPartiesContract>::Get().EditVendor({*DataModule(), this}, qint64(Id)))
             return;
         loadCompany();
         gridCars->clearSelection();
@@ -219,7 +220,8 @@ void TfrmVendorComplexPayment::buildHeader()
     connect(actEditOffice, &QAction::triggered, this, [this] {
         if (!DataModule() || OfficeId <= 0)
             return;
-        if (TfrmEditVendorOffice(this, DataModule()).Execute(OfficeId, false) != QDialog::Accepted)
+        // The office's type and company stay the user's to change here.
+        if (!TSeam<TPartiesContract>::Get().EditVendorEntity({*DataModule(), this}, kOfficeType, 0, OfficeId, false))
             return;
         loadCompany();
         RereadLists();

@@ -2,6 +2,5 @@
 
 class TFrameRegistry;
 
-// The configuration editor's and the vendor fee plan list's windows of other subsystems, and the
-// workstation's printers it offers.
+// The workstation's printers the configuration editor offers.
 void ProvideConfigurationSeams(TFrameRegistry &registry);

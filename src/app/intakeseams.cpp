@@ -3,13 +3,8 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeseams.h"
-#include "intake/towdeskseams.h"
-#include "parties/vendoreditor.h"
-#include "parties/vendororgbox.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/labels/labelprint.h"
-
-#include <memory>
 
 namespace {
 
@@ -41,51 +36,10 @@ public:
     void PrintFileLabel(TdmMain &dataModule, int inventoryId) override { ::PrintFileLabel(&dataModule, inventoryId); }
 };
 
-class VendorEntityWindows final : public TVendorEntityWindows
-{
-public:
-    bool EditEntity(TdmMain *dataModule, QWidget *parent, int type, qint64 companyId, qint64 &id) override
-    {
-        std::unique_ptr<TfrmEditVendorOrgbox> editor;
-        if (type == 1)
-            editor = std::make_unique<TfrmEditVendorOffice>(parent, dataModule);
-        else {
-            auto representative = std::make_unique<TfrmEditVendorAdjuster>(parent, dataModule);
-            // A representative made from the picker is the record only (quick-add mode).
-            representative->SimpleMode = id <= 0;
-            editor = std::move(representative);
-        }
-        editor->PresetType = type;
-        editor->SetDomainId(dataModule ? dataModule->Session.VendorDomainId : 0);
-        editor->SetCompanyId(companyId);
-        const bool insert = id <= 0;
-        if (editor->Execute(insert ? QVariant() : QVariant(id), insert) != 1)
-            return false;
-        if (insert)
-            id = editor->NewOrgboxId;
-        return true;
-    }
-};
-
-class TowDeskWindows final : public TTowDeskWindows
-{
-public:
-    void EditCaller(TdmMain &dataModule, QWidget *parent, qint64 companyId) override
-    {
-        TfrmEditVendor editor(parent, &dataModule);
-        editor.DomainId = dataModule.Session.VendorDomainId;
-        editor.Execute(companyId, false);
-    }
-};
-
 } // namespace
 
 void ProvideIntakeSeams(TFrameRegistry &registry)
 {
     static IntakePrints prints;
-    static VendorEntityWindows vendorEntities;
-    static TowDeskWindows towWindows;
     registry.ProvideSeam<TIntakePrints>(prints);
-    registry.ProvideSeam<TVendorEntityWindows>(vendorEntities);
-    registry.ProvideSeam<TTowDeskWindows>(towWindows);
 }

@@ -1,11 +1,9 @@
 #include "app/subsystems.h"
 
 #include "app/accountingseams.h"
-#include "app/auctionseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
-#include "app/inventoryseams.h"
 #include "app/partiesseams.h"
 #include "app/vehiclelistseams.h"
 
@@ -30,9 +28,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
-    ProvideInventorySeams(registry);
     ProvideAccountingSeams(registry);
-    ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
     ProvidePartiesSeams(registry);

@@ -9,17 +9,12 @@
 #include "frame/lookups/partnerupdates.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
-#include "parties/buyereditor.h"
-#include "parties/buyerorgbox.h"
-#include "parties/vendoreditor.h"
-#include "parties/vendororgbox.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/labels/labelprint.h"
 #include "printing/labels/printcard.h"
 
 #include <QPointer>
 
-#include <memory>
 
 namespace {
 
@@ -28,8 +23,7 @@ TdmMain *dataModuleOf(TfrmChildCarData &list)
     return qobject_cast<TdmMain *>(list.DataModule());
 }
 
-// The captions of the detail panel open the party editors and the configuration's yards, each
-// over the list's data module.
+// The captions of the detail panel open the configuration's yards over the list's data module.
 class VehicleDetailDoors final : public TVehicleDetailDoors
 {
 public:
@@ -37,51 +31,6 @@ public:
     {
         TdmMain *dm = dataModuleOf(list);
         return dm && EditPoolYard(&list, dm, int(yardId));
-    }
-
-    bool EditVendor(TfrmChildCarData &list, qint64 vendorId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmEditVendor editor(&list, dm);
-        editor.DomainId = dm->Session.VendorDomainId;
-        return editor.Execute(vendorId, false) == 1;
-    }
-
-    bool EditVendorOrgbox(TfrmChildCarData &list, qint64 orgboxId, int type, qint64 vendorId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        const std::unique_ptr<TfrmEditVendorOrgbox> editor = NewVendorEntityEditor(type, &list, dm);
-        editor->PresetType = type;
-        editor->DomainId = dm->Session.VendorDomainId;
-        editor->CompanyId = vendorId;
-        return editor->Execute(orgboxId, false) == 1;
-    }
-
-    bool EditBuyer(TfrmChildCarData &list, qint64 companyId, qint64 bidderId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmEditBuyer editor(&list, dm);
-        editor.DomainId = dm->Session.BuyerDomainId;
-        editor.FocusBidderId = bidderId;
-        return editor.Execute(companyId, false) == 1;
-    }
-
-    bool EditBidder(TfrmChildCarData &list, qint64 companyId, qint64 bidderId) override
-    {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmEditBuyerOrgbox editor(&list, dm);
-        editor.DomainId = dm->Session.BuyerDomainId;
-        editor.CompanyId = companyId;
-        editor.PresetType = 6;
-        return editor.Execute(bidderId, false) == 1;
     }
 };
 

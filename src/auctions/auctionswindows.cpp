@@ -1,6 +1,5 @@
 #include "auctions/auctionswindows.h"
 
-#include "auctions/auctionseams.h"
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/editauctions.h"

@@ -29,7 +29,6 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,13 +213,6 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     lblLocation->setAccessibleName(QStringLiteral("Location"));
     status->addWidget(lblLocation);
     layout->addWidget(status);
-
-    PromptRunNumber = [](QWidget *parent, QString &value) {
-        bool ok = false;
-        value = QInputDialog::getText(parent, QStringLiteral("Enter"), QStringLiteral("Run # (Only Digits):"), QLineEdit::Normal,
-                                      value, &ok);
-        return ok;
-    };
 
     connect(cmbAuction, &QComboBox::activated, this, &TfrmBuildSaleLines::ChooseAuction);
     connect(cmbSaleLines, &QComboBox::activated, this, [this] { reopenSaleLine(); });
@@ -736,9 +728,11 @@ void TfrmBuildSaleLines::ChangeRunNumber()
 {
     if (m_pastAuction || !adsSaleLineInventory->Active() || adsSaleLineInventory->IsEmpty())
         return;
-    QString value;
-    if (!PromptRunNumber(this, value))
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("Run # (Only Digits):"));
+    if (!typed)
         return;
+    const QString value = *typed;
     bool ok = false;
     const int position = value.trimmed().toInt(&ok);
     if (!ok || position < 1 || position > 999) {

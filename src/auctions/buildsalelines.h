@@ -63,10 +63,6 @@ public:
     QAction *actBiddingHistory;
     QTimer *ScrollTimer;
 
-    // Asks for a run number ("Enter", "Run # (Only Digits):"); false when cancelled. Replaceable
-    // so that the dialog can be answered without a user.
-    std::function<bool(QWidget *parent, QString &text)> PromptRunNumber;
-
     // A scanned vehicle, or one added from outside: into the chosen sale line at position
     // (-1: the end), the paid vehicle's copy in its place.
     void AddVehicleToSaleLine(qint64 inventoryId, int position) override;

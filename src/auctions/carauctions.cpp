@@ -129,8 +129,6 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     });
     connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmCarAuctions::UpdateActions);
 
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    Inform = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     ReloadFilters();
     UpdateActions();
 }
@@ -188,8 +186,9 @@ void TfrmCarAuctions::UpdateActions()
 void TfrmCarAuctions::actDeleteFromAuctionExecute()
 {
     UpdateActions();
-    if (!actDeleteFromAuction->isEnabled()
-        || !Confirm(QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")))
+    if (!actDeleteFromAuction->isEnabled() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")))
         return;
     // The server decides: the user's right, and whether the vehicle sold there meanwhile.
     adsTemp->SetConnection(adsMaster->Connection());

@@ -2,8 +2,6 @@
 
 #include "frame/bases/editgrid.h"
 
-#include <functional>
-
 class TDBGrid;
 
 // "Vehicle Auctions": every auction a vehicle was offered in, with the bid history of the chosen
@@ -22,10 +20,6 @@ public:
     QAction *actRerunReport;
     QAction *actBiddingHistory;
     QAction *actDeleteFromAuction;
-    // Asked before a vehicle leaves an auction (Yes/No); a message box unless a test sets it.
-    std::function<bool(const QString &question)> Confirm;
-    // What the window tells the user; a message box unless a test sets it.
-    std::function<void(const QString &text)> Inform;
 
     void AddFilters() override;
     int Execute(int inventoryId) override;

@@ -1,6 +1,5 @@
 #include "auctions/dovrel.h"
 
-#include "auctions/auctionseams.h"
 #include "contracts/intake.h"
 #include "auctions/editcardestpool.h"
 

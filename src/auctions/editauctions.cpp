@@ -1,8 +1,8 @@
 #include "auctions/editauctions.h"
 
-#include "auctions/auctionseams.h"
 #include "auctions/conditionalsaledesk.h"
 #include "common/zexception.h"
+#include "contracts/parties.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -238,14 +237,6 @@ TfrmEditAuctions::TfrmEditAuctions(TdmMain *dataModule, QWidget *parent)
     setObjectName(QStringLiteral("frmEditAuctions"));
     setWindowTitle(QStringLiteral("Edit Auctions"));
     resize(1100, 620);
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    ConfirmDelete = YesNoQuestion(this, QStringLiteral("Delete Record ..."));
-    AskSaleLane = [this](const QString &current) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Sale Lanes"), QStringLiteral("Enter Sale Lane Name/Label"),
-                                                   QLineEdit::Normal, current, &ok);
-        return ok ? QVariant(text) : QVariant();
-    };
     adsMaster->SetSQL(QStringLiteral(
         "select A.*, decode(trunc(A.the_date),trunc(sysdate()),1,0) as today_auction, decode(nvl(A.location_id,0),-22,"
         "'@All Network Yards',-11,'@All Non-Network Yards', 0,'@All',(select name from pl_location where id=A.location_id)) "
@@ -407,7 +398,7 @@ void TfrmEditAuctions::buildActions()
     actChangeSaleLane = action("actChangeSaleLane", QStringLiteral("Change Sale Lane Name..."), QString(), [this] { ChangeSaleLane(); });
     actSaleLineVFP = action("actSaleLineVFP", QStringLiteral("Sale Line Performance VFP..."), QString(), [this] {
         if (DataModule() && SelectedSaleLines->HasRow())
-            TSeam<TAuctionDeskWindows>::Get().SaleLinePerformancePlan(*DataModule(), this, CurrentSaleLine());
+            TSeam<TPartiesContract>::Get().SaleLinePerformancePlan({*DataModule(), this}, CurrentSaleLine());
     });
 }
 
@@ -555,7 +546,8 @@ bool TfrmEditAuctions::DeleteAuction()
                             QStringLiteral("You cannot Delete this Auction. The Auction contains %1 Vehicles.").arg(cars));
         return false;
     }
-    if (!ConfirmDelete(QStringLiteral(" Do you really want to delete this auction?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Delete Record ..."),
+                                QStringLiteral(" Do you really want to delete this auction?")))
         return false;
     // The server refuses it too while vehicles are in it (one may have come meanwhile).
     const bool deleted = execute(QStringLiteral("delete from pl_auction where id=:id"), params);
@@ -648,7 +640,8 @@ bool TfrmEditAuctions::CloseAuction(bool interim)
                                                       "SALE\r\nand copying them into a new INTERIM auction!\r\n\r\nDo you wish to continue?")
                                      : QStringLiteral("You are about to CLOSE the selected auction by marking ALL\r\nnot sold "
                                                       "IF/Willcall(s) as NO SALE !\r\n\r\nDo you wish to continue?");
-    if (!Confirm(question) || !Confirm(kSureAgain))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSureAgain))
         return false;
     TAstaClientDataSet call(this, DataModule()->DataConnection());
     call.SetSQL(interim ? QStringLiteral("select oauctionid, oresult from pkg_pl_interim_auction.create_interim_auction(:id)")
@@ -700,7 +693,8 @@ bool TfrmEditAuctions::RunSaleLineRoutine(const QString &routine, bool selected,
                                   "them.\r\n%2\r\nDo you wish to continue?")
                        .arg(selected ? QStringLiteral("Sale Line") : QStringLiteral("auction Sale Lines"),
                             flag == 1 ? QStringLiteral("Also it will move ALL appropriate Vendor Charges to Company A/R\r\n") : QString());
-    if (!Confirm(question) || !Confirm(kSureAgain))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSureAgain))
         return false;
     ParamList params;
     params.add(QStringLiteral("auction_id"), id);
@@ -760,11 +754,13 @@ void TfrmEditAuctions::ChangeSaleLane()
 {
     if (!SelectedSaleLines->HasRow())
         return;
-    const QVariant answer = AskSaleLane(SelectedSaleLines->DataSet->FieldByName(QStringLiteral("SALE_LINE_LABEL"))->AsString());
-    if (answer.isNull())
+    const std::optional<QString> answer =
+        Interaction().PromptLine(this, QStringLiteral("Sale Lanes"), QStringLiteral("Enter Sale Lane Name/Label"),
+                                 SelectedSaleLines->DataSet->FieldByName(QStringLiteral("SALE_LINE_LABEL"))->AsString());
+    if (!answer)
         return;
     ParamList params;
-    params.add(QStringLiteral("label"), answer.toString().trimmed());
+    params.add(QStringLiteral("label"), answer->trimmed());
     params.add(QStringLiteral("auction_id"), SelectedSaleLines->Integer(QStringLiteral("AUCTION_ID")));
     params.add(QStringLiteral("sale_line_id"), CurrentSaleLine());
     const qint64 line = CurrentSaleLine();

@@ -132,14 +132,8 @@ public:
     bool RunSaleLineRoutine(const QString &routine, bool selected, int flag);
     void ChangeSaleLane();
 
-    // The questions asked before a change; tests answer them.
-    std::function<bool(const QString &question)> Confirm;
-    // The question before an auction is deleted, under its own caption.
-    std::function<bool(const QString &question)> ConfirmDelete;
     // Bid entry for the auction; unbound, "Bid Enter Screen" does nothing.
     std::function<void(qint64 auctionId)> OpenBidEnter;
-    // The new sale lane name (null: cancelled); tests answer it.
-    std::function<QVariant(const QString &current)> AskSaleLane;
 
     qint64 CurrentAuction() const;
     qint64 CurrentSaleLine() const;

@@ -147,7 +147,6 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
         if (!DataModule()->AddInventoryComment(int(InventoryId), comment, 0))
             throw EDatabaseError(QStringLiteral("The call's comment could not be stored."));
     };
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     btnOk->hide();
     tmrCloser->setInterval(100);
     connect(tmrCloser, &QTimer::timeout, this, [this] {
@@ -521,7 +520,7 @@ bool TfrmEditCall::Save()
         return true;
     }
     editRow();
-    if (!Confirm(kSellQuestion) || !sell(QStringLiteral("Confirm")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSellQuestion) || !sell(QStringLiteral("Confirm")))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -530,7 +529,8 @@ bool TfrmEditCall::Save()
 
 bool TfrmEditCall::Accept()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(kSellQuestion) || !sell(QStringLiteral("Accepted")))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Interaction().AskYesNo(this, QStringLiteral("Confirm"), kSellQuestion) ||
+        !sell(QStringLiteral("Accepted")))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -539,8 +539,10 @@ bool TfrmEditCall::Accept()
 
 bool TfrmEditCall::Decline()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(QStringLiteral("Are You Sure You Want To Decline This Vehicle?"))
-        || !postOutcome(QStringLiteral("Declined")))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are You Sure You Want To Decline This Vehicle?")) ||
+        !postOutcome(QStringLiteral("Declined")))
         return false;
     LoadData();
     finish(ModalResult::Ok);

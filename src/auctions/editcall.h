@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -85,8 +84,6 @@ public:
     // Why the vehicle cannot be handled (sold already, no conditional sale); empty when it can.
     QString Refusal() const;
 
-    // The questions asked before selling or declining; tests answer them.
-    std::function<bool(const QString &question)> Confirm;
     // The amount a will call or IF sells at: the sale amount the window shows, else (the seller
     // confirmed without the buyer's box) the high bid.
     Money SaleAmount() const;

@@ -1,6 +1,5 @@
 #include "auctions/editcardestpool.h"
 
-#include "auctions/auctionseams.h"
 #include "contracts/intake.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
@@ -16,6 +15,7 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/history/loghistory.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -312,8 +312,6 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     localColumn->addStretch(1);
     page->addWidget(local);
 
-    Confirm = YesNoQuestion(this);
-    Inform = MessageOrError(this);
     CopyFiles = [this](qint64 fromId, qint64 toId, bool photosOnly) {
         TdmMain *dm = DataModule();
         if (!dm)
@@ -370,7 +368,7 @@ void TfrmEditCarDestPool::loadLookups()
         try {
             adsYards->Open();
         } catch (const std::exception &e) {
-            Inform(QString::fromUtf8(e.what()), true);
+            Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     }
     loadCounties();
@@ -393,7 +391,7 @@ void TfrmEditCarDestPool::loadCounties()
             for (int row = 0; row < list.RecordCount(); ++row)
                 counties << list.CellValue(row, 0).toString();
         } catch (const std::exception &e) {
-            Inform(QString::fromUtf8(e.what()), true);
+            Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     }
     txtLocationCounty->SetItems(counties);
@@ -444,20 +442,23 @@ bool TfrmEditCarDestPool::callPackage(const QString &routine, ParamList *result)
             *result = answer;
         return true;
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return false;
     }
 }
 
 void TfrmEditCarDestPool::CreateLocalCar()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) || !postPending())
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) ||
+        !postPending())
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("CREATE_DOVREL_CAR"), &answer))
         return;
     if (answer.asInteger(QStringLiteral("ocarid"), 0) <= 0) {
-        Inform(QStringLiteral("Cannot create a local copy of this Network Car!"), true);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("Cannot create a local copy of this Network Car!"));
         return;
     }
     reread();
@@ -465,14 +466,16 @@ void TfrmEditCarDestPool::CreateLocalCar()
 
 void TfrmEditCarDestPool::DeleteLocalCar()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to DELETE a Local Copy of This Network Car?")))
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Are You Sure You Want to DELETE a Local Copy of This Network Car?")))
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("DELETE_DOVREL_CAR"), &answer))
         return;
     const QString error = answer.asString(QStringLiteral("oerror")).trimmed();
     if (!error.isEmpty()) {
-        Inform(QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\n") + error, true);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\n") + error);
         return;
     }
     reread();
@@ -480,15 +483,19 @@ void TfrmEditCarDestPool::DeleteLocalCar()
 
 void TfrmEditCarDestPool::SyncLocalCopy()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
-                                "It will mark both of them Ready For Sale and prompt you to copy All Documents!"))
-        || !postPending())
+    if (!Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
+                           "It will mark both of them Ready For Sale and prompt you to copy All Documents!")) ||
+        !postPending())
         return;
     if (!callPackage(QStringLiteral("SYNC_DOVREL_CAR")))
         return;
-    if (Confirm(QStringLiteral("Do You Want to COPY All Documents of the Original Car to its Local Copy?"))
-        && !CopyFiles(Key.toLongLong(), LocalId(), false))
-        Inform(QStringLiteral("The documents of the original car were not copied to its local copy."), true);
+    if (Interaction().AskYesNo(this, QApplication::applicationName(),
+                               QStringLiteral("Do You Want to COPY All Documents of the Original Car to its Local Copy?")) &&
+        !CopyFiles(Key.toLongLong(), LocalId(), false))
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("The documents of the original car were not copied to its local copy."));
     reread();
 }
 
@@ -496,7 +503,8 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
 {
     // Names of photos that did not arrive would point at nothing: they follow only a copy that worked.
     if (!filesCopied) {
-        Inform(QStringLiteral("The photos were not copied; the photo names stay as they were."), true);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("The photos were not copied; the photo names stay as they were."));
         reread();
         return;
     }
@@ -507,17 +515,19 @@ void TfrmEditCarDestPool::copyNames(bool toLocal, bool filesCopied)
         params.add(QStringLiteral("itolocal"), toLocal ? 1 : 0);
         connection->CallProc(QStringLiteral("PKG_PL_DOVREL.COPY_PHOTO_NAMES"), params);
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     reread();
 }
 
 void TfrmEditCarDestPool::CopyPhotos(bool toLocal)
 {
-    if (LocalId() <= 0
-        || !Confirm((toLocal ? QStringLiteral("Are You Sure You Want to COPY Photos of Original Car to the Local Copy?")
-                             : QStringLiteral("Are You Sure You Want to COPY Photos of Local Copy to the Original Car?"))
-                    + QStringLiteral("\r\nIt will copy only All Photos (up to 12)!")))
+    if (LocalId() <= 0 ||
+        !Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            (toLocal ? QStringLiteral("Are You Sure You Want to COPY Photos of Original Car to the Local Copy?")
+                     : QStringLiteral("Are You Sure You Want to COPY Photos of Local Copy to the Original Car?")) +
+                QStringLiteral("\r\nIt will copy only All Photos (up to 12)!")))
         return;
     const qint64 original = Key.toLongLong(), local = LocalId();
     const bool copied = toLocal ? CopyFiles(original, local, true) : CopyFiles(local, original, true);
@@ -526,7 +536,10 @@ void TfrmEditCarDestPool::CopyPhotos(bool toLocal)
 
 void TfrmEditCarDestPool::CopyAllFromLocal()
 {
-    if (LocalId() <= 0 || !Confirm(QStringLiteral("Are You Sure You Want to COPY ALL Docs and Photos of Local Copy to the Original Car?")))
+    if (LocalId() <= 0 ||
+        !Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("Are You Sure You Want to COPY ALL Docs and Photos of Local Copy to the Original Car?")))
         return;
     copyNames(false, CopyFiles(LocalId(), Key.toLongLong(), false));
 }
@@ -535,7 +548,8 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
 {
     const qint64 local = LocalId();
     if (local <= 0) {
-        Inform(QStringLiteral("There is no local copy of this Network car!"), false);
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("There is no local copy of this Network car!"));
         return;
     }
     // The local copy's own windows post the network vehicle's edits first; its prints and
@@ -604,7 +618,7 @@ void TfrmEditCarDestPool::SetRepresentative(qint64 representativeId, qint64 offi
     try {
         names.Open();
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return;
     }
     const auto name = [&names](const char *field) {
@@ -660,10 +674,10 @@ bool TfrmEditCarDestPool::postPending()
     try {
         PostAll();
     } catch (const ZException &e) {
-        Inform(e.message(), true);
+        Interaction().Error(this, QApplication::applicationName(), e.message());
         return false;
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return false;
     }
     reread();

@@ -73,9 +73,6 @@ public:
     // (each with the copy's id).
     enum class LocalWindow { OpenCar, Comments, Charges, InternalCharges, Dispatch, PreviewSticker, PrintSticker, ChangeHistory };
 
-    // Yes/No questions and the messages; message boxes unless a test replaces them.
-    std::function<bool(const QString &question)> Confirm;
-    std::function<void(const QString &text, bool error)> Inform;
     // Copies the stored files of a vehicle to another (photos only, or every file); false when
     // the copy failed. The data module's file store unless a test replaces it.
     std::function<bool(qint64 fromId, qint64 toId, bool photosOnly)> CopyFiles;

@@ -13,6 +13,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
+#include "frame/interaction/interaction.h"
 #include "common/zexception.h"
 
 #include <QGroupBox>
@@ -210,8 +211,6 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
     // The log lines of each post are written once the edit's transaction is committed.
     connect(adsMaster, &TAstaClientDataSet::beforePost, this, [this] { m_loggedChanges += FeeChanges(); });
 
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    Inform = MessageOrError(this, QStringLiteral("Information"), QStringLiteral("Error"));
     PickLocation = [this]() -> qint64 {
         TDBLookupDialog dialog(this);
         dialog.setObjectName(QStringLiteral("dlgCompanyLocation"));
@@ -395,7 +394,10 @@ bool TfrmEditFees::ValidateData()
                 const TField *f = adsMaster->FindField(QLatin1String(field));
                 return f && amountOf(adsMaster->OriginalValue(f->Index())) != amountOf(f->Value());
             }))) {
-        Inform(QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"), true);
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral(
+                "This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"));
         return false;
     }
     // A delivery date needs the address to deliver to.
@@ -436,7 +438,7 @@ void TfrmEditFees::btnLocationsClick()
     try {
         adsLocations->Open();
     } catch (const ZException &error) {
-        Inform(error.message(), true);
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     const qint64 chosen = PickLocation();
@@ -452,8 +454,9 @@ void TfrmEditFees::btnLocationsClick()
 void TfrmEditFees::btnAddToLocationsClick()
 {
     TdmMain *dm = DataModule();
-    if (!dm || adsMaster->IsEmpty() || adsCar->IsEmpty()
-        || !Confirm(QStringLiteral("Are you sure you want to Add This Location To the Company Locations?")))
+    if (!dm || adsMaster->IsEmpty() || adsCar->IsEmpty() ||
+        !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Are you sure you want to Add This Location To the Company Locations?")))
         return;
     const char *const columns[] = {"delivery_address", "delivery_address2", "delivery_city", "delivery_county",
                                    "delivery_state", "delivery_zip", "delivery_country"};
@@ -470,7 +473,9 @@ void TfrmEditFees::btnAddToLocationsClick()
                                               + same.join(QStringLiteral(" and ")),
                                           params);
     if (!found.trimmed().isEmpty()) {
-        Inform(QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added."), false);
+        Interaction().Inform(
+            this, QStringLiteral("Information"),
+            QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added."));
         return;
     }
     try {
@@ -481,7 +486,8 @@ void TfrmEditFees::btnAddToLocationsClick()
                                                         ":delivery_country, 'DELIVERY')"),
                                          params);
     } catch (const ZException &) {
-        Inform(QStringLiteral("The Location was not added into the Company Locations!"), true);
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The Location was not added into the Company Locations!"));
     }
 }
 

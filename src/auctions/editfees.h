@@ -45,9 +45,7 @@ public:
     void SetInventoryID(qint64 inventoryId);
     void SetBuyerCompanyID(qint64 companyId) { m_buyerCompanyId = companyId; }
 
-    // Questions, messages and the location picker; dialogs unless a test sets them.
-    std::function<bool(const QString &question)> Confirm;
-    std::function<void(const QString &text, bool error)> Inform;
+    // The location picker; a dialog unless a test sets it.
     std::function<qint64()> PickLocation;
 
     void PrepareData() override;

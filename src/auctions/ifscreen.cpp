@@ -3,6 +3,7 @@
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
 #include "contracts/inventory.h"
+#include "contracts/parties.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -151,7 +152,6 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     setObjectName(QStringLiteral("frmIFScreen"));
     setWindowTitle(QStringLiteral("IF Handling"));
     resize(1100, 760);
-    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     adsMaster->SetSQL(QStringLiteral("select id,code from pl_auction where id=:key"));
 
     auto *sellerSheet = Named("tshSeller", new QWidget(pcPages));
@@ -442,22 +442,24 @@ void TfrmIFScreen::EditParty(Page &page, Party party)
     if (!page.Cars->HasRow() || !DataModule())
         return;
     const auto value = [&page](const char *field) { return page.Cars->Integer(QLatin1String(field)); };
-    TAuctionDeskWindows &windows = TSeam<TAuctionDeskWindows>::Get();
+    // An office is of type 1, a representative of type 3.
+    TPartiesContract &parties = TSeam<TPartiesContract>::Get();
+    const TWindowPlace place{*DataModule(), this};
     switch (party) {
     case Party::SellerCompany:
-        windows.EditParty(*DataModule(), this, party, value("VENDOR_ID"), value("VENDOR_ID"), 0);
+        parties.EditVendor(place, value("VENDOR_ID"));
         break;
     case Party::SellerOffice:
-        windows.EditParty(*DataModule(), this, party, value("FILING_ID"), value("VENDOR_ID"), 0);
+        parties.EditVendorEntity(place, 1, value("VENDOR_ID"), value("FILING_ID"), true);
         break;
     case Party::SellerRepresentative:
-        windows.EditParty(*DataModule(), this, party, value("ADJUSTER_ID"), value("VENDOR_ID"), 0);
+        parties.EditVendorEntity(place, 3, value("VENDOR_ID"), value("ADJUSTER_ID"), true);
         break;
     case Party::BuyerCompany:
-        windows.EditParty(*DataModule(), this, party, value("BUYER_ID"), value("BUYER_ID"), value("BIDDER_ID"));
+        parties.EditBuyer(place, value("BUYER_ID"), value("BIDDER_ID"));
         break;
     case Party::BuyerBidder:
-        windows.EditParty(*DataModule(), this, party, value("BIDDER_ID"), value("BUYER_ID"), 0);
+        parties.EditBidder(place, value("BUYER_ID"), value("BIDDER_ID"));
         break;
     }
 }
@@ -473,7 +475,8 @@ bool TfrmIFScreen::DeclineAndNoSale(Page &page, const QString &question)
         Interaction().Error(this, QStringLiteral("Error"), ConditionalSale::AlreadySoldText(soldOn));
         return false;
     }
-    if (!Confirm(question) || !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"), question) ||
+        !ConditionalSale::Decline(*DataModule(), this, auctionId, inventoryId, true))
         return false;
     page.Cars->DataSet->ForgetCurrentRow();
     updateActions();

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "auctions/auctionseams.h"
 #include "frame/bases/editdata.h"
-
-#include <functional>
 
 class QAction;
 class QTabWidget;
@@ -56,12 +53,9 @@ public:
     // Answers whether the vehicle left the grid.
     bool DeclineAndNoSale(Page &page, const QString &question);
 
-    // The party editors a vehicle's page opens.
-    using Party = TAuctionParty;
+    // The party editors a vehicle's page opens, of the parties subsystem.
+    enum class Party { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
     void EditParty(Page &page, Party party);
-
-    // The questions asked before a decline; tests answer them.
-    std::function<bool(const QString &question)> Confirm;
 
     void LoadData() override;
 

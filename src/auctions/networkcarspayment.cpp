@@ -13,6 +13,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,8 +147,6 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     connect(actPopupClearSearch, &QAction::triggered, this, &TfrmNetworkCarsPayment::ClearSearch);
     connect(actPopupRefresh, &QAction::triggered, this, [this] { actRefreshGridExecute(); });
 
-    Confirm = YesNoQuestion(this);
-    Inform = MessageOrError(this);
     connect(btnFind, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::Find);
     connect(btnClearSearch, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::ClearSearch);
     connect(btnGenerateChecks, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::GenerateChecks);
@@ -191,7 +190,7 @@ void TfrmNetworkCarsPayment::openList(int kind, const QStringList &values)
         adsMaster->Close();
         adsMaster->Open();
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     UnselectAll();
 }
@@ -200,7 +199,7 @@ void TfrmNetworkCarsPayment::Find()
 {
     UnselectAll();
     if (memValues->toPlainText().trimmed().isEmpty()) {
-        Inform(QStringLiteral("You Must Have Atleast One Value entered"), true);
+        Interaction().Error(this, QApplication::applicationName(), QStringLiteral("You Must Have Atleast One Value entered"));
         memValues->setFocus();
         return;
     }
@@ -208,7 +207,7 @@ void TfrmNetworkCarsPayment::Find()
     const int kind = cmbSearchBy->currentIndex() + 1;
     const QStringList values = ParseValues(memValues->toPlainText(), kind, &error);
     if (!error.isEmpty()) {
-        Inform(error, true);
+        Interaction().Error(this, QApplication::applicationName(), error);
         memValues->setFocus();
         return;
     }
@@ -272,11 +271,13 @@ void TfrmNetworkCarsPayment::GenerateChecks()
     bool numeric = false;
     const qint64 document = edtDocumentNum->text().trimmed().toLongLong(&numeric);
     if (!numeric) {
-        Inform(QStringLiteral("\"%1\" is not a valid document number.").arg(edtDocumentNum->text()), true);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("\"%1\" is not a valid document number.").arg(edtDocumentNum->text()));
         edtDocumentNum->setFocus();
         return;
     }
-    if (!Confirm(QStringLiteral("Do You Want To Generate Network Proceed/LOS checks for selected cars?")))
+    if (!Interaction().AskYesNo(this, QApplication::applicationName(),
+                                QStringLiteral("Do You Want To Generate Network Proceed/LOS checks for selected cars?")))
         return;
     const int idColumn = adsMaster->FieldByName(QStringLiteral("ID"))->Index();
     const int resultColumn = adsMaster->FieldByName(QStringLiteral("NETWORK_FINAL_RESULT"))->Index();
@@ -306,14 +307,14 @@ void TfrmNetworkCarsPayment::GenerateChecks()
         }
         transaction.commit();
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         return;
     }
     adsMaster->SetRecNo(1);
     try {
         RefreshDataSet(adsMaster);
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     UnselectAll();
     dtpPaymentDate->setDate(dtpPaymentDate->minimumDate());

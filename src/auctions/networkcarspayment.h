@@ -6,8 +6,6 @@
 
 #include <QDate>
 
-#include <functional>
-
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -40,10 +38,6 @@ public:
     QAction *actVehicleChecks;
     QAction *actPopupClearSearch;
     QAction *actPopupRefresh;
-
-    // Yes/No questions and the messages; message boxes unless a test replaces them.
-    std::function<bool(const QString &question)> Confirm;
-    std::function<void(const QString &text, bool error)> Inform;
 
     // The memo's values as the search kind reads them: stock numbers (each must be a number),
     // alternate stock numbers or VINs, separated by commas, blanks or line breaks; empty when

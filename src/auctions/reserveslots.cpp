@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -50,14 +49,8 @@ TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, 
     grdMaster->setItemDelegate(new TSelectedColourDelegate(grdMaster));
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
-    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
-        PrintTable(this, grdMaster, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString());
-    });
-    PromptText = [](QWidget *owner, const QString &title, const QString &prompt, QString &answer) {
-        bool ok = false;
-        answer = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, answer, &ok);
-        return ok;
-    };
+    connect(btnPrintGrid, &QPushButton::clicked, this,
+            [this] { PrintTable(this, grdMaster, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString()); });
     grdMaster->horizontalHeader()->setSortIndicatorShown(true);
     grdMaster->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grdMaster->horizontalHeader()->viewport()->installEventFilter(this);
@@ -273,9 +266,13 @@ void TReserveSlotsWindow::SetColumn(const QString &column, int value, const QStr
 void TReserveSlotsWindow::SetFee()
 {
     const QString ids = selectedIds();
-    QString answer;
-    if (ids.isEmpty() || !PromptText(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"), answer))
+    if (ids.isEmpty())
         return;
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"));
+    if (!typed)
+        return;
+    const QString answer = *typed;
     // A text that is not a number changes nothing. A number the fee column would round (more
     // than its two decimals) is refused with the field's name rather than stored as another amount.
     if (!Money::parse(answer.trimmed()))

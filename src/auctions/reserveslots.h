@@ -43,10 +43,6 @@ public:
     // The grid print of the slots as shown.
     QPushButton *btnPrintGrid;
 
-    // Asks for a text (title, prompt, the answer in and out); false when cancelled. Replaceable
-    // so that a test can answer.
-    std::function<bool(QWidget *parent, const QString &title, const QString &prompt, QString &answer)> PromptText;
-
     int SlotCount() const { return int(m_slots.size()); }
     QVariantMap Slot(int row) const { return m_slots.value(row); }
     void SelectRows(const QList<int> &rows);

@@ -1,6 +1,5 @@
 #include "auctions/runnumberreservation.h"
 
-#include "auctions/auctionseams.h"
 #include "contracts/intake.h"
 #include "auctions/salelinereservefee.h"
 #include "auctions/tablenavigator.h"
@@ -410,9 +409,11 @@ void TfrmRunNumberReservation::CreateAssignments(bool fromSlot)
     }
     if (companyId <= 0)
         return;
-    QString answer;
-    if (!PromptText(this, QStringLiteral("Dealer: ") + name, QStringLiteral("Enter # of assignments to create"), answer))
+    const std::optional<QString> typed =
+        Interaction().PromptLine(this, QStringLiteral("Dealer: ") + name, QStringLiteral("Enter # of assignments to create"));
+    if (!typed)
         return;
+    const QString answer = *typed;
     bool ok = false;
     const int count = answer.trimmed().toInt(&ok);
     if (!ok || count <= 0)

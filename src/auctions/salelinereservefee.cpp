@@ -113,13 +113,13 @@ void TfrmSaleLineReserveFee::AddRunNumbers()
     int last = 0;
     for (int row = 0; row < SlotCount(); ++row)
         last = std::max(last, Slot(row).value(QStringLiteral("SEQ_ORDER")).toInt());
-    QString answer;
-    if (!PromptText(this, QStringLiteral("How many Run #s To ADD"), QStringLiteral("Enter Additional Run #s (1..%1)").arg(999 - last),
-                    answer))
+    const std::optional<QString> answer = Interaction().PromptLine(
+        this, QStringLiteral("How many Run #s To ADD"), QStringLiteral("Enter Additional Run #s (1..%1)").arg(999 - last));
+    if (!answer)
         return;
     // The server counts from the last slot it finds and refuses a layout outside 1 to 999.
     runAction(QStringLiteral("select pl_reserves_add_slots(:sale_line_id, :row_count) as added"),
-              {{QStringLiteral("sale_line_id"), m_saleLineId}, {QStringLiteral("row_count"), answer.trimmed().toInt()}});
+              {{QStringLiteral("sale_line_id"), m_saleLineId}, {QStringLiteral("row_count"), answer->trimmed().toInt()}});
 }
 
 void TfrmSaleLineReserveFee::DeleteSlots()

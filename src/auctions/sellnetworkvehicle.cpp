@@ -1,6 +1,5 @@
 #include "auctions/sellnetworkvehicle.h"
 
-#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "contracts/accounting.h"
 #include "frame/tabs/seam.h"
@@ -15,6 +14,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -173,8 +173,6 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
     cmbBuyer->setAccessibleName(QStringLiteral("Network Pool As Buyer"));
     column->addWidget(sale);
 
-    Confirm = YesNoQuestion(this);
-    Inform = MessageOrError(this);
     connect(edtBidPaid, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckBidPaid);
     connect(edtProceedAmount, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckProceedAmount);
     connect(edtProceedCheckNum, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckProceedCheckNum);
@@ -185,7 +183,7 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
                 adsMaster->Post();
             btnSaveVFP->setEnabled(false);
         } catch (const std::exception &e) {
-            Inform(QString::fromUtf8(e.what()), true);
+            Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     });
     // OK sells; the base's OK (post and close) follows only a sale.
@@ -218,7 +216,7 @@ void TfrmSellAsNetworkVehicle::fillChoices()
         adsBuyers->ParamByName(QStringLiteral("buyer_domain"))->SetValue(session.BuyerDomainId);
         adsBuyers->Open();
     } catch (const std::exception &e) {
-        Inform(QString::fromUtf8(e.what()), true);
+        Interaction().Error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     cmbSaleLine->clear();
     for (int row = 0; adsSaleLines->Active() && row < adsSaleLines->RecordCount(); ++row) {
@@ -265,7 +263,7 @@ bool TfrmSellAsNetworkVehicle::checkAmount(QLineEdit *box, const QString &messag
         return true;
     if (digitsOnly ? kDigits.match(text).hasMatch() : isAmount(text))
         return true;
-    Inform(message.arg(box->text()), true);
+    Interaction().Error(this, QApplication::applicationName(), message.arg(box->text()));
     box->setFocus();
     box->selectAll();
     return false;
@@ -313,10 +311,14 @@ void TfrmSellAsNetworkVehicle::SellClick()
     if (!result.isZero() && !proceedAmount.isZero()) {
         // Plain digits, exact ("850", "100000", never "1e+05").
         const QString shown = Decimal::fromMoney(result + proceedAmount).toPlainString();
-        if (!Confirm(QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
+        if (!Interaction().AskYesNo(
+                this, QApplication::applicationName(),
+                QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
             return;
     }
-    if (!Confirm(QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")))
+    if (!Interaction().AskYesNo(
+            this, QApplication::applicationName(),
+            QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")))
         return;
     LastSaleLine() = cmbSaleLine->currentText();
     LastBuyer() = cmbBuyer->currentText();
@@ -351,12 +353,13 @@ void TfrmSellAsNetworkVehicle::SellClick()
         }
         transaction.commit();
     } catch (const std::exception &e) {
-        Inform(QStringLiteral("Stock # %1 is NOT SOLD!!!\r\n\r\n%2").arg(stock, QString::fromUtf8(e.what())), true);
+        Interaction().Error(this, QApplication::applicationName(),
+                            QStringLiteral("Stock # %1 is NOT SOLD!!!\r\n\r\n%2").arg(stock, QString::fromUtf8(e.what())));
         btnCancelClick();
         return;
     }
     if (line.at(0).toInt() != dm->Session.ActiveAuctionId)
         ActivateAuctionUnder(*this, line.at(0).toInt());
-    Inform(QStringLiteral("Stock # %1 is SOLD!!!").arg(stock), false);
+    Interaction().Inform(this, QApplication::applicationName(), QStringLiteral("Stock # %1 is SOLD!!!").arg(stock));
     btnOkClick();
 }

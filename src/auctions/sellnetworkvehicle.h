@@ -4,8 +4,6 @@
 
 #include "frame/bases/editdata.h"
 
-#include <functional>
-
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,10 +36,6 @@ public:
     QLineEdit *edtBidPaid;
     QLineEdit *edtProceedAmount;
     QLineEdit *edtProceedCheckNum;
-
-    // Yes/No questions and the messages; message boxes unless a test replaces them.
-    std::function<bool(const QString &question)> Confirm;
-    std::function<void(const QString &text, bool error)> Inform;
 
     // The checks of the amount boxes as the user leaves them: false (with the message) for a
     // text that is not a number of 0 or more; an empty box passes.

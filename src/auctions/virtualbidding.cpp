@@ -2,7 +2,6 @@
 
 #include "auctions/auctionamounts.h"
 #include "auctions/auctionerscreen.h"
-#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "auctions/biddingcalls.h"
 #include "auctions/bidserverconnection.h"
@@ -109,9 +108,6 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         m_connection->ConfigureFor(dataModule);
     // The bid server sends the console its own lane's events.
     m_connection->FollowedSaleLine = [this] { return SaleLineId; };
-    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, QStringLiteral("Confirm"), question); };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
-    ShowInformation = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
     ShowConnectError = [this](const QString &text) {
         auto *box = findChild<QMessageBox *>(QStringLiteral("msgBidServerError"), Qt::FindDirectChildrenOnly);
         if (!box) {
@@ -222,9 +218,11 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         if (m_open && !std::exchange(m_outageShown, true))
             ShowConnectError(text);
     });
-    connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { ShowInformation(text); });
+    connect(m_connection, &TBidServerConnection::notConnected, this,
+            [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); });
     connect(m_calls, &TBiddingCalls::historyLine, this, &TfrmVirtualBidding::addHistory);
-    connect(m_calls, &TBiddingCalls::errorShown, this, [this](const QString &text) { ShowError(text); });
+    connect(m_calls, &TBiddingCalls::errorShown, this,
+            [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); });
     UpdateActions();
 }
 
@@ -737,7 +735,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
         const QString refused = m_dataModule ? m_calls->OpenSaleLine(TakeOver) : QString();
         if (!refused.isEmpty()) {
             addHistory(refused);
-            ShowError(refused);
+            Interaction().Error(this, QStringLiteral("Error"), refused);
             LineRefused = true;
             AutoRequested = false;
             QTimer::singleShot(0, this, [this] { reject(); });
@@ -829,7 +827,7 @@ bool TfrmVirtualBidding::RefuseSaleWithoutBidServer()
         return false;
     const QString text = NoBidServerText(m_connection->Address.Host, m_connection->Address.Port);
     addHistory(text);
-    ShowError(text);
+    Interaction().Error(this, QStringLiteral("Error"), text);
     return true;
 }
 
@@ -1001,7 +999,8 @@ void TfrmVirtualBidding::saleLineChosen(int index)
         return;
     if (BidsOpen || SaleInProgress) {
         cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
-        ShowInformation(QStringLiteral("You are at the middle of the Vehicle Sale!!! You cannot change the Sale Line."));
+        Interaction().Inform(this, QStringLiteral("Information"),
+                             QStringLiteral("You are at the middle of the Vehicle Sale!!! You cannot change the Sale Line."));
         return;
     }
     NextSaleLineId = chosen;

@@ -12,6 +12,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -128,10 +129,12 @@ void TfrmVirtualBidding::AutoStartVehicle()
             // stops here and says why.
             cbAuto->setChecked(false);
             const QStringList history = memoHistory->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            ShowError(QStringLiteral("The Auto-Auctioneer stopped at Stock # %1: its opening bid of $%2 was not taken.%3")
-                          .arg(rowInteger("CTRL_NUM"))
-                          .arg(opening)
-                          .arg(history.isEmpty() ? QString() : QStringLiteral("\n") + history.constLast()));
+            Interaction().Error(
+                this, QStringLiteral("Error"),
+                QStringLiteral("The Auto-Auctioneer stopped at Stock # %1: its opening bid of $%2 was not taken.%3")
+                    .arg(rowInteger("CTRL_NUM"))
+                    .arg(opening)
+                    .arg(history.isEmpty() ? QString() : QStringLiteral("\n") + history.constLast()));
         }
         UpdateActions();
     });

@@ -15,6 +15,7 @@
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,7 +162,7 @@ void TfrmVirtualBidding::SetAsCurrentCar()
         CurrentCarId = PreviousCarId;
         CurrentAcv = heldAcv;
         addHistory(refused);
-        ShowError(refused);
+        Interaction().Error(this, QStringLiteral("Error"), refused);
         refreshVehicleRows(true);
         PreviousCarId = 0;
         UpdateActions();
@@ -231,7 +232,7 @@ bool TfrmVirtualBidding::openBidding()
         BidsOpen = SaleInProgress = GoingExpired = false;
         cmbSaleLine->setEnabled(true);
         UpdateActions();
-        ShowError(QStringLiteral("Bidding was not opened: %1").arg(refused));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Bidding was not opened: %1").arg(refused));
         return false;
     }
     BidsOpen = SaleInProgress = true;
@@ -338,11 +339,12 @@ void TfrmVirtualBidding::Undo()
         const QString refused = setStatus(CurrentCarId, Paused);
         if (!refused.isEmpty()) {
             addHistory(refused);
-            ShowError(refused);
+            Interaction().Error(this, QStringLiteral("Error"), refused);
             return;
         }
         refreshVehicleRows(false);
-        if (Confirm(QStringLiteral("Do You Really Want to Change the STARTING BID!!!"))) {
+        if (Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                   QStringLiteral("Do You Really Want to Change the STARTING BID!!!"))) {
             resetBidding();
             GoingExpired = false;
             tmrBidding->stop();
@@ -361,12 +363,13 @@ void TfrmVirtualBidding::Undo()
                 BidsOpen = SaleInProgress = GoingExpired = false;
                 cmbSaleLine->setEnabled(true);
                 UpdateActions();
-                ShowError(QStringLiteral("Bidding was not opened again: %1").arg(reopened));
+                Interaction().Error(this, QStringLiteral("Error"),
+                                    QStringLiteral("Bidding was not opened again: %1").arg(reopened));
             }
         }
         return;
     }
-    ShowInformation(QStringLiteral("You cannot Undo Your FIRST WINNING BID!!!"));
+    Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("You cannot Undo Your FIRST WINNING BID!!!"));
 }
 
 QScopeGuard<std::function<void()>> TfrmVirtualBidding::pauseAutoAuctioneer()
@@ -387,7 +390,7 @@ bool TfrmVirtualBidding::alreadySold(int inventoryId)
                      : QString();
     if (soldOn.isEmpty())
         return false;
-    ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
+    Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
     return true;
 }
 
@@ -444,7 +447,7 @@ bool TfrmVirtualBidding::stopRefused(const QString &refusal)
     if (refusal.isEmpty())
         return false;
     addHistory(refusal);
-    ShowError(refusal);
+    Interaction().Error(this, QStringLiteral("Error"), refusal);
     refreshVehicleRows(false);
     UpdateActions();
     return true;

@@ -13,6 +13,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -133,12 +134,13 @@ void TfrmVirtualBidding::ClearBid()
     const int inventoryId = int(rowInteger("ID"));
     if (!m_dataModule->ConfirmClearBid(inventoryId, AuctionId))
         return;
-    if (!Confirm(QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
+    if (!Interaction().AskYesNo(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
         return;
     try {
         m_dataModule->ClearBid(AuctionId, inventoryId);
     } catch (const ZException &e) {
-        ShowError(e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
     rereadRow(inventoryId);

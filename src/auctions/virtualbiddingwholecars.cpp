@@ -13,6 +13,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,11 +71,6 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
 {
     setObjectName(QStringLiteral("frmVirtualBiddingWholeCars"));
     setWindowTitle(QStringLiteral("Virtual Bidding Whole Cars"));
-    AskBadge = [this](const QString &caption, const QString &prompt, const QString &proposal) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, proposal, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
     ResolveBuyer = [this](qint64 number) {
         return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, number,
                                    QStringLiteral("Buyer #%1 is not registered for this auction!").arg(number));
@@ -569,7 +564,7 @@ bool TfrmVirtualBiddingWholeCars::rowSold(const QString &message)
 {
     if (!RowPresent() || rowText("SALE_DATE").isEmpty())
         return false;
-    ShowError(message);
+    Interaction().Error(this, QStringLiteral("Error"), message);
     return true;
 }
 
@@ -583,7 +578,7 @@ bool TfrmVirtualBiddingWholeCars::SaveAuctionData()
     try {
         adsCars->Post();
     } catch (const ZException &e) {
-        ShowError(e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         return false;
     }
     UpdateActions();
@@ -598,7 +593,7 @@ bool TfrmVirtualBiddingWholeCars::auctionDataComplete()
         {"TITLE_IN_HANDS", "Title In must be set!", cmbTitleIN}};
     for (const auto &[name, message, control] : checks) {
         if (rowText(name).trimmed().isEmpty()) {
-            ShowError(QLatin1String(message));
+            Interaction().Error(this, QStringLiteral("Error"), QLatin1String(message));
             control->setFocus();
             return false;
         }
@@ -666,7 +661,7 @@ void TfrmVirtualBiddingWholeCars::SetAsCurrentCar()
         CurrentCarId = heldCarId;
         CurrentAcv = heldAcv;
         addHistory(refused);
-        ShowError(refused);
+        Interaction().Error(this, QStringLiteral("Error"), refused);
         UpdateActions();
         return;
     }
@@ -694,7 +689,7 @@ void TfrmVirtualBiddingWholeCars::InitBid()
     if (!refused.isEmpty()) {
         // No opening bid on bidding the server did not open; the clerk is told why.
         addHistory(refused);
-        ShowError(QStringLiteral("Bidding was not opened: %1").arg(refused));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Bidding was not opened: %1").arg(refused));
         UpdateActions();
         return;
     }
@@ -826,9 +821,9 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
         bidder.add(QStringLiteral("bidder_id"), winner);
         proposal = m_dataModule->GetSQLValue(QStringLiteral("select sresult from pl_bc_register_bidder(:auction_id, :bidder_id)"), bidder).trimmed();
     }
-    const std::optional<QString> badge =
-        AskBadge((ifSale ? QStringLiteral("IF Sale For $") : QStringLiteral("Sale For $")) + QString::number(amount),
-                 QStringLiteral("Buyer Badge #"), proposal);
+    const std::optional<QString> badge = Interaction().PromptLine(
+        this, (ifSale ? QStringLiteral("IF Sale For $") : QStringLiteral("Sale For $")) + QString::number(amount),
+        QStringLiteral("Buyer Badge #"), proposal);
     if (!badge)
         return;
     bool isNumber = false;
@@ -839,7 +834,8 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
     const std::optional<qint64> buyer = number > 0 ? ResolveBuyer(number) : std::nullopt;
     if (!buyer) {
         if (number <= 0)
-            ShowError(QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
         return;
     }
     if (alreadySold(carId))
@@ -862,7 +858,7 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
         if (!settle.IsEmpty())
             message = settle.FieldByName(QStringLiteral("SMESSAGE"))->AsString();
     } catch (const ZException &e) {
-        ShowError(e.message());
+        Interaction().Error(this, QStringLiteral("Error"), e.message());
         refreshVehicleRows(false);
         return;
     }

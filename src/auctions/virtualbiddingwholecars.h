@@ -32,9 +32,6 @@ public:
     // either is not above 0.
     static std::optional<qint64> FixedIncrementBid(qint64 lastAmount, const QString &hint);
 
-    // The buyer number for the Sold and IF prompts (caption, prompt, proposal); nothing when the
-    // clerk cancelled.
-    std::function<std::optional<QString>(const QString &caption, const QString &prompt, const QString &proposal)> AskBadge;
     // The bidder of a buyer number typed for the vehicle (paddle registration once confirmed);
     // nothing when none is found.
     std::function<std::optional<qint64>(qint64 number)> ResolveBuyer;
@@ -87,7 +84,6 @@ public:
     QFrame *pnlStart;
     QLineEdit *txtStart;
     QPushButton *btnStart;
-
 
     TAstaClientDataSet *adsAuctioneers;
     TAstaClientDataSet *adsBlockClerks;

@@ -32,7 +32,6 @@ TfrmWillCall::TfrmWillCall(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     setObjectName(QStringLiteral("frmWillCall"));
     setWindowTitle(QStringLiteral("Will Call"));
     resize(980, 720);
-    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, QStringLiteral("Decline"), question); };
     adsMaster->SetSQL(QStringLiteral(
         "select * from (select AUCTION_ID,BUYER_ID,PADDLE_NUM,NAME,PHONE, COMPANY_NAME,CHECKIN_DATE,CHECKOUT_DATE "
         "from vw_pl_auction_buyers where auction_id = :id and buyer_id in (select buyer_id from pl_auction_inventory "
@@ -202,7 +201,7 @@ void TfrmWillCall::EditCall(const QString &behalf)
 
 bool TfrmWillCall::DeclineWillCall()
 {
-    if (!Cars->HasRow() || !DataModule() || !Confirm(kWillCallDeclineQuestion))
+    if (!Cars->HasRow() || !DataModule() || !Interaction().AskYesNo(this, QStringLiteral("Decline"), kWillCallDeclineQuestion))
         return false;
     if (!ConditionalSale::Decline(*DataModule(), this, Cars->Integer(QStringLiteral("AUCTION_ID")),
                                   Cars->Integer(QStringLiteral("INVENTORY_ID")), false))
@@ -214,12 +213,13 @@ bool TfrmWillCall::DeclineWillCall()
 
 bool TfrmWillCall::DeclineAndNoSale()
 {
-    if (!Cars->HasRow() || !DataModule() || !Confirm(kWillCallDeclineQuestion))
+    if (!Cars->HasRow() || !DataModule() || !Interaction().AskYesNo(this, QStringLiteral("Decline"), kWillCallDeclineQuestion))
         return false;
     const qint64 auctionId = Cars->Integer(QStringLiteral("AUCTION_ID"));
     const qint64 inventoryId = Cars->Integer(QStringLiteral("INVENTORY_ID"));
     // Both answers are in before anything is written, so the decline and the no sale land together.
-    bool noSale = Confirm(QStringLiteral("Do you really want to mark this Vehicle as NO SALE?"));
+    bool noSale = Interaction().AskYesNo(this, QStringLiteral("Decline"),
+                                         QStringLiteral("Do you really want to mark this Vehicle as NO SALE?"));
     if (noSale) {
         const QString soldOn = ConditionalSale::SoldOn(*DataModule(), inventoryId);
         if (!soldOn.isEmpty()) {

@@ -2,8 +2,6 @@
 
 #include "frame/bases/editgrid.h"
 
-#include <functional>
-
 class QAction;
 class QPushButton;
 class TDeskGrid;
@@ -37,9 +35,6 @@ public:
     // Each answers whether the vehicle left the grid.
     bool DeclineWillCall();
     bool DeclineAndNoSale();
-
-    // The questions asked before a decline; tests answer them.
-    std::function<bool(const QString &question)> Confirm;
 
 protected:
     void showEvent(QShowEvent *event) override;

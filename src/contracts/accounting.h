@@ -41,6 +41,10 @@ public:
     // new payment's editor takes company 0 when the user picks the company in it.
     virtual void CompanyAccount(const TWindowPlace &place, AccountWindow window, qint64 companyId, qint64 subject,
                                 qint64 inventoryId) = 0;
+    // The accounting journal of a vendor company ("Vendor Accounting Data") and of a buyer company
+    // ("Buyer Accounting Data"), with the period actions of its side.
+    virtual void VendorAccountingData(const TWindowPlace &place, qint64 companyId) = 0;
+    virtual void BuyerAccountingData(const TWindowPlace &place, qint64 companyId) = 0;
     // The payment desk of a buyer (a bidder's orgbox id).
     virtual void BuyerDesk(const TWindowPlace &place, qint64 bidderId) = 0;
     // The accounting import of the pool's settled vehicles and tow calls ("QuickBooks Sync...").

@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
+#include "contracts/parties.h"
 #include "contracts/printing.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -16,7 +17,6 @@
 #include "intake/intakeeditor.h"
 #include "intake/intakeseams.h"
 #include "intake/towcalls.h"
-#include "intake/towdeskseams.h"
 #include "frame/datamodule/vendorfees.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/interaction/interaction.h"
@@ -316,7 +316,7 @@ bool TfrmEditTowCall::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_customerLabel && event->type() == QEvent::MouseButtonDblClick) {
         const qint64 caller = IntakeValue(adsMaster, "vendor_id").toLongLong();
         if (caller > 0 && DataModule())
-            TSeam<TTowDeskWindows>::Get().EditCaller(*DataModule(), this, caller);
+            TSeam<TPartiesContract>::Get().EditVendor({*DataModule(), this}, caller);
         return true;
     }
     return TfrmEditData::eventFilter(watched, event);

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
@@ -123,12 +122,6 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
     openFor(actEditEvents, [](TdmMain &dm, qint64 id) { TSeam<TInventoryContract>::Get().Events({dm}, id); });
     openFor(actEditCharges, [this](TdmMain &dm, qint64 id) { TSeam<TAccountingContract>::Get().Charges({dm, this}, id); });
     AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
-
-    PromptText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
 }
 
 int TfrmCreateEmptyAssignments::Execute(int dealerId)
@@ -171,10 +164,8 @@ std::optional<int> TfrmCreateEmptyAssignments::ParseCount(const QString &text)
 
 void TfrmCreateEmptyAssignments::CreateMore()
 {
-    if (!PromptText)
-        return;
-    const std::optional<QString> answer = PromptText(QStringLiteral("Dealer: ") + DealerName,
-                                                     QStringLiteral("Enter # of assignments to create"));
+    const std::optional<QString> answer = Interaction().PromptLine(this, QStringLiteral("Dealer: ") + DealerName,
+                                                                   QStringLiteral("Enter # of assignments to create"));
     const std::optional<int> count = answer ? ParseCount(*answer) : std::nullopt;
     if (!count)
         return;

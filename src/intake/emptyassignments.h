@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -51,9 +50,6 @@ public:
 
     // The typed count of "Create More" as an answer: a whole number above 0, else nullopt.
     static std::optional<int> ParseCount(const QString &text);
-
-    // The prompt of "Create More" (tests replace it); nullopt when cancelled.
-    std::function<std::optional<QString>(const QString &caption, const QString &label)> PromptText;
 
 private:
     qint64 currentId() const;

@@ -34,16 +34,3 @@ public:
 protected:
     ~TIntakePrints() = default;
 };
-
-// The vendor entity editor of the parties subsystem, which the representative picker opens.
-class TVendorEntityWindows
-{
-public:
-    // An office (type 1) or a representative (type 3) of the vendor company, over the parent.
-    // With id 0 it makes a new representative in quick-add mode (the record only) and sets id to
-    // it. True after its OK.
-    virtual bool EditEntity(TdmMain *dataModule, QWidget *parent, int type, qint64 companyId, qint64 &id) = 0;
-
-protected:
-    ~TVendorEntityWindows() = default;
-};

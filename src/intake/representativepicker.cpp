@@ -1,6 +1,7 @@
 #include "intake/representativepicker.h"
 
 #include "common/zexception.h"
+#include "contracts/parties.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
@@ -13,7 +14,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "frame/bases/gridpopup.h"
-#include "intake/intakeseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -265,8 +265,8 @@ void TfrmAdjusterVendorSelect::AddCopyAs()
     ListsChanged = true;
     // The copy is opened in its editor; the source's row then shows the copy until the list is
     // read again.
-    qint64 id = created;
-    if (!TSeam<TVendorEntityWindows>::Get().EditEntity(DataModule(), this, kRepresentative, SelectedVendorId, id))
+    if (!DataModule()
+        || !TSeam<TPartiesContract>::Get().EditVendorEntity({*DataModule(), this}, kRepresentative, SelectedVendorId, created, true))
         return;
     rereadRow(created);
 }
@@ -296,8 +296,9 @@ void TfrmAdjusterVendorSelect::AddRepresentativeUnder(const QString &poolColumn)
     const qint64 company = poolGroup(poolColumn);
     if (company <= 0)
         return;
-    qint64 id = 0;
-    if (!TSeam<TVendorEntityWindows>::Get().EditEntity(DataModule(), this, kRepresentative, company, id) || id <= 0)
+    // A representative made here is the record only (quick-add mode).
+    const qint64 id = DataModule() ? TSeam<TPartiesContract>::Get().NewRepresentative({*DataModule(), this}, company) : 0;
+    if (id <= 0)
         return;
     const bool made = attempt([&] {
         TAstaClientDataSet office(nullptr, adsMaster->Connection());
@@ -357,8 +358,9 @@ void TfrmAdjusterVendorSelect::EditOrgbox()
     const qint64 type = rowNumber("type");
     if (type != kOffice && type != kRepresentative)
         return;
-    qint64 id = rowNumber("id");
-    if (TSeam<TVendorEntityWindows>::Get().EditEntity(DataModule(), this, int(type), rowNumber("vendor_id"), id))
+    if (DataModule()
+        && TSeam<TPartiesContract>::Get().EditVendorEntity({*DataModule(), this}, int(type), rowNumber("vendor_id"), rowNumber("id"),
+                                                           true))
         rereadRow(rowNumber("id"));
 }
 

@@ -124,7 +124,6 @@ TfrmTowBoard::TfrmTowBoard(TdmMain *dataModule, QWidget *parent, bool trucks)
         TfrmEditTowCall editor(DataModule(), this);
         return editor.Execute(callId, false) == ModalResult::Ok;
     };
-    Now = [] { return QDateTime::currentDateTime(); };
 }
 
 int TfrmTowBoard::Execute(int id)
@@ -204,7 +203,7 @@ void TfrmTowBoard::ToggleMark(bool item, const char *column)
     ParamList params;
     params.add(QStringLiteral("id"), id);
     if (!clear)
-        params.add(QStringLiteral("stamp"), TowCallRules::StepStamp(Now()));
+        params.add(QStringLiteral("stamp"), TowCallRules::StepStamp(Interaction().Now()));
     const QString sql = TowCallRules::StepSql(item ? QStringLiteral("pl_tow_call_details") : QStringLiteral("pl_tow_call_trucks"),
                                               QLatin1String(column), clear);
     if (!DataModule()->ExecSQL(sql, params))

@@ -2,8 +2,6 @@
 
 #include "frame/bases/editgrid.h"
 
-#include <QDateTime>
-
 #include <functional>
 
 class QGroupBox;
@@ -22,9 +20,8 @@ public:
     TDBGrid *gridTowCalls, *gridTowCallCars;
     QAction *actEditTowCall, *actRefreshTowCalls, *actEditTowCallCar, *actRefreshTowCallCars;
 
-    // The tow-call editor on a call (true on OK) and the clock of the marks; tests replace them.
+    // The tow-call editor on a call (true on OK); tests replace it.
     std::function<bool(qint64 callId)> RunCallEditor;
-    std::function<QDateTime()> Now;
 
     int Execute(int id) override;
     void RefreshTowCalls();

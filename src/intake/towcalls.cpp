@@ -18,16 +18,13 @@
 #include "frame/ucl/ucl.h"
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
-#include "intake/towdeskseams.h"
 #include "frame/interaction/interaction.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -177,14 +174,6 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
     connect(actAdd, &QAction::triggered, this, [this] { EditCall(true); });
     connect(actEdit, &QAction::triggered, this, [this] { EditCall(false); });
 
-    Confirm = [this](const QString &question) { return Interaction().AskYesNo(this, windowTitle(), question); };
-    PromptText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
-    ShowMessage = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
-    Now = [] { return QDateTime::currentDateTime(); };
     RunCallEditor = [this](qint64 callId, bool insert) {
         if (!dm())
             return false;
@@ -201,13 +190,13 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
         if (dm())
             ScanTowCallDocument(*dm(), callId, documentType);
     };
-    OpenFile = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     BuildCallPdf = [this](qint64 callId) {
         TDocConverter converter(dm());
         const QString pdf = converter.BuildTowCallPDF(callId);
         // The PDF goes without the documents it could not take; the user learns which.
         if (!converter.Skipped.isEmpty())
-            ShowMessage(QStringLiteral("Left out of the combined PDF-file:\n%1").arg(converter.Skipped.join(u'\n')));
+            Interaction().Inform(this, windowTitle(),
+                                 QStringLiteral("Left out of the combined PDF-file:\n%1").arg(converter.Skipped.join(u'\n')));
         return pdf;
     };
 
@@ -780,7 +769,7 @@ void TfrmTowAssignments::ToggleStep(TAstaClientDataSet *rows, const char *column
     ParamList params;
     params.add(QStringLiteral("id"), id);
     if (!clear)
-        params.add(QStringLiteral("stamp"), StepStamp(Now()));
+        params.add(QStringLiteral("stamp"), StepStamp(Interaction().Now()));
     execShown(StepSql(table, QLatin1String(column), clear), params);
     refreshAfterStep(rows == adsCars);
 }
@@ -799,10 +788,10 @@ void TfrmTowAssignments::refreshAfterStep(bool vehicles)
     UpdateActions();
 }
 
-qint64 TfrmTowAssignments::confirmedCall(const QString &question) const
+qint64 TfrmTowAssignments::confirmedCall(const QString &question)
 {
     const qint64 id = CurrentCallId();
-    return id > 0 && Confirm && Confirm(question) ? id : 0;
+    return id > 0 && Interaction().AskYesNo(this, windowTitle(), question) ? id : 0;
 }
 
 bool TfrmTowAssignments::execOnCall(qint64 id, const QString &sql)
@@ -835,8 +824,7 @@ void TfrmTowAssignments::CancelTowCall()
         return;
     // A cancelled prompt still cancels the call, without a comment.
     const std::optional<QString> comment =
-        PromptText ? PromptText(QStringLiteral("Tow Call Cancel Comment"), QStringLiteral("Please enter you comment"))
-                   : std::nullopt;
+        Interaction().PromptLine(this, QStringLiteral("Tow Call Cancel Comment"), QStringLiteral("Please enter you comment"));
     // The comment that says why and the cancel land together or not at all.
     if (TDataConnection *connection = dm() ? dm()->DataConnection() : nullptr) {
         TScopedTransaction transaction(*connection);
@@ -862,7 +850,8 @@ void TfrmTowAssignments::DeleteTowCall()
 bool TfrmTowAssignments::StoreDroppedFiles(const QStringList &files)
 {
     if (gridMain->SelectedRows().size() != 1) {
-        ShowMessage(QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
         return false;
     }
     StoreDroppedDocuments(this, files, QStringLiteral("ChargesInvoice,PaperFile"), StoreType);
@@ -871,7 +860,9 @@ bool TfrmTowAssignments::StoreDroppedFiles(const QStringList &files)
 
 void TfrmTowAssignments::EmailDocsAsPdf()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want To create E-Mail For Selected Tow Call With All Documents Combined?")))
+    if (!Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are You Sure You Want To create E-Mail For Selected Tow Call With All Documents Combined?")))
         return;
     const qint64 id = rowId(adsMaster);
     QString pdf;
@@ -881,12 +872,12 @@ void TfrmTowAssignments::EmailDocsAsPdf()
         QGuiApplication::restoreOverrideCursor();
     }
     if (pdf.isEmpty()) {
-        ShowMessage(QStringLiteral("No E-Mail(s) was(were) generated!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("No E-Mail(s) was(were) generated!"));
         return;
     }
     if (!QFileInfo::exists(pdf)) {
-        ShowMessage(QStringLiteral("Error: File \"%1\" does not exist.").arg(pdf));
-        ShowMessage(QStringLiteral("No E-Mail(s) was(were) generated!"));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("Error: File \"%1\" does not exist.").arg(pdf));
+        Interaction().Inform(this, windowTitle(), QStringLiteral("No E-Mail(s) was(were) generated!"));
         return;
     }
     ParamList params;
@@ -898,9 +889,10 @@ void TfrmTowAssignments::EmailDocsAsPdf()
                    .trimmed()
              : QString();
     const QString subject = QStringLiteral("Documents for Tow Call # %1 ...").arg(id);
-    if (!Confirm(QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
-                     .arg(1)
-                     .arg(QFileInfo(pdf).absolutePath())))
+    if (!Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
+                                    .arg(1)
+                                    .arg(QFileInfo(pdf).absolutePath())))
         return;
     // The PDF goes as an attachment through the mail program's own path; a mail program that
     // cannot take it leaves the user the PDF to send by hand, and says why.
@@ -911,10 +903,10 @@ void TfrmTowAssignments::EmailDocsAsPdf()
     message.Attachments = {pdf};
     QString error;
     if (!SendMailMessage || !SendMailMessage(message, &error)) {
-        ShowMessage(QStringLiteral("The mail could not be handed to a mail program: %1\r\nThe PDF opens instead.")
-                        .arg(error.isEmpty() ? QStringLiteral("none is set up") : error));
-        if (OpenFile)
-            OpenFile(pdf);
+        Interaction().Inform(this, windowTitle(),
+                             QStringLiteral("The mail could not be handed to a mail program: %1\r\nThe PDF opens instead.")
+                                 .arg(error.isEmpty() ? QStringLiteral("none is set up") : error));
+        Interaction().OpenFile(pdf);
     }
     gridMain->viewport()->update();
 }

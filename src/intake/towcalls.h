@@ -55,19 +55,11 @@ public:
     QAction *actDocManager, *actScanChargesInvoice, *actScanPaperFile, *actEmailDocsAsPDF, *actQBSync;
     QAction *actRefreshTrucks, *actRefreshCars, *actRefreshComments;
 
-    // Seams for the tests: Yes/No questions, the text prompt (nullopt when cancelled), messages,
-    // the clock of the step marks, the tow-call editors (id, insert; true on OK), the scanner
-    // (call id, document type) and the desktop's file opener; the mail client is the
-    // list base's SendMailMessage.
-    std::function<bool(const QString &question)> Confirm;
-    std::function<std::optional<QString>(const QString &caption, const QString &label)> PromptText;
-    std::function<void(const QString &text)> ShowMessage;
-    std::function<QDateTime()> Now;
+    // Seams for the tests: the tow-call editors (id, insert; true on OK) and the scanner (call
+    // id, document type); the mail client is the list base's SendMailMessage.
     std::function<bool(qint64 callId, bool insert)> RunCallEditor;
     std::function<bool()> RunQuickEntry;
     std::function<void(qint64 callId, const QString &documentType)> ScanCallDocument;
-    // Opens a local file with the desktop: the PDF that no mail program took.
-    std::function<void(const QString &file)> OpenFile;
     // Builds the combined PDF of a call's stored papers; empty when there are none.
     std::function<QString(qint64 callId)> BuildCallPdf;
 
@@ -125,7 +117,7 @@ private:
     // Runs one statement; a failure is shown with the database's text and false is answered.
     bool execShown(const QString &sql, const ParamList &params);
     // The current call's id once the question is answered Yes, else 0; a statement on a call.
-    qint64 confirmedCall(const QString &question) const;
+    qint64 confirmedCall(const QString &question);
     bool execOnCall(qint64 id, const QString &sql);
     void refreshAfterStep(bool vehicles);
 

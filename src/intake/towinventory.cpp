@@ -9,7 +9,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/editcarstored.h"
-#include "intake/towdeskseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>

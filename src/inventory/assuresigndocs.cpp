@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QUrl>
@@ -174,15 +173,6 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     Grid->SetTypingEdits(true);
     ReportFileExists = [](const QString &fileName) {
         return !TSeam<TPrintingContract>::Get().FindReportFile(fileName).isEmpty();
-    };
-    ShowSendResult = [this](bool sent, const QString &text) {
-        if (sent)
-            Interaction().Inform(this, QStringLiteral("Send To AssureSign..."), text);
-        else
-            Interaction().Error(this, QStringLiteral("Send To AssureSign..."), text);
-    };
-    OpenFile = [](const QString &path) {
-        return IsOpenableStoredFile(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     if (dataModule)
         OpenVehicle = [dataModule](qint64 id) { OpenCarEditor(*dataModule, id, 0); };
@@ -383,7 +373,8 @@ void TfrmAssureSignDocs::actPreviewDocExecute()
         return;
     const QString code = signatureField(adsDocs, "doc_code");
     const QString path = documentPdf(CurrentEnvelopeId(), document, code);
-    if (path.isEmpty() || !OpenFile || !OpenFile(path)) {
+    // Only files of an openable kind are handed to the desktop (the kind is the file name's).
+    if (path.isEmpty() || !IsOpenableStoredFile(QFileInfo(path).fileName()) || !Interaction().OpenFile(path)) {
         const QString shown = path.isEmpty() ? TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(),
                                                                                    CurrentEnvelopeId(), document, code)
                                              : path;
@@ -539,8 +530,10 @@ void TfrmAssureSignDocs::actSendExecute()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TSignatureSendResult result = sender.Send(envelope);
     QApplication::restoreOverrideCursor();
-    if (ShowSendResult)
-        ShowSendResult(result.Sent, result.Text);
+    if (result.Sent)
+        Interaction().Inform(this, QStringLiteral("Send To AssureSign..."), result.Text);
+    else
+        Interaction().Error(this, QStringLiteral("Send To AssureSign..."), result.Text);
     refreshTo(envelope);
 }
 

@@ -60,10 +60,6 @@ public:
     // Whether a form file is among the report files (the lienholder's own guarantee form);
     // without it the general form is used.
     std::function<bool(const QString &fileName)> ReportFileExists;
-    // The service's reply or refusal after a send; a message box unless a test sets it.
-    std::function<void(bool sent, const QString &text)> ShowSendResult;
-    // Opens a document's PDF with the desktop (only files of an openable kind); tests replace it.
-    std::function<bool(const QString &path)> OpenFile;
     // The vehicle's editor; tests replace it.
     std::function<void(qint64 inventoryId)> OpenVehicle;
 

@@ -36,17 +36,3 @@ public:
 protected:
     ~TCarEditorPrints() = default;
 };
-
-// The windows of the parties subsystem the car editor opens, each modal over the
-// editor; the editor reads its figures again afterwards.
-class TCarEditorWindows
-{
-public:
-    // The vendor's fee plans ("VFP Support").
-    virtual void VendorFeePlans(TfrmEditCar &editor, qint64 vendorId) = 0;
-    // The buyer fee plans of the session's buyer domain ("Buyer Fee Plans...").
-    virtual void BuyerFeePlans(TfrmEditCar &editor) = 0;
-
-protected:
-    ~TCarEditorWindows() = default;
-};

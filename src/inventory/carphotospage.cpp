@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QDrag>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -212,7 +211,8 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
     connect(refreshLocal, &QAction::triggered, this, [this] { SetLocalFolder(txtLocalDir->text()); });
     AttachGridPopup(lstFiles, popLocal);
     connect(btnLocalDir, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, window()->windowTitle(), txtLocalDir->text());
+        const QString folder =
+            Interaction().ChooseFile(this, TInteraction::FileChoice::Folder, window()->windowTitle(), txtLocalDir->text());
         if (!folder.isEmpty())
             SetLocalFolder(folder);
     });

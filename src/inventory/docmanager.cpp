@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -150,11 +150,6 @@ TfrmDocManager::TfrmDocManager(TdmMain *dataModule, QWidget *parent)
             RefreshDataSet(adsMaster);
     });
 
-    PromptSavePath = [this](const QString &name) {
-        return QFileDialog::getSaveFileName(this, QString(), name);
-    };
-    PromptOpenFile = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.*")); };
-    OpenFile = [](const QString &path) { return ExecuteFile(path, QString(), false, 1, ExecuteNoTimeout); };
     MailFile = [](const QString &path, QString *error) {
         TMailMessage message;
         message.Subject = QStringLiteral("Subject");
@@ -317,16 +312,16 @@ void TfrmDocManager::actOpenExecute()
         return;
     }
     const QString path = download(name);
-    if (!path.isEmpty() && OpenFile)
-        OpenFile(path);
+    if (!path.isEmpty())
+        Interaction().OpenFileOrWarn(path);
 }
 
 void TfrmDocManager::actSaveExecute()
 {
     const QString name = SelectedFileName();
-    if (name.isEmpty() || !PromptSavePath)
+    if (name.isEmpty())
         return;
-    const QString target = PromptSavePath(name);
+    const QString target = Interaction().ChooseFile(this, TInteraction::FileChoice::Save, QString(), name);
     if (target.isEmpty())
         return;
     const QString path = download(name);
@@ -353,8 +348,10 @@ void TfrmDocManager::actEmailExecute()
 void TfrmDocManager::actDelExecute()
 {
     const QString name = SelectedFileName();
-    if (name.isEmpty()
-        || !ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name)))
+    if (name.isEmpty() ||
+        Interaction().Box(this, QMessageBox::NoIcon, windowTitle(),
+                          QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name),
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     bool deleted = false;
     {
@@ -369,9 +366,10 @@ void TfrmDocManager::actDelExecute()
 
 void TfrmDocManager::actAddExecute()
 {
-    if (CurrentKey == 0 || !PromptOpenFile)
+    if (CurrentKey == 0)
         return;
-    const QString file = PromptOpenFile();
+    const QString file =
+        Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     bool stored = false;

@@ -77,12 +77,9 @@ public:
     void actDelExecute();
     void actAddExecute();
 
-    // The store (the data module's unless replaced) and the user's choices; tests replace them.
+    // The store (the data module's unless replaced); tests replace it.
     void SetStore(std::unique_ptr<TDocumentStore> store);
     TDocumentStore *Store() const { return m_store.get(); }
-    std::function<QString(const QString &name)> PromptSavePath;
-    std::function<QString()> PromptOpenFile;
-    std::function<bool(const QString &path)> OpenFile;
     // Hands a file to the workstation's mail program; false with the reason in error.
     std::function<bool(const QString &path, QString *error)> MailFile;
 

@@ -247,8 +247,6 @@ public:
     QString GetDamageDescription();
     void FillBuybackProgramLists();
     void AnnouncementClick(QAction *item);
-    // Opens addresses (the representative's mail) through the desktop; tests put in their own.
-    std::function<bool(const QUrl &url)> OpenUrl;
 
     // Towing pages.
     // The cheapest route named like the pickup county: its fee and driver, and the route itself
@@ -291,7 +289,7 @@ public:
     // The pool's PDF forms, grouped by their description, into the menu (emptied first).
     void BuildPDFFormsMenu(int poolId, QMenu *menu);
     // Saves the pending edits, fills the item's form for this vehicle into the cache folder and
-    // opens it (OpenUrl); a wrong support level, a failed save or a form not made is said.
+    // opens it on the desktop; a wrong support level, a failed save or a form not made is said.
     void PDFFormClick(TPDFMenuItem *item);
 
     // Elec.Info: the vehicle's NICB data, the electronic assignment's data and the events to
@@ -432,7 +430,6 @@ private:
     void showPlanComments();
     // Decodes the ZIP of the box into the three fields.
     void decodeZip(TDBEdit *zip, const char *city, const char *state, const char *county);
-    bool openUrl(const QUrl &url);
     void showBusinessLocation();
     // Before a yard list drops down: a vehicle on a sale whose auction is for one kind of yard
     // hears that a change of yard may affect it (the change stays allowed).

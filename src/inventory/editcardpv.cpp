@@ -8,7 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/tabs/seam.h"
-#include "inventory/careditorseams.h"
+#include "contracts/parties.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/carheaderrules.h"
@@ -280,7 +280,8 @@ void TfrmEditCar::actVFP_SupportExecute()
         Interaction().Warn(this, windowTitle(), QStringLiteral("Vendor is not set!!! Cannot open Vendor Fee Plan Screen."));
         return;
     }
-    TSeam<TCarEditorWindows>::Get().VendorFeePlans(*this, vendor);
+    if (TdmMain *dm = DataModule())
+        TSeam<TPartiesContract>::Get().VendorFeePlans({*dm, this}, vendor);
     reloadFeePlans(number(adsMaster, "FILING_ID"));
 }
 

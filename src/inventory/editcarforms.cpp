@@ -58,5 +58,5 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }
-    openUrl(QUrl::fromLocalFile(output));
+    Interaction().OpenFile(output);
 }

@@ -166,7 +166,6 @@ void TfrmEditCar::createHeaderDataSets()
     adsLossCodes->SetStoredProcName(QStringLiteral("QUENDRIX.GET_LOSS_CODES"));
 
     DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
-    OpenUrl = [](const QUrl &url) { return OpenUrlSafely(url); };
 }
 
 void TfrmEditCar::buildHeader()
@@ -584,7 +583,9 @@ void TfrmEditCar::btnVinDecodeClick()
         if (text(adsMaster, "VIN") != vin)
             setMaster("VIN", vin.isEmpty() ? QVariant() : QVariant(vin));
         const QString duplicate = FindVinDuplicates(vin, number(adsMaster, "ID"));
-        if (!duplicate.isEmpty() && !ConfirmYesNo(windowTitle(), duplicate))
+        if (!duplicate.isEmpty() &&
+            Interaction().Box(this, QMessageBox::NoIcon, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) !=
+                QMessageBox::Yes)
             return;
         if (InsertMode && !applyEdits())
             return;
@@ -755,8 +756,8 @@ void TfrmEditCar::txtInsuredExit()
 void TfrmEditCar::Label29Click()
 {
     const QString email = text(adsMaster, "ADJUSTER_EMAIL").trimmed();
-    if (!email.isEmpty() && OpenUrl)
-        OpenUrl(QUrl(QStringLiteral("mailto:") + email));
+    if (!email.isEmpty())
+        OpenUrlSafely(QUrl(QStringLiteral("mailto:") + email));
 }
 
 void TfrmEditCar::btnPolicyNumClick()
@@ -856,7 +857,8 @@ void TfrmEditCar::actExecuteBuybackUpdate()
 
 void TfrmEditCar::actExecuteBuybackExecute()
 {
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Are you sure you want to Execute Buyback?")))
+    if (Interaction().Box(this, QMessageBox::NoIcon, windowTitle(), QStringLiteral("Are you sure you want to Execute Buyback?"),
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const TField *sale = adsMaster->FieldByName(QStringLiteral("SALE_DATE"));
     const TBuyback buyback = BuybackFigures(adsMaster->FieldByName(QStringLiteral("BID_PAID"))->AsMoney(),

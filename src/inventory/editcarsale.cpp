@@ -4,6 +4,7 @@
 
 #include "contracts/accounting.h"
 #include "contracts/auctions.h"
+#include "contracts/parties.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/controls/dblookupdialog.h"
@@ -13,7 +14,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "common/zexception.h"
 #include "frame/interaction/interaction.h"
@@ -354,7 +354,8 @@ void TfrmEditCar::actClearBuyerFeeExecute()
 
 void TfrmEditCar::actBuyerFeePlansExecute()
 {
-    TSeam<TCarEditorWindows>::Get().BuyerFeePlans(*this);
+    if (TdmMain *dm = DataModule())
+        TSeam<TPartiesContract>::Get().BuyerFeePlans({*dm, this}, dm->Session.BuyerDomainId);
 }
 
 void TfrmEditCar::buildQSalePage()

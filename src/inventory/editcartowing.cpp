@@ -427,21 +427,18 @@ void TfrmEditCar::btnTowoutDelZIPDecodeClick()
     decodeZip(txtDeliveryZip, "DELIVERY_CITY", "DELIVERY_STATE", "DELIVERY_COUNTY");
 }
 
-bool TfrmEditCar::openUrl(const QUrl &url)
-{
-    return OpenUrl ? OpenUrl(url) : OpenUrlSafely(url);
-}
-
 void TfrmEditCar::btnFindLocationZipClick()
 {
     txtLocationZip->setFocus();
-    openUrl(QUrl(MapUrl(DataModule(), {txtLocationAddress->text(), txtLocationCity->text(), txtLocationState->text(), QString()})));
+    OpenUrlSafely(
+        QUrl(MapUrl(DataModule(), {txtLocationAddress->text(), txtLocationCity->text(), txtLocationState->text(), QString()})));
 }
 
 void TfrmEditCar::btnTowoutDelFindZIPClick()
 {
     txtDeliveryZip->setFocus();
-    openUrl(QUrl(MapUrl(DataModule(), {txtDeliveryAddress->text(), txtDeliveryCity->text(), txtDeliveryState->text(), QString()})));
+    OpenUrlSafely(
+        QUrl(MapUrl(DataModule(), {txtDeliveryAddress->text(), txtDeliveryCity->text(), txtDeliveryState->text(), QString()})));
 }
 
 void TfrmEditCar::btnFindBuyerZipClick()
@@ -452,16 +449,16 @@ void TfrmEditCar::btnFindBuyerZipClick()
     };
     if (auto *zip = tsBuyer->findChild<QLineEdit *>(QStringLiteral("txtBuyerZip")))
         zip->setFocus();
-    openUrl(QUrl(MapUrl(DataModule(), {box("txtBuyerAddress"), box("txtBuyerCity"), box("txtBuyerState"), QString()})));
+    OpenUrlSafely(QUrl(MapUrl(DataModule(), {box("txtBuyerAddress"), box("txtBuyerCity"), box("txtBuyerState"), QString()})));
 }
 
 void TfrmEditCar::btnDrivingDirectionsClick()
 {
     // From the vehicle's yard (the yard list follows the yard combo).
     adsLocation->Locate(QStringLiteral("id"), number(adsMaster, "LOCATION_ID"));
-    openUrl(QUrl(DrivingDirectionsUrl(DataModule(), {text(adsLocation, "address1"), text(adsLocation, "city"),
-                                                     text(adsLocation, "state"), txtLocationAddress->text(),
-                                                     txtLocationCity->text(), txtLocationState->text()})));
+    OpenUrlSafely(QUrl(DrivingDirectionsUrl(DataModule(),
+                                            {text(adsLocation, "address1"), text(adsLocation, "city"), text(adsLocation, "state"),
+                                             txtLocationAddress->text(), txtLocationCity->text(), txtLocationState->text()})));
 }
 
 // ---- Address stores --------------------------------------------------------------------------

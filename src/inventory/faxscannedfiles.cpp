@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +97,7 @@ TfrmFaxScannedCarFiles::TfrmFaxScannedCarFiles(TdmMain *dataModule, QWidget *par
     connect(lbFiles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         const int row = lbFiles->row(item);
         if (row >= 0 && row < Files.size())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(Files.at(row)));
+            Interaction().OpenFile(Files.at(row));
     });
 
     rgEmailFax = Named("rgEmailFax", new TRadioGroup(QStringLiteral("Value Type"), pnlClient));

@@ -176,7 +176,6 @@ TfrmEditEvents::TfrmEditEvents(QWidget *parent, TdmMain *dataModule)
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmEditEvents::UpdateActions);
 
-    PromptDate = [this](const QString &caption) { return PromptFilterDate(this, caption); };
     ReloadFilters();
     UpdateActions();
 }
@@ -267,9 +266,9 @@ void TfrmEditEvents::actDeleteEventExecute()
 void TfrmEditEvents::actMarkFinishedExecute()
 {
     const qint64 id = CurrentEventId();
-    if (id <= 0 || rowFinished() || !PromptDate)
+    if (id <= 0 || rowFinished())
         return;
-    const std::optional<QDate> date = PromptDate(QStringLiteral("Select Date Finished ..."));
+    const std::optional<QDate> date = Interaction().PromptDate(this, QStringLiteral("Select Date Finished ..."));
     if (!date || !date->isValid())
         return;
     ParamList params;

@@ -64,9 +64,6 @@ public:
     // The event editor the actions run; tests look at it after an action.
     TfrmEditEvent *frmEditEvent;
 
-    // The finish date; nullopt when cancelled. Tests replace it.
-    std::function<std::optional<QDate>(const QString &caption)> PromptDate;
-
     void AddFilters() override;
     int Execute(int inventoryId) override;
     qint64 InventoryId() const { return Id; }

@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
@@ -311,9 +310,8 @@ void TfrmActive::actImportTrackerCarsExecute()
         || !Interaction().AskYesNo(this, QStringLiteral("Confirm"),
                                    QStringLiteral("Are You Sure You Want To Import TRACKER Cars?")))
         return;
-    const QString file = PromptTrackerFile ? PromptTrackerFile()
-                                           : QFileDialog::getOpenFileName(this, QStringLiteral("Open Tracker Import File"),
-                                                                          QCoreApplication::applicationDirPath());
+    const QString file = Interaction().ChooseFile(
+        this, TInteraction::FileChoice::Open, QStringLiteral("Open Tracker Import File"), QCoreApplication::applicationDirPath());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

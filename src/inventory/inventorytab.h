@@ -23,8 +23,6 @@ public:
     void FindByDate(int tag);
     // Opens the move editor on the vehicle; true when it was stored. Tests replace it.
     std::function<bool(qint64 inventoryId)> MoveCarToLot;
-    // The tracker file to import; an open dialog unless a test sets it.
-    std::function<QString()> PromptTrackerFile;
     // "Import Tracker Cars...": the confirmation, the file, the import; the list is not reopened.
     void actImportTrackerCarsExecute();
 

@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,7 +177,7 @@ void TCarPhotosDaemon::SaveSettings()
 
 void TCarPhotosDaemon::btnDirNameClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, windowTitle(), txtDirName->text());
+    const QString folder = Interaction().ChooseFile(this, TInteraction::FileChoice::Folder, windowTitle(), txtDirName->text());
     if (folder.isEmpty())
         return;
     const QString dir = withSlash(folder);

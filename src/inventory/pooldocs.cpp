@@ -9,7 +9,7 @@
 #include "frame/interaction/interaction.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -56,9 +56,6 @@ TfrmPoolDocs::TfrmPoolDocs(TdmMain *dataModule, QWidget *parent)
     layout->addWidget(lstFiles);
     layout->addLayout(buttons);
     connect(lstFiles, &QListWidget::itemDoubleClicked, this, [this] { actViewFileExecute(); });
-
-    PromptOpenFile = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.*")); };
-    OpenFile = [](const QString &path) { return ExecuteFile(path, QString(), false, 1, ExecuteNoTimeout); };
 }
 
 TfrmPoolDocs::~TfrmPoolDocs() = default;
@@ -128,15 +125,15 @@ void TfrmPoolDocs::actViewFileExecute()
         Interaction().Error(this, windowTitle(), QStringLiteral("Cannot Download File \"%1%2\"!!!").arg(folder, name));
         return;
     }
-    if (OpenFile)
-        OpenFile(path);
+    Interaction().OpenFileOrWarn(path);
 }
 
 void TfrmPoolDocs::actStoreFileExecute()
 {
-    if (ParamsMissing || !PromptOpenFile)
+    if (ParamsMissing)
         return;
-    const QString file = PromptOpenFile();
+    const QString file =
+        Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QString(), QString(), QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     {

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -35,10 +34,8 @@ public:
     void actStoreFileExecute();
     void actDeleteFileExecute();
 
-    // The store (the data module's unless replaced) and the user's choices; tests replace them.
+    // The store (the data module's unless replaced); tests replace it.
     void SetStore(std::unique_ptr<TDocumentStore> store);
-    std::function<QString()> PromptOpenFile;
-    std::function<bool(const QString &path)> OpenFile;
 
 public Q_SLOTS:
     void done(int result) override;

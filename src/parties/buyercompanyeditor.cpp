@@ -371,9 +371,6 @@ TfrmBuyerOrganizations::TfrmBuyerOrganizations(QWidget *parent, TdmMain *dataMod
         newId = editor.Key.toLongLong();
         return result;
     };
-    Confirm = [this](const QString &question) {
-        return Interaction().AskYesNo(this, windowTitle(), question);
-    };
     ReloadFilters();
 }
 
@@ -421,7 +418,8 @@ void TfrmBuyerOrganizations::AddCompany()
 
 bool TfrmBuyerOrganizations::DeleteCompany()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(QStringLiteral("Do You Really Want To DELETE This Buyer Company?")))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do You Really Want To DELETE This Buyer Company?")))
         return false;
     return DeleteRow();
 }

@@ -66,8 +66,6 @@ public:
     // The company editor (company id, insert); returns its modal result and, for an insert, the
     // new company's id in newId. Replaced by tests.
     std::function<int(qint64 companyId, bool insert, qint64 &newId)> EditCompany;
-    // The Yes/No question before a delete; replaced by tests.
-    std::function<bool(const QString &question)> Confirm;
 
     void AddFilters() override;
     QString InUseCountSQL() const override;

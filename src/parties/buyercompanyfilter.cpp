@@ -74,7 +74,6 @@ TfrmBuyerCompany::TfrmBuyerCompany(QWidget *parent)
     layout->addLayout(ButtonRow({}, {btnOk, btnCancel}));
     connect(btnOk, &QPushButton::clicked, this, &TfrmBuyerCompany::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmBuyerCompany::reject);
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 void TfrmBuyerCompany::SetFilter(const TBuyerCompanyFilter &filter)
@@ -104,7 +103,7 @@ bool TfrmBuyerCompany::FormCloseQuery()
 {
     for (const auto &[picker, text] : {std::pair{dtpFromDate, "Incorrect From Date."}, std::pair{dtpToDate, "Incorrect To Date."}}) {
         if (!pickerDate(picker).isValid()) {
-            ShowError(QLatin1String(text));
+            Interaction().Error(this, QStringLiteral("Error"), QLatin1String(text));
             picker->setFocus();
             return false;
         }

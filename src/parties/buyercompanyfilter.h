@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 #include <utility>
 
 class QCheckBox;
@@ -40,9 +39,6 @@ public:
     QCheckBox *chkUnPaid;
     QPushButton *btnOk;
     QPushButton *btnCancel;
-
-    // The error box; replaced by tests.
-    std::function<void(const QString &text)> ShowError;
 
     // Presets the dialog from the filter (the dates as "DD-MMM-YYYY"; an unreadable text is
     // an empty picker) and reads it back.

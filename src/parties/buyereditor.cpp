@@ -50,11 +50,6 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     adsBidders->SetSQL(kBiddersSql + QStringLiteral(" where company_id = :company_id and type = 6 order by upper(name)"));
     adsBidders->ParamByName(QStringLiteral("company_id"))->SetDataType(ParamType::Integer);
 
-    AskYesNo = [this](const QString &question) {
-        return Interaction().AskYesNo(this, windowTitle(), question);
-    };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
-    ShowInfo = [this](const QString &text) { Interaction().Inform(this, windowTitle(), text); };
     SelectBidder = [this](const QString &caption, const QString &sql) -> qint64 {
         return DataModule() ? TSeam<TPartyPrints>::Get().SelectIdFromQuery(DataModule(), this, caption, sql) : 0;
     };
@@ -184,7 +179,8 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     connect(actSwitchToVendor, &QAction::triggered, this, &TfrmEditBuyer::actSwitchToVendorExecute);
     connect(actCompanyARCharges, &QAction::triggered, this, [this] {
         if (adsMaster->FieldByName(QStringLiteral("company_type_id"))->AsInteger() == TfrmEditBuyerOrgbox::kPublicBuyersType) {
-            ShowError(QStringLiteral("You cannot work with Company A/R Charges for this PUBLIC BUYER!"));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("You cannot work with Company A/R Charges for this PUBLIC BUYER!"));
             return;
         }
         if (DataModule())
@@ -303,8 +299,10 @@ void TfrmEditBuyer::ToggleBidderFlag(const char *column)
 bool TfrmEditBuyer::DeleteBidder()
 {
     const qint64 id = CurrentBidderId();
-    if (id <= 0 || !DataModule()
-        || !AskYesNo(QStringLiteral("Do You Really Want To DELETE This Bidder \"%1\" ?").arg(bidderValue("name").toString())))
+    if (id <= 0 || !DataModule() ||
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Do You Really Want To DELETE This Bidder \"%1\" ?").arg(bidderValue("name").toString())))
         return false;
     // The server counts the purchases in every pool, finds or makes the holding company and
     // moves the bidder, all in one transaction.
@@ -315,7 +313,7 @@ bool TfrmEditBuyer::DeleteBidder()
     try {
         move.ExecProc();
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     RefreshBidders();
@@ -333,8 +331,10 @@ QString TfrmEditBuyer::VBLoginFailureText(const QString &serverMessage)
 bool TfrmEditBuyer::CreateVBEntry()
 {
     const qint64 id = CurrentBidderId();
-    if (id <= 0 || !DataModule()
-        || !AskYesNo(QStringLiteral("Do You Really Want To Create VB LOGIN for Bidder \"%1\" ?").arg(bidderValue("name").toString())))
+    if (id <= 0 || !DataModule() ||
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Do You Really Want To Create VB LOGIN for Bidder \"%1\" ?").arg(bidderValue("name").toString())))
         return false;
     TAstaClientDataSet create(nullptr, DataModule()->DataConnection());
     create.SetStoredProcName(QStringLiteral("USP_BC_CREATE_FROM_ID_APPROVED"));
@@ -344,10 +344,10 @@ bool TfrmEditBuyer::CreateVBEntry()
     } catch (const ZException &error) {
         // The server refuses a second registration with its own words; any other failure (a
         // bidder no longer the session's, a lost connection) is said as it is.
-        ShowError(VBLoginFailureText(error.message()));
+        Interaction().Error(this, QStringLiteral("Error"), VBLoginFailureText(error.message()));
         return false;
     }
-    ShowInfo(QStringLiteral("VB Entry has been created and approved!!! "));
+    Interaction().Inform(this, windowTitle(), QStringLiteral("VB Entry has been created and approved!!! "));
     RefreshBidder();
     return true;
 }
@@ -373,7 +373,7 @@ bool TfrmEditBuyer::CombineOrgboxes()
     if (CombineRemoveId <= 0 || CombineKeepId <= 0 || !DataModule())
         return false;
     if (CombineRemoveId == CombineKeepId) {
-        ShowError(QStringLiteral("You cannot combine Bidder with itself!!!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("You cannot combine Bidder with itself!!!"));
         return false;
     }
     TAstaClientDataSet combine(nullptr, DataModule()->DataConnection());
@@ -384,7 +384,7 @@ bool TfrmEditBuyer::CombineOrgboxes()
         const WaitCursor wait;
         combine.ExecProc();
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return false;
     }
     RefreshBidders(CombineKeepId);
@@ -441,7 +441,8 @@ bool TfrmEditBuyer::CombineDrop(int row)
     gotoBidderRow(row);
     CombineKeepId = CurrentBidderId();
     bool combined = false;
-    if (CombineKeepId > 0 && AskYesNo(QStringLiteral("Are You sure You Want TO COMBINE These two Bidders?")))
+    if (CombineKeepId > 0 &&
+        Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You sure You Want TO COMBINE These two Bidders?")))
         combined = CombineOrgboxes();
     CombineRemoveId = 0;
     CombineKeepId = 0;

@@ -49,10 +49,6 @@ public:
     qint64 CombineRemoveId = 0;
     qint64 CombineKeepId = 0;
 
-    // What the editor asks and shows; replaced by tests.
-    std::function<bool(const QString &question)> AskYesNo;
-    std::function<void(const QString &text)> ShowError;
-    std::function<void(const QString &text)> ShowInfo;
     // The destination of a combine: a bidder id of the statement (id, name), 0 when cancelled.
     std::function<qint64(const QString &caption, const QString &sql)> SelectBidder;
     // The bidder editor run (bidder id or insert); its modal result and the bidder's id.

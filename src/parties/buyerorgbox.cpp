@@ -14,10 +14,10 @@
 #include "parties/partiesseams.h"
 #include "parties/onaccountpanel.h"
 #include "printing/documents/receipts.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -53,12 +53,6 @@ TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
         TfrmEditBuyerOrganization editor(this, DataModule());
         editor.DomainId = DomainId;
         return editor.Execute(insert ? QVariant() : QVariant(companyId), insert);
-    };
-    AskComment = [this](const QString &current) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Comment"), QStringLiteral("Please enter you comment"),
-                                                   QLineEdit::Normal, current, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
     };
 
     adsMaster->SetSQL(QStringLiteral("select o.*, b.company_code as num, b.vb_exist, b.company_type_id from pl_orgbox o "
@@ -285,8 +279,10 @@ bool TfrmEditBuyerOrgbox::confirmDuplicateName()
     const QString found = dm->GetSQLValue(QStringLiteral("select count(*) from pl_orgbox where company_id = :company_id and "
                                                          "type = :type and upper(name) = :name and id <> :id"),
                                           params);
-    return found.toLongLong() <= 0
-           || Confirm(QStringLiteral("There is a bidder with the same name!\r\nDo you still want to create the same bidder again?"));
+    return found.toLongLong() <= 0 ||
+        Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("There is a bidder with the same name!\r\nDo you still want to create the same bidder again?"));
 }
 
 void TfrmEditBuyerOrgbox::AfterFinishEdit()
@@ -331,7 +327,7 @@ void TfrmEditBuyerOrgbox::RefreshVBItems()
 bool TfrmEditBuyerOrgbox::setVBStatus(int status, const QString &question)
 {
     const qint64 item = currentVBItem();
-    if (item <= 0 || !Confirm(question))
+    if (item <= 0 || !Interaction().AskYesNo(this, windowTitle(), question))
         return false;
     ParamList params;
     params.add(QStringLiteral("status"), status);
@@ -358,7 +354,9 @@ void TfrmEditBuyerOrgbox::actCommentsExecute()
     const qint64 item = currentVBItem();
     if (item <= 0)
         return;
-    const std::optional<QString> text = AskComment(adsVBItems->FieldByName(QStringLiteral("approval_comments"))->AsString());
+    const std::optional<QString> text =
+        Interaction().PromptLine(this, QStringLiteral("Comment"), QStringLiteral("Please enter you comment"),
+                                 adsVBItems->FieldByName(QStringLiteral("approval_comments"))->AsString());
     if (!text)
         return;
     ParamList params;

@@ -42,9 +42,6 @@ public:
     QAction *actComments;
     QAction *actBidderARCharges;
 
-    // The comment box of a registration item, preset with its comment; nothing on Cancel.
-    std::function<std::optional<QString>(const QString &current)> AskComment;
-
     QString GetBadgePrefix() const override { return QStringLiteral("22"); }
     void PrepareData() override;
     void LoadData() override;

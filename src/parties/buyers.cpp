@@ -13,7 +13,6 @@
 #include "parties/buyerorgbox.h"
 #include "parties/listbuttons.h"
 #include "parties/partiesseams.h"
-#include "parties/companyaccountingdata.h"
 
 #include "frame/bases/gridpopup.h"
 #include "frame/bases/listfilter.h"
@@ -275,8 +274,9 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction::Separator(),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data"), R::Custom,
                     [this] {
-                        if (TField *company = adsMaster->FindField(QStringLiteral("company_id")))
-                            TfrmBuyerAccountingData(this, dataModule()).Execute(int(company->AsInteger()));
+                        TField *company = adsMaster->FindField(QStringLiteral("company_id"));
+                        if (company && dataModule())
+                            TSeam<TAccountingContract>::Get().BuyerAccountingData({*dataModule(), this}, company->AsInteger());
                     })
             .Test(notEmpty)
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_B)

@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -119,23 +118,12 @@ TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     adsCheckBidderBadge->AddParam(QStringLiteral("IREGSTATUS"), ParamDirection::Output, ParamType::Integer);
     adsCheckBidderBadge->AddParam(QStringLiteral("SREGDESC"), ParamDirection::Output, ParamType::String);
 
-    Confirm = [this](const QString &text) {
-        return Interaction().AskYesNo(this, windowTitle(), text);
-    };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
-    ShowWarning = [this](const QString &text) { Interaction().Warn(this, QStringLiteral("Warning"), text); };
-    ShowInfo = [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); };
     LicenseParserUrl = [this] { return ::LicenseParserUrl(dm()); };
     SendLicense = [](const QUrl &url, const QByteArray &body) { return PostLicense(url, body); };
     LicenseReplyFolder = [] { return GetCacheFolder(); };
     Beep = [] { QApplication::beep(); };
     ChooseBuyer = [this](const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown) {
         return chooseFromGrid(this, caption, rows, shown, LookupSortField);
-    };
-    AskText = [this](const QString &caption, const QString &label, const QString &start) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, start, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
     };
 
     pgMain = new QTabWidget(pnlClient);
@@ -399,7 +387,7 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
         adsMaster->Open();
     if (!adsMaster->Active() || adsMaster->IsEmpty()) {
         setStatus(StatusNone);
-        ShowError(kNotFound);
+        Interaction().Error(this, QStringLiteral("Error"), kNotFound);
         updateActions();
         return;
     }
@@ -456,7 +444,8 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
             if (actProcessBuyer->isEnabled())
                 actProcessBuyer->trigger();
         } else {
-            ShowWarning(QStringLiteral("Can not checkout this buyer. This buyer is not checked in for this auction."));
+            Interaction().Warn(this, QStringLiteral("Warning"),
+                               QStringLiteral("Can not checkout this buyer. This buyer is not checked in for this auction."));
         }
         updateActions();
         return;
@@ -467,7 +456,8 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
     }
     if (m_statusColor == StatusWarning) {
         Beep();
-        if (!Confirm(QStringLiteral("This Buyer has warnings!!! Do You want to Sign him In?"))) {
+        if (!Interaction().AskYesNo(this, windowTitle(),
+                                    QStringLiteral("This Buyer has warnings!!! Do You want to Sign him In?"))) {
             updateActions();
             return;
         }
@@ -567,7 +557,7 @@ bool TfrmBuyerSignIn::SignInBuyer(qint64 buyerId)
             }
         }
         if (!error.isEmpty()) {
-            ShowError(error);
+            Interaction().Error(this, QStringLiteral("Error"), error);
             return false;
         }
         RefreshRegister();
@@ -660,7 +650,8 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
         guests.clear();
     }
     if (guests.isEmpty()) {
-        ShowError(QStringLiteral("The guest count of this bidder could not be written; no guest label is printed."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("The guest count of this bidder could not be written; no guest label is printed."));
         rereadRegisterRow(buyer);
         return false;
     }
@@ -688,7 +679,10 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
             DebugLog(QStringLiteral("Guest count"), e.message());
         }
         if (undone != 1)
-            ShowError(QStringLiteral("The guest count of this bidder could not be taken back; it counts the guest of the label not printed."));
+            Interaction().Error(
+                this, QStringLiteral("Error"),
+                QStringLiteral(
+                    "The guest count of this bidder could not be taken back; it counts the guest of the label not printed."));
     }
     rereadRegisterRow(buyer);
     return printed;
@@ -711,7 +705,7 @@ void TfrmBuyerSignIn::deleteRegisterRow()
                                    "where AI.auction_id = AB.auction_id and AI.buyer_id = AB.buyer_id and "
                                    "(nvl(AI.is_sold,0) > 0 or AI.willcall = 'Yes'))"),
                     keys(AuctionId, currentRegisterBuyer())))
-        ShowError(d->LastSQLError());
+        Interaction().Error(this, QStringLiteral("Error"), d->LastSQLError());
     RefreshRegister();
 }
 
@@ -806,11 +800,12 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
     const QUrl url = LicenseParserUrl ? LicenseParserUrl() : QUrl();
     if (url.isEmpty() || !dm() || !SendLicense)
         return;
-    const std::optional<QString> scan = AskText(QStringLiteral("Filter Dialog"), QStringLiteral("Scan Driver License Barcode"), QString());
+    const std::optional<QString> scan =
+        Interaction().PromptLine(this, QStringLiteral("Filter Dialog"), QStringLiteral("Scan Driver License Barcode"), QString());
     if (!scan)
         return;
     if (scan->isEmpty()) {
-        ShowError(QStringLiteral("Driver License Barcode string is empty"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("Driver License Barcode string is empty"));
         return;
     }
     TLicenseAnswer answer;
@@ -821,18 +816,23 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
     std::optional<TLicenseReply> reply;
     LastLicenseReplyFile.clear();
     if (!answer.Failure.isEmpty()) {
-        ShowError(QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
     } else if (answer.Status != 200) {
-        ShowError(QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
+        Interaction().Error(
+            this, QStringLiteral("Error"),
+            QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
     } else {
         // Each reply stays in the cache folder, where the office can look at what the parser said.
         const QByteArray body = LicenseReplyFolder ? KeepLicenseReply(LicenseReplyFolder(), answer.Body, &LastLicenseReplyFile)
                                                    : answer.Body;
         if (!(reply = ParseLicenseReply(body))) {
-            ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
         } else if (reply->DriversLicense.trimmed().isEmpty()) {
             // No bidder can be found or made without the number: the scan is kept like an unread one.
-            ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
+            Interaction().Error(this, QStringLiteral("Error"),
+                                QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
             reply.reset();
         }
     }
@@ -858,7 +858,7 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
     try {
         add.ExecProc();
     } catch (const ZException &error) {
-        ShowError(error.message());
+        Interaction().Error(this, QStringLiteral("Error"), error.message());
         return;
     }
     const qint64 bidder = add.ParamByName(QStringLiteral("IORGBOXID"))->AsInteger();
@@ -873,5 +873,7 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         TField *field = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
         return field ? field->AsString() : QString();
     };
-    ShowInfo(QStringLiteral("Bidder %1: %2 is created/found and registered for the auction").arg(shown("num"), shown("name")));
+    Interaction().Inform(
+        this, QStringLiteral("Information"),
+        QStringLiteral("Bidder %1: %2 is created/found and registered for the auction").arg(shown("num"), shown("name")));
 }

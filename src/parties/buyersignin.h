@@ -133,14 +133,8 @@ public:
     static TPaperBadge BuyerBadge(const QString &company, const QString &name, const QString &paddle,
                                   const QString &number, qint64 buyerId, const QDate &today);
 
-    // What the desk asks of the user and of the other subsystems; set for the program at
-    // start, replaced by tests.
-    // Yes/No of a warning; true for Yes.
-    std::function<bool(const QString &text)> Confirm;
-    // Shows an error (box) or a warning.
-    std::function<void(const QString &text)> ShowError;
-    std::function<void(const QString &text)> ShowWarning;
-    std::function<void(const QString &text)> ShowInfo;
+    // What the desk asks of the other subsystems and of the workstation; set for the program
+    // at start, replaced by tests.
     std::function<void()> Beep;
     // The driver-licence parser: its address (empty: the action is off) and the exchange.
     std::function<QUrl()> LicenseParserUrl;
@@ -157,8 +151,6 @@ public:
     // The lookup dialog's columns (field, title): Buyer #, Bidder Name, Company Name, Active and
     // Bidder Notes, the sort field's column first.
     static QList<std::pair<QString, QString>> LookupColumns(const QString &sortField);
-    // Asks for a search text; nothing when cancelled.
-    std::function<std::optional<QString>(const QString &caption, const QString &label, const QString &start)> AskText;
     // Previews the document of a report action (by its name) with its arguments; replaced by tests.
     std::function<void(const QString &action, const QVariantList &args)> PrintReport;
 

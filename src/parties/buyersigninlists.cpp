@@ -8,6 +8,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyers.h"
 #include "printing/documents/buyerlists.h"
+#include "frame/interaction/interaction.h"
 
 #include <algorithm>
 #include <numeric>
@@ -181,12 +182,12 @@ void TfrmBuyerSignIn::SearchBuyer(const QString &field)
     static const QHash<QString, const char *> captions{{QStringLiteral("COMPANY_NAME"), "Search by %1 in Buyer Company Name"},
                                                        {QStringLiteral("NAME"), "Search by %1 in Bidder Name"},
                                                        {QStringLiteral("BIDDER_NOTES"), "Search by %1 in Bidder Notes"}};
-    if (!prompts.contains(field) || !AskText)
+    if (!prompts.contains(field))
         return;
     const QString start = SearchField == field ? SearchText : QString();
     SearchField = field;
-    const std::optional<QString> typed =
-        AskText(QLatin1String(prompts.value(field).first), QLatin1String(prompts.value(field).second), start);
+    const std::optional<QString> typed = Interaction().PromptLine(this, QLatin1String(prompts.value(field).first),
+                                                                  QLatin1String(prompts.value(field).second), start);
     if (!typed)
         return;
     SearchText = typed->toUpper();

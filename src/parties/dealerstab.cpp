@@ -8,7 +8,6 @@
 #include "frame/tabs/seam.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
-#include "parties/companyaccountingdata.h"
 #include "parties/listbuttons.h"
 #include "parties/partiesseams.h"
 #include "frame/interaction/interaction.h"
@@ -21,9 +20,9 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     : TfrmInsCompanies(parent)
 {
     SetNames("frmDealers", QStringLiteral("Dealers"));
-    adsMaster->SetSQL(QStringLiteral("select V.*,V.id as company_id from v_pl_dealers V where V.domain_id=:domain_id and :Security "
-                                     " and :SubFilter order by upper(V.name)"));
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
+    adsMaster->SetSQL(
+        QStringLiteral("select V.*,V.id as company_id from v_pl_dealers V where V.domain_id=:domain_id and :Security "
+                       " and :SubFilter order by upper(V.name)"));
     // The vendors' chart and company list are not the dealers'.
     for (const char *name : {"actDiagramVendor", "actVendorOrganizations"}) {
         if (auto *action = findChild<QAction *>(QLatin1String(name)))
@@ -74,8 +73,9 @@ TfrmDealers::TfrmDealers(QWidget *parent)
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
                     [this] {
-                        if (TField *company = adsMaster->FindField(QStringLiteral("company_id")))
-                            TfrmBuyerAccountingData(this, Dm()).Execute(int(company->AsInteger()));
+                        TField *company = adsMaster->FindField(QStringLiteral("company_id"));
+                        if (company && Dm())
+                            TSeam<TAccountingContract>::Get().BuyerAccountingData({*Dm(), this}, company->AsInteger());
                     })
             .Test(row)
             .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B))
@@ -119,7 +119,8 @@ bool TfrmDealers::BuyerPayment()
         return false;
     TField *type = adsMaster->FindField(QStringLiteral("company_type_id"));
     if (type && type->AsInteger() == TfrmEditBuyerOrgbox::kPublicBuyersType) {
-        ShowError(QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here."));
+        Interaction().Error(this, QStringLiteral("Error"),
+                            QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here."));
         return false;
     }
     ParamList params;
@@ -128,7 +129,7 @@ bool TfrmDealers::BuyerPayment()
         dm->GetSQLValue(QStringLiteral("select max(id) as id from pl_orgbox where company_id = :company_id and type = 6"), params)
             .toLongLong();
     if (bidder < 1) {
-        ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
+        Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("This Company/Dealer Has No Bidders!"));
         return false;
     }
     TSeam<TAccountingContract>::Get().BuyerDesk({*dm, this}, bidder);

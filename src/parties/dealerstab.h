@@ -2,8 +2,6 @@
 
 #include "parties/vendorstab.h"
 
-#include <functional>
-
 // The "Dealers" tab window: the companies that both consign and buy vehicles. The Vendors tab
 // with the buyer side of the same companies: the buyer fee plans and the buyer payment window
 // of the company's latest bidder (the public-buyers company excepted).
@@ -21,9 +19,6 @@ public:
     QAction *actAddBuyerPayment;
     QAction *actBuyerPayment;
     QMenu *mnuGridBuyerAR = nullptr;
-
-    // The error box; replaced by tests.
-    std::function<void(const QString &text)> ShowError;
 
     // The buyer payment window of the current dealer's latest bidder; false when refused.
     bool BuyerPayment();

@@ -20,11 +20,9 @@
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -72,16 +70,6 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     adsBadge->SetSQL(QStringLiteral("select id, orgbox_id, valid, hash, date_created from pl_badge where orgbox_id = :key "
                                     "order by id"));
 
-    Confirm = [this](const QString &text) {
-        return Interaction().AskYesNo(this, windowTitle(), text);
-    };
-    ShowMessage = [this](const QString &text) { Interaction().Warn(this, windowTitle(), text); };
-    AskText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
-    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     SelectId = [this](const QString &caption, const QString &sql) {
         QString chosen;
         return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, chosen, this) : 0;
@@ -142,8 +130,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     connect(btnZipDecode, &QPushButton::clicked, this, &TfrmEditOrgbox::btnZipDecodeClick);
     connect(Label11, &QLabel::linkActivated, this, [this] {
         const QString address = adsMaster->FieldByName(QStringLiteral("email"))->AsString().trimmed();
-        if (!address.isEmpty() && OpenUrl)
-            OpenUrl(MailtoUrl(address));
+        if (!address.isEmpty())
+            Interaction().OpenUrl(MailtoUrl(address));
     });
     connect(cmbCompany, &QComboBox::activated, this, &TfrmEditOrgbox::cmbCompanyCloseUp);
     connect(itmAddCompany01, &QAction::triggered, this, &TfrmEditOrgbox::itmAddCompany01Click);
@@ -190,7 +178,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     login->addWidget(gridUmbrella);
     pgTabs->addTab(tshLoginInfo, QStringLiteral("Login Info"));
     connect(btnCreateNew, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> name = AskText(QStringLiteral("Create New"), QStringLiteral("Username")))
+        if (const std::optional<QString> name =
+                Interaction().PromptLine(this, QStringLiteral("Create New"), QStringLiteral("Username")))
             CreateLogin(*name);
     });
     connect(btnAddToExistingLogin, &QPushButton::clicked, this, &TfrmEditOrgbox::AddToExistingLogin);
@@ -490,7 +479,7 @@ void TfrmEditOrgbox::itmEditCompany01Click()
 {
     TField *company = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
     if (!company || company->AsInteger() <= 0) {
-        ShowMessage(QStringLiteral("There is nothing to edit!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("There is nothing to edit!"));
         return;
     }
     runCompanyEditor(company->AsInteger(), false);
@@ -529,12 +518,13 @@ void TfrmEditOrgbox::NewPhoto()
         return;
     showPhoto();
     if (DataModule() && !DataModule()->AddStoredFile(EntityId(), PhotoFile, kPeopleStore))
-        ShowMessage(QStringLiteral("The photo could not be stored."));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("The photo could not be stored."));
 }
 
 void TfrmEditOrgbox::ErasePhoto()
 {
-    if (!DataModule() || EntityId() <= 0 || !Confirm(QStringLiteral("Are you sure you want to delete this file?")))
+    if (!DataModule() || EntityId() <= 0 ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this file?")))
         return;
     if (!DataModule()->DeleteStoredFile(EntityId(), QStringLiteral("photo.jpg"), kPeopleStore))
         return;
@@ -564,12 +554,13 @@ void TfrmEditOrgbox::reopenBadges(std::optional<qint64> locate)
 void TfrmEditOrgbox::NewCard()
 {
     TdmMain *dm = DataModule();
-    if (dm && EntityId() > 0 && Confirm(QStringLiteral("Do you really want to create new badge?"))) {
+    if (dm && EntityId() > 0 &&
+        Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to create new badge?"))) {
         // One statement: the new badge is valid and the database voids the others with it.
         ParamList params;
         params.add(QStringLiteral("orgbox_id"), EntityId());
         if (!dm->ExecSQL(QStringLiteral("insert into pl_badge (orgbox_id, valid) values (:orgbox_id, 1)"), params))
-            ShowMessage(QStringLiteral("The new badge could not be created: ") + dm->LastSQLError());
+            Interaction().Warn(this, windowTitle(), QStringLiteral("The new badge could not be created: ") + dm->LastSQLError());
     }
     reopenBadges();
 }
@@ -580,13 +571,13 @@ void TfrmEditOrgbox::EnableBadge()
     if (!dm || !adsBadge->Active() || adsBadge->IsEmpty())
         return;
     const qint64 badge = adsBadge->FieldByName(QStringLiteral("id"))->AsInteger();
-    if (!Confirm(QStringLiteral("Do you really want to enable this badge?")))
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to enable this badge?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), badge);
     params.add(QStringLiteral("orgbox_id"), EntityId());
     if (!dm->ExecSQL(QStringLiteral("update pl_badge set valid = 1 where id = :id and orgbox_id = :orgbox_id"), params))
-        ShowMessage(QStringLiteral("The badge could not be enabled: ") + dm->LastSQLError());
+        Interaction().Warn(this, windowTitle(), QStringLiteral("The badge could not be enabled: ") + dm->LastSQLError());
     reopenBadges(badge);
 }
 
@@ -611,7 +602,7 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
     if (!adsBadge->Active())
         reopenBadges();
     if (adsBadge->IsEmpty() || adsBadge->FieldByName(QStringLiteral("valid"))->AsInteger() != 1) {
-        ShowMessage(QStringLiteral("CANNOT PRINT Invalid Badge"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("CANNOT PRINT Invalid Badge"));
         return false;
     }
     if (!adsMaster->isEditing())
@@ -641,9 +632,11 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
 
 void TfrmEditOrgbox::PrintLater()
 {
-    if (adsMaster->isEditing() && adsMaster->Modified()
-        && !Confirm(QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
-                                   "want to continue?")))
+    if (adsMaster->isEditing() && adsMaster->Modified() &&
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
+                           "want to continue?")))
         return;
     if (!adsMaster->isEditing())
         adsMaster->Edit();
@@ -688,7 +681,7 @@ bool TfrmEditOrgbox::SaveLoginName()
     // The name as it stands in the box, also while the box still has the focus.
     const QString name = edtLoginName->text().trimmed();
     if (name.isEmpty()) {
-        ShowMessage(QStringLiteral("Username can not be blank!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Username can not be blank!"));
         return false;
     }
     try {
@@ -699,13 +692,14 @@ bool TfrmEditOrgbox::SaveLoginName()
         check.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
         check.ExecProc();
         if (check.ParamByName(QStringLiteral("IRESULT"))->AsInteger() == 0) {
-            ShowMessage(QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
+            Interaction().Warn(this, windowTitle(),
+                               QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
             return false;
         }
         field->SetValue(name);
         adsLoginInfo->Post();
     } catch (const ZException &error) {
-        ShowMessage(error.message());
+        Interaction().Warn(this, windowTitle(), error.message());
         return false;
     }
     reopenLogin();
@@ -717,7 +711,7 @@ bool TfrmEditOrgbox::CreateLogin(const QString &loginName)
     TdmMain *dm = DataModule();
     const QString name = loginName.trimmed();
     if (name.isEmpty()) {
-        ShowMessage(QStringLiteral("Username can not be blank!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Username can not be blank!"));
         return false;
     }
     if (!dm || EntityId() <= 0)
@@ -732,7 +726,8 @@ bool TfrmEditOrgbox::CreateLogin(const QString &loginName)
     try {
         create.ExecProc();
     } catch (const std::exception &error) {
-        ShowMessage(QStringLiteral("The login could not be created: ") + QString::fromUtf8(error.what()));
+        Interaction().Warn(this, windowTitle(),
+                           QStringLiteral("The login could not be created: ") + QString::fromUtf8(error.what()));
         reopenLogin();
         return false;
     }
@@ -758,7 +753,7 @@ void TfrmEditOrgbox::AddToExistingLogin()
     params.add(QStringLiteral("login"), qint64(login));
     params.add(QStringLiteral("id"), EntityId());
     if (!dm->ExecSQL(QStringLiteral("update pl_orgbox set login_info_id = :login where id = :id"), params))
-        ShowMessage(QStringLiteral("Error creating umbrella account"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Error creating umbrella account"));
     reopenLogin();
 }
 
@@ -767,7 +762,7 @@ void TfrmEditOrgbox::DisableSelectedLogin()
     TdmMain *dm = DataModule();
     if (!dm || !adsLoginUmbrella->Active() || adsLoginUmbrella->IsEmpty())
         return;
-    if (!Confirm(QStringLiteral("Do you want to disable login for this entity/vendor")))
+    if (!Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to disable login for this entity/vendor")))
         return;
     // The database drops the login with the last entity that used it. A refused statement, or
     // one that touched no entity (gone, or not the session's to change), is said as such: the
@@ -784,7 +779,7 @@ void TfrmEditOrgbox::DisableSelectedLogin()
         failure = error.message();
     }
     if (!failure.isEmpty())
-        ShowMessage(QStringLiteral("The login could not be disabled for this entity:\n") + failure);
+        Interaction().Warn(this, windowTitle(), QStringLiteral("The login could not be disabled for this entity:\n") + failure);
     reopenLogin();
 }
 
@@ -820,18 +815,20 @@ void TfrmEditOrgbox::SendLoginMail()
 {
     TdmMain *dm = DataModule();
     if (!adsLoginInfo->Active() || adsLoginInfo->IsEmpty()) {
-        ShowMessage(QStringLiteral("Web-site Login Info is Empty!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("Web-site Login Info is Empty!!!"));
         return;
     }
     const QString email = adsMaster->FieldByName(QStringLiteral("email"))->AsString().trimmed();
     if (email.isEmpty()) {
-        ShowMessage(QStringLiteral("E-Mail Field is Empty!!!"));
+        Interaction().Warn(this, windowTitle(), QStringLiteral("E-Mail Field is Empty!!!"));
         return;
     }
     const qint64 login = adsLoginInfo->FieldByName(QStringLiteral("id"))->AsInteger();
     if (m_oneTimePassword.isEmpty()) {
         // Only a new one-time password can be mailed: the stored one is a hash.
-        if (!dm || !Confirm(QStringLiteral("The login gets a new one-time password for this mail. Continue?")))
+        if (!dm ||
+            !Interaction().AskYesNo(this, windowTitle(),
+                                    QStringLiteral("The login gets a new one-time password for this mail. Continue?")))
             return;
         TAstaClientDataSet reset(nullptr, dm->DataConnection());
         reset.SetStoredProcName(QStringLiteral("PL_RESET_LOGIN_PASSWORD"));
@@ -840,7 +837,7 @@ void TfrmEditOrgbox::SendLoginMail()
         try {
             reset.ExecProc();
         } catch (const std::exception &error) {
-            ShowMessage(QString::fromUtf8(error.what()));
+            Interaction().Warn(this, windowTitle(), QString::fromUtf8(error.what()));
             return;
         }
         m_oneTimePassword = reset.ParamByName(QStringLiteral("SPASSWORD"))->AsString();
@@ -857,6 +854,5 @@ void TfrmEditOrgbox::SendLoginMail()
     query.addQueryItem(QStringLiteral("body"), body);
     QUrl url = MailtoUrl(email);
     url.setQuery(query);
-    if (OpenUrl)
-        OpenUrl(url);
+    Interaction().OpenUrl(url);
 }

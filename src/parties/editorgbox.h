@@ -149,11 +149,7 @@ public:
     void itmAddCompany01Click();
     void itmEditCompany01Click();
 
-    // What the editor asks of the user and of other subsystems; replaced by tests.
-    std::function<bool(const QString &text)> Confirm;
-    std::function<void(const QString &text)> ShowMessage;
-    std::function<std::optional<QString>(const QString &caption, const QString &label)> AskText;
-    std::function<bool(const QUrl &url)> OpenUrl;
+    // What the editor asks of other subsystems and of the camera; replaced by tests.
     // A pick list over the query (caption, sql): the chosen id, 0 for none.
     std::function<int(const QString &caption, const QString &sql)> SelectId;
     // The camera: a picture of the size saved to the file; true when it was.

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -51,13 +50,6 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
     AskAmountAndComment = [this](const QString &caption, Money &amount, QString &comment) {
         return InputAmountAndComment(caption, QStringLiteral("On Account"), QStringLiteral("Comment"), amount, comment, this);
     };
-    AskCreditLimit = [this](const QString &current) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("Credit Limit"), QLineEdit::Normal,
-                                                   current, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
-    ShowError = [this](const QString &text) { Interaction().Error(this, window()->windowTitle(), text); };
 
     actRefreshOnAccount = Named("actRefreshOnAccount", new QAction(QStringLiteral("Refresh"), this));
     actRefreshOnAccount->setShortcut(QKeySequence(Qt::Key_F5));
@@ -200,7 +192,7 @@ bool TOnAccountPanel::call(const QString &function, const QList<std::pair<QStrin
     try {
         proc.ExecProc();
     } catch (const std::exception &error) {
-        ShowError(QString::fromUtf8(error.what()));
+        Interaction().Error(this, window()->windowTitle(), QString::fromUtf8(error.what()));
         Refresh();
         return false;
     }
@@ -218,7 +210,7 @@ bool TOnAccountPanel::ChangeOnAccount(bool take)
     if (!AskAmountAndComment(action->text(), amount, comment) || amount.isZero())
         return false;
     if (comment.trimmed().isEmpty()) {
-        ShowError(QStringLiteral("The Comment must be filled in!!!"));
+        Interaction().Error(this, window()->windowTitle(), QStringLiteral("The Comment must be filled in!!!"));
         return false;
     }
     // The comment goes as typed.
@@ -237,14 +229,15 @@ bool TOnAccountPanel::ChangeCreditLimit()
     // holder keeps the limit it has until an amount is given.
     QString offered = current;
     for (;;) {
-        const std::optional<QString> typed = AskCreditLimit(offered);
+        const std::optional<QString> typed =
+            Interaction().PromptLine(this, QStringLiteral("Enter"), QStringLiteral("Credit Limit"), offered);
         if (!typed || *typed == current)
             return false;
         QString why;
         if (const std::optional<Money> limit = ParseAmount(*typed, &why))
             return call(m_holder.FunctionPrefix + QStringLiteral("_SET_CREDIT_LIMIT"),
                         {{QStringLiteral("ILIMIT"), QVariant::fromValue(*limit)}});
-        ShowError(why);
+        Interaction().Error(this, window()->windowTitle(), why);
         offered = *typed;
     }
 }

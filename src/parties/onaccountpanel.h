@@ -71,10 +71,8 @@ public:
     // Whether a credit limit may be changed from here (the server still checks the right).
     bool CreditLimitAllowed = false;
 
-    // What the panel asks and shows; replaced by tests.
+    // The amount and comment the panel asks, in the frame's own box; replaced by tests.
     std::function<bool(const QString &caption, Money &amount, QString &comment)> AskAmountAndComment;
-    std::function<std::optional<QString>(const QString &current)> AskCreditLimit;
-    std::function<void(const QString &text)> ShowError;
     // The prints of the whole history and of one row's receipt.
     std::function<void()> PrintAll;
     std::function<void(int receiptId)> PrintReceipt;

@@ -18,9 +18,7 @@
 #include "frame/interaction/interaction.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -247,12 +245,6 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
         adsShipTo->ParamByName(QStringLiteral("company_id"))->SetValue(Key);
     });
 
-    PromptStoreFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Store File"), QString(), QStringLiteral("*.*")); };
-    Confirm = [this](const QString &question) {
-        return Interaction().AskYesNo(this, windowTitle(), question);
-    };
-    OpenFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     DecodeZip = [this](const QString &zip, QString &city, QString &county, QString &state) {
         return DataModule() && DataModule()->DecodeZip(zip, city, county, state);
     };
@@ -443,15 +435,16 @@ void TfrmEditOrganization::btnLocZipDecodeClick()
 void TfrmEditOrganization::LabelEmailClick()
 {
     const QString address = text(adsMaster, "email").trimmed();
-    if (!address.isEmpty() && OpenUrl)
-        OpenUrl(MailtoUrl(address));
+    if (!address.isEmpty())
+        Interaction().OpenUrl(MailtoUrl(address));
 }
 
 void TfrmEditOrganization::btnStoreFileClick()
 {
-    if (!DataModule() || CompanyId() <= 0 || !PromptStoreFile)
+    if (!DataModule() || CompanyId() <= 0)
         return;
-    const QString file = PromptStoreFile();
+    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Open, QStringLiteral("Store File"), QString(),
+                                                  QStringLiteral("*.*"));
     if (file.isEmpty())
         return;
     {
@@ -485,14 +478,15 @@ void TfrmEditOrganization::btnViewFileClick()
         return;
     }
     QDir().mkpath(folder);
-    if (DataModule()->GetStoredFile(CompanyId(), name, path, StoreType) && QFileInfo::exists(path) && OpenFile)
-        OpenFile(path);
+    if (DataModule()->GetStoredFile(CompanyId(), name, path, StoreType) && QFileInfo::exists(path))
+        Interaction().OpenFile(path);
 }
 
 void TfrmEditOrganization::btnEraseFileClick()
 {
     QListWidgetItem *item = lstDocuments->currentItem();
-    if (!item || !DataModule() || !Confirm || !Confirm(QStringLiteral("Are you sure you want to delete this file?")))
+    if (!item || !DataModule() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this file?")))
         return;
     DataModule()->DeleteStoredFile(CompanyId(), item->text(), StoreType);
     ListDocuments();
@@ -649,8 +643,8 @@ void TfrmEditVendorOrganization::AfterFinishEdit()
     const TField *model = dm && dm->qryPool->Active() && !dm->qryPool->IsEmpty()
                             ? dm->qryPool->FindField(QStringLiteral("vfp_model_vendor_id"))
                             : nullptr;
-    if (!storedNew || !model || model->AsInteger() <= 0 || !Confirm
-        || !Confirm(QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")))
+    if (!storedNew || !model || model->AsInteger() <= 0 ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")))
         return;
     TAstaClientDataSet copy(nullptr, dm->DataConnection());
     copy.SetStoredProcName(QStringLiteral("USP_PL_COPY_VFP_TO_ONE"));

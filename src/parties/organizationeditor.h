@@ -58,12 +58,6 @@ public:
     QPushButton *btnCompanyComments;
     QLabel *LabelEmail;
 
-    // Seams for the tests: the file to store, the question before an erase, opening a
-    // downloaded file and the mail composer.
-    std::function<QString()> PromptStoreFile;
-    std::function<bool(const QString &question)> Confirm;
-    std::function<bool(const QString &path)> OpenFile;
-    std::function<bool(const QUrl &url)> OpenUrl;
     // The city, county and state of a ZIP (the bank's and the location's "..." buttons).
     std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
 

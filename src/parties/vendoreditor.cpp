@@ -472,7 +472,9 @@ void TfrmEditVendor::actCombineOrgboxAgainExecute()
         Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine entities of different types!!!"));
         return;
     }
-    if (!Confirm(QStringLiteral("Are you sure you want to combine this Entity with Entity \"%1\"?").arg(LastKeptName)))
+    if (!Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are you sure you want to combine this Entity with Entity \"%1\"?").arg(LastKeptName)))
         return;
     CombineKeepId = LastKeptId;
     CombineRemoveId = current;
@@ -574,8 +576,10 @@ void TfrmEditVendor::actSetDefaultOfficeExecute()
 
 void TfrmEditVendor::actSetDefaultOfficeAgainExecute()
 {
-    if (!actSetDefaultOfficeAgain->isEnabled()
-        || !Confirm(QStringLiteral("Are you sure you want to set default office to \"%1\"?").arg(LastDefaultOfficeName)))
+    if (!actSetDefaultOfficeAgain->isEnabled() ||
+        !Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are you sure you want to set default office to \"%1\"?").arg(LastDefaultOfficeName)))
         return;
     setDefaultOffice(currentId(adsOrgbox), LastDefaultOfficeId, false);
 }
@@ -598,7 +602,9 @@ void TfrmEditVendor::actRefreshRelationsExecute()
 
 void TfrmEditVendor::actAddAllOfficesAsParentExecute()
 {
-    if (currentType(adsRelations) != 3 || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
+    if (currentType(adsRelations) != 3 ||
+        !Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
         return;
     if (RunStatement(DataModule(), TfrmEditVendorOrgbox::ReportsToAllOfficesSql(currentId(adsRelations)), this))
         actRefreshRelationsExecute();
@@ -606,7 +612,9 @@ void TfrmEditVendor::actAddAllOfficesAsParentExecute()
 
 void TfrmEditVendor::actAddManagesAllAdjustersExecute()
 {
-    if (currentType(adsRelations) != 1 || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
+    if (currentType(adsRelations) != 1 ||
+        !Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
         return;
     if (RunStatement(DataModule(), TfrmEditVendorOrgbox::ManagesAllRepresentativesSql(currentId(adsRelations)), this))
         actRefreshRelationsExecute();
@@ -682,7 +690,9 @@ bool TfrmEditVendor::eventFilter(QObject *watched, QEvent *event)
         if (row >= 0) {
             adsOrgbox->SetRecNo(row + 1);
             CombineKeepId = currentId(adsOrgbox);
-            if (CombineKeepId == CombineRemoveId || Confirm(QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")))
+            if (CombineKeepId == CombineRemoveId ||
+                Interaction().AskYesNo(this, windowTitle(),
+                                       QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")))
                 CombineOrgboxes();
         }
         StatusBar1->clearMessage();

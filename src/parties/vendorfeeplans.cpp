@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -31,6 +30,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// One line typed in a box, starting from text; false when cancelled.
+bool promptLine(QWidget *parent, const QString &caption, const QString &label, QString &text)
+{
+    const std::optional<QString> typed = Interaction().PromptLine(parent, caption, label, text);
+    if (typed)
+        text = *typed;
+    return typed.has_value();
+}
+
+} // namespace
+
 TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , chkShowActive(Named("chkShowActive", new QCheckBox(QStringLiteral("Show Only Active Plans"), pnlClient)))
@@ -40,24 +52,22 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                                                  "select id, towname from pl_tow_plan where vendor_domain_id = :domain "
                                                  "and nvl(active, 0) <> 0"),
                                   QString()))
-    , adsVendorOffices(FeePlanData(this, "adsVendorOffices",
-                                   QStringLiteral("select id, name, active from pl_orgbox where company_id = :vendor and type = 1 "
-                                                  "order by upper(name)"),
-                                   QString()))
+    , adsVendorOffices(
+          FeePlanData(this, "adsVendorOffices",
+                      QStringLiteral("select id, name, active from pl_orgbox where company_id = :vendor and type = 1 "
+                                     "order by upper(name)"),
+                      QString()))
     , adsOffices(FeePlanData(this, "adsOffices",
                              QStringLiteral("select O.*, B.name as office_name from pl_vfp_office O "
                                             "left join pl_orgbox B on B.id = O.office_id where O.vfp_id = :plan "
                                             "order by O.vfp_id, O.office_id"),
                              QStringLiteral("pl_vfp_office")))
-    , adsTow(FeePlanData(this, "adsTow", QStringLiteral("select * from pl_vfp_tow_detail where vfp_id = :plan order by statecode, county, zip, id"),
-                         QStringLiteral("pl_vfp_tow_detail")))
+    , adsTow(
+          FeePlanData(this, "adsTow",
+                      QStringLiteral("select * from pl_vfp_tow_detail where vfp_id = :plan order by statecode, county, zip, id"),
+                      QStringLiteral("pl_vfp_tow_detail")))
     , lstVehicleCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorVehicle, Lookups))
     , lstPerformanceCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorPerformance, Lookups))
-    , PromptText([](QWidget *parent, const QString &caption, const QString &label, QString &text) {
-        bool ok = false;
-        text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, &ok);
-        return ok;
-    })
     , EditList([](const QString &current, const QString &items) { return EditCheckedList(current, items); })
     , PrintPlans([](const QString &ids) { PrintVFPReport(ids); })
 {
@@ -264,12 +274,13 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     connect(actCopyToAllWithCode, &QAction::triggered, this, [this, plan] {
         int type = 0;
         QString code;
-        if (confirm({QStringLiteral("You are about to copy this VFP to all Vendors with a specific VFP code. \nIt will create new VFPs "
-                                    "for ALL Vendors with then selected VFP code.\nIt is better to use this function for mass update "
-                                    "of existing VFP!\n\nDo You Really Want To COPY This Vendor Fee Plan To ALL Vendors?"),
-                     QStringLiteral("Are You REALLY Sure You Want To COPY This Vendor Fee Plan To ALL Vendors?")})
-            && PromptText(this, QStringLiteral("Select..."), QStringLiteral("If there is VFP code"), code) && !code.trimmed().isEmpty()
-            && companyType(type))
+        if (confirm({QStringLiteral(
+                         "You are about to copy this VFP to all Vendors with a specific VFP code. \nIt will create new VFPs "
+                         "for ALL Vendors with then selected VFP code.\nIt is better to use this function for mass update "
+                         "of existing VFP!\n\nDo You Really Want To COPY This Vendor Fee Plan To ALL Vendors?"),
+                     QStringLiteral("Are You REALLY Sure You Want To COPY This Vendor Fee Plan To ALL Vendors?")}) &&
+            promptLine(this, QStringLiteral("Select..."), QStringLiteral("If there is VFP code"), code) &&
+            !code.trimmed().isEmpty() && companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_all_code(:aid, :aoldcode, :atype)"),
                          {{QStringLiteral("aid"), plan()}, {QStringLiteral("aoldcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
                          false);
@@ -278,8 +289,8 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
         static QString lastId; // offered again for the rest of the run
         QString typed = lastId;
         bool number = false;
-        if (!confirm({QStringLiteral("Do You Really Want To Copy the Existing VFP to This Vendor?")})
-            || !PromptText(this, QStringLiteral("Enter VFP ID"), QStringLiteral("VFP ID"), typed))
+        if (!confirm({QStringLiteral("Do You Really Want To Copy the Existing VFP to This Vendor?")}) ||
+            !promptLine(this, QStringLiteral("Enter VFP ID"), QStringLiteral("VFP ID"), typed))
             return;
         const int source = typed.trimmed().toInt(&number);
         if (!number || source <= 0)
@@ -300,11 +311,12 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     connect(actRenameVFPs, &QAction::triggered, this, [this, plan] {
         int type = 0;
         QString code;
-        if (confirm({QStringLiteral("You are about to rename the selected VFP for all Vendors. \n\nDo You Really Want To RENAME This "
-                                    "Vendor Fee Plan For ALL Vendors?"),
-                     QStringLiteral("Are You REALLY Sure You Want To RENAME This Vendor Fee Plan For ALL Vendors?")})
-            && PromptText(this, QStringLiteral("Select..."), QStringLiteral("New VFP code"), code) && !code.trimmed().isEmpty()
-            && companyType(type))
+        if (confirm(
+                {QStringLiteral("You are about to rename the selected VFP for all Vendors. \n\nDo You Really Want To RENAME This "
+                                "Vendor Fee Plan For ALL Vendors?"),
+                 QStringLiteral("Are You REALLY Sure You Want To RENAME This Vendor Fee Plan For ALL Vendors?")}) &&
+            promptLine(this, QStringLiteral("Select..."), QStringLiteral("New VFP code"), code) && !code.trimmed().isEmpty() &&
+            companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_rename_vfp_for_all(:aid, :anewcode, :atype)"),
                          {{QStringLiteral("aid"), plan()}, {QStringLiteral("anewcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
                          true);
@@ -544,8 +556,8 @@ bool TfrmVFP::confirm(const QStringList &boxes)
 bool TfrmVFP::companyType(int &type)
 {
     QString text;
-    return PromptText(this, QStringLiteral("Enter Company Type"), QStringLiteral("Company Type (0-To All)"), text)
-        && ParseCompanyType(text, type);
+    return promptLine(this, QStringLiteral("Enter Company Type"), QStringLiteral("Company Type (0-To All)"), text) &&
+        ParseCompanyType(text, type);
 }
 
 bool TfrmVFP::runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, bool refresh)

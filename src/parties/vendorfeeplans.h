@@ -71,10 +71,6 @@ public:
     // The plan or its office list has edits not yet saved.
     bool PlanModified = false;
 
-    // Asks for one text (caption, label, the text to start from); false when cancelled. Tests
-    // answer it themselves.
-    std::function<bool(QWidget *parent, const QString &caption, const QString &label, QString &text)> PromptText;
-
     // The check-list picker of a comma list (current list, the items offered); the new list.
     // Tests answer it themselves.
     std::function<QString(const QString &current, const QString &items)> EditList;

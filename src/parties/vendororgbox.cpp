@@ -317,8 +317,8 @@ void TfrmEditVendorOrgbox::actAddParentExecute()
 
 void TfrmEditVendorOrgbox::actDeleteParentExecute()
 {
-    if (!adsRelations->Active() || adsRelations->IsEmpty() || !Confirm
-        || !Confirm(QStringLiteral("Are you sure you want to DELETE this Parent?")))
+    if (!adsRelations->Active() || adsRelations->IsEmpty() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to DELETE this Parent?")))
         return;
     const qint64 parent = adsRelations->FieldByName(QStringLiteral("id"))->AsInteger();
     const QString sql =
@@ -347,7 +347,9 @@ QString TfrmEditVendorOrgbox::ManagesAllRepresentativesSql(qint64 id)
 
 void TfrmEditVendorOrgbox::actAddAllOfficesAsParentExecute()
 {
-    if (TypeAtShow != 3 || !Confirm || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
+    if (TypeAtShow != 3 ||
+        !Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
         return;
     if (RunStatement(DataModule(), ReportsToAllOfficesSql(EntityId()), this))
         reopenRelations();
@@ -355,7 +357,9 @@ void TfrmEditVendorOrgbox::actAddAllOfficesAsParentExecute()
 
 void TfrmEditVendorOrgbox::actAddManagesAllAdjustersExecute()
 {
-    if (TypeAtShow != 1 || !Confirm || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
+    if (TypeAtShow != 1 ||
+        !Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
         return;
     RunStatement(DataModule(), ManagesAllRepresentativesSql(EntityId()), this);
 }

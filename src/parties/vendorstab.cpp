@@ -6,7 +6,6 @@
 #include "frame/tabs/seam.h"
 
 #include "parties/buyereditor.h"
-#include "parties/companyaccountingdata.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -187,7 +186,10 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
                     })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom,
-                    [this] { TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor())); })
+                    [this] {
+                        if (Dm())
+                            TSeam<TAccountingContract>::Get().VendorAccountingData({*Dm(), this}, currentVendor());
+                    })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
@@ -222,9 +224,6 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
 
     SelectId = [this](const QString &caption, const QString &sql, QString &text) {
         return Dm() ? SelectIDFromQuery(Dm(), caption, sql, text, this) : 0;
-    };
-    Confirm = [this](const QString &question) {
-        return Interaction().AskYesNo(this, windowTitle(), question);
     };
     RunVendorEditor = [](TfrmEditVendor &editor, const QVariant &key, bool insert) { return editor.Execute(key, insert); };
     // The switch from the vendor editor: the buyer company editor on the same company, and
@@ -468,7 +467,9 @@ void TfrmInsCompanies::actCombineVendorAgainExecute()
         Interaction().Warn(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
         return;
     }
-    if (Confirm(QStringLiteral("Are you sure you want to combine this Vendor with %1?").arg(LastCombinedVendorName)))
+    if (Interaction().AskYesNo(
+            this, windowTitle(),
+            QStringLiteral("Are you sure you want to combine this Vendor with %1?").arg(LastCombinedVendorName)))
         CombineVendors(LastCombinedVendorId);
 }
 
@@ -493,7 +494,8 @@ void TfrmInsCompanies::CombineIntoGroup(const QString &kind)
     const QString name = kind == QLatin1String("DEALERS")       ? QStringLiteral("Dealers")
                          : kind == QLatin1String("INDIVIDUALS") ? QStringLiteral("Individuals")
                                                                 : QStringLiteral("Non-Auto Individuals");
-    if (Confirm(QStringLiteral("Are you sure you want to add this Vendor into %1 group?").arg(name)))
+    if (Interaction().AskYesNo(this, windowTitle(),
+                               QStringLiteral("Are you sure you want to add this Vendor into %1 group?").arg(name)))
         CombineVendors(group);
 }
 
@@ -509,8 +511,10 @@ void TfrmInsCompanies::SetPoolVendor(const QString &kind)
     const QString what = groups.value(kind);
     // The second question spells the non-auto group as the users have always read it.
     const QString again = kind == QLatin1String("NONAUTO") ? QStringLiteral("Non-Auot Individual Group") : what;
-    if (what.isEmpty() || !Confirm(QStringLiteral("Do you really want to set this Vendor as %1?").arg(what))
-        || !Confirm(QStringLiteral("Are you sure you want to set this Vendor as %1?").arg(again)))
+    if (what.isEmpty() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you really want to set this Vendor as %1?").arg(what)) ||
+        !Interaction().AskYesNo(this, windowTitle(),
+                                QStringLiteral("Are you sure you want to set this Vendor as %1?").arg(again)))
         return;
     // The server decides whether this session may change the pool's settings.
     TAstaClientDataSet set(nullptr, adsMaster->Connection());

@@ -48,10 +48,9 @@ public:
     QAction *actPrintVendorCompanyStatement;
 
     // Seams for the tests: the pick list (caption, query, chosen text; the id, 0 for none), the
-    // Yes/No questions, the vendor editor's run (the editor with its keys set, the key, insert;
+    // vendor editor's run (the editor with its keys set, the key, insert;
     // the modal result) and the buyer company editor of the switch.
     std::function<int(const QString &caption, const QString &sql, QString &text)> SelectId;
-    std::function<bool(const QString &question)> Confirm;
     std::function<int(TfrmEditVendor &editor, const QVariant &key, bool insert)> RunVendorEditor;
     std::function<bool(qint64 companyId)> OpenBuyerEditor;
 

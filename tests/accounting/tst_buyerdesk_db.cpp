@@ -21,7 +21,6 @@
 #include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
 #include "modalwatcher.h"
-#include "parties/buyers.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"

@@ -17,6 +17,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "scriptedinteraction.h"
+#include "scriptedkinds.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -260,8 +261,8 @@ private Q_SLOTS:
                                       .arg(yard));
         auto dm = dataModule(true);
         TfrmAccountingData window(nullptr, dm.get());
+        ScriptedInteraction user;
         QStringList errors;
-        window.ShowError = [&errors](const QString &text) { errors << text; };
         QList<QDate> proposed;
         window.AskPeriodDate = [&proposed](const QString &, const QDate &date) {
             proposed << date;
@@ -295,9 +296,11 @@ private Q_SLOTS:
             }
             SaveWindowShot(window, "caraccountingdata");
             // The date is the only question before a delete.
-            watcher.texts.clear();
+            errors << ShownOf(user, {QStringLiteral("error")});
+            user.clear();
             window.actDeleteInvData->trigger();
-            asked = watcher.texts;
+            asked = ShownOf(user, {QStringLiteral("ask"), QStringLiteral("inform"), QStringLiteral("warn")});
+            errors << ShownOf(user, {QStringLiteral("error")});
             afterDelete = column(window.adsMaster, "trans_name");
             window.btnOk->click();
         });

@@ -11,8 +11,10 @@
 #include "accounting/vendorreceipts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
+#include "parties/partieswindows.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -564,6 +566,9 @@ private Q_SLOTS:
     {
         const Vendor v = vendor(QStringLiteral("Renamed"), 2);
         const qint64 car = soldAt(v.office, 400);
+        // The office's editor is the parties subsystem's own, opened through its contract.
+        TFrameRegistry parties;
+        RegisterPartiesWindows(parties);
         const auto retype = [](QWidget *editor, const char *field, const QString &text) {
             auto *edit = editor->findChild<QLineEdit *>(QLatin1String(field));
             QVERIFY(edit);

@@ -1,13 +1,31 @@
 #pragma once
 
 // Clerks of pool 91 logged in to the test's application server with today's auction 961 active,
-// and live bidding consoles of theirs on the test's bid server, their questions answered Yes.
+// live bidding consoles of theirs on the test's bid server, and the clerk at them: every
+// question answered Yes, a buyer badge taken as proposed.
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbidding.h"
 #include "biddingservers.h"
 #include "loginsession.h"
+#include "scriptedinteraction.h"
 
 #include <memory>
+
+inline void AnswerAsTheClerk(ScriptedInteraction &user)
+{
+    user.answer(QString(), true);
+    user.answerWith(QStringLiteral("Buyer Badge #"), [&user] { return QVariant(user.offered.constLast()); });
+}
+
+// The texts of the error boxes the consoles showed, apart from their messages.
+inline QStringList ErrorsShown(const ScriptedInteraction &user)
+{
+    QStringList errors;
+    for (qsizetype i = 0; i < user.asked.size(); ++i)
+        if (user.asked.at(i).startsWith(QLatin1String("error")))
+            errors << user.texts.at(i);
+    return errors;
+}
 
 inline std::unique_ptr<ConnectionDm> LoginConsoleClerk(BiddingServers &servers, const QString &user, const QString &password)
 {
@@ -34,9 +52,6 @@ std::unique_ptr<Console> OpenClerkConsole(BiddingServers &servers, ConnectionDm 
     connection->Address = {QStringLiteral("127.0.0.1"), servers.bid->port()};
     auto window = std::make_unique<Console>(session, nullptr, connection);
     connection->setParent(window.get());
-    window->Confirm = [](const QString &) { return true; };
-    window->ShowError = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
-    window->ShowInformation = [](const QString &) {};
     window->ViewerMode = viewer;
     return window;
 }

@@ -32,6 +32,7 @@ class TestAutoAuctioneerE2e : public QObject
 
     BiddingServers m_servers;
     std::unique_ptr<ConnectionDm> m_clerk;
+    ScriptedInteraction m_user;
     std::unique_ptr<ConnectionDm> m_monitor;
 
     std::unique_ptr<ConnectionDm> login(const QString &user) { return LoginConsoleClerk(m_servers, user, kAutoPassword); }
@@ -50,6 +51,7 @@ class TestAutoAuctioneerE2e : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        AnswerAsTheClerk(m_user);
         m_servers.startDatabase();
         REQUIRE_TESTDB(*m_servers.db);
         m_servers.startServers();
@@ -140,8 +142,7 @@ private Q_SLOTS:
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET city = NULL, state = '' WHERE id = 9111")));
         std::unique_ptr<TfrmVirtualBidding> laneB = console(m_clerk.get(), false);
         laneB->AutoRequested = true;
-        QStringList errors;
-        laneB->ShowError = [&errors](const QString &text) { errors << text; };
+        m_user.clear();
         laneB->show();
         laneB->OpenConsole(961, 952);
         // 973's countdown after its bid is not read here: the pool's wait is for 971's announcement.
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$500") || settled973(); }, kHangMs));
         laneB->AutoFirstWait = kShortWait;
         QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, kHangMs));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
+        QVERIFY2(ErrorsShown(m_user).isEmpty(), qPrintable(ErrorsShown(m_user).join(u'|')));
         const QString laneBHistory = laneB->memoHistory->toPlainText();
         QVERIFY2(laneBHistory.contains(QRegularExpression(QStringLiteral("Winner: Ann, Paddle \\d+\\. WillCall: Yes"))), qPrintable(laneBHistory));
         QVERIFY2(!laneBHistory.contains(QLatin1String("Winner: ,")), qPrintable(laneBHistory));

@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "printingrecorder.h"
@@ -260,10 +261,8 @@ private Q_SLOTS:
             dm.connection.procResults.insert(QStringLiteral("QUENDRIX.USP_PL_SETCAR_SEQ_IN_SALE_LINE"), refused);
         }
         TfrmBuildSaleLines window(nullptr, &dm);
-        window.PromptRunNumber = [typed](QWidget *, QString &value) {
-            value = typed;
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Run # (Only Digits):"), typed);
         ModalWatcher watcher;
         runWindow(window, watcher, [&] {
             window.adsSaleLineInventory->SetRecNo(2);
@@ -274,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(made.size(), calls);
         if (calls)
             QCOMPARE(made.constFirst(), QStringLiteral("502,%1").arg(typed));
-        QCOMPARE(watcher.texts.contains(message), !message.isEmpty());
+        QCOMPARE(user.told().contains(message), !message.isEmpty());
     }
 
     // A past auction, for a clerk: told once, every change shut, a scanned vehicle refused.

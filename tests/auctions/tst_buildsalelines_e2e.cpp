@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "loginsession.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "testdb.h"
 
 #include <QCheckBox>
@@ -96,11 +97,10 @@ private Q_SLOTS:
     void buildALine()
     {
         TfrmBuildSaleLines window(nullptr, m_clerk.get());
-        window.PromptRunNumber = [](QWidget *, QString &typed) {
-            typed = QStringLiteral("7");
-            return true;
-        };
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Run # (Only Digits):"), QStringLiteral("7"));
+        ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] {
             QCOMPARE(window.cmbAuction->count(), 2);
             QCOMPARE(window.cmbSaleLines->count(), 2);
@@ -129,7 +129,7 @@ private Q_SLOTS:
             window.DropVehicles({m_vehicles.at(0)}, -1, false);
             QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET name = 'Lane A' WHERE id = 8821")));
             QCOMPARE(layout(), QStringLiteral("A007=%1 A008=%2").arg(m_vehicles.at(2)).arg(m_vehicles.at(0)));
-            QVERIFY(std::any_of(watcher.texts.cbegin(), watcher.texts.cend(), [](const QString &text) {
+            QVERIFY(std::any_of(user.texts.cbegin(), user.texts.cend(), [](const QString &text) {
                 return text.startsWith(QStringLiteral("Stock #88001 is in Auction: NEXT-SALE"))
                     && text.endsWith(QStringLiteral(") - , Run #A002\r\n\r\nDo You Wish To Insert It In This SALE Anyway?"));
             }));
@@ -147,7 +147,7 @@ private Q_SLOTS:
                 "EXECUTE FUNCTION quendrix.t_keep_ready()")));
             window.txtAuction_Is_Ready->click();
             QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER t_keep_ready ON quendrix.pl_auction; DROP FUNCTION quendrix.t_keep_ready()")));
-            QCOMPARE(watcher.texts.filter(QStringLiteral("bids are on")).size(), 1);
+            QCOMPARE(user.boxes().filter(QStringLiteral("bids are on")).size(), 1);
             QVERIFY(window.txtAuction_Is_Ready->isChecked());
             QCOMPARE(value(QStringLiteral("SELECT auction_is_ready FROM quendrix.pl_auction WHERE id = 8801")).toInt(), 1);
 
@@ -173,7 +173,8 @@ private Q_SLOTS:
         }
         QCOMPARE(value(QStringLiteral("SELECT value FROM quendrix.app_user_settings WHERE value_name = 'SUBLOCATION' "
                                       "AND tab_name = 'BUILDING SALE LINES'")).toString(), QStringLiteral("8811"));
-        QVERIFY(watcher.texts.contains(QStringLiteral("You cannot edit this Sale \"OLD-SALE\" as auction date is in the past!!!")));
+        QVERIFY(
+            user.boxes().contains(QStringLiteral("You cannot edit this Sale \"OLD-SALE\" as auction date is in the past!!!")));
     }
 
     // A vehicle waiting on an open line of another sale of today or later is not put on a second

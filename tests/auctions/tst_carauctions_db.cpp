@@ -6,6 +6,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -96,11 +97,8 @@ private Q_SLOTS:
         OfflineDataModule<SqlConnection> dm(m_user);
         dm.DataAccessEnabled = true;
         TfrmCarAuctions window(&dm);
-        QStringList asked;
-        window.Confirm = [&asked](const QString &question) {
-            asked << question;
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Remove/Delete This Car"), true);
         QStringList seen;
         QString caption, bidders;
         QStringList bidTitles;
@@ -148,7 +146,7 @@ private Q_SLOTS:
                                          QStringLiteral("Bidder Name"), QStringLiteral("Buyer Name"), QStringLiteral("Bid Message")}));
         QVERIFY(!deleteOnSold);
         QVERIFY(deleteOnUnsold);
-        QCOMPARE(asked, QStringList{QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")});
+        QCOMPARE(user.boxes(), QStringList{QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")});
         const QStringList notes = logNotes();
         QCOMPARE(notes.size(), 1);
         QVERIFY2(notes.first().startsWith(QStringLiteral("DEL Removed from auction %1 (2024-Mar-05 A123), run # A101").arg(m_unsold)),
@@ -212,9 +210,8 @@ private Q_SLOTS:
         OfflineDataModule<SqlConnection> dm(m_user);
         dm.DataAccessEnabled = true;
         TfrmCarAuctions window(&dm);
-        window.Confirm = [](const QString &) { return true; };
-        QStringList told;
-        window.Inform = [&told](const QString &text) { told << text; };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Remove/Delete This Car"), true);
         ModalWatcher watcher;
         int soldShown = -1;
         RunWhenShown(watcher, window, [&] {
@@ -227,7 +224,7 @@ private Q_SLOTS:
             window.btnOk->click();
         });
         window.Execute(int(m_car));
-        QVERIFY(told.isEmpty());
+        QVERIFY(user.told().isEmpty());
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(soldShown, 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))

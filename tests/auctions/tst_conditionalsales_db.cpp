@@ -2,7 +2,6 @@
 // editor posts for each answer (and refuses), its talk comment, the Will Call and IF desks'
 // vehicle order, colours and declines, and a clerk of another pool who reaches none of it.
 #include "windowshot.h"
-#include "auctionseamsrecorder.h"
 #include "gridcells.h"
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
@@ -15,6 +14,8 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "dbrows.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
+#include "scriptedinteraction.h"
 #include "poolclerk.h"
 #include "printingrecorder.h"
 
@@ -63,11 +64,13 @@ private:
                                   "FROM pl_auction_inventory WHERE auction_id = 901 AND inventory_id = %1")
                        .arg(vehicle));
     }
-    // Runs the call editor on the vehicle and behalf with the steps acting once it shows.
-    int runCall(int vehicle, const QString &behalf, ModalWatcher &watcher, const std::function<void(TfrmEditCall &)> &steps)
+    // Runs the call editor on the vehicle and behalf with the steps acting once it shows; its
+    // questions (selling, declining) are answered Yes.
+    int runCall(int vehicle, const QString &behalf, ModalWatcher &watcher, ScriptedInteraction &user,
+                const std::function<void(TfrmEditCall &)> &steps)
     {
+        user.answer(QStringLiteral("Are You Sure You Want To"), true);
         TfrmEditCall editor(m_dm.get());
-        editor.Confirm = [](const QString &) { return true; };
         RunWhenShown(watcher, editor, [&editor, steps] {
             steps(editor);
             if (editor.isVisible())
@@ -169,7 +172,8 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QStringList, printed);
         ModalWatcher watcher;
-        const int answer = runCall(701, behalf, watcher, [&](TfrmEditCall &editor) {
+        ScriptedInteraction user;
+        const int answer = runCall(701, behalf, watcher, user, [&](TfrmEditCall &editor) {
             editor.ChooseChoice(choice);
             editor.adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(2500);
             editor.adsMaster->FieldByName(QStringLiteral("WILLCALL_TALKED_TO"))->SetValue(QStringLiteral("claims desk"));
@@ -180,7 +184,7 @@ private Q_SLOTS:
             else
                 editor.Decline();
         });
-        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(answer, modal);
         QCOMPARE(result(701), stored);
         QCOMPARE(m_documents->byVehicle(), printed);
@@ -195,8 +199,9 @@ private Q_SLOTS:
     void acceptSellsWithTheFeesShown()
     {
         ModalWatcher watcher;
+        ScriptedInteraction user;
         QString prefilled;
-        runCall(702, QStringLiteral("BUYER"), watcher, [&](TfrmEditCall &editor) {
+        runCall(702, QStringLiteral("BUYER"), watcher, user, [&](TfrmEditCall &editor) {
             prefilled = editor.adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->AsString();
             editor.adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetValue(150);
             editor.adsMaster->FieldByName(QStringLiteral("GATE_FEE"))->SetValue(25);
@@ -230,7 +235,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         ModalWatcher watcher;
-        runCall(703, behalf, watcher, [&](TfrmEditCall &editor) {
+        ScriptedInteraction user;
+        runCall(703, behalf, watcher, user, [&](TfrmEditCall &editor) {
             editor.ChooseChoice(choice);
             editor.adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(2500);
             if (!typed.isEmpty())
@@ -240,7 +246,7 @@ private Q_SLOTS:
             else
                 editor.Accept();
         });
-        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(row(QStringLiteral("SELECT willcall, willcall_choice, is_sold, sale_amount::int FROM pl_auction_inventory "
                                     "WHERE inventory_id = 703")),
                  stored);
@@ -251,8 +257,9 @@ private Q_SLOTS:
     void zeroCounterWrittenAndRefused()
     {
         ModalWatcher watcher;
+        ScriptedInteraction user;
         bool stayed = false;
-        const int answer = runCall(701, QStringLiteral("VENDOR"), watcher, [&](TfrmEditCall &editor) {
+        const int answer = runCall(701, QStringLiteral("VENDOR"), watcher, user, [&](TfrmEditCall &editor) {
             editor.ChooseChoice(QStringLiteral("Negotiate"));
             editor.adsMaster->FieldByName(QStringLiteral("WILLCALL_TALKED_TO"))->SetValue(QStringLiteral("claims desk"));
             QVERIFY(!editor.Save());
@@ -260,7 +267,8 @@ private Q_SLOTS:
         });
         QVERIFY(stayed);
         QCOMPARE(answer, ModalResult::Cancel);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!")});
+        QCOMPARE(user.told(),
+                 QStringList{QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!")});
         QCOMPARE(result(701), QStringLiteral("Called,Negotiate,null,null,false"));
         QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("1"));
     }
@@ -270,21 +278,24 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = DATE '2024-02-01' WHERE id = 701")));
         ModalWatcher watcher;
-        QCOMPARE(runCall(701, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &) {}), ModalResult::Cancel);
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.first().startsWith(QLatin1String("It is too late to handle this WillCall / IF.")), qPrintable(watcher.texts.first()));
+        ScriptedInteraction user;
+        QCOMPARE(runCall(701, QStringLiteral("BOTH"), watcher, user, [](TfrmEditCall &) {}), ModalResult::Cancel);
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().first().startsWith(QLatin1String("It is too late to handle this WillCall / IF.")),
+                 qPrintable(user.told().first()));
         QCOMPARE(result(701), QStringLiteral("Yes,null,null,null,false"));
-        watcher.texts.clear();
-        QCOMPARE(runCall(706, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &) {}), ModalResult::Cancel);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("It is NOT a WillCall / IF Vehicle. There is nothing to process!")});
+        user.clear();
+        QCOMPARE(runCall(706, QStringLiteral("BOTH"), watcher, user, [](TfrmEditCall &) {}), ModalResult::Cancel);
+        QCOMPARE(user.told(), QStringList{QStringLiteral("It is NOT a WillCall / IF Vehicle. There is nothing to process!")});
     }
 
     // The call's bidding history is the vehicle's, titled with its stock number.
     void biddingHistoryOfTheCall()
     {
         ModalWatcher watcher;
-        runCall(702, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &editor) { editor.btnBiddingHistory->click(); });
-        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        ScriptedInteraction user;
+        runCall(702, QStringLiteral("BOTH"), watcher, user, [](TfrmEditCall &editor) { editor.btnBiddingHistory->click(); });
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(m_documents->asked, QStringList{QStringLiteral("bids 702 'Bidding History For Stock #1702'")});
     }
 
@@ -292,7 +303,8 @@ private Q_SLOTS:
     void behalfsAndWording()
     {
         ModalWatcher watcher;
-        runCall(701, QStringLiteral("VENDOR"), watcher, [](TfrmEditCall &editor) {
+        ScriptedInteraction user;
+        runCall(701, QStringLiteral("VENDOR"), watcher, user, [](TfrmEditCall &editor) {
             QVERIFY(!editor.btnPost->isEnabled());
             QVERIFY(!editor.boxBuyer->isEnabled());
             QCOMPARE(editor.windowTitle(), QStringLiteral("Will Call Handling"));
@@ -308,7 +320,7 @@ private Q_SLOTS:
         TSession session = m_dm->Session;
         session.WholeCarAuction = true;
         m_dm->SetSession(session);
-        runCall(701, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &editor) {
+        runCall(701, QStringLiteral("BOTH"), watcher, user, [](TfrmEditCall &editor) {
             QCOMPARE(editor.windowTitle(), QStringLiteral("IF Handling"));
             QCOMPARE(editor.Label2->text(), QStringLiteral("Floor"));
             QCOMPARE(editor.boxVendor->title(), QStringLiteral("Seller Behalf"));
@@ -320,7 +332,7 @@ private Q_SLOTS:
             QVERIFY(editor.btnPost->isEnabled());
             QVERIFY(!editor.boxBuyer->isEnabled());
         });
-        QVERIFY(watcher.texts.isEmpty());
+        QVERIFY(user.told().isEmpty());
     }
 
     // The Will Call desk: the chosen buyer's vehicles first and marked; declines leave the grid
@@ -330,10 +342,9 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = DATE '2024-02-01' WHERE id = 704")));
         ModalWatcher watcher;
         TfrmWillCall window(m_dm.get());
-        QStringList answers;
-        window.Confirm = [&answers](const QString &question) {
-            return !answers.isEmpty() ? answers.takeFirst() == QLatin1String("Yes") : question.isEmpty();
-        };
+        ScriptedInteraction user;
+        const QString decline = QStringLiteral("Do you really want to Decline this Vehile?");
+        const QString noSale = QStringLiteral("Do you really want to mark this Vehicle as NO SALE?");
         const auto steps = [&] {
             QCOMPARE(column(window.adsMaster, "NAME"), (QStringList{"All", "Fred Floor", "Wendy Web"}));
             QCOMPARE(column(window.Vendors->DataSet, "FILING_ENTITY_NAME"), (QStringList{"Claims North", "Claims South"}));
@@ -352,18 +363,21 @@ private Q_SLOTS:
             SaveWindowShot(window, "willcall");
             // Decline for the buyer.
             QVERIFY(window.Cars->DataSet->Locate(QStringLiteral("CTRL_NUM"), QStringLiteral("1702")));
-            answers = {"Yes"};
+            user.answerOnce(decline, true);
             QVERIFY(window.DeclineWillCall());
             // Decline, no sale refused for the sold 704: declined only, with the sale date named.
             QVERIFY(window.Cars->DataSet->Locate(QStringLiteral("CTRL_NUM"), QStringLiteral("1704")));
-            answers = {"Yes", "Yes"};
+            user.answerOnce(decline, true);
+            user.answerOnce(noSale, true);
             QVERIFY(window.DeclineAndNoSale());
             // Decline and no sale for 701; answering No at the second question declines only (703).
             QVERIFY(window.Cars->DataSet->Locate(QStringLiteral("CTRL_NUM"), QStringLiteral("1701")));
-            answers = {"Yes", "Yes"};
+            user.answerOnce(decline, true);
+            user.answerOnce(noSale, true);
             QVERIFY(window.DeclineAndNoSale());
             QVERIFY(window.Cars->DataSet->Locate(QStringLiteral("CTRL_NUM"), QStringLiteral("1703")));
-            answers = {"Yes", "No"};
+            user.answerOnce(decline, true);
+            user.answerOnce(noSale, false);
             QVERIFY(window.DeclineAndNoSale());
             QCOMPARE(window.Cars->DataSet->RecordCount(), 0);
         };
@@ -372,8 +386,14 @@ private Q_SLOTS:
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction);
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.first().startsWith(QLatin1String("This Vehicle Has Already Been SOLD On")), qPrintable(watcher.texts.first()));
+        QCOMPARE(user.asked.filter(QStringLiteral("ask ")),
+                 (QStringList{QStringLiteral("ask [Decline] ") + decline, QStringLiteral("ask [Decline] ") + decline,
+                              QStringLiteral("ask [Decline] ") + noSale, QStringLiteral("ask [Decline] ") + decline,
+                              QStringLiteral("ask [Decline] ") + noSale, QStringLiteral("ask [Decline] ") + decline,
+                              QStringLiteral("ask [Decline] ") + noSale}));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().first().startsWith(QLatin1String("This Vehicle Has Already Been SOLD On")),
+                 qPrintable(user.told().first()));
         QCOMPARE(result(702), QStringLiteral("Called,Declined,null,null,false"));
         QCOMPARE(result(704), QStringLiteral("Called,Declined,null,null,false"));
         QCOMPARE(result(701), QStringLiteral("Called,Declined,null,null,true"));
@@ -390,7 +410,8 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 1500, willcall = 'No' WHERE inventory_id = 706")));
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
-        window.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Do you really want to Decline this Vehile?"), true);
         const auto steps = [&] {
             QCOMPARE(column(window.S.Parties->DataSet, "NAME"), (QStringList{"@All", "Fred Floor", "Wendy Web"}));
             QVERIFY(window.S.Parties->DataSet->Locate(QStringLiteral("BUYER_ID"), kFred));
@@ -437,7 +458,7 @@ private Q_SLOTS:
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);
-        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(result(703), QStringLiteral("Called,Declined,null,2000,true"));
     }
 
@@ -484,32 +505,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("party");
-        QTest::addColumn<qint64>("key");
-        QTest::addColumn<qint64>("company");
-        QTest::addColumn<QString>("more");
-        using Party = TfrmIFScreen::Party;
-        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(Party::SellerCompany) << qint64(931) << qint64(931) << QString();
-        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(Party::SellerOffice) << qint64(932)
-                                             << qint64(931) << QString();
-        QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(Party::SellerRepresentative) << qint64(934)
-                                        << qint64(931) << QString();
-        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(Party::BuyerBidder) << qint64(951) << qint64(941) << QString();
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("seller company") << "boxS_Seller" << "Company" << QStringLiteral("vendor 931");
+        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << QStringLiteral("orgbox 932 type 1 of 931");
+        QTest::newRow("representative") << "boxS_Seller" << "Representative" << QStringLiteral("orgbox 934 type 3 of 931");
+        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << QStringLiteral("bidder 951 of 941");
         // The buyer's company editor shows the vehicle's bidder first.
-        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(Party::BuyerCompany) << qint64(941)
-                                            << qint64(941) << QStringLiteral(" bidder 951");
-        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(Party::SellerOffice) << qint64(932)
-                                                   << qint64(931) << QString();
+        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << QStringLiteral("buyer 941 bidder 951");
+        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << QStringLiteral("orgbox 932 type 1 of 931");
     }
     void ifDeskLinks()
     {
         QFETCH(QString, box);
         QFETCH(QString, caption);
-        QFETCH(int, party);
-        QFETCH(qint64, key);
-        QFETCH(qint64, company);
-        QFETCH(QString, more);
-        AuctionSeamsRecorder seams;
+        QFETCH(QString, editor);
+        PrintingRecorder printing;
+        PartiesRecorder parties;
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
         RunWhenShown(watcher, window, [&] {
@@ -528,7 +539,8 @@ private Q_SLOTS:
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("party %1 %2 %3").arg(party).arg(key).arg(company) + more});
+        QCOMPARE(parties.asked, QStringList{editor});
+        QVERIFY2(printing.asked.isEmpty(), qPrintable(printing.asked.join(u'|')));
     }
 
     // A clerk of another pool sees none of the auction's vehicles and declines nothing.

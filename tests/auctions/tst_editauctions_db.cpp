@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "dbrows.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "poolclerk.h"
 #include "windowshot.h"
 
@@ -33,12 +34,22 @@ private:
 
     bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
     QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
-    // Runs the list with the steps acting once it shows; other dialogs go to onDialog.
-    void runList(ModalWatcher &watcher, const std::function<void(TfrmEditAuctions &)> &steps,
+    // The boxes the user saw, apart from the questions under "Confirm" that every change asks.
+    static QStringList seen(const ScriptedInteraction &user)
+    {
+        QStringList boxes;
+        for (qsizetype i = 0; i < user.asked.size(); ++i)
+            if (user.titles.at(i) != QLatin1String("Confirm"))
+                boxes << user.texts.at(i);
+        return boxes;
+    }
+    // Runs the list with the steps acting once it shows, Yes to every question; other dialogs
+    // go to onDialog.
+    void runList(ModalWatcher &watcher, ScriptedInteraction &user, const std::function<void(TfrmEditAuctions &)> &steps,
                  const std::function<void(QWidget *)> &onDialog = {})
     {
+        user.answer(QString(), true);
         TfrmEditAuctions window(m_dm.get());
-        window.Confirm = [](const QString &) { return true; };
         RunWhenShown(
             watcher, window,
             [&window, steps] {
@@ -87,7 +98,8 @@ private Q_SLOTS:
     void listOrderAndSaleLines()
     {
         ModalWatcher watcher;
-        runList(watcher, [](TfrmEditAuctions &window) {
+        ScriptedInteraction user;
+        runList(watcher, user, [](TfrmEditAuctions &window) {
             QStringList codes;
             for (int r = 0; r < window.adsMaster->RecordCount(); ++r)
                 codes << TField::ValueText(window.adsMaster->CellValue(r, window.adsMaster->FieldByName(QStringLiteral("CODE"))->Index()));
@@ -112,10 +124,11 @@ private Q_SLOTS:
             window.actSetAllowVB->trigger();
         });
         // Each switch says what the auction now does, as the row reads back.
-        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles."),
-                                             QStringLiteral("On-Line Bids are stopped for Auction \"A1\"."),
-                                             QStringLiteral("On-Line Bids are allowed for Auction \"NS1\"."),
-                                             QStringLiteral("Virtual Bidding is allowed for Auction \"NS1\".")}));
+        QCOMPARE(seen(user),
+                 (QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles."),
+                              QStringLiteral("On-Line Bids are stopped for Auction \"A1\"."),
+                              QStringLiteral("On-Line Bids are allowed for Auction \"NS1\"."),
+                              QStringLiteral("Virtual Bidding is allowed for Auction \"NS1\".")}));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(id || '=' || coalesce(auction_is_ready::text, '-'), ' ' ORDER BY id) FROM pl_auction")),
                  QStringLiteral("901=- 902=1 903=0"));
     }
@@ -125,9 +138,11 @@ private Q_SLOTS:
     void addWithPresetsThenCancel()
     {
         ModalWatcher watcher;
+        ScriptedInteraction user;
         QString shown;
         runList(
-            watcher, [](TfrmEditAuctions &window) {
+            watcher, user,
+            [](TfrmEditAuctions &window) {
                 QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
                 window.AddAuction();
             },
@@ -226,8 +241,9 @@ private Q_SLOTS:
     // server routine with the line shown, 0 with every line.
     void deleteAndClose()
     {
-        ModalWatcher watcher(QMessageBox::Yes);
-        runList(watcher, [](TfrmEditAuctions &window) {
+        ModalWatcher watcher;
+        ScriptedInteraction user;
+        runList(watcher, user, [](TfrmEditAuctions &window) {
             QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
             QVERIFY(!window.DeleteAuction());
             QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 902));
@@ -243,11 +259,13 @@ private Q_SLOTS:
         // The empty auction is deleted after its own question; each close says what it did.
         const QString unplanned = QStringLiteral(": 1 vehicle(s), 0 of them sold.\r\nVendor charges made at closing: 0.\r\n"
                                                  "1 vehicle(s) have no vendor fee plan: closing charges them nothing.");
-        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles."),
-                                             QStringLiteral(" Do you really want to delete this auction?"),
-                                             QStringLiteral("The sale line is closed") + unplanned,
-                                             QStringLiteral("The auction's sale lines are closed") + unplanned}));
-        QCOMPARE(watcher.titles.value(1), QStringLiteral("Delete Record ..."));
+        QCOMPARE(seen(user),
+                 (QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles."),
+                              QStringLiteral(" Do you really want to delete this auction?"),
+                              QStringLiteral("The sale line is closed") + unplanned,
+                              QStringLiteral("The auction's sale lines are closed") + unplanned}));
+        QCOMPARE(user.titles.value(user.texts.indexOf(QStringLiteral(" Do you really want to delete this auction?"))),
+                 QStringLiteral("Delete Record ..."));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY code) FROM pl_auction")), QStringLiteral("A1 A1-I DS1"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903 AND closed_date IS NOT NULL")),
                  QStringLiteral("1"));
@@ -265,8 +283,9 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vfp_id = 71 WHERE id = 801")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 900 WHERE inventory_id = 801")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (903, 802, 811, 2)")));
-        ModalWatcher watcher(QMessageBox::Yes);
-        runList(watcher, [](TfrmEditAuctions &window) {
+        ModalWatcher watcher;
+        ScriptedInteraction user;
+        runList(watcher, user, [](TfrmEditAuctions &window) {
             QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
             QVERIFY(window.SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), 811));
             QVERIFY(window.actCloseSaleLine->isEnabled());
@@ -279,9 +298,10 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_vfp_charge WHERE vfp_id = 71; DELETE FROM pl_vfp WHERE id = 71; "
                                     "DELETE FROM pl_company WHERE id = 74; DELETE FROM pl_domain WHERE id = 73")));
         QCOMPARE(charged, QStringLiteral("801 Sale Fee 25.00"));
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The sale line is closed: 2 vehicle(s), 1 of them sold.\r\n"
-                                                           "Vendor charges made at closing: 1.\r\n"
-                                                           "1 vehicle(s) have no vendor fee plan: closing charges them nothing.")});
+        QCOMPARE(seen(user),
+                 QStringList{QStringLiteral("The sale line is closed: 2 vehicle(s), 1 of them sold.\r\n"
+                                            "Vendor charges made at closing: 1.\r\n"
+                                            "1 vehicle(s) have no vendor fee plan: closing charges them nothing.")});
     }
 
     // The demo's vendors have fee plans whose sale fee reaches the car at closing: closing a lane
@@ -307,8 +327,9 @@ private Q_SLOTS:
                  QStringLiteral("0"));
         auto dm = PoolClerk(demo, QStringLiteral("demo_closing_clerk"), pool, true);
         TfrmEditAuctions window(dm.get());
-        window.Confirm = [](const QString &) { return true; };
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] {
             QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), auction));
             QVERIFY(window.SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), lane));
@@ -327,9 +348,10 @@ private Q_SLOTS:
                                                        .arg(auction));
         QVERIFY(!sold.isEmpty());
         QCOMPARE(charged, sold);
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(!watcher.texts.constFirst().contains(QStringLiteral("no vendor fee plan")), qPrintable(watcher.texts.constFirst()));
-        QVERIFY2(!watcher.texts.constFirst().contains(QStringLiteral("closing: 0.")), qPrintable(watcher.texts.constFirst()));
+        const QStringList told = seen(user);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(!told.constFirst().contains(QStringLiteral("no vendor fee plan")), qPrintable(told.constFirst()));
+        QVERIFY2(!told.constFirst().contains(QStringLiteral("closing: 0.")), qPrintable(told.constFirst()));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -67,15 +68,14 @@ private:
         window.SetInventoryID(m_car);
         window.SetBuyerCompanyID(m_company);
         window.Mode = mode;
-        window.Confirm = [](const QString &) { return true; };
-        window.Inform = [told](const QString &text, bool) {
-            if (told)
-                *told << text;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] { work(window); }, otherDialogs);
         const int result = window.Execute(0, false);
-        m_boxes = watcher.texts;
+        m_boxes = user.told();
+        if (told)
+            *told << m_boxes;
         return result;
     }
 

@@ -2,7 +2,6 @@
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
-#include "auctionseamsrecorder.h"
 #include "inventoryrecorder.h"
 #include "intakerecorder.h"
 #include "auctions/auctionservices.h"
@@ -20,6 +19,8 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "intake/pickedup.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
+#include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -49,15 +50,12 @@ namespace tst_network_db {
 
 namespace {
 
-// The detail panel's editors, each writing down what it was asked and answering Cancel.
+// The detail panel's yard, writing down what it was asked and answering Cancel (the party editors
+// are the parties recorder's, the address book the intake recorder's).
 class DetailDoorsRecorder final : public TVehicleDetailDoors
 {
 public:
     bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
-    bool EditVendor(TfrmChildCarData &, qint64) override { return note("vendor"); }
-    bool EditVendorOrgbox(TfrmChildCarData &, qint64, int, qint64) override { return note("orgbox"); }
-    bool EditBuyer(TfrmChildCarData &, qint64, qint64) override { return note("buyer"); }
-    bool EditBidder(TfrmChildCarData &, qint64, qint64) override { return note("bidder"); }
 
     QStringList edited;
 
@@ -84,20 +82,26 @@ private:
     QString m_demoStages;
     QString m_demoYards;
 
-    // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question.
+    // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question
+    // the test does not answer otherwise.
     struct SaleRun
     {
-        QStringList asked, told;
+        ScriptedInteraction user;
+        SaleRun() { user.answer(QString(), true); }
+        QStringList asked() const
+        {
+            QStringList questions;
+            for (qsizetype i = 0; i < user.asked.size(); ++i)
+                if (user.asked.at(i).startsWith(QLatin1String("ask ")))
+                    questions << user.texts.at(i);
+            return questions;
+        }
+        QStringList told() const { return user.told(); }
     };
-    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &run,
+    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &,
                                                          QWidget *parent = nullptr)
     {
         auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm, parent);
-        dialog->Confirm = [&run](const QString &question) {
-            run.asked << question;
-            return true;
-        };
-        dialog->Inform = [&run](const QString &text, bool) { run.told << text; };
         dialog->Key = id;
         dialog->PrepareData();
         dialog->LoadData();
@@ -430,7 +434,6 @@ private Q_SLOTS:
                                               "coalesce(odometer_type, '-'), mileage_actual, coalesce(mileage_current, '-')) "
                                               "FROM quendrix.pl_inventory WHERE id = 8804")).toString();
         };
-        AuctionSeamsRecorder seams;
         IntakeRecorder intake;
         intake.pickedUp = [](const TWindowPlace &place, qint64 inventoryId, bool keys) {
             return TfrmPickedUp::MarkNetworkPickedUp(&place.DataModule, inventoryId, keys, place.Parent);
@@ -504,12 +507,8 @@ private Q_SLOTS:
                                           "vin = '1HGCM82633A004352', readyforsale = 0 WHERE id = 8805")));
         auto dm = dataModule(QStringLiteral("editor"));
         TfrmEditCarDestPool editor(dm.get());
-        QStringList asked, told;
-        editor.Confirm = [&asked](const QString &question) {
-            asked << question;
-            return true;
-        };
-        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         bool copyWorks = true;
         QList<QList<qint64>> copies;
         editor.CopyFiles = [&](qint64 from, qint64 to, bool photos) {
@@ -524,7 +523,7 @@ private Q_SLOTS:
         const qint64 nextStock = m_db->value(QStringLiteral("SELECT ctrl_num + 1 FROM quendrix.pl_pool WHERE id = %1").arg(m_demo)).toLongLong();
 
         editor.CreateLocalCar();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         const qint64 local = editor.LocalId();
         QVERIFY(local > 0);
         QVERIFY(!editor.btnCreateLocalCar->isEnabled());
@@ -560,7 +559,7 @@ private Q_SLOTS:
         copyWorks = false;
         editor.CopyPhotos(false);
         QCOMPARE(m_db->value(QStringLiteral("SELECT picture1 FROM quendrix.pl_inventory WHERE id = 8805")).toString(), QStringLiteral("front.jpg"));
-        QVERIFY(!told.isEmpty());
+        QVERIFY(!user.told().isEmpty());
         copyWorks = true;
         editor.CopyPhotos(false);
         QCOMPARE(copies.last(), (QList<qint64>{local, 8805, 1}));
@@ -572,14 +571,16 @@ private Q_SLOTS:
                                           "VALUES (99170, %1, 'NET-X', trunc(sysdate()) + 3, 'Regular')").arg(m_demo)));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, run_number, seq_order) "
                                           "VALUES (99170, %1, 'A001', 1)").arg(local)));
-        told.clear();
+        user.clear();
         editor.DeleteLocalCar();
-        QCOMPARE(told, QStringList{QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\nThe local copy is in an auction.")});
+        QCOMPARE(user.told(),
+                 QStringList{
+                     QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\nThe local copy is in an auction.")});
         QCOMPARE(editor.LocalId(), local);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = 99170")));
-        told.clear();
+        user.clear();
         editor.DeleteLocalCar();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(editor.LocalId(), 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(local)).toInt(), 0);
         QVERIFY(editor.btnCreateLocalCar->isEnabled());
@@ -591,20 +592,19 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8803")));
         auto dm = dataModule(QStringLiteral("unlocked"));
         TfrmEditCarDestPool editor(dm.get());
-        QStringList told;
-        editor.Confirm = [](const QString &) { return true; };
-        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         editor.Key = 8803;
         editor.PrepareData();
         editor.LoadData();
         QVERIFY(!editor.btnCreateLocalCar->isEnabled());
         editor.CreateLocalCar();
-        QCOMPARE(told, QStringList{QStringLiteral("Cannot create a local copy of this Network Car!")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Cannot create a local copy of this Network Car!")});
         QVERIFY(m_db->value(QStringLiteral("SELECT dovrel_inventory_id FROM quendrix.pl_inventory WHERE id = 8803")).isNull());
-        told.clear();
+        user.clear();
         editor.btnLocalComments->setEnabled(true);
         editor.btnLocalComments->click();
-        QCOMPARE(told, QStringList{QStringLiteral("There is no local copy of this Network car!")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("There is no local copy of this Network car!")});
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 1 WHERE id = 8803")));
     }
 
@@ -616,13 +616,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
                                           "adjuster_id = 2 WHERE id = 8804")));
-        AuctionSeamsRecorder seams;
+        PrintingRecorder printing;
         IntakeRecorder intake;
         intake.representative = TRepresentativeChoice{0, 4, 3};
         auto dm = dataModule(QStringLiteral("edit"));
         TfrmEditCarDestPool editor(dm.get());
-        QStringList told;
-        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        ScriptedInteraction user;
         editor.Key = 8804;
         editor.PrepareData();
         editor.LoadData();
@@ -643,8 +642,8 @@ private Q_SLOTS:
         QVERIFY(!editor.findChild<TDBEdit *>(QStringLiteral("txtVendor"))->isEnabled());
         editor.ChooseRepresentative();
         // The picker opens on the vehicle's own representative, made for this run.
-        QCOMPARE(seams.asked + intake.asked, QStringList{"representative 2"});
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(printing.asked + intake.asked, QStringList{"representative 2"});
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtOffice"))->text(), QStringLiteral("Gulf Coast - Miami Office"));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtAdjuster"))->text(), QStringLiteral("Owen Castellanos"));
         editor.resize(820, 520);
@@ -653,7 +652,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET make = 'KIA MOTORS' WHERE id = 8804")));
         const int before = history(8804);
         editor.PostAll();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(carText(8804, QStringLiteral("color, coalesce(claim_num, '-'), acv, keys, make, model, filing_id, adjuster_id")),
                  QStringLiteral("DARK BLUE|-|7250.50|1|KIA MOTORS|Soul|3|4"));
         QCOMPARE(history(8804), before + 1);
@@ -733,12 +732,14 @@ private Q_SLOTS:
         // Its captions open no editor of the other pool's parties: they only beep.
         DetailDoorsRecorder editors;
         TSeamScope<TVehicleDetailDoors> scope(editors);
+        PartiesRecorder parties;
         const QStringList &edited = editors.edited;
         QVERIFY(list.LocateCar(8805));
         for (QAction *link : {list.actEditYard, list.actEditVendor, list.actEditOffice, list.actEditAdjuster, list.actEditBuyer,
                               list.actEditBidder, list.actBuyerPayment})
             link->trigger();
         QVERIFY2(edited.isEmpty(), qPrintable(edited.join(u'|')));
+        QVERIFY2(parties.asked.isEmpty(), qPrintable(parties.asked.join(u'|')));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},
                                                       {"third pool", m_third, 8805, 0}, {"destination of another car", m_demo, 8808, 0},
@@ -766,7 +767,6 @@ private Q_SLOTS:
     void sellWithProceedsThatSettle()
     {
         auto dm = dataModule(QStringLiteral("sell"));
-        AuctionSeamsRecorder seams;
         // The main window the sale runs under.
         TfrmMain frame;
         frame.BindDataModule(dm.get());
@@ -786,14 +786,16 @@ private Q_SLOTS:
         dialog->edtProceedAmount->setText(QStringLiteral("850"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("12A"));
         QVERIFY(!dialog->CheckProceedCheckNum());
-        QCOMPARE(run.told, QStringList{QStringLiteral("Wrong Proceed From Network Pool Check Number \"12A\"!!!")});
-        run.told.clear();
+        QCOMPARE(run.told(), QStringList{QStringLiteral("Wrong Proceed From Network Pool Check Number \"12A\"!!!")});
+        run.user.clear();
         dialog->edtProceedCheckNum->setText(QStringLiteral("4411"));
         QVERIFY(dialog->Result().isZero());
         SaveWindowShot(*dialog, "sellnetworkvehicle");
         dialog->SellClick();
-        QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
-        QCOMPARE(run.told, QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
+        QCOMPARE(
+            run.asked(),
+            QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(run.told(), QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
         // The auction the vehicle sold in becomes the frame's active one.
         QCOMPARE(dm->Session.ActiveAuctionId, 99180);
         QCOMPARE(sold(8830), QStringLiteral("%1/1000.00/1/1").arg(QDate::currentDate().addDays(-2).toString(Qt::ISODate)));
@@ -854,35 +856,31 @@ private Q_SLOTS:
     void sellAsksAboutAnOpenResult()
     {
         auto dm = dataModule(QStringLiteral("ask"));
-        AuctionSeamsRecorder frame;
         SaleRun run;
         auto dialog = saleDialog(*dm, 8831, run);
-        dialog->Confirm = [&run](const QString &question) {
-            run.asked << question;
-            return false;
-        };
+        run.user.answerOnce(QStringLiteral("Network Sale Result"), false);
+        run.user.answerOnce(QStringLiteral("Network Sale Result"), false);
         dialog->edtBidPaid->setText(QStringLiteral("1000"));
         dialog->edtProceedAmount->setText(QStringLiteral("800"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("4412"));
         dialog->SellClick();
-        QCOMPARE(run.asked, QStringList{QStringLiteral("Network Sale Result For the Vehicle is 850!!!\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(run.asked(),
+                 QStringList{QStringLiteral("Network Sale Result For the Vehicle is 850!!!\r\nDo You Really Want to Proceed?")});
         QCOMPARE(sold(8831), QStringLiteral("-/-/0/0"));
         // A round large figure shows in plain digits, not as "1e+05".
-        run.asked.clear();
+        run.user.clear();
         dialog->edtBidPaid->setText(QStringLiteral("100,150"));
         dialog->SellClick();
-        QCOMPARE(run.asked, QStringList{QStringLiteral("Network Sale Result For the Vehicle is 100000!!!\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(
+            run.asked(),
+            QStringList{QStringLiteral("Network Sale Result For the Vehicle is 100000!!!\r\nDo You Really Want to Proceed?")});
         dialog->edtBidPaid->setText(QStringLiteral("1000"));
         // Without proceeds there is no question about the result and no proceeds row.
-        run.asked.clear();
-        dialog->Confirm = [&run](const QString &question) {
-            run.asked << question;
-            return true;
-        };
+        run.user.clear();
         dialog->edtProceedAmount->clear();
         dialog->edtProceedCheckNum->clear();
         dialog->SellClick();
-        QCOMPARE(run.asked.size(), 1);
+        QCOMPARE(run.asked().size(), 1);
         QVERIFY(sold(8831).endsWith(QLatin1String("/1000.00/1/0")));
     }
 
@@ -891,7 +889,6 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment ADD CONSTRAINT tst_no_777 CHECK (amount <> 777)")));
         auto dm = dataModule(QStringLiteral("fail"));
-        AuctionSeamsRecorder seams;
         TfrmMain frame;
         frame.BindDataModule(dm.get());
         const int active = dm->Session.ActiveAuctionId;
@@ -901,8 +898,8 @@ private Q_SLOTS:
         dialog->edtProceedAmount->setText(QStringLiteral("777"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("4413"));
         dialog->SellClick();
-        QCOMPARE(run.told.size(), 1);
-        QVERIFY2(run.told.first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told.first()));
+        QCOMPARE(run.told().size(), 1);
+        QVERIFY2(run.told().first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told().first()));
         QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 8832")).toInt(), 0);
         QCOMPARE(dm->Session.ActiveAuctionId, active);
@@ -966,16 +963,15 @@ private Q_SLOTS:
     {
         auto dm = dataModule(QStringLiteral("payments"));
         TfrmNetworkCarsPayment window(dm.get());
-        QStringList told;
-        window.Inform = [&told](const QString &text, bool) { told << text; };
-        window.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         window.Id = m_demo;
         window.ClearSearch();
         QCOMPARE(window.adsMaster->RecordCount(), 0);
         window.cmbSearchBy->setCurrentIndex(1);
         window.memValues->setPlainText(QStringLiteral("  ALT-40 ALT-41\n,,ALT-42\r\n"));
         window.Find();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(cells(window.adsMaster, "ID").join(u','), QStringLiteral("8840,8841,8842"));
         // The selection shows in the first column, X; a click on its title selects every row,
         // and a second one none.
@@ -1024,7 +1020,7 @@ private Q_SLOTS:
         window.edtDocumentNum->setText(QStringLiteral("50A"));
         QVERIFY(window.btnGenerateChecks->isEnabled());
         window.GenerateChecks();
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(user.told().size(), 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE type IN (11, 13) AND inventory_id IN (8840, 8841, 8842)")).toInt(), 0);
 
         window.edtDocumentNum->setText(QStringLiteral("5001"));
@@ -1046,9 +1042,9 @@ private Q_SLOTS:
         // A stock-number list takes numbers only.
         window.cmbSearchBy->setCurrentIndex(0);
         window.memValues->setPlainText(QStringLiteral("88040, 1 or 1=1"));
-        told.clear();
+        user.clear();
         window.Find();
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(user.told().size(), 1);
         QCOMPARE(TfrmNetworkCarsPayment::ParseValues(QStringLiteral("88040,88041\n88042"), 1), (QStringList{"88040", "88041", "88042"}));
     }
 
@@ -1067,10 +1063,9 @@ private Q_SLOTS:
         auto second = dataModule(QStringLiteral("settle-second"));
         TfrmNetworkCarsPayment one(first.get());
         TfrmNetworkCarsPayment two(second.get());
-        QStringList told;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         for (TfrmNetworkCarsPayment *window : {&one, &two}) {
-            window->Inform = [&told](const QString &text, bool) { told << text; };
-            window->Confirm = [](const QString &) { return true; };
             window->Id = m_demo;
             window->ClearSearch();
             window->memValues->setPlainText(QStringLiteral("88043"));
@@ -1081,10 +1076,10 @@ private Q_SLOTS:
             window->edtDocumentNum->setText(QStringLiteral("5002"));
         }
         one.GenerateChecks();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         two.GenerateChecks();
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains(QStringLiteral("Stock # 88043 has 0.00 open")), qPrintable(told.first()));
+        QCOMPARE(user.told().size(), 1);
+        QVERIFY2(user.told().first().contains(QStringLiteral("Stock # 88043 has 0.00 open")), qPrintable(user.told().first()));
         const auto settlements = [this] {
             return m_db->value(QStringLiteral("SELECT string_agg(incoming || ':' || amount::text, ',' ORDER BY id) FROM quendrix.pl_vendor_payment "
                                               "WHERE inventory_id = 8843 AND type IN (11, 13)")).toString();
@@ -1145,12 +1140,11 @@ private Q_SLOTS:
     {
         auto dm = dataModule(QStringLiteral("place"));
         TfrmEditCarDestPool editor(dm.get());
-        QStringList told;
-        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        ScriptedInteraction user;
         editor.Key = 8809;
         editor.PrepareData();
         editor.LoadData();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         // The yards standing for DEMO (the demo's Brandon Yard too), and the one the vehicle stands on now.
         QCOMPARE(cells(editor.adsYards, "name"),
                  (QStringList{"Another West Yard For Lakeland", "Brandon Yard", "West Main Yard", "West Yard For Lakeland"}));
@@ -1186,7 +1180,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_state = 'GA' WHERE id = 8809")));
         const int before = history(8809);
         editor.PostAll();
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(carText(8809, QStringLiteral("location_id, coalesce(location_name, '-'), location_address, location_city, location_state, "
                                               "business_location, to_char(title_state_sent_date, 'YYYY-MM-DD'), "
                                               "coalesce(title_vendor_received_date::text, '-')")),

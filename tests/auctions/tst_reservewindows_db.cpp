@@ -3,7 +3,6 @@
 // reservations laid down from the layouts (the any-line layout where a lane has none), held for
 // a dealer on free slots only, counted in the selection label, and handed to the empty
 // assignments with the dealer and the number; the sale lines a vehicle can be assigned to.
-#include "auctionseamsrecorder.h"
 #include "intakerecorder.h"
 #include "gridcells.h"
 #include "auctions/bidfor.h"
@@ -15,6 +14,7 @@
 #include "printingrecorder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -69,13 +69,11 @@ private:
         return slots.join(u' ');
     }
 
-    // Every prompt of the window is answered with the text.
-    static void answerPrompts(TReserveSlotsWindow &window, const QString &text)
+    // Every prompt of the window is answered with the text, every question Yes.
+    static void answerPrompts(ScriptedInteraction &user, const QString &text)
     {
-        window.PromptText = [text](QWidget *, const QString &, const QString &, QString &answer) {
-            answer = text;
-            return true;
-        };
+        user.answer(QString(), true);
+        user.answer(QString(), text);
     }
     static void clickRow(QTableWidget *grid, int row, int column = 0, Qt::KeyboardModifiers modifiers = {})
     {
@@ -117,14 +115,11 @@ private Q_SLOTS:
 
     void layout()
     {
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        for (const char *typed : {"4", "12.5", "996", "1,234.57", "twelve", "12.345"})
+            user.answerOnce(QString(), QString::fromLatin1(typed));
         TfrmSaleLineReserveFee window(m_dm.get());
-        QStringList answers = {QStringLiteral("4"), QStringLiteral("12.5"), QStringLiteral("996"), QStringLiteral("1,234.57"),
-                               QStringLiteral("twelve"), QStringLiteral("12.345")};
-        window.PromptText = [&answers](QWidget *, const QString &, const QString &, QString &answer) {
-            answer = answers.takeFirst();
-            return true;
-        };
         window.TitlePrefix = QStringLiteral("Lane A");
         QVERIFY(window.Load(811));
         QCOMPARE(window.windowTitle(), QStringLiteral("Lane A Sale Line Reserve Fee Schedule"));
@@ -144,7 +139,8 @@ private Q_SLOTS:
         // 996 more would make 1000.
         window.btnAddRunNumbers->click();
         QCOMPARE(window.SlotCount(), 4);
-        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Your Total Length is 1000")), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY2(user.boxes().join(u'|').contains(QLatin1String("Your Total Length is 1000")),
+                 qPrintable(user.boxes().join(u'|')));
         window.SelectRows({0});
         window.btnDelete->click();
         QCOMPARE(shown(window), QStringLiteral("2:1/0/0/ 3:1/0/12.5/ 4:0/0/12.5/"));
@@ -153,13 +149,13 @@ private Q_SLOTS:
         window.SelectRows({0});
         window.btnSetFee->click();
         window.SelectRows({0});
-        watcher.texts.clear();
+        user.clear();
         window.btnSetFee->click();
         QCOMPARE(shown(window), QStringLiteral("2:1/0/1234.57/ 3:1/0/12.5/ 4:0/0/12.5/"));
-        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY2(user.boxes().isEmpty(), qPrintable(user.boxes().join(u'|')));
         window.SelectRows({0});
         window.btnSetFee->click();
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Reserve Fee: \"12.345\" has more than 2 decimals.")});
+        QCOMPARE(user.boxes(), QStringList{QStringLiteral("Reserve Fee: \"12.345\" has more than 2 decimals.")});
         QCOMPARE(shown(window), QStringLiteral("2:1/0/1234.57/ 3:1/0/12.5/ 4:0/0/12.5/"));
         QCOMPARE(window.grdMaster->item(0, 1)->text(), QStringLiteral("1,234.57"));
     }
@@ -169,10 +165,10 @@ private Q_SLOTS:
         // Lane A has a layout of its own; lane B takes the any-line layout with a blocked slot.
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id, blocked) VALUES "
                                     "(0, 811, 1, 3, 0), (0, 811, 2, 3, 0), (0, 0, 1, 3, 0), (0, 0, 2, 3, 1), (0, 0, 3, 3, 0)")));
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
         TfrmRunNumberReservation window(m_dm.get());
-        answerPrompts(window, QStringLiteral("3"));
-        AuctionSeamsRecorder seams;
+        answerPrompts(user, QStringLiteral("3"));
+        PrintingRecorder printing;
         IntakeRecorder intake;
         QVERIFY(window.Prepare());
         // The pool's next auction day, its auctions without the direct sale.
@@ -208,7 +204,7 @@ private Q_SLOTS:
         window.SelectRows({0});
         QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
         window.actCreateAssignmentsForSlot->trigger();
-        QCOMPARE(seams.asked + intake.asked, QStringList{"empty 71 Bayside Motors 3"});
+        QCOMPARE(printing.asked + intake.asked, QStringList{"empty 71 Bayside Motors 3"});
 
         window.ChooseSaleLine(812);
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
@@ -235,13 +231,10 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id, blocked, prime, "
                                     "reserve_fee) VALUES (0, 811, 1, 3, 0, 0, 5), (0, 811, 2, 3, 1, 0, 1), (0, 811, 3, 3, 0, 0, 3), "
                                     "(0, 811, 4, 3, 0, 0, 1)")));
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Enter Additional Run #s"), QVariant());
         TfrmSaleLineReserveFee window(m_dm.get());
-        QString offered;
-        window.PromptText = [&offered](QWidget *, const QString &, const QString &prompt, QString &) {
-            offered = prompt;
-            return false;
-        };
         QVERIFY(window.Load(811));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -284,11 +277,11 @@ private Q_SLOTS:
                  QStringLiteral("9.00"));
 
         // Four positions are taken, whatever row ends the view.
-        watcher.texts.clear();
+        user.clear();
         window.btnAddRunNumbers->click();
-        QCOMPARE(offered, QStringLiteral("Enter Additional Run #s (1..995)"));
+        QCOMPARE(user.asked, QStringList{QStringLiteral("line [How many Run #s To ADD] Enter Additional Run #s (1..995)")});
         QCOMPARE(runs(grid, 0), QStringLiteral("2 4 1 3"));
-        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY2(user.boxes().isEmpty(), qPrintable(user.boxes().join(u'|')));
 
         // A fee still being typed when Exit is clicked is run 2's.
         clickRow(grid, 0, 1);
@@ -306,10 +299,10 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id, blocked) VALUES "
                                     "(801, 811, 1, 3, 0), (801, 811, 2, 3, 0), (801, 812, 1, 3, 0), (801, 812, 2, 3, 1), "
                                     "(801, 812, 3, 3, 0)")));
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
         TfrmRunNumberReservation window(m_dm.get());
-        answerPrompts(window, QStringLiteral("2"));
-        AuctionSeamsRecorder seams;
+        answerPrompts(user, QStringLiteral("2"));
+        PrintingRecorder printing;
         IntakeRecorder intake;
         QVERIFY(window.Prepare());
         // Nothing is counted before the first selection.
@@ -341,7 +334,7 @@ private Q_SLOTS:
         clickRow(grid, 1);
         QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
         window.actCreateAssignmentsForSlot->trigger();
-        QCOMPARE(seams.asked + intake.asked, QStringList{"empty 71 Bayside Motors 2"});
+        QCOMPARE(printing.asked + intake.asked, QStringList{"empty 71 Bayside Motors 2"});
         clickRow(grid, 3);
         QVERIFY(!window.actCreateAssignmentsForSlot->isEnabled());
 

@@ -38,6 +38,7 @@ class TestSaleJudgeE2e : public QObject
 
     BiddingServers m_servers;
     std::unique_ptr<ConnectionDm> m_clerk;
+    ScriptedInteraction m_user;
     QTemporaryDir m_simulatorVar;
     QProcess m_simulator;
 
@@ -73,6 +74,7 @@ class TestSaleJudgeE2e : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        AnswerAsTheClerk(m_user);
         m_servers.startDatabase();
         REQUIRE_TESTDB(*m_servers.db);
         m_servers.startServers();
@@ -156,8 +158,7 @@ private Q_SLOTS:
                 return std::nullopt;
             return TfrmVirtualBidding::TStartPrice{0, true};
         };
-        QStringList errors;
-        console->ShowError = [&errors](const QString &text) { errors << text; };
+        m_user.clear();
         // The settlement after Gone is the winning bid dialog's Sale as the server gets it: to the
         // internet high bidder, whose number the dialog proposes, at the high bid. The dialog's
         // own window is exercised in tst_virtualsale_db; fifty of them would only cost time here.
@@ -202,7 +203,7 @@ private Q_SLOTS:
             console->Gone();
             QVERIFY2(notSold.isEmpty(), qPrintable(notSold.join(QLatin1Char('\n'))));
         }
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(ErrorsShown(m_user).isEmpty(), qPrintable(ErrorsShown(m_user).join(QLatin1Char('\n'))));
         console->CloseConsole();
         m_simulator.kill();
         m_simulator.waitForFinished(kHangMs);

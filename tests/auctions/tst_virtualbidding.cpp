@@ -2,7 +2,6 @@
 // the buttons, the undo list of floor bids, the bid delay, the user count, events of other sale
 // lines, the auctioneer screens it feeds, a viewer following the vehicle on the block, and the
 // vehicle list over a scripted data module: its colours, Clear Bid, its menu and the messages sent.
-#include "auctionseamsrecorder.h"
 #include "auctions/auctionerscreen.h"
 #include "auctions/auctionservices.h"
 #include "auctions/bidserverconnection.h"
@@ -44,6 +43,20 @@
 #include <unistd.h>
 
 namespace tst_virtualbidding {
+
+namespace {
+
+// The error boxes the console showed, apart from its messages.
+QStringList errorsOf(const ScriptedInteraction &user)
+{
+    QStringList errors;
+    for (qsizetype i = 0; i < user.asked.size(); ++i)
+        if (user.asked.at(i).startsWith(QLatin1String("error")))
+            errors << user.texts.at(i);
+    return errors;
+}
+
+} // namespace
 
 class TestVirtualBidding : public QObject
 {
@@ -316,14 +329,9 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm);
         auto vb = console(false, &dm);
-        QStringList questions;
-        bool yes = false;
-        vb->Confirm = [&](const QString &question) {
-            questions << question;
-            return yes;
-        };
-        QStringList errors;
-        vb->ShowError = [&](const QString &text) { errors << text; };
+        ScriptedInteraction user;
+        user.answerOnce(QStringLiteral("clear Current Bid"), false);
+        user.answer(QStringLiteral("clear Current Bid"), true);
         QCOMPARE(vb->adsCars->RecordCount(), 10);
 
         const QList<std::pair<int, QColor>> colours = {{901, QColor(255, 72, 72)},   {902, QColor(168, 255, 168)}, {903, QColor(255, 255, 138)},
@@ -379,15 +387,15 @@ private Q_SLOTS:
         };
         // Declined: nothing is called.
         vb->btnClearBid->click();
-        QCOMPARE(questions, QStringList{QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")});
+        QCOMPARE(user.asked,
+                 QStringList{QStringLiteral("ask [Confirm] Do you really want to clear Current Bid for this Vehicle?")});
         QVERIFY(clearCalls().isEmpty());
-        yes = true;
         vb->btnClearBid->click();
         QCOMPARE(clearCalls(), QStringList{QStringLiteral("7/904")});
         // The database's refusal is shown.
         dm.connection.procErrors.insert(QStringLiteral("USP_PL_CLEAR_BID"), QStringLiteral("The vehicle is paid"));
         vb->btnClearBid->click();
-        QCOMPARE(errors, QStringList{QStringLiteral("The vehicle is paid")});
+        QCOMPARE(errorsOf(user), QStringList{QStringLiteral("The vehicle is paid")});
     }
 
     // Gone and No Sale show their progress texts in the console's and the main window's status
@@ -438,8 +446,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm);
         auto vb = console(false, &dm);
-        QStringList errors;
-        vb->ShowError = [&](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         int settled = 0;
         vb->Settle = [&](int, bool, bool &continueBidding) {
             ++settled;
@@ -454,7 +461,7 @@ private Q_SLOTS:
         m_clock.advance(TBidServerConnection::kConnectWaitMs);
         const qsizetype statusCalls = dm.connection.called.size();
         for (const bool automatic : {false, true}) {
-            errors.clear();
+            user.clear();
             if (automatic) {
                 // The run's countdown ends on the vehicle in bidding: the run stops, saying why.
                 vb->BidsOpen = vb->SaleInProgress = true;
@@ -462,29 +469,30 @@ private Q_SLOTS:
                 vb->cbAuto->setChecked(true);
                 vb->tmrAutoBidding->setInterval(0);
                 vb->tmrAutoBidding->start();
-                QVERIFY(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+                QVERIFY(QTest::qWaitFor([&] { return !errorsOf(user).isEmpty(); }, 5000));
                 QVERIFY(!vb->cbAuto->isChecked());
             } else {
                 vb->Gone();
             }
-            QCOMPARE(errors.size(), 1);
-            QVERIFY2(errors.first().contains(QLatin1String("not connected to the VB Server")), qPrintable(errors.first()));
+            QCOMPARE(errorsOf(user).size(), 1);
+            QVERIFY2(errorsOf(user).first().contains(QLatin1String("not connected to the VB Server")),
+                     qPrintable(errorsOf(user).first()));
             QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
             if (!automatic) {
                 // The status bar lays its panels out again for the longer text first.
                 QCoreApplication::processEvents();
                 SaveWindowShot(*vb, "virtual-bidding-not-connected");
             }
-            QVERIFY(vb->memoHistory->toPlainText().contains(errors.first()));
+            QVERIFY(vb->memoHistory->toPlainText().contains(errorsOf(user).first()));
             QCOMPARE(settled, 0);
             QCOMPARE(dm.connection.called.size(), statusCalls);
         }
         vb->BidsOpen = vb->SaleInProgress = false;
         m_transport->active = true;
-        errors.clear();
+        user.clear();
         vb->Gone();
         QCOMPARE(settled, 1);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
+        QVERIFY2(errorsOf(user).isEmpty(), qPrintable(errorsOf(user).join(u'|')));
         QVERIFY(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")));
     }
 
@@ -572,7 +580,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, audio);
         QFETCH(QStringList, asked);
-        AuctionSeamsRecorder seams;
+        PrintingRecorder printing;
         ScriptedInteraction user;
         auto window = console(false);
         window->pnlAudio->setText(QStringLiteral("Audio: ") + audio);
@@ -580,7 +588,7 @@ private Q_SLOTS:
         QStringList urls;
         for (const QUrl &url : std::as_const(user.opened))
             urls << QStringLiteral("url ") + url.toString();
-        QCOMPARE(seams.asked + urls, asked);
+        QCOMPARE(printing.asked + urls, asked);
     }
 
     // A photo is taken only from the run's own folder, and only when this user owns it: a
@@ -619,8 +627,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm);
         auto vb = console(false, &dm);
-        QStringList errors;
-        vb->ShowError = [&](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         vb->Settle = [&](int, bool, bool &continueBidding) {
             dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"),
                                             QStringLiteral("The sale line cannot go from status 3 to 2"));
@@ -631,7 +638,7 @@ private Q_SLOTS:
         vb->SetAsCurrentCar();
         m_transport->active = true;
         vb->Gone();
-        QCOMPARE(errors, QStringList{QStringLiteral("The sale line cannot go from status 3 to 2")});
+        QCOMPARE(errorsOf(user), QStringList{QStringLiteral("The sale line cannot go from status 3 to 2")});
         QVERIFY(!vb->BidsOpen);
         QVERIFY(!vb->SaleInProgress);
         QVERIFY(vb->cmbSaleLine->isEnabled());
@@ -644,8 +651,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm);
         auto vb = console(false, &dm);
-        QStringList errors;
-        vb->ShowError = [&](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
         vb->SetAsCurrentCar();
         QCOMPARE(vb->CurrentCarId, 908);
@@ -654,7 +660,7 @@ private Q_SLOTS:
                                         QStringLiteral("The vehicle is sold"));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 904));
         vb->SetAsCurrentCar();
-        QCOMPARE(errors, QStringList{QStringLiteral("The vehicle is sold")});
+        QCOMPARE(errorsOf(user), QStringList{QStringLiteral("The vehicle is sold")});
         QCOMPARE(vb->CurrentCarId, 908);
         QCOMPARE(vb->CurrentAcv, acv);
     }
@@ -674,8 +680,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm);
         auto vb = console(false, &dm);
-        QStringList errors;
-        vb->ShowError = [&](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         if (!refusal.isEmpty())
             dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE"), refusal);
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
@@ -692,7 +697,7 @@ private Q_SLOTS:
         QCOMPARE(noSales, QStringList{QStringLiteral("7/5/908")});
         for (const auto &call : dm.connection.executed)
             QVERIFY2(!call.sql.contains(QLatin1String("pl_auction_inventory"), Qt::CaseInsensitive), qPrintable(call.sql));
-        QCOMPARE(errors, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(errorsOf(user), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         if (!refusal.isEmpty()) {
             QCOMPARE(vb->CurrentCarId, 908);
             QVERIFY(vb->memoHistory->toPlainText().contains(refusal));
@@ -707,7 +712,7 @@ private Q_SLOTS:
         scriptCars(dm, true);
         auto vb = console(false, &dm);
         dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED"), QStringLiteral("the bid server is away"));
-        vb->ShowError = [](const QString &) {};
+        ScriptedInteraction user;
         int asked = 0;
         vb->AskStartPrice = [&asked](int) -> std::optional<TfrmVirtualBidding::TStartPrice> {
             if (++asked == 1)
@@ -945,9 +950,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptBlock(dm, QString(), QString());
         auto vb = console(false, &dm);
-        QStringList told;
-        vb->ShowInformation = [&told](const QString &text) { told << text; };
-        vb->ShowError = [&told](const QString &text) { told << text; };
+        ScriptedInteraction user;
         m_transport->active = true;
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 922));
         vb->btnSetAsCurrentCar->click();
@@ -959,7 +962,7 @@ private Q_SLOTS:
         vb->tmrAutoBidding->setInterval(0);
         vb->tmrAutoBidding->start();
         QVERIFY(QTest::qWaitFor([&] { return !vb->isVisible(); }, 5000));
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
         QCOMPARE(statusCalls(dm.connection).filter(QStringLiteral("922:")),
                  (QStringList{QStringLiteral("922:1"), QStringLiteral("922:8"), QStringLiteral("922:4")}));
     }
@@ -971,11 +974,10 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptBlock(dm, QStringLiteral("12/13/2026"), QString());
         auto vb = console(false, &dm);
-        QStringList errors;
-        vb->ShowError = [&](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         goingExpiredUnderTheAutoAuctioneer(*vb, dm);
         vb->btnNoSale->click();
-        QCOMPARE(errors, QStringList{QStringLiteral("This Vehicle Has Already Been SOLD On 12/13/2026!!!")});
+        QCOMPARE(errorsOf(user), QStringList{QStringLiteral("This Vehicle Has Already Been SOLD On 12/13/2026!!!")});
         QVERIFY(vb->cbAuto->isChecked());
         QCOMPARE(statusCalls(dm.connection), QStringList{QStringLiteral("921:8")});
         QCOMPARE(vb->CurrentCarId, 921);

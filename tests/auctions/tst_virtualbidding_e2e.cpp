@@ -29,6 +29,7 @@ class TestVirtualBiddingE2e : public QObject
     BiddingServers m_servers;
     std::unique_ptr<ConnectionDm> m_clerk;
     std::unique_ptr<ConnectionDm> m_monitor;
+    ScriptedInteraction m_user;
 
     std::unique_ptr<ConnectionDm> login(const QString &user) { return LoginConsoleClerk(m_servers, user, kConsolePassword); }
     std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer) { return OpenClerkConsole(m_servers, session, viewer); }
@@ -38,6 +39,7 @@ class TestVirtualBiddingE2e : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        AnswerAsTheClerk(m_user);
         m_servers.startDatabase();
         REQUIRE_TESTDB(*m_servers.db);
         m_servers.startServers();
@@ -65,8 +67,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_clerk && m_monitor);
         std::unique_ptr<TfrmVirtualBidding> first = console(m_clerk.get(), false);
-        QStringList firstErrors;
-        first->ShowError = [&firstErrors](const QString &text) { firstErrors << text; };
+        m_user.clear();
         first->AskStartPrice = [](int) { return TfrmVirtualBidding::TStartPrice{100, false}; };
         first->show();
         first->OpenConsole(961, 952);
@@ -74,11 +75,12 @@ private Q_SLOTS:
                  QStringLiteral("9"));
 
         std::unique_ptr<TfrmVirtualBidding> second = console(m_monitor.get(), false);
-        QStringList secondErrors;
-        second->ShowError = [&secondErrors](const QString &text) { secondErrors << text; };
         second->show();
         second->OpenConsole(961, 952);
-        QVERIFY2(secondErrors.size() == 1 && secondErrors.first().contains(QLatin1String("ALREADY ACTIVATED")), qPrintable(secondErrors.join(u'|')));
+        // The consoles' errors come one step at a time: this one is the second console's.
+        QVERIFY2(ErrorsShown(m_user).size() == 1 && ErrorsShown(m_user).first().contains(QLatin1String("ALREADY ACTIVATED")),
+                 qPrintable(ErrorsShown(m_user).join(u'|')));
+        m_user.clear();
         QTRY_VERIFY_WITH_TIMEOUT(!second->isVisible(), kHangMs);
         second->CloseConsole();
         // The first console still holds the line.
@@ -89,7 +91,9 @@ private Q_SLOTS:
         first->actRefreshAll->trigger();
         first->adsCars->First();
         first->SetAsCurrentCar();
-        QVERIFY2(firstErrors.size() == 1 && firstErrors.first().contains(QLatin1String("SOLD")), qPrintable(firstErrors.join(u'|')));
+        QVERIFY2(ErrorsShown(m_user).size() == 1 && ErrorsShown(m_user).first().contains(QLatin1String("SOLD")),
+                 qPrintable(ErrorsShown(m_user).join(u'|')));
+        m_user.clear();
         QVERIFY(first->RowStatus() != int(TfrmVirtualBidding::OnBlock));
 
         first->adsCars->Next();
@@ -98,10 +102,11 @@ private Q_SLOTS:
         // Another client takes the line over (the clerk there said yes) before this one opens bidding.
         second->TakeOver = true;
         second->OpenConsole(961, 952);
-        QCOMPARE(secondErrors.size(), 1);
+        QVERIFY2(ErrorsShown(m_user).isEmpty(), qPrintable(ErrorsShown(m_user).join(u'|')));
         first->StartBidding();
-        QCOMPARE(firstErrors.size(), 2);
-        QVERIFY2(firstErrors.last().startsWith(QLatin1String("Bidding was not opened: ")), qPrintable(firstErrors.last()));
+        QCOMPARE(ErrorsShown(m_user).size(), 1);
+        QVERIFY2(ErrorsShown(m_user).last().startsWith(QLatin1String("Bidding was not opened: ")),
+                 qPrintable(ErrorsShown(m_user).last()));
         QVERIFY(!first->BidsOpen);
         QVERIFY(!first->SaleInProgress);
         second->CloseConsole();

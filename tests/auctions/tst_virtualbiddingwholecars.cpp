@@ -10,6 +10,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "windowshot.h"
 
@@ -143,16 +144,20 @@ class TestVirtualBiddingWholeCars : public QObject
         auto window = std::make_unique<TfrmVirtualBiddingWholeCars>(dm, nullptr, connection);
         connection->setParent(window.get());
         window->ViewerMode = viewer;
-        window->ShowError = [this](const QString &text) { m_errors << text; };
         window->show();
         window->OpenConsole(7, 5);
         return window;
     }
-    QStringList m_errors;
+    // Every box the consoles show; their questions are answered Yes, the buyer badge as proposed.
+    ScriptedInteraction m_user;
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { m_errors.clear(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_user.answer(QString(), true);
+    }
+    void init() { m_user.clear(); }
 
     // A car the list passes takes the auctioneer and block clerk last picked, in place of the
     // names it had (none before anybody was picked), and an empty title-in flag follows the
@@ -203,7 +208,6 @@ private Q_SLOTS:
         Dm dm;
         scriptCars(dm, true);
         auto vb = console(&dm);
-        vb->Confirm = [](const QString &) { return true; };
         pickRunners(*vb, QStringLiteral("Troy Whitaker"), QStringLiteral("Lou Barrett"));
         vb->btnSaveAuctioneer->click();
         dm.connection.executed.clear();
@@ -258,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(vb->actSetAsCurrentCar->isEnabled());
         const QList<int> before = statuses(dm);
         vb->actSetAsCurrentCar->trigger();
-        QCOMPARE(m_errors, QStringList{error});
+        QCOMPARE(m_user.told(), QStringList{error});
         QCOMPARE(statuses(dm), before);
         QCOMPARE(vb->CurrentCarId, 0);
         QVERIFY(vb->pnlStart->isHidden());
@@ -348,10 +352,10 @@ private Q_SLOTS:
             QVERIFY2(!call.sql.contains(QLatin1String("pl_auction_inventory"), Qt::CaseInsensitive), qPrintable(call.sql));
         if (refusal.isEmpty()) {
             // The console moved on: the next car, run by the same auctioneer, is on the block.
-            QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+            QVERIFY2(m_user.told().isEmpty(), qPrintable(m_user.told().join(u'|')));
             QCOMPARE(vb->CurrentCarId, 802);
         } else {
-            QCOMPARE(m_errors, QStringList{refusal});
+            QCOMPARE(m_user.told(), QStringList{refusal});
             QCOMPARE(vb->CurrentCarId, 801);
         }
     }

@@ -69,6 +69,7 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
     BiddingServers m_servers;
     std::unique_ptr<ConnectionDm> m_clerk;
     std::unique_ptr<ConnectionDm> m_monitor;
+    ScriptedInteraction m_user;
 
     std::unique_ptr<TfrmVirtualBiddingWholeCars> console(ConnectionDm *session, bool viewer)
     {
@@ -76,14 +77,11 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
     }
     QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
     // The clerk's console on a lane of auction 961, shown and connected; each buyer number it
-    // proposes is taken as proposed and noted in proposals. Null when it did not connect.
-    std::unique_ptr<TfrmVirtualBiddingWholeCars> clerkConsole(int saleLine, QStringList &proposals)
+    // proposes is taken as proposed (m_user.offered). Null when it did not connect.
+    std::unique_ptr<TfrmVirtualBiddingWholeCars> clerkConsole(int saleLine)
     {
+        m_user.clear();
         std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = console(m_clerk.get(), false);
-        clerk->AskBadge = [&proposals](const QString &, const QString &, const QString &proposal) -> std::optional<QString> {
-            proposals << proposal;
-            return proposal;
-        };
         clerk->show();
         clerk->OpenConsole(961, saleLine);
         if (!WaitUntil([&] { return clerk->Connection()->Connected(); }, kHangMs))
@@ -115,6 +113,7 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        AnswerAsTheClerk(m_user);
         m_servers.startDatabase();
         REQUIRE_TESTDB(*m_servers.db);
         m_servers.startServers();
@@ -147,8 +146,7 @@ private Q_SLOTS:
     void wholeCarLineWithAnInternetBidder()
     {
         QVERIFY(m_clerk && m_monitor);
-        QStringList proposals;
-        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = clerkConsole(951, proposals);
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = clerkConsole(951);
         QVERIFY(clerk);
         std::unique_ptr<TfrmVirtualBiddingWholeCars> viewer = console(m_monitor.get(), true);
         viewer->show();
@@ -196,7 +194,7 @@ private Q_SLOTS:
         QTest::mouseClick(clerk->btnSale, Qt::LeftButton);
         const QString paddle = db(QStringLiteral("select paddle_num from quendrix.pl_auction_buyers where auction_id=961 and buyer_id=9111"));
         QVERIFY(!paddle.isEmpty());
-        QCOMPARE(proposals, QStringList{paddle});
+        QCOMPARE(m_user.offered, QStringList{paddle});
         QCOMPARE(db(QStringLiteral("select is_sold||','||buyer_id||','||bid_amount::int||','||willcall||','||buyer_auction_id from "
                                    "quendrix.pl_auction_inventory where auction_id=961 and inventory_id=971")),
                  QStringLiteral("1,9111,150,No,") + paddle);
@@ -232,8 +230,7 @@ private Q_SLOTS:
         const std::unique_ptr<SimulatedBidder> bob = follow(QStringLiteral("bob"));
         QVERIFY(bob);
 
-        QStringList proposals;
-        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = clerkConsole(952, proposals);
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = clerkConsole(952);
         QVERIFY(clerk);
         clerk->OpenAuctioneerScreen();
         auto *screen = qobject_cast<TfrmAuctionerScreenWholeCars *>(clerk->AuctioneerScreens.constFirst());
@@ -278,7 +275,7 @@ private Q_SLOTS:
         const qsizetype annBefore = ann->events.size();
         const qsizetype bobBefore = bob->events.size();
         QTest::mouseClick(clerk->btnSale, Qt::LeftButton);
-        QCOMPARE(proposals, QStringList{QStringLiteral("345")});
+        QCOMPARE(m_user.offered, QStringList{QStringLiteral("345")});
         QCOMPARE(db(QStringLiteral("select is_sold||','||buyer_id||','||bid_amount::int||','||buyer_auction_id from "
                                    "quendrix.pl_auction_inventory where auction_id=961 and inventory_id=973")),
                  QStringLiteral("1,9112,250,345"));

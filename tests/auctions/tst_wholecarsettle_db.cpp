@@ -9,9 +9,9 @@
 #include "auctions/virtualbiddingwholecars.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "manualbidclock.h"
-#include "modalwatcher.h"
 #include "saledaydb.h"
 #include "sqlconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "printingrecorder.h"
 
@@ -75,7 +75,6 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
         connection->IssueTicket = [] { return QStringLiteral("t"); };
         vb = std::make_unique<TfrmVirtualBiddingWholeCars>(&dm, nullptr, connection);
         connection->setParent(vb.get());
-        vb->ShowError = [this](const QString &text) { m_errors << text; };
         vb->show();
         vb->OpenConsole(901, 911);
         vb->chkDeferPrinting->setChecked(false);
@@ -85,12 +84,15 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
         vb->LastBidPending = true;
         vb->UpdateActions();
     }
-    QStringList m_errors;
+    // Every box the consoles show; their questions are answered Yes, the buyer badge as proposed.
+    ScriptedInteraction m_user;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        m_user.answer(QString(), true);
+        m_user.answerWith(QStringLiteral("Buyer Badge #"), [this] { return QVariant(m_user.offered.constLast()); });
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         QVERIFY(seed());
@@ -114,7 +116,7 @@ private Q_SLOTS:
         };
         m_printProgress.clear();
         m_progress = nullptr;
-        m_errors.clear();
+        m_user.clear();
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET use_buyer_num_at_checkout = 0, bc_show_city = 0 WHERE id = 3")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers")));
@@ -151,10 +153,9 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET use_buyer_num_at_checkout = 1 WHERE id = 3")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 954, bidcurbid = 2000 WHERE inventory_id = 703")));
         Dm dm(m_db->connection());
-        ModalWatcher watcher;
         const std::optional<qint64> found = ResolveAuctionBuyer(nullptr, &dm, 901, 703, number);
         QCOMPARE(int(found.value_or(0)), buyer);
-        QCOMPARE(watcher.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_user.boxes(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 955")), QLatin1String(number == 800 ? "1" : "0"));
     }
 
@@ -184,18 +185,15 @@ private Q_SLOTS:
         console(dm, 703, 1200, vb);
         QVERIFY(vb);
         stopBidding(on(session), 703, 952, 1200);
-        QStringList asked;
-        vb->AskBadge = [&](const QString &caption, const QString &prompt, const QString &proposal) -> std::optional<QString> {
-            asked << caption + u'|' + prompt + u'|' + proposal;
-            return proposal;
-        };
         m_progress = &vb->Progress;
         vb->Settle(ifSale);
         m_progress = nullptr;
         // The next car is put on the block at once; it still lacks its auctioneer.
-        QCOMPARE(m_errors, QStringList{QStringLiteral("Auctioneer Name must be set!")});
-        QCOMPARE(asked, QStringList{(ifSale ? QStringLiteral("IF Sale For $1200") : QStringLiteral("Sale For $1200"))
-                                    + QStringLiteral("|Buyer Badge #|303")});
+        QCOMPARE(m_user.told(), QStringList{QStringLiteral("Auctioneer Name must be set!")});
+        QCOMPARE(m_user.asked.filter(QStringLiteral("line ")),
+                 QStringList{(ifSale ? QStringLiteral("line [IF Sale For $1200]") : QStringLiteral("line [Sale For $1200]")) +
+                             QStringLiteral(" Buyer Badge #")});
+        QCOMPARE(m_user.offered, QStringList{QStringLiteral("303")});
         QCOMPARE(vehicle(703), stored);
         QCOMPARE(m_documents->byVehicle(), printed);
         // Each document prints under its own progress text.
@@ -235,16 +233,14 @@ private Q_SLOTS:
         console(dm, 703, shown, vb);
         QVERIFY(vb);
         stopBidding(on(session), 703, 1, 1200);
-        vb->AskBadge = [badge](const QString &, const QString &, const QString &) {
-            return badge.isEmpty() ? std::optional<QString>() : std::optional<QString>(badge);
-        };
+        m_user.answerOnce(QStringLiteral("Buyer Badge #"), badge.isEmpty() ? QVariant() : QVariant(badge));
         if (soldMeanwhile)
             QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = DATE '2026-12-01' WHERE id = 703")));
         const auto unsold = qScopeGuard([this] { exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL WHERE id = 703")); });
         vb->Settle(false);
-        QCOMPARE(m_errors.size(), error.isEmpty() ? 0 : 1);
+        QCOMPARE(m_user.told().size(), error.isEmpty() ? 0 : 1);
         if (!error.isEmpty())
-            QVERIFY2(m_errors.constFirst().contains(error), qPrintable(m_errors.constFirst()));
+            QVERIFY2(m_user.told().constFirst().contains(error), qPrintable(m_user.told().constFirst()));
         QVERIFY(vb->LastBidPending);
         vb->UpdateActions();
         QVERIFY(vb->actSale->isEnabled());
@@ -268,8 +264,8 @@ private Q_SLOTS:
         vb->LastBidPending = false;
         vb->LastBid();
         QVERIFY(!vb->LastBidPending);
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.constFirst().contains(QLatin1String("Another console")), qPrintable(m_errors.constFirst()));
+        QCOMPARE(m_user.told().size(), 1);
+        QVERIFY2(m_user.told().constFirst().contains(QLatin1String("Another console")), qPrintable(m_user.told().constFirst()));
     }
 
     // The settlement routine as sessions of the pool and of another pool, after the pool's

@@ -17,6 +17,7 @@
 #include "intake/towcalls.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -44,8 +45,8 @@ namespace {
 
 // The tow-call editor's previews as their papers would read them: the call, the item and the
 // item's make as stored when the preview is asked for.
-// The intake's windows (the caller company) and the print engine stand in together; each tow
-// paper is written into the intake recorder's `asked` as "tow|club|details <call> <item> <make>".
+// The intake's seams and the print engine stand in together; each tow paper is written into the
+// intake recorder's `asked` as "tow|club|details <call> <item> <make>".
 class StoredItemPrints final : public IntakeRecorder
 {
 public:
@@ -543,6 +544,7 @@ private Q_SLOTS:
         StoredItemPrints papers([this](int itemId) {
             return value(QStringLiteral("SELECT make FROM quendrix.pl_tow_call_details WHERE id = %1").arg(itemId)).toString();
         });
+        PartiesRecorder callers;
 
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
@@ -585,7 +587,9 @@ private Q_SLOTS:
         QCOMPARE(withItem, (QList<bool>{true, true, true, true, true, true}));
         QCOMPARE(papers.asked, (QStringList{QStringLiteral("tow %1 0").arg(call), QStringLiteral("tow %1 %2 DODGE").arg(call).arg(item),
                                             QStringLiteral("club %1 %2 DODGE").arg(call).arg(item),
-                                            QStringLiteral("details %1 0").arg(call), QStringLiteral("caller %1").arg(m_caller)}));
+                                            QStringLiteral("details %1 0").arg(call)}));
+        // The caller's caption opens the caller company's editor.
+        QCOMPARE(callers.asked, QStringList{QStringLiteral("vendor %1").arg(m_caller)});
         QCOMPARE(carsMenu, (QStringList{QStringLiteral("Set In-Tow"), QStringLiteral("Set Arrived"), QStringLiteral("Set Cleared"),
                                         QStringLiteral("-"), QStringLiteral("AutoClub Invoice..."),
                                         QStringLiteral("Tow Call Detail..."), QStringLiteral("Tow Invoice..."),

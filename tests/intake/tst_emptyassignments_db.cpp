@@ -8,6 +8,7 @@
 #include "accountingrecorder.h"
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -172,23 +173,21 @@ private Q_SLOTS:
         TfrmCreateEmptyAssignments window(m_dm.get());
         window.DealerName = QStringLiteral("Dealer More");
         window.AssignmentCount = 1;
-        QString promptCaption;
-        window.PromptText = [&](const QString &caption, const QString &) {
-            promptCaption = caption;
-            return cancelled ? std::nullopt : std::optional<QString>(answer);
-        };
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Enter # of assignments to create"), cancelled ? QVariant() : QVariant(answer));
+        user.answer(QStringLiteral("Are You Sure You Want To Create"), true);
+        ModalWatcher watcher;
         int before = -1, after = -1;
         runOpen(window, watcher, dealer, [&] {
             before = window.adsMaster->RecordCount();
             window.actCreateMore->trigger();
             after = window.adsMaster->RecordCount();
         });
-        QCOMPARE(promptCaption, QStringLiteral("Dealer: Dealer More"));
+        QCOMPARE(user.titles.value(0), QStringLiteral("Dealer: Dealer More"));
         QCOMPARE(before, 1);
         QCOMPARE(after, 1 + made);
-        QCOMPARE(watcher.texts, made > 0 ? QStringList{QStringLiteral("Are You Sure You Want To Create 2 New Assignment(s)?")}
-                                         : QStringList());
+        QCOMPARE(user.boxes(),
+                 made > 0 ? QStringList{QStringLiteral("Are You Sure You Want To Create 2 New Assignment(s)?")} : QStringList());
     }
 
     void deletingKeepsFilledInRowsAndReportsThem()
@@ -197,7 +196,9 @@ private Q_SLOTS:
         TfrmCreateEmptyAssignments window(m_dm.get());
         window.DealerName = QStringLiteral("Deleter");
         window.AssignmentCount = 3;
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Are You Sure You Want To Delete"), true);
+        ModalWatcher watcher;
         QStringList listed, left;
         runOpen(window, watcher, dealer, [&] {
             listed = listedStocks(window);
@@ -210,8 +211,9 @@ private Q_SLOTS:
         });
         QCOMPARE(listed.size(), 3);
         QCOMPARE(left, QStringList());
-        QCOMPARE(watcher.texts.value(0), QStringLiteral("Are You Sure You Want To Delete 3 Selected Assignment(s)?"));
-        QVERIFY2(watcher.texts.value(1).endsWith(QStringLiteral("Stock # ") + listed.value(1)), qPrintable(watcher.texts.join('|')));
+        QCOMPARE(user.boxes().value(0), QStringLiteral("Are You Sure You Want To Delete 3 Selected Assignment(s)?"));
+        QVERIFY2(user.boxes().value(1).endsWith(QStringLiteral("Stock # ") + listed.value(1)),
+                 qPrintable(user.boxes().join('|')));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(ctrl_num::text, ',') FROM quendrix.pl_inventory WHERE filing_id = %1")
                            .arg(office)).toString(),
                  listed.value(1));
@@ -222,12 +224,14 @@ private Q_SLOTS:
         const auto [dealer, office] = makeDealer(QStringLiteral("Decliner"));
         TfrmCreateEmptyAssignments window(m_dm.get());
         window.AssignmentCount = 2;
-        ModalWatcher watcher(QMessageBox::No);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Are You Sure You Want To Delete"), false);
+        ModalWatcher watcher;
         runOpen(window, watcher, dealer, [&] {
             window.ToggleSelection();
             window.actDeleteSelected->trigger();
         });
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Are You Sure You Want To Delete 2 Selected Assignment(s)?")});
+        QCOMPARE(user.boxes(), QStringList{QStringLiteral("Are You Sure You Want To Delete 2 Selected Assignment(s)?")});
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE filing_id = %1").arg(office)).toInt(), 2);
     }
 

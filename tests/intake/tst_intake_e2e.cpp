@@ -99,7 +99,6 @@ private Q_SLOTS:
         session.VendorDomainId = m_docs.demoValue(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1")).toInt();
         m_docs.dm->SetSession(session);
         m_assignments = std::make_unique<TfrmFRAssignmentBase>(m_docs.dm.get());
-        m_assignments->ShowMessage = [this](const QString &text) { m_docs.errors << text; };
         ConnectReportHost(m_assignments.get(), m_docs.preview.get());
         SetAssignmentHost(m_assignments.get());
         m_mail = std::make_unique<ProgramMail>();
@@ -232,10 +231,11 @@ private Q_SLOTS:
         QString city, county, state;
         QVERIFY(wizard.DecodeZip(place.at(0), city, county, state));
         QCOMPARE(QStringList({city, county, state}), place.mid(1));
-        ModalWatcher watcher;
+        m_docs.told->clear();
         QVERIFY(!wizard.DecodeZip(QStringLiteral("00000"), city, county, state));
         QVERIFY(city.isEmpty());
-        QCOMPARE(watcher.texts, QStringList({QStringLiteral("Cannot decode ZIP: 00000")}));
+        QCOMPARE(m_docs.told->told(), QStringList({QStringLiteral("Cannot decode ZIP: 00000")}));
+        m_docs.errors.clear();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "intake/intakeservices.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -421,8 +422,8 @@ private Q_SLOTS:
     {
         const qint64 second = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, "
                                                    "'Branch Office') RETURNING id").arg(m_company)).toLongLong();
-        IntakeRecorder editors;
-        editors.onEditEntity = [](int, qint64, qint64 &) { return true; };
+        PartiesRecorder editors;
+        editors.saved = true;
         TfrmAdjusterVendorSelect picker(m_dm.get());
         ModalWatcher watcher;
         QString typed = QStringLiteral("  Dana Copy ");
@@ -470,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(copied != m_rep);
         QCOMPARE(rowAfterCopy, QStringList({QStringLiteral("Dana Copy"), QString::number(copied)}));
         // The copy opened in the representative editor, whose OK showed it in the list.
-        QCOMPARE(editors.asked, QStringList{QStringLiteral("entity type 3 of %1 id %2").arg(m_company).arg(copied)});
+        QCOMPARE(editors.asked, QStringList{QStringLiteral("orgbox %1 type 3 of %2").arg(copied).arg(m_company)});
         QCOMPARE(picker.SelectedVendorId, m_company);
         QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_orgbox WHERE id = %1").arg(copied)).toString(),
                  QStringLiteral("Dana Copy"));
@@ -561,16 +562,18 @@ private Q_SLOTS:
         m_dm->qryPool->Close();
         m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("INTK"));
         m_dm->qryPool->Open();
-        QList<QList<qint64>> edits;
-        IntakeRecorder editors;
-        editors.onEditEntity = [&](int type, qint64 company, qint64 &id) {
-            edits.append({type, company, id});
-            if (id <= 0)
-                id = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
-                                                "'Ivy Walkin') RETURNING id").arg(company)).toLongLong();
-            else
-                m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET name = name || ' (edited)' WHERE id = %1").arg(id));
-            return true;
+        // A new representative is made as its editor's OK would make it; an edit renames it.
+        PartiesRecorder editors;
+        editors.saved = true;
+        qint64 made = 0;
+        editors.whileAsked = [&](const QString &request) {
+            if (request.startsWith(QLatin1String("new representative"))) {
+                made = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
+                                                  "'Ivy Walkin') RETURNING id").arg(individuals)).toLongLong();
+                editors.newRepresentative = made;
+            } else {
+                m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET name = name || ' (edited)' WHERE id = %1").arg(made));
+            }
         };
         TfrmAdjusterVendorSelect picker(m_dm.get());
         ModalWatcher watcher;
@@ -592,9 +595,8 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("Ivy Walkin"),
                                     QStringLiteral("Edit Representative..."), QStringLiteral("Ivy Walkin (edited)"),
                                     QStringLiteral("Edit Office...")}));
-        QCOMPARE(edits.size(), 2);
-        QCOMPARE(edits.first(), QList<qint64>({3, individuals, 0}));
-        const qint64 made = edits.last().at(2);
+        QCOMPARE(editors.asked, QStringList({QStringLiteral("new representative of %1").arg(individuals),
+                                             QStringLiteral("orgbox %1 type 3 of %2").arg(made).arg(individuals)}));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', o.type, o.name, r.child_orgbox_id, o.company_id) FROM quendrix.pl_orgbox o "
                                       "JOIN quendrix.pl_orgbox_relationship r ON r.parent_orgbox_id = o.id "
                                       "WHERE o.id = (SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1)").arg(made)).toString(),

@@ -27,6 +27,7 @@
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
+#include "scriptedinteraction.h"
 #include "scopedrestore.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -136,15 +137,27 @@ class TestTowCallsDb : public QObject
         return dm;
     }
 
-    // The board, opened, with the tests' seams recording what the user would see.
+    // The board, opened, with the user answering Yes to every question and recording what the
+    // board told and asked.
     struct Board
     {
-        // Any box the board shows unasked is answered and recorded instead of waiting.
+        ScriptedInteraction user;
+        // Any other modal window the board opens is answered instead of waited for.
         ModalWatcher watcher;
         std::unique_ptr<Dm> dm;
         TfrmTowAssignments list;
-        QStringList messages;
-        QStringList questions;
+
+        // The board's messages, and its yes-or-no questions.
+        QStringList messages() const { return shown(QStringLiteral("inform ")); }
+        QStringList questions() const { return shown(QStringLiteral("ask ")); }
+        QStringList shown(const QString &kind) const
+        {
+            QStringList texts;
+            for (qsizetype i = 0; i < user.asked.size(); ++i)
+                if (user.asked.at(i).startsWith(kind))
+                    texts << user.texts.at(i);
+            return texts;
+        }
     };
     // The quick entry's caller, call type and item make filled in; the new call's id.
     qint64 fillQuickEntry(TfrmEditTowCallFast &entry) const
@@ -162,11 +175,7 @@ class TestTowCallsDb : public QObject
         auto board = std::make_unique<Board>();
         board->dm = dataModule();
         Board *b = board.get();
-        b->list.Confirm = [b](const QString &q) {
-            b->questions << q;
-            return true;
-        };
-        b->list.ShowMessage = [b](const QString &m) { b->messages << m; };
+        b->user.answer(QString(), true);
         b->list.SetDataModule(b->dm.get());
         b->list.FormActivate();
         return board;
@@ -494,11 +503,11 @@ private Q_SLOTS:
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("CANCEL1"));
         auto board = openBoard();
         TfrmTowAssignments &list = board->list;
-        list.PromptText = [](const QString &, const QString &) { return std::nullopt; };
+        board->user.answer(QStringLiteral("Tow Call Cancel Comment"), QVariant());
         list.CurrentList = QStringLiteral("ALL");
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
         list.CancelTowCall();
-        QCOMPARE(board->questions, QStringList{QStringLiteral("Are You Sure You Want To Cancel This Tow Call?")});
+        QCOMPARE(board->questions(), QStringList{QStringLiteral("Are You Sure You Want To Cancel This Tow Call?")});
         QVERIFY(!value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
     }
@@ -514,7 +523,7 @@ private Q_SLOTS:
             "WHEN (NEW.id = %1) EXECUTE FUNCTION quendrix.tst_refuse_cancel()").arg(call)));
         auto board = openBoard();
         TfrmTowAssignments &list = board->list;
-        list.PromptText = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("Caller went home")); };
+        board->user.answer(QStringLiteral("Tow Call Cancel Comment"), QStringLiteral("Caller went home"));
         list.CurrentList = QStringLiteral("ALL");
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
         list.CancelTowCall();
@@ -522,7 +531,7 @@ private Q_SLOTS:
                                           "DROP FUNCTION quendrix.tst_refuse_cancel()")));
         QVERIFY(value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
-        QVERIFY(board->watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("This call cannot be cancelled")));
+        QVERIFY(board->user.told().join(QLatin1Char('\n')).contains(QStringLiteral("This call cannot be cancelled")));
 
         // Given and accepted, the comment and the cancel land together.
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
@@ -555,8 +564,9 @@ private Q_SLOTS:
         QVERIFY(list.gridMain->SelectedRows().isEmpty());
         QVERIFY(!list.StoreDroppedFiles({QStringLiteral("/tmp/a.pdf")}));
         QCOMPARE(stored, 0);
-        QCOMPARE(board->messages.size(), 2);
-        for (const QString &message : std::as_const(board->messages))
+        const QStringList messages = board->messages();
+        QCOMPARE(messages.size(), 2);
+        for (const QString &message : messages)
             QCOMPARE(message, QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
         Q_UNUSED(call)
     }
@@ -566,7 +576,7 @@ private Q_SLOTS:
         auto board = openBoard();
         board->list.BuildCallPdf = [](qint64) { return QString(); };
         board->list.EmailDocsAsPdf();
-        QCOMPARE(board->messages, QStringList{QStringLiteral("No E-Mail(s) was(were) generated!")});
+        QCOMPARE(board->messages(), QStringList{QStringLiteral("No E-Mail(s) was(were) generated!")});
     }
 
     // The combined PDF goes to the mail program as an attachment (here the outbox, as a draft);
@@ -589,9 +599,8 @@ private Q_SLOTS:
             ini->sync();
         };
         auto board = openBoard();
-        QStringList opened;
         board->list.BuildCallPdf = [&pdf](qint64) { return pdf; };
-        board->list.OpenFile = [&opened](const QString &path) { opened << path; };
+        const QList<QUrl> &opened = board->user.opened;
 
         setOutbox(outbox);
         board->list.EmailDocsAsPdf();
@@ -602,16 +611,16 @@ private Q_SLOTS:
         const QByteArray mail = draft.readAll();
         QVERIFY2(mail.contains("call-papers.pdf") && mail.contains("Documents for Tow Call #"), mail.constData());
         QVERIFY(opened.isEmpty());
-        QVERIFY(board->messages.isEmpty());
+        QVERIFY(board->messages().isEmpty());
 
         // An outbox that is a file takes no mail.
         setOutbox(pdf);
         board->list.EmailDocsAsPdf();
         setOutbox(QString());
-        QCOMPARE(opened, QStringList{pdf});
-        QCOMPARE(board->messages.size(), 1);
-        QVERIFY2(board->messages.first().startsWith(QLatin1String("The mail could not be handed to a mail program")),
-                 qPrintable(board->messages.first()));
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        QCOMPARE(board->messages().size(), 1);
+        QVERIFY2(board->messages().first().startsWith(QLatin1String("The mail could not be handed to a mail program")),
+                 qPrintable(board->messages().first()));
     }
 
     void deleteTakesEverything()

@@ -12,6 +12,7 @@
 #include "intake/towcalls.h"
 #include "modalwatcher.h"
 #include "scannerstandin.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -128,10 +129,9 @@ private Q_SLOTS:
         QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("PaperFile"), call, {jpeg}, TfrmTowAssignments::StoreType));
 
         TfrmTowAssignments board;
-        QStringList messages;
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("E-Mail"), true);
         QList<QStringList> mails;
-        board.Confirm = [](const QString &) { return true; };
-        board.ShowMessage = [&messages](const QString &text) { messages << text; };
         board.SendMailMessage = [&mails](const TMailMessage &message, QString *) {
             mails << QStringList{message.To.join(u','), message.Subject, message.Attachments.join(u',')};
             return true;
@@ -146,12 +146,12 @@ private Q_SLOTS:
         // Two scanned pages, the PDF's page and the picture.
         QCOMPARE(PdfPageCount(mails.at(0).at(2)), 4);
         QVERIFY(PdfText(mails.at(0).at(2)).contains(QStringLiteral("Charges Invoice 4471")));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(user.told().isEmpty());
 
         QVERIFY(board.adsMaster->Locate(QStringLiteral("ID"), bare));
         board.EmailDocsAsPdf();
         QCOMPARE(mails.size(), 1);
-        QCOMPARE(messages, QStringList{QStringLiteral("No E-Mail(s) was(were) generated!")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("No E-Mail(s) was(were) generated!")});
     }
 };
 

@@ -11,6 +11,7 @@
 #include "inventory/assuresigndocs.h"
 #include "inventoryprintsrecorder.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "poolclerk.h"
 #include "scriptedhttpserver.h"
 #include "sqlconnection.h"
@@ -79,12 +80,6 @@ private Q_SLOTS:
                 made << code;
                 return path;
             };
-            bool sent = false;
-            QString shown;
-            window.ShowSendResult = [&sent, &shown](bool ok, const QString &text) {
-                sent = ok;
-                shown = text;
-            };
             window.Id = 501;
             window.PrepareVehicle();
             window.show();
@@ -123,22 +118,29 @@ private Q_SLOTS:
                      QStringLiteral("First/Coast Bank/liens@fcb.example/LOG_GENERAL_FORM-01"));
 
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
-            ModalWatcher watcher(QMessageBox::Yes);
+            ScriptedInteraction user;
+            user.answer(QString(), true);
             window.actSend->trigger();
-            QVERIFY2(sent, qPrintable(shown));
+            // The service's reply is told as a message, not as a refusal.
+            QVERIFY2(user.asked.filter(QStringLiteral("inform [Send To AssureSign...]")).size() == 1
+                         && user.asked.filter(QStringLiteral("error [")).isEmpty(),
+                     qPrintable(user.asked.join(u'|')));
             QCOMPARE(made, (QStringList{QStringLiteral("POA"), QStringLiteral("ODOMETER")}));
             QCOMPARE(service.requests.value(0), QStringLiteral("POST /assuresign HTTP/1.1"));
-            QCOMPARE(watcher.texts, QStringList{QStringLiteral(" Do you really want to send this Document to AssureSign?")});
+            QCOMPARE(user.boxes().filter(QStringLiteral("Do you really")),
+                     QStringList{QStringLiteral(" Do you really want to send this Document to AssureSign?")});
+            QCOMPARE(user.boxes().size(), 2);
             pdfs.signaturePdf = [](qint64, qint64, const QString &) { return QString(); };
 
             // A form joins an unsent envelope only.
             QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(lien)));
             window.actRefreshGrid->trigger();
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), lien));
-            watcher.texts.clear();
+            user.clear();
             window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
-            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
-                                                               "You cannot add a new document to this envelope")});
+            QCOMPARE(user.told(),
+                     QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
+                                                "You cannot add a new document to this envelope")});
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
             window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
             QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE doc_code = 'BILL_OF_SALE' AND env_id = %1")
@@ -172,11 +174,7 @@ private Q_SLOTS:
         {
             auto dm = PoolClerk(*m_db, QStringLiteral("signers"), 3, true);
             TfrmAssureSignDocs window(nullptr, dm.get());
-            QStringList opened;
-            window.OpenFile = [&opened](const QString &path) {
-                opened << path;
-                return true;
-            };
+            ScriptedInteraction user;
             window.OpenVehicle = [this](qint64 id) {
                 QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET owner_email = 'ann@example.com' WHERE id = %1").arg(id)));
             };
@@ -245,15 +243,17 @@ private Q_SLOTS:
             };
             window.actPreviewDoc->trigger();
             QCOMPARE(makes, 1);
-            QCOMPARE(opened.size(), 1);
-            QVERIFY(opened.at(0).endsWith(QStringLiteral("_POA.pdf")));
+            QCOMPARE(user.opened.size(), 1);
+            QVERIFY(user.opened.at(0).toLocalFile().endsWith(QStringLiteral("_POA.pdf")));
             pdfs.signaturePdf = [](qint64, qint64, const QString &) { return QString(); };
-            ModalWatcher watcher(QMessageBox::Ok);
+            user.clear();
             window.actPreviewDoc->trigger();
-            QCOMPARE(opened.size(), 1);
-            QCOMPARE(watcher.texts.size(), 1);
-            QVERIFY2(watcher.texts.at(0).startsWith(QStringLiteral("Error: Cannot Create PDF File \"")), qPrintable(watcher.texts.at(0)));
-            QVERIFY(watcher.texts.at(0).endsWith(QStringLiteral("_POA_%1.pdf\".").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+            QVERIFY(user.opened.isEmpty());
+            QCOMPARE(user.told().size(), 1);
+            QVERIFY2(user.told().at(0).startsWith(QStringLiteral("Error: Cannot Create PDF File \"")),
+                     qPrintable(user.told().at(0)));
+            QVERIFY(user.told().at(0).endsWith(
+                QStringLiteral("_POA_%1.pdf\".").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
 
             // Once sent, the signers are the service's record.
             QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(envelope)));

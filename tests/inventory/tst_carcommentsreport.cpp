@@ -2,6 +2,7 @@
 // with "Display All Comments" off it needs users; ids that are not numbers never reach the SQL;
 // the users and the keyword narrow both the vehicles and their comments, the keyword bound; both
 // layouts print the vehicles with their comments.
+#include "scriptedinteraction.h"
 #include "inventory/carcommentsreport.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -26,6 +27,7 @@ private:
     std::unique_ptr<OfflineDm> dm;
     std::unique_ptr<TfrmFRCarComments> report;
     QStringList messages;
+    std::unique_ptr<ScriptedInteraction> told;
     int previewedPages = -1;
     QTemporaryDir programDir;
 
@@ -74,13 +76,15 @@ private Q_SLOTS:
         report->ProgramDir = programDir.path();
         messages.clear();
         previewedPages = -1;
-        report->ShowMessage = [this](const QString &text) { messages << text; };
+        told = std::make_unique<ScriptedInteraction>();
+        told->tellInto(messages);
         report->DefaultPreview = [this](const QList<RenderedPage> &pages, const QString &) { previewedPages = int(pages.size()); };
         report->show();
     }
     void cleanup()
     {
         report.reset();
+        told.reset();
         dm.reset();
     }
 

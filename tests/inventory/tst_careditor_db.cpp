@@ -29,6 +29,7 @@
 #include "inventory/locate.h"
 #include "accountingrecorder.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -110,10 +111,10 @@ void writeJpeg(const QString &path, int w = 64, int h = 48)
     QVERIFY(image.save(path, "JPG"));
 }
 
-// The car editor's documents and windows as the test sees them: each request as a line
+// The car editor's documents as the test sees them: each request as a line
 // ("<what> <vehicle>"), the PDFs of the tow documents as the test sets them, and what a window
 // reads of the database when it opens (the editor must have saved first when the user said so).
-class CarEditorRecorder final : public TCarEditorPrints, public TCarEditorWindows
+class CarEditorRecorder final : public TCarEditorPrints
 {
 public:
     QStringList asked;
@@ -143,12 +144,8 @@ public:
         asked << QStringLiteral("mail tow documents %1 %2").arg(id).arg(to);
     }
 
-    void VendorFeePlans(TfrmEditCar &, qint64 vendorId) override { asked << QStringLiteral("vendor fee plans %1").arg(vendorId); }
-    void BuyerFeePlans(TfrmEditCar &) override { asked << QStringLiteral("buyer fee plans"); }
-
 private:
     TSeamScope<TCarEditorPrints> m_prints{*this};
-    TSeamScope<TCarEditorWindows> m_windows{*this};
 };
 
 } // namespace
@@ -945,12 +942,8 @@ private Q_SLOTS:
                                                    "RETURNING id").arg(company)).toLongLong();
         const qint64 id = newVehicle(QStringLiteral(", buyer_id"), QStringLiteral(", %1").arg(bidder));
         TfrmEditCarAssignment editor(m_dm.get());
-        QList<QUrl> opened;
-        editor.OpenUrl = [&](const QUrl &url) {
-            opened << url;
-            return true;
-        };
-        ModalWatcher watcher(QMessageBox::Ok);
+        ScriptedInteraction user;
+        ModalWatcher watcher;
         QString caption, hint;
         run(editor, id, false, [&] {
             caption = editor.btnFindBuyerZip->text();
@@ -961,8 +954,9 @@ private Q_SLOTS:
         }, watcher);
         QCOMPARE(caption, QStringLiteral("Find ZIP - Internet"));
         QCOMPARE(hint, QStringLiteral("To Find Bidder ZIP on the Internet Web Site..."));
-        QCOMPARE(opened, QList<QUrl>({QUrl(MapUrl(m_dm.get(), {QStringLiteral("12 Oak St"), QStringLiteral("Tampa"),
-                                                               QStringLiteral("FL"), QString()}))}));
+        QCOMPARE(user.opened,
+                 QList<QUrl>({QUrl(MapUrl(
+                     m_dm.get(), {QStringLiteral("12 Oak St"), QStringLiteral("Tampa"), QStringLiteral("FL"), QString()}))}));
     }
 
     // The quick sale sells at the offered price to the picked bidder and closes the editor; a
@@ -1721,12 +1715,9 @@ private Q_SLOTS:
                                                     "buyback_buyer_program, nicb_make"),
                                      QStringLiteral(", now() - interval '3 days', 1000, 10, 10, 5, 'SUBA'"));
         TfrmEditCarAssignment editor(m_dm.get());
-        QList<QUrl> opened;
-        editor.OpenUrl = [&](const QUrl &url) {
-            opened << url;
-            return true;
-        };
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        ModalWatcher watcher;
         QWidget *ownerPage = nullptr, *policyPage = nullptr;
         bool executable = false, nicbBefore = true;
         QString nicbShown;
@@ -1745,16 +1736,17 @@ private Q_SLOTS:
             editor.btnExecuteBuyback->click();
             editor.btnCancel->click();
         }, watcher);
-        QCOMPARE(opened, QList<QUrl>({QUrl(QStringLiteral("mailto:rita@acme.test"))}));
+        QCOMPARE(user.opened, QList<QUrl>({QUrl(QStringLiteral("mailto:rita@acme.test"))}));
         QCOMPARE(ownerPage, editor.tshOwnerInfo);
         QCOMPARE(policyPage, editor.tsElecInfo);
         QVERIFY(executable);
         QVERIFY(!nicbBefore);
         QCOMPARE(nicbShown, QStringLiteral("Subaru"));
-        QCOMPARE(watcher.texts.value(0), QStringLiteral("Are you sure you want to Execute Buyback?"));
-        QVERIFY2(watcher.texts.value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
-                                                                "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
-                 qPrintable(watcher.texts.value(1)));
+        QCOMPARE(user.boxes().value(0), QStringLiteral("Are you sure you want to Execute Buyback?"));
+        QVERIFY2(
+            user.boxes().value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
+                                                          "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
+            qPrintable(user.boxes().value(1)));
     }
 
     void lossCodesAndNicbMakes_data()

@@ -21,6 +21,7 @@
 #include "inventory/editcarqa.h"
 #include "inventory/photosdaemon.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "common/zexception.h"
 #include "frame/datamodule/dataconnection.h"
 #include "testdatamodules.h"
@@ -213,9 +214,8 @@ private Q_SLOTS:
         TfrmEditCarAssignment editor(m_clerk.get());
         TBarcodeFrame frame;
         frame.ActiveForm = [&editor] { return &editor; };
-        QStringList told;
-        frame.ShowMessage = [&told](const QString &text) { told << text; };
         TBarcodeDispatcher dispatcher(frame);
+        ScriptedInteraction user;
         ModalWatcher watcher(QMessageBox::Ok);
         QString shownMake, keptMake;
         qint64 shownId = 0, keptId = 0;
@@ -233,8 +233,8 @@ private Q_SLOTS:
         QCOMPARE(shownId, scanned);
         QCOMPARE(keptMake, QStringLiteral("Saab"));
         QCOMPARE(keptId, scanned);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Vehicle ID 999999999 not found!!!")});
-        QCOMPARE(told, QStringList());
+        // The editor says so; the dispatcher itself tells nothing.
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Vehicle ID 999999999 not found!!!")});
     }
 
     void closedVehicleIsRefusedByTheServer()

@@ -13,6 +13,7 @@
 #include "../printing/pdftext.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -330,12 +331,8 @@ private Q_SLOTS:
         const qint64 id = newVehicle();
         const QString stock = value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString();
         TfrmEditCarAssignment editor(m_dm.get());
-        QList<QUrl> opened;
-        editor.OpenUrl = [&opened](const QUrl &url) {
-            opened << url;
-            return true;
-        };
-        ModalWatcher watcher(QMessageBox::Ok);
+        ScriptedInteraction user;
+        ModalWatcher watcher;
         QStringList menu;
         QString buttonHint;
         const int result = run(editor, id, [&] {
@@ -370,9 +367,9 @@ private Q_SLOTS:
                                     QStringLiteral("Letters: Odd Letter")}));
         QCOMPARE(value(QStringLiteral("SELECT vin FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("1HGCM82633A004352"));
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Error: Wrong support level \"5\" for PDF form \"Odd Letter\".")});
-        QCOMPARE(opened.size(), 1);
-        const QFileInfo pdf(opened.first().toLocalFile());
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Error: Wrong support level \"5\" for PDF form \"Odd Letter\".")});
+        QCOMPARE(user.opened.size(), 1);
+        const QFileInfo pdf(user.opened.first().toLocalFile());
         QCOMPARE(pdf.absolutePath(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache")));
         QVERIFY2(pdf.fileName().startsWith(stock + u'_') && pdf.fileName().endsWith(QStringLiteral(".pdf")),
                  qPrintable(pdf.fileName()));

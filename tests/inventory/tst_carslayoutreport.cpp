@@ -1,6 +1,7 @@
 // The cars layout report over a scripted server and the shared layout: the vehicles are read in
 // stock-number order with their numbers, ids that are not numbers never reach the SQL, and the
 // page carries the drawn map and the listed vehicles.
+#include "scriptedinteraction.h"
 #include "inventory/carslayoutreport.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/engine/renderedpage.h"
@@ -48,7 +49,8 @@ private Q_SLOTS:
         report.MapImageFile = jpeg;
         QStringList messages;
         QList<RenderedPage> pages;
-        report.ShowMessage = [&messages](const QString &text) { messages << text; };
+        ScriptedInteraction told;
+        told.tellInto(messages);
         report.DefaultPreview = [&pages](const QList<RenderedPage> &shown, const QString &) { pages = shown; };
         QVERIFY2(report.RunLayoutReport(QStringLiteral("502, x;drop, 501")), qPrintable(messages.join(u'\n')));
         QString sql;

@@ -9,6 +9,7 @@
 #include "inventory/documentstore.h"
 #include "inventory/pooldocs.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "inventoryrecorder.h"
@@ -268,11 +269,7 @@ private Q_SLOTS:
         w.store->files[QStringLiteral("Zelto.CarPhotos 41")] = {{QStringLiteral("41_TITLE_20260101120000_1.pdf"), 7},
                                                                 {QStringLiteral("41_RUN_20260101120000_1.sh"), 7}};
         w.manager.CarId = 41;
-        QStringList opened;
-        w.manager.OpenFile = [&opened](const QString &path) {
-            opened << path;
-            return true;
-        };
+        ScriptedInteraction user;
         w.manager.show();
         QVERIFY(!w.manager.actOpen->isEnabled());
         QVERIFY(w.manager.actAdd->isEnabled());
@@ -281,16 +278,15 @@ private Q_SLOTS:
         w.select(0);
         QVERIFY(w.manager.actOpen->isEnabled());
         QCOMPARE(w.manager.SelectedFileName(), QStringLiteral("41_RUN_20260101120000_1.sh"));
-        {
-            ModalWatcher watcher;
-            w.manager.actOpen->trigger();
-            QCOMPARE(watcher.texts, QStringList{"Files of this kind are not opened: \"41_RUN_20260101120000_1.sh\""});
-        }
-        QVERIFY(opened.isEmpty());
+        w.manager.actOpen->trigger();
+        QCOMPARE(user.told(), QStringList{"Files of this kind are not opened: \"41_RUN_20260101120000_1.sh\""});
+        QVERIFY(user.opened.isEmpty());
 
         w.select(1);
         w.manager.actOpen->trigger();
-        QCOMPARE(opened, QStringList{QDir(w.cache.path()).filePath(QStringLiteral("41_TITLE_20260101120000_1.pdf"))});
+        QCOMPARE(
+            user.opened,
+            QList<QUrl>{QUrl::fromLocalFile(QDir(w.cache.path()).filePath(QStringLiteral("41_TITLE_20260101120000_1.pdf")))});
         QVERIFY(w.store->calls.contains(QStringLiteral("get Zelto.CarPhotos 41 41_TITLE_20260101120000_1.pdf")));
 
         // Save As copies the download over the chosen file.
@@ -299,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old file, longer than the new one");
         old.close();
-        w.manager.PromptSavePath = [&target](const QString &) { return target; };
+        user.answerOnce(QString(), target);
         w.manager.actSave->trigger();
         QFile copy(target);
         QVERIFY(copy.open(QIODevice::ReadOnly));
@@ -308,7 +304,7 @@ private Q_SLOTS:
         // Add: the type is the file's name without what a stored name cannot carry.
         const QString local = QDir(w.cache.path()).filePath(QStringLiteral("scan_2.pdf"));
         QFile(local).open(QIODevice::WriteOnly);
-        w.manager.PromptOpenFile = [&local] { return local; };
+        user.answer(QString(), local);
         w.manager.actAdd->trigger();
         QVERIFY(w.store->calls.contains(QStringLiteral("add Zelto.CarPhotos 41 scan2 scan_2.pdf")));
         QCOMPARE(w.manager.lbFiles->count(), 3);
@@ -316,11 +312,11 @@ private Q_SLOTS:
         // Delete asks, deletes and lists again.
         w.manager.lbFiles->setCurrentRow(0);
         const QString name = w.manager.SelectedFileName();
-        {
-            ModalWatcher watcher(QMessageBox::Yes);
-            w.manager.actDel->trigger();
-            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name)});
-        }
+        user.answer(QString(), true);
+        user.clear();
+        w.manager.actDel->trigger();
+        QCOMPARE(user.boxes(),
+                 QStringList{QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(name)});
         QVERIFY(w.store->calls.contains(QStringLiteral("delete Zelto.CarPhotos 41 ") + name));
         QCOMPARE(w.manager.lbFiles->count(), 2);
 
@@ -328,11 +324,11 @@ private Q_SLOTS:
         w.store->failAll = true;
         w.select(0);
         const QString kept = w.manager.SelectedFileName();
-        ModalWatcher watcher(QMessageBox::Yes);
+        user.clear();
         w.manager.actEmail->trigger();
         w.manager.actDel->trigger();
         w.manager.actAdd->trigger();
-        QCOMPARE(watcher.texts,
+        QCOMPARE(user.boxes(),
                  (QStringList{QStringLiteral("Cannot Download the file \"%1\" from the server!!!").arg(kept),
                               QStringLiteral("Do You Really Want To Delete the file \"%1\" on the server?").arg(kept),
                               QStringLiteral("Cannot Delete the file \"%1\" on the server!!!").arg(kept),
@@ -348,16 +344,9 @@ private Q_SLOTS:
         auto *store = new MemoryStore;
         store->files[QStringLiteral("Zelto.Pools 3")] = {{QStringLiteral("sale rules.pdf"), 5}, {QStringLiteral("Map.png"), 5}};
         window.SetStore(std::unique_ptr<TDocumentStore>(store));
-        QStringList opened;
-        window.OpenFile = [&opened](const QString &path) {
-            opened << path;
-            return true;
-        };
-        {
-            ModalWatcher watcher;
-            window.show();
-            QCOMPARE(watcher.texts, QStringList{"Parameters Are BAD! No Files To Display!"});
-        }
+        ScriptedInteraction user;
+        window.show();
+        QCOMPARE(user.told(), QStringList{"Parameters Are BAD! No Files To Display!"});
         QVERIFY(!window.actViewFile->isEnabled());
         QVERIFY(!window.actStoreFile->isEnabled());
         window.hide();
@@ -370,13 +359,12 @@ private Q_SLOTS:
         // A name with a blank is the whole line, for viewing as for deleting.
         window.lstFiles->setCurrentRow(1);
         window.actViewFile->trigger();
-        QCOMPARE(opened, QStringList{window.LocalFolder() + QStringLiteral("sale rules.pdf")});
+        QCOMPARE(user.opened, QList<QUrl>{QUrl::fromLocalFile(window.LocalFolder() + QStringLiteral("sale rules.pdf"))});
         QVERIFY(window.LocalFolder().endsWith(QLatin1String("/POOLS_3/")));
-        {
-            ModalWatcher watcher(QMessageBox::Yes);
-            window.actDeleteFile->trigger();
-            QCOMPARE(watcher.texts, QStringList{"Are You Sure You Want To Delete This File?"});
-        }
+        user.answer(QString(), true);
+        user.clear();
+        window.actDeleteFile->trigger();
+        QCOMPARE(user.boxes(), QStringList{"Are You Sure You Want To Delete This File?"});
         QCOMPARE(store->calls.filter(QStringLiteral("delete")), QStringList{"delete Zelto.Pools 3 sale rules.pdf"});
         QCOMPARE(lines(window.lstFiles), QStringList{"Map.png"});
         window.done(QDialog::Accepted);

@@ -10,7 +10,7 @@
 #include "inventory/docmanager.h"
 #include "inventory/documentstore.h"
 #include "inventory/pooldocs.h"
-#include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -121,13 +121,9 @@ private Q_SLOTS:
         TfrmDocManager manager(m_dm.get());
         QTemporaryDir cache;
         manager.CacheFolder = cache.path();
-        QStringList opened;
-        manager.OpenFile = [&opened](const QString &path) {
-            opened << path;
-            return true;
-        };
         const QString scan = localFile(QStringLiteral("Title Scan.pdf"), "%PDF title");
-        manager.PromptOpenFile = [&scan] { return scan; };
+        ScriptedInteraction user;
+        user.answer(QString(), scan);
         manager.CarId = car;
         manager.show();
         QCOMPARE(manager.lbFiles->count(), 0);
@@ -144,16 +140,15 @@ private Q_SLOTS:
 
         manager.lbFiles->setCurrentRow(0);
         manager.actOpen->trigger();
-        QCOMPARE(opened.size(), 1);
-        QFile fetched(opened.first());
+        QCOMPARE(user.opened.size(), 1);
+        QFile fetched(user.opened.first().toLocalFile());
         QVERIFY(fetched.open(QIODevice::ReadOnly));
         QCOMPARE(fetched.readAll(), QByteArray("%PDF title"));
 
-        {
-            ModalWatcher watcher(QMessageBox::Yes);
-            manager.actDel->trigger();
-            QCOMPARE(watcher.texts.size(), 1);
-        }
+        user.answer(QString(), true);
+        user.clear();
+        manager.actDel->trigger();
+        QCOMPARE(user.boxes().size(), 1);
         QCOMPARE(manager.lbFiles->count(), 0);
         QCOMPARE(column(manager.adsMaster, QStringLiteral("action")), (QStringList{"DELETE", "ADD"}));
         manager.done(QDialog::Accepted);

@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
@@ -155,17 +156,13 @@ private Q_SLOTS:
     {
         openWindow();
         goTo(1);
-        QStringList asked;
-        std::optional<QDate> answer;
-        window->PromptDate = [&](const QString &caption) {
-            asked << caption;
-            return answer;
-        };
+        ScriptedInteraction user;
+        user.answerOnce(QStringLiteral("Select Date Finished ..."), QVariant());
         window->actMarkFinished->trigger();
-        QCOMPARE(asked, QStringList{QStringLiteral("Select Date Finished ...")});
+        QCOMPARE(user.asked, QStringList{QStringLiteral("date [Select Date Finished ...]")});
         QCOMPARE(statements(dm->connection, QStringLiteral("update")), 0);
 
-        answer = QDate(2026, 12, 1);
+        user.answerOnce(QStringLiteral("Select Date Finished ..."), QDate(2026, 12, 1));
         window->actMarkFinished->trigger();
         QCOMPARE(statements(dm->connection, QStringLiteral("update")), 1);
         const ScriptedConnection::Call &update = dm->connection.executed.last();

@@ -8,6 +8,7 @@
 #include "frame/tabs/seam.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -29,34 +30,21 @@ namespace tst_vehiclelists_db {
 
 namespace {
 
-// The detail panel's editors, each writing down what it was asked and answering Cancel.
+// The detail panel's yard, writing down what it was asked beside the party editors' and the
+// address book's requests and answering Cancel.
 class DetailDoorsRecorder final : public TVehicleDetailDoors
 {
 public:
+    explicit DetailDoorsRecorder(QStringList &calls) : m_calls(calls) {}
 
-    bool EditYard(TfrmChildCarData &, qint64 yard) override { return note(QStringLiteral("yard %1").arg(yard)); }
-    bool EditVendor(TfrmChildCarData &, qint64 vendor) override { return note(QStringLiteral("vendor %1").arg(vendor)); }
-    bool EditVendorOrgbox(TfrmChildCarData &, qint64 orgbox, int type, qint64 vendor) override
+    bool EditYard(TfrmChildCarData &, qint64 yard) override
     {
-        return note(QStringLiteral("orgbox %1 type %2 of %3").arg(orgbox).arg(type).arg(vendor));
-    }
-    bool EditBuyer(TfrmChildCarData &, qint64 company, qint64 bidder) override
-    {
-        return note(QStringLiteral("buyer %1 bidder %2").arg(company).arg(bidder));
-    }
-    bool EditBidder(TfrmChildCarData &, qint64 company, qint64 bidder) override
-    {
-        return note(QStringLiteral("bidder %1 of %2").arg(bidder).arg(company));
-    }
-
-    QStringList calls;
-
-private:
-    bool note(const QString &call)
-    {
-        calls << call;
+        m_calls << QStringLiteral("yard %1").arg(yard);
         return false;
     }
+
+private:
+    QStringList &m_calls;
 };
 
 } // namespace
@@ -401,15 +389,16 @@ private Q_SLOTS:
         // The editors stand in for the real ones until the test ends, however it ends. The
         // intake subsystem's address book (in the same list, in turn) runs its OK and answers OK:
         // it changed the pickup place there.
-        DetailDoorsRecorder editors;
+        PartiesRecorder parties;
+        DetailDoorsRecorder editors(parties.asked);
         TSeamScope<TVehicleDetailDoors> scope(editors);
         IntakeRecorder addressBook;
         addressBook.addressBookOk = true;
-        addressBook.whileAsked = [this, id, &editors](const QString &request) {
-            editors.calls << request;
+        addressBook.whileAsked = [this, id, &parties](const QString &request) {
+            parties.asked << request;
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
         };
-        const QStringList &calls = editors.calls;
+        const QStringList &calls = parties.asked;
 
         Dm dm(m_db->connection());
         TfrmLocate locate;

@@ -11,8 +11,9 @@
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
-#include "parties/companyaccountingdata.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
+#include "scriptedkinds.h"
 #include "partiesseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -474,8 +475,8 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        desk.ShowError = [](const QString &) {};
-        desk.ShowWarning = [](const QString &) {};
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         desk.Beep = [] {};
         PartySeamsRecorder seams;
         desk.SetAuctionId(m_auction);
@@ -566,12 +567,9 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        QStringList errors;
-        bool wasAsked = false;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         bool didBeep = false;
-        desk.ShowError = [&errors](const QString &text) { errors << text; };
-        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
-        desk.Confirm = [&wasAsked](const QString &) { return wasAsked = true; };
         desk.Beep = [&didBeep] { didBeep = true; };
         PartySeamsRecorder seams;
         AccountingRecorder accounting;
@@ -588,11 +586,12 @@ private Q_SLOTS:
         }
         const bool registered = registerValue(bidder, QStringLiteral("count(*)")).toInt() > 0;
         desk.ProcessBuyer(m_bidders.value(bidder));
+        const QStringList errors = ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")});
         if (error.isEmpty())
             QCOMPARE(errors, QStringList());
         else
             QVERIFY2(errors.join(u'|').contains(error), qPrintable(errors.join(u'|')));
-        QCOMPARE(wasAsked, asked);
+        QCOMPARE(!ShownOf(user, {QStringLiteral("ask")}).isEmpty(), asked);
         QCOMPARE(didBeep, beeped);
         // A bidder signed in now gets the paper badge at once (the desk prints on sign-in by
         // default), without the print dialog; nobody else gets one.
@@ -717,9 +716,8 @@ private Q_SLOTS:
                  QStringLiteral("4/Olive Other/Acme Title"));
 
         TfrmEditBuyerOrgbox bidderEditor(nullptr, &dm);
-        QStringList messages;
-        bidderEditor.ShowMessage = [&messages](const QString &text) { messages << text; };
-        bidderEditor.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         PartySeamsRecorder seams;
         QStringList badgeColumns;
         QString badgeShown;
@@ -747,7 +745,7 @@ private Q_SLOTS:
             });
         };
         QCOMPARE(bidderEditor.Execute(id, false), 1);
-        QCOMPARE(messages, QStringList{QStringLiteral("CANNOT PRINT Invalid Badge")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("warn")}), QStringList{QStringLiteral("CANNOT PRINT Invalid Badge")});
         QCOMPARE(seams.cards.size(), 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE valid = 1) || '/' || count(*) FROM quendrix.pl_badge "
                                             "WHERE orgbox_id = %1").arg(id)).toString(),
@@ -875,15 +873,8 @@ private Q_SLOTS:
             QVERIFY(addPayment && addPayment->isEnabled());
             addPayment->trigger();
             // The row's company's accounting journal.
-            ModalWatcher watcher;
-            int journalOf = 0;
-            watcher.onDialog = [&journalOf](QWidget *dialog) {
-                if (auto *journal = qobject_cast<TfrmBuyerAccountingData *>(dialog))
-                    journalOf = journal->Id;
-                qobject_cast<QDialog *>(dialog)->reject();
-            };
             list.findChild<QAction *>(QStringLiteral("actBuyerAccountingData"))->trigger();
-            QCOMPARE(journalOf, int(m_acme));
+            QCOMPARE(doors.asked.constLast(), QStringLiteral("buyer journal %1").arg(m_acme));
         }
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
         QCOMPARE(doors.accounts,
@@ -1121,24 +1112,24 @@ private Q_SLOTS:
             Dm dm(m_db->openSession(QStringLiteral("registerDelete"), QStringLiteral("zelto_session_user"), m_pool, false));
             session(dm);
             TfrmBuyerSignIn desk(nullptr, &dm);
-            QStringList errors;
-            desk.ShowError = [&errors](const QString &text) { errors << text; };
+            ScriptedInteraction user;
+            user.answer(QString(), true);
+            const auto errors = [&user] { return ShownOf(user, {QStringLiteral("error")}); };
             desk.SetAuctionId(auction);
             desk.adsRegister->SetConnection(dm.DataConnection());
             desk.RefreshRegister();
-            ModalWatcher watcher(QMessageBox::Yes);
             QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), bob));
             QVERIFY(desk.actRegisterDelete->isEnabled());
             desk.actRegisterDelete->trigger();
-            QCOMPARE(errors.size(), 1);
-            QVERIFY2(errors.first().contains(QStringLiteral("stays on the Auction List")), qPrintable(errors.first()));
+            QCOMPARE(errors().size(), 1);
+            QVERIFY2(errors().first().contains(QStringLiteral("stays on the Auction List")), qPrintable(errors().first()));
             QCOMPARE(registered(bob), 1);
 
             QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), ivan));
             desk.actRegisterDelete->trigger();
-            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors().size(), 1);
             QCOMPARE(registered(ivan), 0);
-            QCOMPARE(watcher.texts.size(), 2);
+            QCOMPARE(ShownOf(user, {QStringLiteral("ask"), QStringLiteral("inform"), QStringLiteral("warn")}).size(), 2);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("registerDelete"));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
@@ -1154,7 +1145,8 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        desk.ShowError = [](const QString &text) { QFAIL(qPrintable(text)); };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         desk.SetAuctionId(m_auction);
         for (TAstaClientDataSet *data : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
             data->SetConnection(dm.DataConnection());
@@ -1192,6 +1184,8 @@ private Q_SLOTS:
         desk.FindBuyer(QStringLiteral("NAME"));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET name = 'Acme Salvage' WHERE id = %1").arg(m_acme)));
         QCOMPARE(picked, QStringLiteral("Acme Salvage Two"));
+        // The desk showed no error on the way.
+        QCOMPARE(ShownOf(user, {QStringLiteral("error")}), QStringList());
     }
 
     // The pick lists of the combines name every choice, also one without a city or state: the
@@ -1247,17 +1241,17 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        QStringList errors;
-        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
+        const auto errors = [&user] { return ShownOf(user, {QStringLiteral("error")}); };
         desk.SetAuctionId(m_auction);
         desk.adsMaster->SetConnection(dm.DataConnection());
         desk.adsCheckBidderBadge->SetConnection(dm.DataConnection());
         desk.adsRegister->SetConnection(dm.DataConnection());
         desk.ProcessBadgeCard(badge, (check + 1) % 100000);
-        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors().size(), 1);
         QCOMPARE(desk.ShownBuyerId(), qint64(0));
         desk.ProcessBadgeCard(badge, check);
-        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors().size(), 1);
         QCOMPARE(desk.ShownBuyerId(), person);
     }
 
@@ -1382,7 +1376,8 @@ private Q_SLOTS:
         const qint64 person = m_bidders.value(QStringLiteral("Ann Acme"));
         const QString key = QStringLiteral("Zelto.People/%1/photo.jpg").arg(person);
         TfrmEditBuyerOrgbox editor(nullptr, &dm);
-        editor.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         QSize asked;
         editor.AcquirePhoto = [&asked](const QString &file, int width, int height) {
             asked = QSize(width, height);
@@ -1438,20 +1433,16 @@ private Q_SLOTS:
         named.PoolName = QStringLiteral("Buyers Test Pool ");
         dm.SetSession(named);
         TfrmEditBuyerOrgbox editor(nullptr, &dm);
-        QList<QUrl> mails;
-        editor.OpenUrl = [&mails](const QUrl &url) {
-            mails << url;
-            return true;
-        };
-        QStringList messages;
-        editor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        const QList<QUrl> &mails = user.opened;
         runOnce(editor, person, [&] {
             editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
             if (editor.CreateLogin(QStringLiteral("mia.mail.%1").arg(person)))
                 editor.SendLoginMail();
             editor.btnCancel->click();
         });
-        QCOMPARE(messages, QStringList());
+        QCOMPARE(ShownOf(user, {QStringLiteral("warn")}), QStringList());
         QCOMPARE(mails.size(), 1);
         const QUrl mail = mails.first();
         QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
@@ -1479,8 +1470,8 @@ private Q_SLOTS:
         Dm dm(m_db->openSession(QStringLiteral("loginRename"), QStringLiteral("zelto_session_user"), m_pool, false));
         session(dm);
         TfrmEditBuyerOrgbox editor(nullptr, &dm);
-        QStringList messages;
-        editor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         const auto makeLogin = [&](qint64 person, const QString &name) {
             runOnce(editor, person, [&] {
                 editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
@@ -1505,7 +1496,8 @@ private Q_SLOTS:
             editor.btnCancel->click();
         });
         QCOMPARE(offered, QStringLiteral("10110"));
-        QCOMPARE(messages, QStringList{QStringLiteral("Username and Password combination already exists in Your Company Domain!")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("warn")}),
+                 QStringList{QStringLiteral("Username and Password combination already exists in Your Company Domain!")});
         QCOMPARE(m_db->value(QStringLiteral("SELECT li.login_name FROM quendrix.pl_login_info li JOIN quendrix.pl_orgbox o "
                                             "ON o.login_info_id = li.id WHERE o.id = %1").arg(renamed)).toString(),
                  QStringLiteral("rene.new"));

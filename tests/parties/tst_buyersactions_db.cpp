@@ -3,6 +3,7 @@
 // (a sale list made once, a statement per bidder, an expired notice only where something
 // expired), the purchased-vehicles report's filter, and the company editor's drag-and-drop
 // combine of two bidders.
+#include "scriptedinteraction.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -15,6 +16,8 @@
 #include "printing/labels/labelprint.h"
 #include "printing/preview/frpreview.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
+#include "scriptedkinds.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "scopedrestore.h"
@@ -187,8 +190,8 @@ private Q_SLOTS:
         TfrmFRList host(&dm);
         host.ProgramDir = program.path();
         QStringList errors;
-        host.ShowError = [&errors](const QString &text) { errors << text; };
-        host.ShowMessage = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction told;
+        told.tellInto(errors);
         TfrmFRPreview preview;
         SetDocumentWindows(&host, &preview);
         TfrmBuyers list;
@@ -328,18 +331,17 @@ private Q_SLOTS:
 
         // An empty date keeps the dialog open with the reason.
         TfrmBuyerCompany dialog;
-        QStringList errors;
-        dialog.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         TBuyerCompanyFilter preset;
         preset.ToDate = QStringLiteral("31-DEC-2026");
         dialog.SetFilter(preset);
         dialog.accept();
-        QCOMPARE(errors, QStringList{QStringLiteral("Incorrect From Date.")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Incorrect From Date.")});
         QVERIFY(dialog.result() != QDialog::Accepted);
         dialog.dtpFromDate->setDate(QDate(2026, 12, 1));
         dialog.dtpToDate->setDate(dialog.dtpToDate->minimumDate());
         dialog.accept();
-        QCOMPARE(errors.last(), QStringLiteral("Incorrect To Date."));
+        QCOMPARE(user.told().last(), QStringLiteral("Incorrect To Date."));
         dialog.dtpToDate->setDate(QDate(2026, 12, 31));
         dialog.rgReportFor->SetItemIndex(0);
         dialog.chkUnPaid->setChecked(false);
@@ -403,20 +405,15 @@ private Q_SLOTS:
             Dm dm(db);
             session(dm);
             TfrmEditBuyer editor(nullptr, &dm);
-            QStringList errors;
-            QStringList questions;
-            editor.ShowError = [&errors](const QString &text) { errors << text; };
-            editor.AskYesNo = [&questions](const QString &text) {
-                questions << text;
-                return true;
-            };
+            ScriptedInteraction user;
+            user.answer(QString(), true);
             qint64 pressed = -1;
             qint64 afterRelease = -1;
             bool offMode = true;
             bool outside = true;
             bool combined = false;
             qint64 current = 0;
-            ModalWatcher watcher(QMessageBox::Yes);
+            ModalWatcher watcher;
             RunWhenShown(watcher, editor, [&] {
                 offMode = editor.BeginCombineDrag(0);
                 editor.chkCombineMode->setChecked(true);
@@ -447,8 +444,9 @@ private Q_SLOTS:
             QVERIFY(!outside);
             QVERIFY(combined);
             QCOMPARE(current, kurt);
-            QCOMPARE(errors, QStringList{QStringLiteral("You cannot combine Bidder with itself!!!")});
-            QCOMPARE(questions.size(), 2);
+            QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
+                     QStringList{QStringLiteral("You cannot combine Bidder with itself!!!")});
+            QCOMPARE(ShownOf(user, {QStringLiteral("ask")}).size(), 2);
         }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("drag_combine"));

@@ -3,7 +3,6 @@
 // plan actions, the buyer and vendor plan windows, a new auto-fee set, and a schedule's brackets
 // keyed to their schedule.
 #include "common/zexception.h"
-#include "frame/config/configseams.h"
 #include "frame/config/vfplist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -14,6 +13,8 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
+#include "scriptedinteraction.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/feeplanchoices.h"
 #include "parties/feeplancharges.h"
@@ -112,23 +113,6 @@ QString shownFor(TDBGrid *grid, const char *field, const QVariant &value)
     auto *delegate = qobject_cast<TDBGridLookupDelegate *>(grid->itemDelegateForColumn(grid->ColumnOfField(QLatin1String(field))));
     return delegate ? delegate->DisplayOf(value) : QStringLiteral("no drop-down");
 }
-
-// The fee plan windows the vendor fee plan list asks for, with their keys.
-class FeePlanDoors final : public TFeePlanWindows
-{
-public:
-    QStringList opened;
-
-    void VendorPlans(TdmMain *, QWidget *, int key) override { opened << QStringLiteral("plans %1").arg(key); }
-    void GlobalAssignments(TdmMain *, QWidget *, int key) override { opened << QStringLiteral("assignments %1").arg(key); }
-    void BuyerPlans(TdmMain *, QWidget *, int) override { opened << QStringLiteral("buyer plans"); }
-    void BuyerSchedule(TdmMain *, QWidget *, int) override { opened << QStringLiteral("buyer schedule"); }
-    void VendorSchedule(TdmMain *, QWidget *, int) override { opened << QStringLiteral("seller schedule"); }
-    void BuyerAutoFee(TdmMain *, QWidget *, int) override { opened << QStringLiteral("auto fees"); }
-
-private:
-    TSeamScope<TFeePlanWindows> m_scope{*this};
-};
 
 } // namespace
 
@@ -265,12 +249,12 @@ private Q_SLOTS:
     {
         auto dm = dataModule();
         TfrmEditVFP list(nullptr, dm.get());
-        FeePlanDoors doors;
+        PartiesRecorder doors;
         run(list, [&] { list.Execute(kDomain); }, [&] {
             list.actEditGlobalVFP->trigger();
             list.actAssignGlobalVFP->trigger();
         });
-        QCOMPARE(doors.opened, (QStringList{QStringLiteral("plans -%1").arg(kDomain), QStringLiteral("assignments %1").arg(kPool)}));
+        QCOMPARE(doors.asked, (QStringList{QStringLiteral("plans -%1").arg(kDomain), QStringLiteral("assignments %1").arg(kPool)}));
     }
 
     // The domain's first buyer plan is "DFLT" and the default, the next "NEW", each with the
@@ -355,10 +339,10 @@ private Q_SLOTS:
         auto dm = dataModule();
         TfrmVFP window(nullptr, dm.get());
         QStringList typed;
-        window.PromptText = [&typed](QWidget *, const QString &, const QString &, QString &text) {
-            text = typed.isEmpty() ? QString() : typed.takeFirst();
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        for (const QString &prompt : {QStringLiteral("If there is VFP code"), QStringLiteral("Company Type (0-To All)")})
+            user.answerWith(prompt, [&typed] { return QVariant(typed.isEmpty() ? QString() : typed.takeFirst()); });
         QStringList lists;
         QVariant program;
         QString refusal;

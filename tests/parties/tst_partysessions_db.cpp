@@ -3,6 +3,7 @@
 // (payments, takes and credit limits through the server) and its virtual-bidding approval that
 // always ends in the comment box; the buyer company list; the company editor's bidder tools;
 // the vendor and buyer accounting periods.
+#include "accounting/companyaccountingdata.h"
 #include "accountingrecorder.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -13,12 +14,13 @@
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
-#include "parties/companyaccountingdata.h"
 #include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
+#include "scriptedkinds.h"
 #include "partiesseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -213,15 +215,14 @@ private Q_SLOTS:
         const qint64 id = bidder(m_public, QStringLiteral("Pat Public"));
         auto dm = dataModule(true);
         TfrmEditBuyerOrgbox editor(nullptr, dm.get());
-        QStringList errors;
+        ScriptedInteraction user;
         QStringList balances;
         QStringList menu; // the panel's context menu
-        QStringList offered;
+        QStringList offered; // what the credit limit prompts started with
         int rows = -1;
         runEditor(editor, id, [&] {
             TOnAccountPanel *panel = editor.OnAccount;
             editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
-            panel->ShowError = [&errors](const QString &text) { errors << text; };
             const auto answer = [panel](double amount, const QString &comment) {
                 panel->AskAmountAndComment = [amount, comment](const QString &, Money &a, QString &c) {
                     a = *Money::fromDouble(amount);
@@ -240,13 +241,12 @@ private Q_SLOTS:
             panel->actAddOnAccount->trigger();
             balances << panel->edtOnAccount->text();
             // The refused text comes back in the prompt to be corrected; a cancel there leaves it.
-            panel->AskCreditLimit = [&offered](const QString &shown) {
-                offered << shown;
-                return offered.size() == 1 ? std::optional<QString>(QStringLiteral("abc")) : std::nullopt;
-            };
+            user.answerOnce(QStringLiteral("Credit Limit"), QStringLiteral("abc"));
+            user.answerOnce(QStringLiteral("Credit Limit"), QVariant());
             panel->actCreditLimit->trigger();
+            offered = user.offered;
             for (const QString &typed : {QStringLiteral("500.00"), QStringLiteral("$1,750")}) {
-                panel->AskCreditLimit = [typed](const QString &) { return std::optional<QString>(typed); };
+                user.answerOnce(QStringLiteral("Credit Limit"), typed);
                 panel->actCreditLimit->trigger();
             }
             balances << panel->edtCreditLimit->text();
@@ -255,8 +255,9 @@ private Q_SLOTS:
                 menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
         });
         // A limit that is no amount is refused, naming the field; nothing changes.
-        QCOMPARE(errors, (QStringList{QStringLiteral("The Comment must be filled in!!!"),
-                                      QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
+                 (QStringList{QStringLiteral("The Comment must be filled in!!!"),
+                              QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
         QCOMPARE(offered.value(1), QStringLiteral("abc"));
         QCOMPARE(offered.size(), 2);
         QCOMPARE(menu, (QStringList{QStringLiteral("Print Buyer Receipt"), QStringLiteral("-"), QStringLiteral("Change Credit Limit..."),
@@ -299,12 +300,14 @@ private Q_SLOTS:
         TfrmEditBuyerOrganization editor(nullptr, dm.get());
         bool enabled = false;
         QString shown;
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Credit Limit"), QStringLiteral("2,500"));
+        ModalWatcher watcher;
         RunWhenShown(watcher, editor, [&] {
             editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
             TOnAccountPanel *panel = editor.OnAccount;
             enabled = panel->actCreditLimit->isEnabled();
-            panel->AskCreditLimit = [](const QString &) { return std::optional<QString>(QStringLiteral("2,500")); };
             panel->actCreditLimit->trigger();
             shown = panel->edtCreditLimit->text();
             editor.btnCancel->click();
@@ -331,12 +334,9 @@ private Q_SLOTS:
                                        .arg(id));
         auto dm = dataModule(false);
         TfrmEditBuyerOrgbox editor(nullptr, dm.get());
-        QStringList presets;
-        editor.Confirm = [](const QString &) { return true; };
-        editor.AskComment = [&presets](const QString &current) {
-            presets << current;
-            return std::optional<QString>(QStringLiteral("no dealer's licence"));
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Please enter you comment"), QStringLiteral("no dealer's licence"));
         bool tabShown = false;
         bool approveEnabled = false;
         runEditor(editor, id, [&] {
@@ -348,7 +348,7 @@ private Q_SLOTS:
         });
         QVERIFY(tabShown);
         QVERIFY(!approveEnabled);
-        QCOMPARE(presets, QStringList{QStringLiteral("asked by phone")});
+        QCOMPARE(user.offered, QStringList{QStringLiteral("asked by phone")});
         QCOMPARE(m_db->value(QStringLiteral("SELECT approval_status || ' ' || approval_comments FROM quendrix.vb_billing_item "
                                             "WHERE id = %1")
                                  .arg(item))
@@ -374,7 +374,8 @@ private Q_SLOTS:
         bidder(staffed, QStringLiteral("Only One"));
         auto dm = dataModule(false);
         TfrmBuyerOrganizations list(nullptr, dm.get());
-        list.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         const auto shown = [&list] {
             QSet<qint64> ids;
             for (list.adsMaster->First(); !list.adsMaster->Eof(); list.adsMaster->Next())
@@ -386,7 +387,7 @@ private Q_SLOTS:
         bool staffedDeleted = true;
         bool emptyDeleted = false;
         qint64 foundByName = 0;
-        ModalWatcher watcher(QMessageBox::Ok);
+        ModalWatcher watcher;
         RunWhenShown(watcher, list, [&] {
             active = shown();
             list.cmbFilter->setCurrentIndex(1);
@@ -408,16 +409,16 @@ private Q_SLOTS:
         QVERIFY(!staffedDeleted);
         // The pools of the domain share the company: a clerk's delete is refused, and said.
         QVERIFY(!emptyDeleted);
-        QCOMPARE(watcher.texts.size(), 2);
-        QCOMPARE(watcher.texts.at(0), QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!"));
-        QVERIFY2(watcher.texts.at(1).contains(QLatin1String("Only an administrator")), qPrintable(watcher.texts.at(1)));
+        const QStringList told = user.told();
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.at(0), QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!"));
+        QVERIFY2(told.at(1).contains(QLatin1String("Only an administrator")), qPrintable(told.at(1)));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
                  2);
         // An administrator deletes the company nothing names.
         auto adminDm = dataModule(true);
         TfrmBuyerOrganizations adminList(nullptr, adminDm.get());
-        adminList.Confirm = [](const QString &) { return true; };
-        watcher.texts.clear();
+        user.clear();
         RunWhenShown(watcher, adminList, [&] {
             adminList.cmbFilter->setCurrentIndex(1);
             adminList.cmbFilterChange();
@@ -426,7 +427,7 @@ private Q_SLOTS:
             adminList.btnOk->click();
         });
         adminList.Execute(m_domain);
-        QVERIFY2(emptyDeleted, qPrintable(watcher.texts.join(u'\n')));
+        QVERIFY2(emptyDeleted, qPrintable(user.told().join(u'\n')));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
                  1);
     }
@@ -454,16 +455,13 @@ private Q_SLOTS:
                                .arg(second)));
         auto dm = dataModule(false);
         TfrmEditBuyer editor(nullptr, dm.get());
-        QStringList errors;
-        QStringList infos;
-        editor.AskYesNo = [](const QString &) { return true; };
-        editor.ShowError = [&errors](const QString &text) { errors << text; };
-        editor.ShowInfo = [&infos](const QString &text) { infos << text; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         editor.SelectBidder = [&](const QString &, const QString &sql) { return sql.contains(QString::number(gone)) ? keep : 0; };
         editor.FocusBidderId = second;
         qint64 focused = 0;
         bool switchable = true;
-        ModalWatcher watcher(QMessageBox::Yes);
+        ModalWatcher watcher;
         RunWhenShown(watcher, editor, [&] {
             focused = editor.CurrentBidderId();
             switchable = editor.actSwitchToVendor->isEnabled();
@@ -493,12 +491,14 @@ private Q_SLOTS:
         QCOMPARE(focused, second);
         QVERIFY(!switchable);
         // The server's refusal comes as the connection words it (here with the database's context).
+        const QStringList errors = ShownOf(user, {QStringLiteral("error")});
         QCOMPARE(errors.size(), 3);
         QVERIFY2(errors.at(0).contains(QStringLiteral("Selected Bidder has bought 1 vehicle(s). Deleting is canceled!!!")),
                  qPrintable(errors.at(0)));
         QCOMPARE(errors.mid(1), (QStringList{QStringLiteral("VB Entry already exists!!! "),
                                              QStringLiteral("You cannot combine Bidder with itself!!!")}));
-        QCOMPARE(infos, QStringList{QStringLiteral("VB Entry has been created and approved!!! ")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("inform")}),
+                 QStringList{QStringLiteral("VB Entry has been created and approved!!! ")});
         const auto row = [this](qint64 id) {
             return m_db->value(QStringLiteral("SELECT c.name || '/' || o.active || '/' || nvl(o.is_company_owner, 0) || '/' || "
                                               "nvl(o.on_account::text, '-') FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c "
@@ -551,8 +551,7 @@ private Q_SLOTS:
         cleanup();
         auto dm = dataModule(true);
         TfrmVendorAccountingData window(nullptr, dm.get());
-        QStringList errors;
-        window.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
         QList<int> rows;
         QString lastDate;
@@ -572,8 +571,7 @@ private Q_SLOTS:
         window.Execute(int(vendor));
         QCOMPARE(rows, (QList<int>{2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
-        QVERIFY(errors.isEmpty());
-        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(user.boxes(), QStringList());
     }
 
     // An office keeps its type while a sister pool of the domain files a vehicle under it, which
@@ -645,8 +643,7 @@ private Q_SLOTS:
                                .arg(theirs)));
         auto dm = dataModule(true);
         TfrmBuyerAccountingData window(nullptr, dm.get());
-        QStringList errors;
-        window.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
         QList<int> rows;
         QStringList amounts;
@@ -676,10 +673,10 @@ private Q_SLOTS:
         QVERIFY(window.pnlBottom->findChild<QPushButton *>(QStringLiteral("btnCreateVPeriod")));
         QVERIFY(!top->findChild<QPushButton *>(QStringLiteral("btnCreateVPeriod")));
         QCOMPARE(rows, (QList<int>{1, 1, 0}));
-        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask"), QStringLiteral("inform"), QStringLiteral("warn")}), QStringList());
         QCOMPARE(amounts, QStringList{QStringLiteral("1150.25")});
         QCOMPARE(undo, QVariant(int(Qt::Unchecked)));
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(ShownOf(user, {QStringLiteral("error")}), QStringList());
         // Creating for all buyers posted the other company's purchase, which deleting this
         // company's data left alone.
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(buyer_id || ':' || trans_amount, ',') FROM quendrix.pl_accounting "
@@ -731,17 +728,13 @@ private Q_SLOTS:
         auto dm = dataModule(false);
         PartySeamsRecorder seams;
         TfrmBuyerSignIn desk(nullptr, dm.get());
-        QStringList errors;
-        QStringList infos;
         QList<QByteArray> sent;
         QList<TLicenseAnswer> answers;
         QString scan;
-        desk.ShowError = [&errors](const QString &text) { errors << text; };
-        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
-        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
-        desk.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answerWith(QStringLiteral("Scan Driver License Barcode"), [&scan] { return QVariant(scan); });
         desk.Beep = [] {};
-        desk.AskText = [&scan](const QString &, const QString &, const QString &) { return std::optional<QString>(scan); };
         desk.LicenseParserUrl = [] { return QUrl(QStringLiteral("https://parser.test/parse")); };
         desk.SendLicense = [&](const QUrl &, const QByteArray &body) {
             sent << body;
@@ -770,9 +763,11 @@ private Q_SLOTS:
         // The scan with its quotes went as one JSON string.
         QCOMPARE(QJsonDocument::fromJson(sent.first()).object().value(QStringLiteral("BarcodeString")).toString(),
                  QStringLiteral("@ANSI \"636020\" DAQW123"));
-        QCOMPARE(errors, (QStringList{QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity"),
-                                      QStringLiteral("Driver License Parsing Exception:\nConnection refused"),
-                                      QStringLiteral("Driver License Barcode string is empty")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}),
+                 (QStringList{QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity"),
+                              QStringLiteral("Driver License Parsing Exception:\nConnection refused"),
+                              QStringLiteral("Driver License Barcode string is empty")}));
+        const QStringList infos = ShownOf(user, {QStringLiteral("inform")});
         QCOMPARE(infos.size(), 2);
         QCOMPARE(infos.first(), QStringLiteral("Bidder 55000: Walt Walker is created/found and registered for the auction"));
         // The walk-in's paper badge is printed when the first scan signs him in; the second scan
@@ -931,9 +926,8 @@ private Q_SLOTS:
         for (const Case &c : {Case{locked, QStringLiteral("This entity keeps its login")},
                               Case{gone, QStringLiteral("was not found or cannot be changed by you")}, Case{plain, QString()}}) {
             TfrmEditBuyerOrgbox editor(nullptr, dm.get());
-            QStringList said;
-            editor.Confirm = [](const QString &) { return true; };
-            editor.ShowMessage = [&said](const QString &text) { said << text; };
+            ScriptedInteraction user;
+            user.answer(QString(), true);
             int listed = 0;
             runEditor(editor, owner, [&] {
                 editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
@@ -943,6 +937,7 @@ private Q_SLOTS:
                 editor.btnDisableSelectedLogin->click();
                 listed = editor.adsLoginUmbrella->RecordCount();
             });
+            const QStringList said = ShownOf(user, {QStringLiteral("warn")});
             QCOMPARE(said.size(), c.said.isEmpty() ? 0 : 1);
             if (!c.said.isEmpty())
                 QVERIFY2(said.first().startsWith(QStringLiteral("The login could not be disabled")) && said.first().contains(c.said),
@@ -969,12 +964,10 @@ private Q_SLOTS:
         QCOMPARE(asStranger(QStringLiteral("SELECT quendrix.usp_bc_create_from_id_approved(%1)").arg(other)), -1);
         auto dm = dataModule(false);
         TfrmEditBuyer editor(nullptr, dm.get());
-        QStringList errors;
-        editor.AskYesNo = [](const QString &) { return true; };
-        editor.ShowError = [&errors](const QString &text) { errors << text; };
-        editor.ShowInfo = [](const QString &) {};
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         bool made = true;
-        ModalWatcher watcher(QMessageBox::Yes);
+        ModalWatcher watcher;
         RunWhenShown(watcher, editor, [&] {
             QVERIFY(editor.adsBidders->Locate(QStringLiteral("id"), moved));
             QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET type = 4 WHERE id = %1").arg(moved)));
@@ -983,6 +976,7 @@ private Q_SLOTS:
         });
         editor.Execute(company, false);
         QVERIFY(!made);
+        const QStringList errors = ShownOf(user, {QStringLiteral("error")});
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().startsWith(QStringLiteral("The VB login could not be created:"))
                      && errors.first().contains(QStringLiteral("No such bidder")),
@@ -1007,15 +1001,11 @@ private Q_SLOTS:
         QVERIFY(folder.isValid());
         auto dm = dataModule(false);
         TfrmBuyerSignIn desk(nullptr, dm.get());
-        QStringList errors;
-        QStringList infos;
         TLicenseAnswer answer{200, QStringLiteral("OK"), QByteArray(), QString()};
-        desk.ShowError = [&errors](const QString &text) { errors << text; };
-        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
-        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
-        desk.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Scan Driver License Barcode"), QStringLiteral("why scan"));
         desk.Beep = [] {};
-        desk.AskText = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral("why scan")); };
         desk.LicenseParserUrl = [] { return QUrl(QStringLiteral("https://parser.test/parse")); };
         desk.SendLicense = [&answer](const QUrl &, const QByteArray &) { return answer; };
         desk.LicenseReplyFolder = [&folder]() -> QString { return folder.path() + QLatin1Char('/'); };
@@ -1039,10 +1029,11 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = 12 WHERE id = %1").arg(m_public)));
         QCOMPARE(LoadTextFile(desk.LastLicenseReplyFile).toUtf8(), answer.Body);
 
+        const QStringList errors = ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")});
         QCOMPARE(errors.size(), 2);
         QCOMPARE(errors.at(0), QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
         QVERIFY2(errors.at(1).contains(QStringLiteral("no public buyers company")), qPrintable(errors.at(1)));
-        QCOMPARE(infos, QStringList());
+        QCOMPARE(ShownOf(user, {QStringLiteral("inform")}), QStringList());
         QCOMPARE(bidders(), 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_bad_dr_lics WHERE driver_license_barcode = 'why scan'"))
                      .toInt(),

@@ -8,6 +8,8 @@
 #include "frame/ucl/ucl.h"
 #include "parties/buyersignin.h"
 #include "partiesseamsrecorder.h"
+#include "scriptedinteraction.h"
+#include "scriptedkinds.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "testprocesses.h"
@@ -109,12 +111,10 @@ private Q_SLOTS:
         QFETCH(bool, badge);
         PartySeamsRecorder seams;
         TfrmBuyerSignIn desk(nullptr, m_clerk.get());
-        QStringList errors;
-        bool wasAsked = false;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        const auto errors = [&user] { return ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}); };
         bool didBeep = false;
-        desk.ShowError = [&errors](const QString &text) { errors << text; };
-        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
-        desk.Confirm = [&wasAsked](const QString &) { return wasAsked = true; };
         desk.Beep = [&didBeep] { didBeep = true; };
         desk.SetAuctionId(m_auction);
         for (TAstaClientDataSet *dataSet : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
@@ -123,10 +123,10 @@ private Q_SLOTS:
         const qint64 id = bidder(name);
         desk.ProcessBuyer(id);
         if (error.isEmpty())
-            QCOMPARE(errors, QStringList());
+            QCOMPARE(errors(), QStringList());
         else
-            QVERIFY2(errors.join(u'|').contains(error), qPrintable(errors.join(u'|')));
-        QCOMPARE(wasAsked, asked);
+            QVERIFY2(errors().join(u'|').contains(error), qPrintable(errors().join(u'|')));
+        QCOMPARE(!ShownOf(user, {QStringLiteral("ask")}).isEmpty(), asked);
         QCOMPARE(didBeep, beeped);
         QCOMPARE(seams.badges.size(), badge ? 1 : 0);
         if (badge)
@@ -140,12 +140,9 @@ private Q_SLOTS:
         }
     }
 
-    std::unique_ptr<TfrmBuyerSignIn> openDesk(QStringList &errors)
+    std::unique_ptr<TfrmBuyerSignIn> openDesk()
     {
         auto desk = std::make_unique<TfrmBuyerSignIn>(nullptr, m_clerk.get());
-        desk->ShowError = [&errors](const QString &text) { errors << text; };
-        desk->ShowWarning = [&errors](const QString &text) { errors << text; };
-        desk->Confirm = [](const QString &) { return true; };
         desk->Beep = [] {};
         desk->SetAuctionId(m_auction);
         for (TAstaClientDataSet *dataSet : {desk->adsMaster, desk->adsRegister, desk->adsCheckBidderBadge, desk->adsAllBuyers})
@@ -166,20 +163,22 @@ private Q_SLOTS:
                                .arg(tom)));
         QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_refuse_stamp BEFORE UPDATE ON quendrix.pl_auction_buyers "
                                           "FOR EACH ROW EXECUTE FUNCTION quendrix.test_refuse_stamp()")));
-        QStringList errors;
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        const auto errors = [&user] { return ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}); };
         {
-            auto desk = openDesk(errors);
+            auto desk = openDesk();
             QVERIFY(!desk->SignInBuyer(tom));
         }
-        QVERIFY2(errors.join(u'|').contains(QStringLiteral("check-in")), qPrintable(errors.join(u'|')));
+        QVERIFY2(errors().join(u'|').contains(QStringLiteral("check-in")), qPrintable(errors().join(u'|')));
         QCOMPARE(value(QStringLiteral("SELECT count(*)") + row).toInt(), 0);
 
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_refuse_stamp ON quendrix.pl_auction_buyers")));
         QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_refuse_stamp()")));
-        errors.clear();
-        auto desk = openDesk(errors);
+        user.clear();
+        auto desk = openDesk();
         QVERIFY(desk->SignInBuyer(tom));
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(errors(), QStringList());
         QVERIFY(value(QStringLiteral("SELECT checkin_date IS NOT NULL") + row).toBool());
     }
 
@@ -200,8 +199,10 @@ private Q_SLOTS:
                 types << badge.Type;
             return types;
         };
-        QStringList errors;
-        auto desk = openDesk(errors);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        const auto errors = [&user] { return ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}); };
+        auto desk = openDesk();
         QVERIFY(desk->adsRegister->Locate(QStringLiteral("buyer_id"), amy));
         QVERIFY(desk->PrintGuestLabel());
         QCOMPARE(printed(), QStringList{QStringLiteral("GUEST # %1").arg(before + 1)});
@@ -210,7 +211,7 @@ private Q_SLOTS:
         seams.printed = false;
         QVERIFY(!desk->PrintGuestLabel());
         QCOMPARE(value(guestsOf).toInt(), before + 1);
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(errors(), QStringList());
 
         // A count the server refuses to change prints no label with a count that is not its own.
         QVERIFY(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.test_refuse_guest() RETURNS trigger LANGUAGE plpgsql AS "
@@ -222,7 +223,7 @@ private Q_SLOTS:
         seams.printed = true;
         QVERIFY(!desk->PrintGuestLabel());
         QCOMPARE(printed(), QStringList());
-        QVERIFY2(errors.join(u'|').contains(QStringLiteral("guest count")), qPrintable(errors.join(u'|')));
+        QVERIFY2(errors().join(u'|').contains(QStringLiteral("guest count")), qPrintable(errors().join(u'|')));
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_refuse_guest ON quendrix.pl_auction_buyers")));
         QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_refuse_guest()")));
         QCOMPARE(value(guestsOf).toInt(), before + 1);
@@ -278,14 +279,12 @@ private Q_SLOTS:
 
         PartySeamsRecorder seams;
         TfrmBuyerSignIn desk(nullptr, m_clerk.get());
-        QStringList errors;
-        QStringList infos;
-        desk.ShowError = [&errors](const QString &text) { errors << text; };
-        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
-        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
-        desk.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        user.answer(QStringLiteral("Scan Driver License Barcode"), scan);
+        const auto errors = [&user] { return ShownOf(user, {QStringLiteral("error"), QStringLiteral("warn")}); };
+        const auto infos = [&user] { return ShownOf(user, {QStringLiteral("inform")}); };
         desk.Beep = [] {};
-        desk.AskText = [&scan](const QString &, const QString &, const QString &) { return std::optional<QString>(scan); };
         QTemporaryDir replies;
         desk.LicenseReplyFolder = [&replies]() -> QString { return replies.path() + QLatin1Char('/'); };
         desk.SetAuctionId(m_auction);
@@ -299,9 +298,10 @@ private Q_SLOTS:
                                  .arg(m_pool)
                                  .arg(QString(scan).replace(u'\'', QStringLiteral("''")));
         if (QTest::currentDataTag() == QLatin1String("200")) {
-            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
-            QCOMPARE(infos.size(), 1);
-            QVERIFY2(infos.first().startsWith(QLatin1String("Bidder ")) && infos.first().endsWith(message), qPrintable(infos.first()));
+            QVERIFY2(errors().isEmpty(), qPrintable(errors().join(u'|')));
+            QCOMPARE(infos().size(), 1);
+            QVERIFY2(infos().first().startsWith(QLatin1String("Bidder ")) && infos().first().endsWith(message),
+                     qPrintable(infos().first()));
             // The licence's values as the parser read them: the quotes kept, the zip's empty
             // plus-four dropped, the absent second address line empty.
             QCOMPARE(value(QStringLiteral("SELECT o.address1 || '|' || o.city || '|' || o.state || '|' || o.zip || '|' || "
@@ -323,13 +323,14 @@ private Q_SLOTS:
             QVERIFY(LoadTextFile(desk.LastLicenseReplyFile).contains(QStringLiteral("W426-118-90-311-0")));
         } else {
             QCOMPARE(desk.LastLicenseReplyFile, QString());
-            QCOMPARE(infos, QStringList());
+            QCOMPARE(infos(), QStringList());
             QCOMPARE(seams.asked, QStringList());
-            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors().size(), 1);
             if (dropped) // followed by the network's own words
-                QVERIFY2(errors.first().startsWith(message) && errors.first().size() > message.size(), qPrintable(errors.first()));
+                QVERIFY2(errors().first().startsWith(message) && errors().first().size() > message.size(),
+                         qPrintable(errors().first()));
             else
-                QCOMPARE(errors.first(), message);
+                QCOMPARE(errors().first(), message);
             QCOMPARE(value(kept).toInt(), 1);
         }
     }

@@ -10,6 +10,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "accountingrecorder.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
+#include "scriptedkinds.h"
 #include "partiesseamsrecorder.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
@@ -183,21 +185,19 @@ private Q_SLOTS:
         QVERIFY(!list.actCombineNonAuto->isEnabled());
         // The group vendor itself cannot be combined into its group.
         QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), list.PoolGroupVendor(QStringLiteral("DEALERS"))));
-        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         list.CombineIntoGroup(QStringLiteral("DEALERS"));
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine vendor with itself.")});
+        QCOMPARE(user.boxes(), QStringList{QStringLiteral("You cannot combine vendor with itself.")});
         // A group vendor is set after two questions (the server then judges the session's right).
         QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_insurer));
         list.gridMain->clearSelection();
         list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
-        QStringList questions;
-        list.Confirm = [&questions](const QString &question) {
-            questions << question;
-            return true;
-        };
+        user.clear();
         list.SetPoolVendor(QStringLiteral("NONAUTO"));
-        QCOMPARE(questions, (QStringList{QStringLiteral("Do you really want to set this Vendor as Non-Auto Individual Group?"),
-                                         QStringLiteral("Are you sure you want to set this Vendor as Non-Auot Individual Group?")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
+                 (QStringList{QStringLiteral("Do you really want to set this Vendor as Non-Auto Individual Group?"),
+                              QStringLiteral("Are you sure you want to set this Vendor as Non-Auot Individual Group?")}));
     }
 
     // The Dealers tab lists the domain's companies that buy as well; its buyer payment opens
@@ -226,8 +226,7 @@ private Q_SLOTS:
         auto dm = dataModule();
         TfrmDealers list;
         list.SetDataModule(dm.get());
-        QStringList errors;
-        list.ShowError = [&errors](const QString &text) { errors << text; };
+        ScriptedInteraction user;
         AccountingRecorder seams;
         list.FormActivate();
         // Two of the vendors' column titles speak of dealers.
@@ -240,8 +239,9 @@ private Q_SLOTS:
             QCOMPARE(list.BuyerPayment(), id == busy);
         }
         QCOMPARE(seams.asked, QStringList{QStringLiteral("buyer desk %1").arg(latest)});
-        QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                                      QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
+        QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
+                 (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
+                              QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
     // The Vendors and Dealers toolbars carry the scan drop-down and the short-captioned buttons;
@@ -315,11 +315,8 @@ private Q_SLOTS:
         dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
         dm->qryPool->Open();
         TfrmEditVendor editor(nullptr, dm.get());
-        QStringList questions;
-        editor.Confirm = [&questions](const QString &question) {
-            questions << question;
-            return false;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), false);
         QStringList decoded;
         editor.DecodeZip = [&decoded](const QString &zip, QString &city, QString &county, QString &state) {
             decoded << zip;
@@ -376,14 +373,15 @@ private Q_SLOTS:
             }
             editor.btnOk->click();
         }, watcher);
-        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(user.told(), QStringList());
         QCOMPARE(result, int(ModalResult::Ok));
         QCOMPARE(startName, QString());
         QVERIFY(refusedAtName);
         const qint64 id = editor.Key.toLongLong();
         QCOMPARE(m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_company WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("Harbor Mutual"));
-        QCOMPARE(questions, QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
+                 QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = NULL WHERE id = %1").arg(m_pool)));
         QCOMPARE(firstLocationDefault.toInt(), 1);
         QCOMPARE(firstLocationCity.toString(), QStringLiteral("Clearwater"));
@@ -568,7 +566,8 @@ private Q_SLOTS:
             text = QStringLiteral("Coastal Shield - Orlando Claims");
             return int(orlando);
         };
-        editor.Confirm = [](const QString &) { return true; };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         ModalWatcher watcher;
         qint64 addedFirst = -1, addedSecond = -1;
         QList<qint64> searched;
@@ -607,7 +606,7 @@ private Q_SLOTS:
         QCOMPARE(searched, (QList<qint64>{sam, rita}));
         QCOMPARE(offered, (QSet<qint64>{tampa, orlando}));
         QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), orlando);
-        QCOMPARE(watcher.texts, QStringList{});
+        QCOMPARE(user.told(), QStringList{});
         QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), tampa);
         QCOMPARE(addedFirst, qint64(1));
         QCOMPARE(addedSecond, qint64(0));
@@ -798,11 +797,8 @@ private Q_SLOTS:
             text = QStringLiteral("Keep Vendor");
             return int(keep);
         };
-        QStringList questions;
-        list.Confirm = [&questions](const QString &question) {
-            questions << question;
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         list.FormActivate();
         QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), gone));
         list.gridMain->clearSelection();
@@ -817,7 +813,7 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT dealer_group_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)), keep);
         QCOMPARE(list.LastCombinedVendorId, keep);
         // The pick is the answer: nothing more is asked.
-        QCOMPARE(questions, QStringList());
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}), QStringList());
         QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), gone));
     }
 
@@ -990,11 +986,8 @@ private Q_SLOTS:
     {
         auto dm = dataModule();
         TfrmEditVendor editor(nullptr, dm.get());
-        QStringList questions;
-        editor.Confirm = [&questions](const QString &question) {
-            questions << question;
-            return true;
-        };
+        ScriptedInteraction user;
+        user.answer(QString(), true);
         const qint64 sam = entity(QStringLiteral("Sam Okafor"));
         const qint64 rita = entity(QStringLiteral("Rita Chen"));
         ModalWatcher watcher;
@@ -1016,8 +1009,9 @@ private Q_SLOTS:
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, ritaPoint);
             editor.btnCancel->click();
         }, watcher);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
-        QCOMPARE(questions, QStringList{QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")});
+        QCOMPARE(user.told(), QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
+        QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
+                 QStringList{QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")});
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), qint64(1));
     }

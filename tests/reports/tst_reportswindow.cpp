@@ -387,8 +387,6 @@ private Q_SLOTS:
         QFile::copy(QStringLiteral(ZELTO_SHARED_LAYOUTS "/CarsForNextAuction.frf"), QDir(reports).filePath(QStringLiteral("BidCardsForNextAuction.frf")));
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = dir.filePath(QStringLiteral("program"));
-        host->ShowError = [this](const QString &text) { boxes << text; };
-        host->ShowMessage = [this](const QString &text) { boxes << text; };
 
         window = std::make_unique<TfrmReports>();
         window->SetDataModule(dm.get());

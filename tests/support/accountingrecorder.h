@@ -10,8 +10,8 @@
 
 // The accounting subsystem as the frame and the other subsystems see it, provided while the
 // recorder lives: each window asked for is a line ("charges 12", "payments 12", "internal charges
-// 12 0 pickup", "floor plan 12", "accounting 12", "account 3 71 41 12", "buyer desk 41",
-// "quickbooks 2") in `asked`, and the test's own step (what the window would change) runs inside
+// 12 0 pickup", "floor plan 12", "accounting 12", "account 3 71 41 12", "vendor journal 71",
+// "buyer journal 71", "buyer desk 41", "quickbooks 2") in `asked`, and the test's own step (what the window would change) runs inside
 // it. A company account window is also kept whole in `accounts` as {window, company, subject,
 // vehicle}. The floor plan editor answers `floorPlan`: not saved unless the test says so or runs a
 // real editor there.
@@ -50,6 +50,14 @@ public:
     {
         accounts.append({window, companyId, subject, inventoryId});
         record(QStringLiteral("account %1 %2 %3 %4").arg(int(window)).arg(companyId).arg(subject).arg(inventoryId));
+    }
+    void VendorAccountingData(const TWindowPlace &, qint64 companyId) override
+    {
+        record(QStringLiteral("vendor journal %1").arg(companyId));
+    }
+    void BuyerAccountingData(const TWindowPlace &, qint64 companyId) override
+    {
+        record(QStringLiteral("buyer journal %1").arg(companyId));
     }
     void BuyerDesk(const TWindowPlace &, qint64 bidderId) override { record(QStringLiteral("buyer desk %1").arg(bidderId)); }
     void QuickBooksSync(const TWindowPlace &, int poolId) override { record(QStringLiteral("quickbooks %1").arg(poolId)); }

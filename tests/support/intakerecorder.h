@@ -3,7 +3,6 @@
 #include "contracts/intake.h"
 #include "frame/tabs/seam.h"
 #include "intake/intakeseams.h"
-#include "intake/towdeskseams.h"
 
 #include <QStringList>
 
@@ -13,19 +12,15 @@
 // The intake subsystem as the frame and the other subsystems see it (its contract), and the
 // papers and the other subsystems' windows of the intake and tow desk windows, standing in for
 // them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
-// answered with what the test set (the entity editor cancelled, no new vehicle, the acceptance
-// not saved); the inventory's windows are InventoryRecorder's. A contract's window runs the
+// answered with what the test set (no new vehicle, the acceptance not saved); the inventory's
+// windows are InventoryRecorder's, the parties' PartiesRecorder's. A contract's window runs the
 // test's `whileAsked` step with its line (what the window would change; it may throw as the
 // window would). A test that needs the real paper of one call derives and overrides it.
 class IntakeRecorder : public TIntakeContract,
-                       public TIntakePrints,
-                       public TVendorEntityWindows,
-                       public TTowDeskWindows
+                       public TIntakePrints
 {
 public:
     QStringList asked;
-    // The entity editor's answer: OK or not, and the id a new entity gets.
-    std::function<bool(int type, qint64 companyId, qint64 &id)> onEditEntity = [](int, qint64, qint64 &) { return false; };
     // The contract's answers: the wizard's new vehicle (0: cancelled), the acceptance saved, the
     // picker's choice, the pickup time and the address picked (none: cancelled), the address
     // book closed with OK.
@@ -103,13 +98,6 @@ public:
     }
     void PrintFileLabel(TdmMain &, int id) override { note(QStringLiteral("file label %1").arg(id)); }
 
-    bool EditEntity(TdmMain *, QWidget *, int type, qint64 companyId, qint64 &id) override
-    {
-        note(QStringLiteral("entity type %1 of %2 id %3").arg(type).arg(companyId).arg(id));
-        return onEditEntity(type, companyId, id);
-    }
-
-    void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
 
 protected:
     void note(const QString &call) { asked << call; }
@@ -132,6 +120,4 @@ private:
 
     TSeamScope<TIntakeContract> m_contract{*this};
     TSeamScope<TIntakePrints> m_prints{*this};
-    TSeamScope<TVendorEntityWindows> m_entities{*this};
-    TSeamScope<TTowDeskWindows> m_towWindows{*this};
 };

@@ -38,6 +38,8 @@ public:
     QList<QUrl> opened;
     // The date each date prompt offered (invalid: today).
     QList<QDate> offeredDates;
+    // The texts the line and memo prompts started with, in order.
+    QStringList offered;
     // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>"),
     // and the filter entry it chose.
     QStringList proposed;
@@ -79,6 +81,16 @@ public:
         return shown;
     }
 
+    // Every message (inform, warn, error) also goes into list, as it is told.
+    void tellInto(QStringList &list)
+    {
+        whileAsked = [this, &list](const QString &line) {
+            if (line.startsWith(QLatin1String("inform")) || line.startsWith(QLatin1String("warn"))
+                || line.startsWith(QLatin1String("error")))
+                list << texts.last();
+        };
+    }
+
     // Forgets what was asked so far (the script stays).
     void clear()
     {
@@ -87,6 +99,7 @@ public:
         titles.clear();
         opened.clear();
         offeredDates.clear();
+        offered.clear();
         proposed.clear();
         selectedFilters.clear();
     }
@@ -134,14 +147,16 @@ public:
         return all.last();
     }
 
-    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &,
+    std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &value,
                                       QLineEdit::EchoMode) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("line"), caption, label));
     }
 
-    std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &) override
+    std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &value) override
     {
+        offered << value;
         return text(replyTo(QStringLiteral("memo"), caption, label));
     }
 

@@ -5,9 +5,12 @@
 
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/mdichildbase.h"
+#include "frame/interaction/interaction.h"
+#include "frame/startup/startupsettings.h"
 #include "common/zexception.h"
 #include "frame/ucl/ucl.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,8 +67,8 @@ QString TBarcodeDispatcher::NotSupportedText(const QString &caption)
 
 void TBarcodeDispatcher::message(const QString &text)
 {
-    if (Frame.ShowMessage)
-        Frame.ShowMessage(text);
+    QWidget *owner = QApplication::activeModalWidget();
+    Interaction().Inform(owner ? owner : Frame.Window.data(), GetAppName(), text);
 }
 
 bool TBarcodeDispatcher::eventFilter(QObject *watched, QEvent *event)
@@ -88,11 +91,12 @@ bool TBarcodeDispatcher::BarcodeMessageHook(QEvent *event)
     if (m_reading)
         return true;
     m_reading = true;
-    QString code;
-    const bool read = Frame.ReadCode && Frame.ReadCode(code);
+    const std::optional<QString> code = Interaction().PromptLine(Frame.Window.data(), QStringLiteral("Barcode"),
+                                                                 QStringLiteral("Reading barcode"), QString(),
+                                                                 QLineEdit::Password);
     m_reading = false;
-    if (read)
-        DispatchBarcode(code);
+    if (code)
+        DispatchBarcode(*code);
     return true;
 }
 

@@ -20,8 +20,6 @@ struct TBarcodeFrame
     std::function<QWidget *()> ActiveForm;
     // Selects the tab of that name and returns the tab window then in front.
     std::function<QWidget *(const QString &name)> SelectTab;
-    // An information box with one OK button.
-    std::function<void(const QString &text)> ShowMessage;
     std::function<qint64()> ActiveAuctionId;
     // A field of a row by id; empty when there is none.
     std::function<QString(qint64 id, const QString &tableName, const QString &fieldName)> GetFieldsById;
@@ -29,10 +27,9 @@ struct TBarcodeFrame
     std::function<void()> SelectActiveAuction;
     // The bid-entry window, also when it is not shown; null when there is none.
     std::function<IBarcodeBidEntry *()> BidEntry;
-    // Asks for the scanned text in a masked box; false on Cancel.
-    std::function<bool(QString &code)> ReadCode;
     // The session and the main window the pickup dialog of a scanned pickup label opens for and
-    // over; no session: the label opens nothing.
+    // over (and the window the scanner's box and the dispatcher's messages open over); no
+    // session: the label opens nothing.
     QPointer<TdmMain> DataModule;
     QPointer<QWidget> Window;
 };
@@ -69,6 +66,7 @@ private:
     void pickedUp(qint64 inventoryId, bool keys);
     void bidEntry(qint64 inventoryId);
     bool checkInReader(QWidget *form, const QString &code);
+    // An information box with one OK button, over the modal window the user works in.
     void message(const QString &text);
 
     bool m_reading = false;

@@ -3,10 +3,7 @@
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/mdichildbase.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/dialogs/inputmaskedtext.h"
 #include "frame/mainwindow/mainbase.h"
-#include "frame/startup/startupsettings.h"
-#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,13 +37,6 @@ TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
         if (!child || child->Caption().trimmed().toUpper() != name.trimmed().toUpper())
             return nullptr;
         return child;
-    };
-    result.ShowMessage = [frame](const QString &text) {
-        QWidget *owner = QApplication::activeModalWidget();
-        Interaction().Inform(owner ? owner : frame.data(), GetAppName(), text);
-    };
-    result.ReadCode = [frame](QString &code) {
-        return InputMaskedText(QStringLiteral("Barcode"), QStringLiteral("Reading barcode"), code, frame.data());
     };
     result.SelectActiveAuction = [frame] {
         QAction *start = frame ? frame->findChild<QAction *>(QStringLiteral("actStartAuction")) : nullptr;

@@ -189,7 +189,8 @@ public:
     void CreateEmptyAssignments();
     // "Accept Assignment...": the editor on the current vehicle, unless it is sold.
     void AcceptAssignment();
-    // The captions open the party and yard editors through the seam TVehicleDetailDoors.
+    // The captions open the party editors through the parties contract, the yard and the address
+    // book through the seam TVehicleDetailDoors.
     // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;

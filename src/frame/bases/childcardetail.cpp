@@ -7,6 +7,7 @@
 #include "frame/tabs/seam.h"
 
 #include "common/money.h"
+#include "contracts/parties.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -351,7 +352,10 @@ void TfrmChildCarData::buildDetailLinks()
                        [this] { return TSeam<TVehicleDetailDoors>::Get().EditYard(*this, detailNumber("location_id")); },
                        {QStringLiteral("capPOOL_LOCATION")});
     actEditVendor = link("actEditVendor", QStringLiteral("Edit Vendor Company..."),
-                         [this] { return TSeam<TVehicleDetailDoors>::Get().EditVendor(*this, detailNumber("vendor_id")); },
+                         [this] {
+                             const auto place = Place();
+                             return place && TSeam<TPartiesContract>::Get().EditVendor(*place, detailNumber("vendor_id"));
+                         },
                          {QStringLiteral("capVENDOR_NAME")});
     actEditOffice = link("actEditOffice", QStringLiteral("Edit Vendor Office..."),
                          [this] {
@@ -371,10 +375,12 @@ void TfrmChildCarData::buildDetailLinks()
         return place && !phone.isEmpty() && TSeam<TIntakeContract>::Get().AddressBook(*place, phone, business);
     }, {QStringLiteral("lblBUSINESS_OR_RESIDENTIAL")});
     actEditBuyer = link("actEditBuyer", QStringLiteral("Edit Buyer Company..."), [this] {
-        return TSeam<TVehicleDetailDoors>::Get().EditBuyer(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
+        const auto place = Place();
+        return place && TSeam<TPartiesContract>::Get().EditBuyer(*place, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
     }, {QStringLiteral("capCOMPANY_NAME")});
     actEditBidder = link("actEditBidder", QStringLiteral("Edit Buyer Bidder..."), [this] {
-        return TSeam<TVehicleDetailDoors>::Get().EditBidder(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
+        const auto place = Place();
+        return place && TSeam<TPartiesContract>::Get().EditBidder(*place, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
     }, {QStringLiteral("capBUYER_NAME")});
     const auto mailLink = [this](const char *name, const char *column) {
         auto *action = new QAction(QStringLiteral("Send E-Mail..."), this);
@@ -413,7 +419,7 @@ void TfrmChildCarData::editVendorOrgbox(const char *column)
     if (id <= 0 || !dm)
         return;
     const int type = dm->GetSQLValue(QStringLiteral("select O.type as orgbox_type from pl_orgbox O where O.id=%1").arg(id)).toInt();
-    if (TSeam<TVehicleDetailDoors>::Get().EditVendorOrgbox(*this, id, type, detailNumber("vendor_id")))
+    if (TSeam<TPartiesContract>::Get().EditVendorEntity({*dm, this}, type, detailNumber("vendor_id"), id, true))
         RefreshEditedRecord();
 }
 

@@ -3,7 +3,6 @@
 #include "frame/config/configuration.h"
 
 #include "frame/config/configlist.h"
-#include "frame/config/configseams.h"
 #include "frame/config/vfplist.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbcontrols.h"
@@ -83,7 +82,7 @@ QPushButton *feePlanDoor(QWidget *page, const char *name, const QString &caption
             QApplication::beep();
             return;
         }
-        (TSeam<TFeePlanWindows>::Get().*door)(dataModule, page->window(), id.toInt());
+        (TSeam<TPartiesContract>::Get().*door)({*dataModule, page->window()}, id.toInt());
     });
     return button;
 }
@@ -208,7 +207,7 @@ void TfrmConfiguration::buildSalePages()
     };
     QWidget *buyerSchedulesPage = schedulePage("tshBuyerFeeSchedules", QStringLiteral("Buyer Fee Schedules"),
                  QStringLiteral("Buyer/Internet/BC/Sales Tax Fee Schedules"), QStringLiteral("pl_buyer_fee_schedule"),
-                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), &TFeePlanWindows::BuyerSchedule);
+                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), &TPartiesContract::BuyerFeeSchedule);
     // A fee the buyer pays outside the buyer invoice.
     auto *otherFees = new QGroupBox(QStringLiteral("Other Buyer Fees"), buyerSchedulesPage);
     auto *otherRows = new TFormRows(otherFees);
@@ -220,13 +219,13 @@ void TfrmConfiguration::buildSalePages()
     auto *buyerPlans = new QGroupBox(QStringLiteral("Buyer Fee Plans"), buyerSchedulesPage);
     auto *buyerPlansRow = new QHBoxLayout(buyerPlans);
     TdmMain *dm = DataModule();
-    buyerPlansRow->addWidget(feePlanDoor(buyerSchedulesPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), &TFeePlanWindows::BuyerPlans,
+    buyerPlansRow->addWidget(feePlanDoor(buyerSchedulesPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), &TPartiesContract::BuyerFeePlans,
                                          dm, [dm] { return dm ? QVariant(dm->Session.BuyerDomainId) : QVariant(); }));
     buyerPlansRow->addStretch();
     buyerSchedulesPage->layout()->addWidget(buyerPlans);
     schedulePage("tshVendorFeeSchedules", QStringLiteral("Seller Fee Schedules"), QStringLiteral("Seller Fee Schedules"),
                  QStringLiteral("pl_vendor_fee_schedule"), QStringLiteral("Vendor/Seller Fee Schedule"),
-                 QStringLiteral("seq_pl_vendor_sch_details"), &TFeePlanWindows::VendorSchedule);
+                 QStringLiteral("seq_pl_vendor_sch_details"), &TPartiesContract::VendorFeeSchedule);
 
     QWidget *autoFees = addPage("tshBuyerAuto", QStringLiteral("Buyer Auto Fees"));
     TConfigList *autoFeeList = addList(autoFees, QStringLiteral("BuyerAutoFees"),
@@ -234,7 +233,7 @@ void TfrmConfiguration::buildSalePages()
                                        QStringLiteral("pl_buyer_auto_fee"), QStringLiteral("seq_pl_buyer_auto_fee"),
                                        ListColumns({{"name", "Buyer Auto Fee Name"}}));
     SetListCaption(autoFeeList, QStringLiteral("Buyer Auto Fees"));
-    addDetailsButton(autoFees, "btnBuyerAutoDetails", autoFeeList, &TFeePlanWindows::BuyerAutoFee);
+    addDetailsButton(autoFees, "btnBuyerAutoDetails", autoFeeList, &TPartiesContract::BuyerAutoFees);
     m_pageRereads[autoFees] << autoFeeList;
 
     QWidget *page = addPage("tshSaleLines", QStringLiteral("Sale Lines"));
@@ -406,9 +405,9 @@ void TfrmConfiguration::buildPlanPages()
     TdmMain *dm = DataModule();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(vfps);
-    buttons->addWidget(feePlanDoor(fpPage, "btnGlobalVFPs", QStringLiteral("Global VFPs..."), &TFeePlanWindows::VendorPlans, dm,
+    buttons->addWidget(feePlanDoor(fpPage, "btnGlobalVFPs", QStringLiteral("Global VFPs..."), &TPartiesContract::VendorFeePlans, dm,
                                    [dm] { return dm ? QVariant(-dm->Session.VendorDomainId) : QVariant(); }));
-    buttons->addWidget(feePlanDoor(fpPage, "btnAssignGlobalFPs", QStringLiteral("Assign Global FPs..."), &TFeePlanWindows::GlobalAssignments, dm,
+    buttons->addWidget(feePlanDoor(fpPage, "btnAssignGlobalFPs", QStringLiteral("Assign Global FPs..."), &TPartiesContract::GlobalFeePlans, dm,
                                    [dm] { return dm ? QVariant(dm->Session.PoolId) : QVariant(); }));
     buttons->addStretch();
     static_cast<QVBoxLayout *>(fpPage->layout())->insertLayout(0, buttons);

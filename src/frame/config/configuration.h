@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/parties.h"
 #include "frame/bases/editdata.h"
 #include "frame/config/configseams.h"
 #include "frame/controls/dbgrid.h"
@@ -11,6 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+
+// A fee plan window of the parties subsystem as a value a button keeps: it opens for a key.
+using TFeePlanWindow = void (TPartiesContract::*)(const TWindowPlace &place, qint64 key);
 
 class QCheckBox;
 class QLabel;

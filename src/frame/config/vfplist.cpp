@@ -1,8 +1,8 @@
 #include "frame/config/vfplist.h"
 
-#include "frame/config/configseams.h"
 #include "frame/tabs/seam.h"
 
+#include "contracts/parties.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -78,20 +78,20 @@ void TfrmEditVFP::updateActions()
 // A global row carries minus the domain id as its vendor, so it opens the global plans.
 void TfrmEditVFP::actEditVFPExecute()
 {
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        TSeam<TFeePlanWindows>::Get().VendorPlans(DataModule(), this, int(adsMaster->FieldByName(QStringLiteral("vendor_id"))->AsInteger()));
+    if (DataModule() && adsMaster->Active() && !adsMaster->IsEmpty())
+        TSeam<TPartiesContract>::Get().VendorFeePlans({*DataModule(), this}, adsMaster->FieldByName(QStringLiteral("vendor_id"))->AsInteger());
 }
 
 void TfrmEditVFP::actEditGlobalVFPExecute()
 {
     if (DataModule())
-        TSeam<TFeePlanWindows>::Get().VendorPlans(DataModule(), this, -DataModule()->Session.VendorDomainId);
+        TSeam<TPartiesContract>::Get().VendorFeePlans({*DataModule(), this}, -DataModule()->Session.VendorDomainId);
 }
 
 void TfrmEditVFP::actAssignGlobalVFPExecute()
 {
     if (DataModule())
-        TSeam<TFeePlanWindows>::Get().GlobalAssignments(DataModule(), this, DataModule()->Session.PoolId);
+        TSeam<TPartiesContract>::Get().GlobalFeePlans({*DataModule(), this}, DataModule()->Session.PoolId);
 }
 
 void TfrmEditVFP::AddFilters()

@@ -3,9 +3,11 @@
 #include "frame/bases/dateprompt.h"
 #include "frame/dialogs/smalldialogs.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QList>
 
 namespace {
 
@@ -83,11 +85,10 @@ public:
                 return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                                 : QString();
             }
-            if (!options.SelectedFilter.isEmpty()) {
+            {
                 QString selected = options.SelectedFilter;
                 return QFileDialog::getSaveFileName(parent, caption, folder, filter, &selected);
             }
-            return QFileDialog::getSaveFileName(parent, caption, folder, filter);
         case FileChoice::Folder:
             return QFileDialog::getExistingDirectory(parent, caption, folder);
         }
@@ -99,28 +100,37 @@ public:
     QDateTime Now() override { return QDateTime::currentDateTime(); }
 };
 
-TInteraction *&Current()
+// The interactions of the live scopes, the newest last. A scope leaves its own entry however the
+// scopes end, so a scope that ends before a newer one never brings back one already gone.
+QList<TInteraction *> &Scoped()
 {
-    static TInteraction *current = nullptr;
-    return current;
+    static QList<TInteraction *> scoped;
+    return scoped;
 }
 
 } // namespace
 
+void TInteraction::OpenFileOrWarn(const QString &path, const QString &shown)
+{
+    if (OpenFile(path))
+        return;
+    QApplication::beep();
+    Warn(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + (shown.isEmpty() ? path : shown));
+}
+
 TInteraction &Interaction()
 {
     static TDialogInteraction dialogs;
-    TInteraction *current = Current();
-    return current ? *current : dialogs;
+    return Scoped().isEmpty() ? dialogs : *Scoped().last();
 }
 
 TInteractionScope::TInteractionScope(TInteraction &interaction)
-    : m_previous(Current())
+    : m_interaction(&interaction)
 {
-    Current() = &interaction;
+    Scoped().append(m_interaction);
 }
 
 TInteractionScope::~TInteractionScope()
 {
-    Current() = m_previous;
+    Scoped().removeAt(Scoped().lastIndexOf(m_interaction));
 }

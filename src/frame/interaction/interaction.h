@@ -76,13 +76,16 @@ public:
         Box(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok);
     }
     bool OpenFile(const QString &path) { return OpenUrl(QUrl::fromLocalFile(path)); }
+    // Opens the file, or beeps and warns "Unable to start program" with shown (the path when
+    // empty) as a program that does not start does.
+    void OpenFileOrWarn(const QString &path, const QString &shown = {});
 };
 
 // The interaction the windows use: the frame's own unless a scope replaced it.
 TInteraction &Interaction();
 
-// Another interaction for the life of the scope (a test's scripted one), the one before it back
-// afterwards.
+// Another interaction for the life of the scope (a test's scripted one): the newest live scope's
+// is the one in use, the frame's own when none is left.
 class TInteractionScope
 {
 public:
@@ -92,5 +95,5 @@ public:
     TInteractionScope &operator=(const TInteractionScope &) = delete;
 
 private:
-    TInteraction *m_previous;
+    TInteraction *m_interaction;
 };

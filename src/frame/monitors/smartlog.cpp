@@ -1,5 +1,7 @@
 #include "frame/monitors/smartlog.h"
 
+#include "frame/interaction/interaction.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +78,7 @@ QString TSmartLog::FileNameAt(const QDateTime &opened) const
 QString TSmartLog::GetFileName() const
 {
     const QMutexLocker lock(&m_lock);
-    return FileNameAt(Now());
+    return FileNameAt(Interaction().Now());
 }
 
 QString TSmartLog::FileName() const
@@ -103,7 +105,7 @@ void TSmartLog::OpenFile(bool afterFull)
     if (OnBeforeOpen)
         OnBeforeOpen();
     const QString full = m_fileName;
-    m_fileName = FileNameAt(Now());
+    m_fileName = FileNameAt(Interaction().Now());
     // Within the same second the name is the full file's own: appending to it again would pass
     // the size limit.
     if (afterFull) {
@@ -134,7 +136,7 @@ void TSmartLog::Write(const QString &message, int level)
     const QMutexLocker lock(&m_lock);
     if (!m_active)
         return;
-    const QDateTime now = Now();
+    const QDateTime now = Interaction().Now();
     const QString line = now.toString(QStringLiteral("hh:mm:ss.zzz")) + Separator
                          + QStringLiteral("[%1]").arg(LevelName(level), -12) + Separator
                          + (ThreadTags ? threadTag(Separator) : QString()) + message;

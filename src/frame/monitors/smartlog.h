@@ -46,8 +46,6 @@ public:
     int HistorySize = 0;
     std::function<void()> OnBeforeOpen;
     std::function<void()> OnAfterOpen;
-    // The clock; tests set it to cross midnight.
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
     // Opens the file the name rule gives; a file started because the last one was full gets a

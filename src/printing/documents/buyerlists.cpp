@@ -69,7 +69,7 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
                                         QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("1=0")};
     if (!conditions.contains(paidCondition)) {
         TfrmFRList *host = frmFRList();
-        if (host && host->ShowError)
+        if (host)
             host->ShowError(QStringLiteral("The paid condition \"%1\" is not one of the fixed ones; nothing was printed.")
                                 .arg(paidCondition));
         return;

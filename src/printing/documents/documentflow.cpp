@@ -263,7 +263,7 @@ bool AcceptIdList(const QString &what, const QString &text)
         return true;
     TfrmFRList *host = frmFRList();
     const QString message = QStringLiteral("The %1 \"%2\" are not ids joined by commas; nothing was printed.").arg(what, text);
-    if (host && host->ShowError)
+    if (host)
         host->ShowError(message);
     else
         DebugLog(message);

@@ -30,7 +30,7 @@ const QString kPoliceBook = QStringLiteral("PoliceBook.frf");
 void errorBox(const QString &text)
 {
     TfrmFRList *list = frmFRList();
-    if (list && list->ShowError)
+    if (list)
         list->ShowError(text);
     else
         Interaction().Error(nullptr, QStringLiteral("Error"), text);

@@ -57,11 +57,14 @@ TfrmFRBase::TfrmFRBase(TdmMain *dataModule, QWidget *parent)
 
     adsMaster = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
     adsMaster->setObjectName(QStringLiteral("adsMaster"));
-
-    ShowMessage = [this](const QString &text) { Interaction().Inform(this, QApplication::applicationName(), text); };
 }
 
 TfrmFRBase::~TfrmFRBase() = default;
+
+void TfrmFRBase::ShowMessage(const QString &text)
+{
+    Interaction().Inform(this, QApplication::applicationName(), text);
+}
 
 int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &variables, const QString &memos,
                         const QString &params, const TReportPreview &preview, const QString &pdfPath, bool printToUsages,

@@ -74,8 +74,8 @@ public:
     TPrinterRouting Routing;
     TReportPreview DefaultPreview;
     TStoredFileFetch FetchStoredFile;
-    // Messages to the user; a box by default.
-    std::function<void(const QString &text)> ShowMessage;
+    // A message to the user, in an information box of the program's name.
+    void ShowMessage(const QString &text);
     // The folder under which vehicle photos are kept for the run (default: the temporary folder).
     QString PhotoRoot;
 

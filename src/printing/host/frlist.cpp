@@ -35,12 +35,16 @@ TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
     adsBuyerStates->AddParam(QStringLiteral("IBIDDERID"), ParamDirection::Input, ParamType::Integer);
     adsBuyerStates->AddParam(QStringLiteral("SSTATES"), ParamDirection::Output, ParamType::String);
 
-    ShowError = [this](const QString &text) { Interaction().Error(this, QApplication::applicationName(), text); };
     // The status line is the main window's first panel, which shows what the data module sends.
     ShowStatus = [this](const QString &text) {
         if (m_dataModule)
             Q_EMIT m_dataModule->statusPanelText(0, text);
     };
+}
+
+void TfrmFRList::ShowError(const QString &text)
+{
+    Interaction().Error(this, QApplication::applicationName(), text);
 }
 
 TAstaClientDataSet *TfrmFRList::ReportDataSet(const QString &name) const

@@ -51,8 +51,8 @@ public:
     std::function<void(const QString &text)> ShowStatus;
     // The program's folder, where Shared and Custom are (default: the executable's folder).
     QString ProgramDir;
-    // An error box with the OK button only.
-    std::function<void(const QString &text)> ShowError;
+    // An error box of the program's name with the OK button only.
+    void ShowError(const QString &text);
 
 protected:
     void AttachDataSets(ReportRenderer &renderer) override;

@@ -7,6 +7,7 @@
 #include "frame/bases/mdichildbase.h"
 #include "frame/tabs/seam.h"
 #include "common/zexception.h"
+#include "scriptedinteraction.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -206,7 +207,6 @@ private:
             }
             return nullptr;
         };
-        f.ShowMessage = [](const QString &text) { calls << QStringLiteral("message: ") + text; };
         f.ActiveAuctionId = [this] { return m_auction; };
         f.GetFieldsById = [](qint64 id, const QString &table, const QString &field) {
             return id == 311 && table == QLatin1String("PL_INVENTORY_INTERNAL") && field == QLatin1String("INVENTORY_ID")
@@ -218,9 +218,20 @@ private:
         return f;
     }
 
+    // The user of one test: each message the dispatcher gives joins the targets' calls.
+    static void tellIntoCalls(ScriptedInteraction &user)
+    {
+        user.whileAsked = [&user](const QString &line) {
+            if (line.startsWith(QLatin1String("inform")))
+                calls << QStringLiteral("message: ") + user.texts.last();
+        };
+    }
+
     QStringList dispatch(const QString &code, const QString &active)
     {
         calls.clear();
+        ScriptedInteraction user;
+        tellIntoCalls(user);
         m_active = m_forms.at(active);
         Pickups pickups;
         TBarcodeDispatcher dispatcher(frame());
@@ -383,14 +394,15 @@ private Q_SLOTS:
         int boxes = 0;
         bool readingWhileOpen = false;
         QString typed = QStringLiteral("4100000042");
-        dispatcher.Frame.ReadCode = [&](QString &code) {
+        ScriptedInteraction user;
+        tellIntoCalls(user);
+        user.answerWith(QStringLiteral("Reading barcode"), [&]() -> QVariant {
             ++boxes;
             readingWhileOpen = dispatcher.Reading();
             // The scanner's next Ctrl+L while the box is open starts nothing new.
             QTest::keyClick(&m_locate, Qt::Key_L, Qt::ControlModifier);
-            code = typed;
-            return !typed.isEmpty();
-        };
+            return typed.isEmpty() ? QVariant() : QVariant(typed);
+        });
         QTest::keyClick(&m_locate, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(boxes, 1);
         QVERIFY(readingWhileOpen);

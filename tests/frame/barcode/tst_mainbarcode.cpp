@@ -11,8 +11,8 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/seam.h"
 #include "inventory/editcarqa.h"
-#include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
 
@@ -39,14 +39,11 @@ private Q_SLOTS:
         QCOMPARE(window.ActiveMDIChild()->Caption(), QStringLiteral("Inventory"));
 
         QStringList scans{QStringLiteral("21000012345"), QStringLiteral("4100000042"), QStringLiteral("9")};
-        window.BarcodeDispatcher->Frame.ReadCode = [&](QString &code) {
-            code = scans.takeFirst();
-            return true;
-        };
-        ModalWatcher watcher;
+        ScriptedInteraction user;
+        user.answerWith(QStringLiteral("Reading barcode"), [&scans] { return QVariant(scans.takeFirst()); });
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
-        QCOMPARE(watcher.texts,
+        QCOMPARE(user.told(),
                  QStringList({QStringLiteral("Vendor Badge: 21000012345."),
                               QStringLiteral("The list has no field \"ID\"."),
                               QStringLiteral("Unknown Barcode Type: 9.")}));

@@ -3,13 +3,13 @@
 // its copied rows or not at all; web pages belong to the pools their domain lists; the vendor
 // fee plan list shows its domain's plans; ordinary sessions and other domains write no plans.
 #include "frame/config/configlist.h"
-#include "frame/config/configseams.h"
 #include "frame/config/configuration.h"
 #include "frame/config/vfplist.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
 #include "modalwatcher.h"
+#include "partiesrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -27,24 +27,6 @@
 namespace tst_configplans_db {
 
 namespace {
-
-// The fee plan windows as the test sees them: the window asked for and its key.
-class FeePlanDoors final : public TFeePlanWindows
-{
-public:
-    QStringList opened;
-
-    void VendorPlans(TdmMain *, QWidget *, int key) override { open(QStringLiteral("plans"), key); }
-    void GlobalAssignments(TdmMain *, QWidget *, int key) override { open(QStringLiteral("assignments"), key); }
-    void BuyerPlans(TdmMain *, QWidget *, int key) override { open(QStringLiteral("buyer plans"), key); }
-    void BuyerSchedule(TdmMain *, QWidget *, int key) override { open(QStringLiteral("buyer schedule"), key); }
-    void VendorSchedule(TdmMain *, QWidget *, int key) override { open(QStringLiteral("seller schedule"), key); }
-    void BuyerAutoFee(TdmMain *, QWidget *, int key) override { open(QStringLiteral("auto fees"), key); }
-
-private:
-    void open(const QString &name, int key) { opened << QStringLiteral("%1 %2").arg(name).arg(key); }
-    TSeamScope<TFeePlanWindows> m_scope{*this};
-};
 
 struct Pool
 {
@@ -634,7 +616,7 @@ private Q_SLOTS:
     void feePlanDoors()
     {
         const Pool pool = makePool();
-        FeePlanDoors doors;
+        PartiesRecorder doors;
         auto dm = dataModule(pool);
         qint64 schedule = 0;
         {
@@ -662,7 +644,7 @@ private Q_SLOTS:
             click("btnGlobalVFPs");
             click("btnAssignGlobalFPs");
         }
-        QCOMPARE(doors.opened, QStringList({QStringLiteral("buyer schedule %1").arg(schedule), QStringLiteral("buyer schedule %1").arg(schedule),
+        QCOMPARE(doors.asked, QStringList({QStringLiteral("buyer schedule %1").arg(schedule), QStringLiteral("buyer schedule %1").arg(schedule),
                                       QStringLiteral("buyer plans %1").arg(pool.buyerDomain), QStringLiteral("plans -%1").arg(pool.vendorDomain),
                                       QStringLiteral("assignments %1").arg(pool.id)}));
         // The new schedule was stored before its window opened.

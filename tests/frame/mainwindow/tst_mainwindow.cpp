@@ -6,12 +6,12 @@
 #include "accounting/vehiclecharges.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "app/subsystems.h"
-#include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/editcardestpool.h"
 #include "auctions/salelinelayout.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
+#include "contracts/parties.h"
 #include "frame/admin/users/appusers.h"
 #include "frame/bases/childcardata.h"
 #include "frame/config/configmenus.h"
@@ -39,7 +39,6 @@
 #include "intake/emptyassignments.h"
 #include "intake/intakeseams.h"
 #include "intake/towcalls.h"
-#include "intake/towdeskseams.h"
 #include "inventory/alliendocs.h"
 #include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
@@ -1158,7 +1157,7 @@ private Q_SLOTS:
             [&] {
                 TSeam<TAccountingContract>::Get().QuickBooksSync({dm, nullptr}, 3);
             },
-            [&] { TSeam<TTowDeskWindows>::Get().EditCaller(dm, nullptr, 6); },
+            [&] { TSeam<TPartiesContract>::Get().EditVendor({dm, nullptr}, 6); },
             [&] {
                 TSeam<TAccountingContract>::Get().BuyerDesk({dm, nullptr}, 7);
             },

@@ -27,6 +27,7 @@
 #include "parties/buyersignin.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "programmenus.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -93,6 +94,16 @@ bool answerSaleDialog(QWidget *dialog, const QString &paddle, bool &settled)
         return true;
     }
     return false;
+}
+
+// The texts of the error boxes shown, apart from the messages.
+QStringList errorsShown(const ScriptedInteraction &user)
+{
+    QStringList errors;
+    for (qsizetype i = 0; i < user.asked.size(); ++i)
+        if (user.asked.at(i).startsWith(QLatin1String("error")))
+            errors << user.texts.at(i);
+    return errors;
 }
 
 } // namespace
@@ -334,7 +345,6 @@ private Q_SLOTS:
         }
         QVERIFY(console);
         QStringList consoleErrors;
-        console->ShowError = [&consoleErrors](const QString &text) { consoleErrors << text; };
         console->Connection()->Address = {QStringLiteral("127.0.0.1"), m_bid->port()};
         QAction *lineItem = window.VirtualBiddingItem->actions().value(0);
         QVERIFY(lineItem && lineItem->isEnabled());
@@ -347,6 +357,10 @@ private Q_SLOTS:
             if (dialog != console)
                 return qobject_cast<QDialog *>(dialog)->reject();
             const auto close = qScopeGuard([console] { console->reject(); });
+            // The console's boxes while it runs; its questions (and the settlement's) answered Yes.
+            ScriptedInteraction user;
+            user.answer(QString(), true);
+            const auto keep = qScopeGuard([&] { consoleErrors = errorsShown(user); });
             if (!console->adsCars->Locate(QStringLiteral("ID"), second))
                 return;
             console->SetAsCurrentCar();
@@ -453,7 +467,6 @@ private Q_SLOTS:
         QVERIFY(console);
         QStringList errors;
         QStringList boxes;
-        console->ShowError = [&errors](const QString &text) { errors << text; };
         console->ShowConnectError = [&boxes](const QString &text) { boxes << text; };
         console->Connection()->Address = {QStringLiteral("127.0.0.1"), m_bid->port()};
         // The user counts the bid server tells the console (the application server's copies of
@@ -481,6 +494,10 @@ private Q_SLOTS:
             if (dialog != console)
                 return qobject_cast<QDialog *>(dialog)->reject();
             const auto close = qScopeGuard([console] { console->reject(); });
+            // The console's boxes while it runs; its questions (and the settlement's) answered Yes.
+            ScriptedInteraction user;
+            user.answer(QString(), true);
+            const auto keep = qScopeGuard([&] { errors = errorsShown(user); });
             if (!QTest::qWaitFor([&] { return console->Connection()->Connected() && !counts.isEmpty(); }, kHangMs)
                 || !console->adsCars->Locate(QStringLiteral("ID"), vehicle))
                 return;
@@ -496,8 +513,9 @@ private Q_SLOTS:
             console->Gone();
             QCoreApplication::processEvents();
             SaveWindowShot(*console, "virtual-bidding-bid-server-away");
-            refusedWhileAway = errors.size() == 1 && errors.first().contains(QLatin1String("not connected to the VB Server")) && !settled
-                               && sold() == QLatin1String("0:0");
+            refusedWhileAway = errorsShown(user).size() == 1 &&
+                errorsShown(user).first().contains(QLatin1String("not connected to the VB Server")) && !settled &&
+                sold() == QLatin1String("0:0");
             // Two more tries while it is away: each says so in the history, no second box.
             for (int attempt = 0; attempt < 2; ++attempt) {
                 const qsizetype before = historyLines(unreachable);
@@ -514,9 +532,9 @@ private Q_SLOTS:
                 return;
             QCoreApplication::processEvents();
             SaveWindowShot(*console, "virtual-bidding-bid-server-back");
-            errors.clear();
+            user.clear();
             console->Gone();
-            soldWhenBack = settled && errors.isEmpty();
+            soldWhenBack = settled && errorsShown(user).isEmpty();
         });
         // The bidder who came before the console is counted from its first event on.
         QVERIFY(!counts.isEmpty());

@@ -1,5 +1,6 @@
 // The log writer: line format, levels, the history ring, daily and size-based files.
 #include "frame/monitors/smartlog.h"
+#include "scriptedinteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,16 @@ class TestSmartLog : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QDateTime m_now = QDateTime(QDate(2026, 3, 14), QTime(23, 59, 58, 120));
+    // The clock the log reads, set to cross midnight.
+    ScriptedInteraction m_user;
+
+public:
+    TestSmartLog() { m_user.now = QDateTime(QDate(2026, 3, 14), QTime(23, 59, 58, 120)); }
+
+private:
 
     void setUp(TSmartLog &log)
     {
-        log.Now = [this] { return m_now; };
         log.SetFileName(m_dir.filePath(QStringLiteral("sub/folder/OrvikTest.log")));
         log.SetActive(true);
     }
@@ -76,12 +82,12 @@ private Q_SLOTS:
         TSmartLog log;
         setUp(log);
         log.Write(QStringLiteral("before midnight"), TSmartLog::Information);
-        m_now = m_now.addSecs(3);
+        m_user.now = m_user.now.addSecs(3);
         log.Write(QStringLiteral("after midnight"), TSmartLog::Information);
         QCOMPARE(files(), (QStringList{QStringLiteral("OrvikTest_2026-03-14_23.59.58.log"),
                                        QStringLiteral("OrvikTest_2026-03-15_00.00.01.log")}));
         log.MaxSize = log.LastLine().size() + 2 + 10; // room for one line and a bit
-        m_now = m_now.addSecs(1);
+        m_user.now = m_user.now.addSecs(1);
         log.Write(QStringLiteral("x"), TSmartLog::Information);
         QCOMPARE(files().size(), 3);
         QCOMPARE(files().constLast(), QStringLiteral("OrvikTest_2026-03-15_00.00.02.log"));
@@ -95,7 +101,7 @@ private Q_SLOTS:
     void sizeRollOverWithinOneSecond()
     {
         TSmartLog log;
-        m_now = QDateTime(QDate(2026, 5, 2), QTime(10, 0, 0, 5));
+        m_user.now = QDateTime(QDate(2026, 5, 2), QTime(10, 0, 0, 5));
         setUp(log);
         log.Write(QStringLiteral("line 0"), TSmartLog::Information);
         const qint64 line = QFileInfo(log.FileName()).size();

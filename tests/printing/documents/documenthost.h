@@ -6,18 +6,22 @@
 #include "../reportconnection.h"
 #include "common/reportforms.h"
 #include "printing/host/frlist.h"
+#include "scriptedinteraction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-inline void RecordHostOutside(TfrmFRList &host, QStringList &errors, QStringList &selected,
-                              std::function<void(const QString &usage, int pages)> printed)
+// The messages go into errors while the returned user lives.
+[[nodiscard]] inline std::unique_ptr<ScriptedInteraction> RecordHostOutside(TfrmFRList &host, QStringList &errors,
+                                                                            QStringList &selected,
+                                                                            std::function<void(const QString &usage, int pages)> printed)
 {
-    host.ShowError = [&errors](const QString &text) { errors << text; };
-    host.ShowMessage = [&errors](const QString &text) { errors << text; };
+    auto user = std::make_unique<ScriptedInteraction>();
+    user->tellInto(errors);
     host.Routing.SelectPrinterForUsage = [&selected](const QString &usage) {
         selected << usage;
         return true;
@@ -26,6 +30,7 @@ inline void RecordHostOutside(TfrmFRList &host, QStringList &errors, QStringList
         printed(usage, int(pages.size()));
         return true;
     };
+    return user;
 }
 
 // Writes the one layout under every name into the program folder's shared reports.

@@ -24,6 +24,7 @@
 #include "printing/routing/usagesetting.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "scriptedinteraction.h"
 
 #include <QDialog>
 #include <QDir>
@@ -48,8 +49,10 @@ public:
     std::unique_ptr<ConnectionDm> dm;
     std::unique_ptr<TfrmFRList> host;
     std::unique_ptr<TfrmFRPreview> preview;
-    // What the host and the routing told the user.
+    // What the host and the routing told the user, and the user who is told it (the test scripts
+    // the questions of its windows there).
     QStringList errors;
+    std::unique_ptr<ScriptedInteraction> told;
     int userId = 0;
     int poolId = 0;
 
@@ -138,8 +141,8 @@ public:
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = dir.filePath(QStringLiteral("program"));
         host->PhotoRoot = dir.filePath(QStringLiteral("photos"));
-        host->ShowError = [this](const QString &text) { errors << text; };
-        host->ShowMessage = [this](const QString &text) { errors << text; };
+        told = std::make_unique<ScriptedInteraction>();
+        told->tellInto(errors);
         TdmMain *module = dm.get();
         host->FetchStoredFile = [module](const QString &type, const QString &id, const QString &name, const QString &folder) {
             return module->FileStore().FetchStoredFile(type, id, name, folder);

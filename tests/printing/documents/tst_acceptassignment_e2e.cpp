@@ -77,7 +77,6 @@ private Q_SLOTS:
         m_docs.dm->SetSession(session);
 
         m_host = std::make_unique<TfrmFRAssignmentBase>(m_docs.dm.get());
-        m_host->ShowMessage = [this](const QString &text) { m_docs.errors << text; };
         ConnectReportHost(m_host.get(), m_docs.preview.get());
         SetAssignmentHost(m_host.get());
         m_prints = std::make_unique<ProgramPrints>();

@@ -150,6 +150,7 @@ private:
     QStringList selected;
     QList<PrintRun> printed;
     QStringList errors;
+    std::unique_ptr<ScriptedInteraction> told;
     QStringList mails;
 
     QString cacheFolder() const { return m_dir.filePath(QStringLiteral("Cache")); }
@@ -251,7 +252,7 @@ private Q_SLOTS:
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
-        RecordHostOutside(*host, errors, selected, [this](const QString &usage, int pages) { printed.append({usage, pages}); });
+        told = RecordHostOutside(*host, errors, selected, [this](const QString &usage, int pages) { printed.append({usage, pages}); });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
         keepHooks.emplace(DocumentHooks());
@@ -272,6 +273,7 @@ private Q_SLOTS:
         keepHooks.reset();
         SetDocumentWindows(nullptr, nullptr);
         preview.reset();
+        told.reset();
         host.reset();
         dm.reset();
         QDir(cacheFolder()).removeRecursively();

@@ -2,6 +2,7 @@
 // the pickup order to its usages with their copies (once, or on both usages), the sticker set
 // with and without the row prefix, a mailed PDF in the outbox, refused subjects, and the
 // Base64 content.
+#include "scriptedinteraction.h"
 #include "../folderprinters.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -48,6 +49,7 @@ class TestIntakePrints : public QObject
     std::unique_ptr<TfrmFRAssignmentBase> m_host;
     std::unique_ptr<TfrmFRPreview> m_preview;
     QStringList m_errors;
+    std::unique_ptr<ScriptedInteraction> m_told;
     QStringList m_layoutColumns;
 
     QString spool() const { return m_dir.filePath(QStringLiteral("spool")); }
@@ -83,9 +85,9 @@ class TestIntakePrints : public QObject
         m_dm->qryPool->Open();
         m_list = std::make_unique<TfrmFRList>(m_dm.get());
         m_list->ProgramDir = m_dir.filePath(QStringLiteral("program"));
-        m_list->ShowError = [this](const QString &text) { m_errors << text; };
         m_host = std::make_unique<TfrmFRAssignmentBase>(m_dm.get());
-        m_host->ShowMessage = [this](const QString &text) { m_errors << text; };
+        m_told = std::make_unique<ScriptedInteraction>();
+        m_told->tellInto(m_errors);
         m_preview = std::make_unique<TfrmFRPreview>();
         ConnectReportHost(m_host.get(), m_preview.get());
         SetDocumentWindows(m_list.get(), m_preview.get());
@@ -156,6 +158,7 @@ private Q_SLOTS:
         m_host.reset();
         m_list.reset();
         m_dm.reset();
+        m_told.reset();
         takeJobs();
     }
 

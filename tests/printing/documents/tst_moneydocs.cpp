@@ -107,6 +107,7 @@ private:
     QStringList selected;
     QStringList printed;
     QStringList errors;
+    std::unique_ptr<ScriptedInteraction> told;
 
     QString cacheFolder() const { return m_dir.filePath(QStringLiteral("Cache")); }
 
@@ -144,7 +145,7 @@ private Q_SLOTS:
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
-        RecordHostOutside(*host, errors, selected, [this](const QString &usage, int) { printed << usage; });
+        told = RecordHostOutside(*host, errors, selected, [this](const QString &usage, int) { printed << usage; });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
         keepHooks.emplace(DocumentHooks());
@@ -160,6 +161,7 @@ private Q_SLOTS:
         keepHooks.reset();
         SetDocumentWindows(nullptr, nullptr);
         preview.reset();
+        told.reset();
         host.reset();
         dm.reset();
         QDir(cacheFolder()).removeRecursively();

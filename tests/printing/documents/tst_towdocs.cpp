@@ -90,6 +90,7 @@ private:
     QStringList printed;
     QStringList printedTexts;
     QStringList errors;
+    std::unique_ptr<ScriptedInteraction> told;
 
     // The report queries with their parameters as "name=value" texts.
     QList<QStringList> reportParams() const { return ReportQueryParams(dm->connection); }
@@ -124,7 +125,7 @@ private Q_SLOTS:
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
-        RecordHostOutside(*host, errors, selected, [this](const QString &usage, int) { printed << usage; });
+        told = RecordHostOutside(*host, errors, selected, [this](const QString &usage, int) { printed << usage; });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
         selected.clear();
@@ -137,6 +138,7 @@ private Q_SLOTS:
     {
         SetDocumentWindows(nullptr, nullptr);
         preview.reset();
+        told.reset();
         host.reset();
         dm.reset();
     }

@@ -1,6 +1,7 @@
 // The assignment host over a scripted server (the assignment view is not needed): the ids are
 // bound as one checked text, a list with anything but numbers is refused before anything runs,
 // and the dataset is open only while a report runs. Also the list host's per-row car photo.
+#include "scriptedinteraction.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "testdatamodules.h"
@@ -85,7 +86,8 @@ private Q_SLOTS:
         dm.connection.rows = {{qint64(501), QStringLiteral("Dover, DE 19901")}};
         TfrmFRAssignmentBase host(&dm);
         QStringList messages;
-        host.ShowMessage = [&](const QString &text) { messages << text; };
+        ScriptedInteraction user;
+        user.tellInto(messages);
         QList<RenderedPage> shown;
         host.DefaultPreview = [&](const QList<RenderedPage> &pages, const QString &) { shown = pages; };
 
@@ -146,7 +148,7 @@ private Q_SLOTS:
         dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("picture1"), ColumnType::String, 0}};
         dm.connection.rows = {{qint64(501), picture1}, {qint64(502), picture1}};
         TfrmFRList host(&dm);
-        host.ShowMessage = [](const QString &) {};
+        ScriptedInteraction user;
         host.OpenReportQuery(QStringLiteral("select id, picture1 from pl_inventory"));
         host.adsMaster1->SetSQL(QStringLiteral("select id, picture1 from pl_inventory_photo"));
         host.adsMaster1->Open();

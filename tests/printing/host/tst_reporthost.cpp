@@ -1,6 +1,7 @@
 // The report host over a scripted server: the report SQL into its datasets with the caller's
 // parameters that the SQL names, refused parameter forms, Execute's outputs (PDF read back,
 // printing to usages through the routing hook) and the print comment.
+#include "scriptedinteraction.h"
 #include "../pdftext.h"
 #include "../reportconnection.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<OfflineDm> dm;
     std::unique_ptr<TfrmFRList> host;
     QStringList messages;
+    std::unique_ptr<ScriptedInteraction> user;
 
 private Q_SLOTS:
     void init()
@@ -95,12 +97,13 @@ private Q_SLOTS:
         dm = std::make_unique<OfflineDm>();
         host = std::make_unique<TfrmFRList>(dm.get());
         messages.clear();
-        host->ShowMessage = [this](const QString &text) { messages << text; };
-        host->ShowError = [this](const QString &text) { messages << text; };
+        user = std::make_unique<ScriptedInteraction>();
+        user->tellInto(messages);
     }
 
     void cleanup()
     {
+        user.reset();
         host.reset();
         dm.reset();
     }

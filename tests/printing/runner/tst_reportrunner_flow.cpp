@@ -92,8 +92,6 @@ private Q_SLOTS:
         runner = std::make_unique<TReportRunner>(host.get(), dm.get());
         boxes.clear();
         chosen.clear();
-        host->ShowMessage = [this](const QString &text) { boxes << text; };
-        host->ShowError = [this](const QString &text) { boxes << text; };
         user = std::make_unique<ScriptedInteraction>();
         user->answer(QStringLiteral("Do You Want To Open the File"), true);
         user->answerWith(QString(), [this]() -> QVariant {
@@ -237,7 +235,7 @@ private Q_SLOTS:
     void missingReportIsNotLogged()
     {
         runner->RunReport(QStringLiteral("Nothing.frf"), ParamList(), memos, false, roCommaText, false);
-        QCOMPARE(shown(), QStringList{QStringLiteral("Cannot Create The Report Using FRF-File \"Nothing.frf\" !!!")});
+        QCOMPARE(shown(), QStringList{QStringLiteral("error: Cannot Create The Report Using FRF-File \"Nothing.frf\" !!!")});
         QCOMPARE(user->proposed, QStringList());
         QCOMPARE(dm->connection.procs.size(), 0);
     }

@@ -24,7 +24,6 @@ public:
 
     // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
     std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
-    std::function<void(const QString &text)> ShowError;
 
     int Execute(int id) override;
     void ReadLastDate();

@@ -1,5 +1,6 @@
-#include "parties/companyaccountingdata.h"
+#include "accounting/companyaccountingdata.h"
 
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -25,7 +26,6 @@ TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModul
     AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
         return AskPeriodDateDialog(this, DataModule(), caption, proposed);
     };
-    ShowError = [this](const QString &text) { Interaction().Error(this, QStringLiteral("Error"), text); };
 }
 
 std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed)
@@ -119,7 +119,7 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
         return false;
     const QString result = CallPeriodProcedure(dm, periodCall.Procedure, periodCall.IdParam, Id, periodCall.WithPool, *period);
     if (!result.isEmpty())
-        ShowError(result);
+        Interaction().Error(this, QStringLiteral("Error"), result);
     // The journal shows what the server has, whatever it answered.
     actRefreshGridExecute();
     ReadLastDate();
