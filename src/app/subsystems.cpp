@@ -1,10 +1,8 @@
 #include "app/subsystems.h"
 
-#include "app/accountingseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
-#include "app/partiesseams.h"
 #include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
@@ -28,8 +26,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
-    ProvideAccountingSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
-    ProvidePartiesSeams(registry);
 }
