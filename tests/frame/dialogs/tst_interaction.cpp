@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -119,6 +120,94 @@ private Q_SLOTS:
         }
     }
 
+    // The frame's plain confirmation: a Yes/No box without an icon and without a parent (centred
+    // on the screen), true for Yes.
+    void confirmYesNo_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+    }
+    void confirmYesNo()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, expected);
+        QString caption, text;
+        int shownIcon = -1, shownButtons = 0;
+        WhenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            shownIcon = int(box->icon());
+            shownButtons = int(box->standardButtons());
+            box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(Interaction().ConfirmYesNo(nullptr, QStringLiteral("Remove Grid Settings"),
+                                            QStringLiteral("Do you want to remove previous Saved Grid Information?")),
+                 expected);
+        QCOMPARE(caption, QStringLiteral("Remove Grid Settings"));
+        QCOMPARE(text, QStringLiteral("Do you want to remove previous Saved Grid Information?"));
+        QCOMPARE(shownIcon, int(QMessageBox::NoIcon));
+        QCOMPARE(shownButtons, int(QMessageBox::Yes | QMessageBox::No));
+    }
+
+    // A message shown once (a password) lets the user select its text; the usual ones do not.
+    void selectableText()
+    {
+        QWidget window;
+        window.show();
+        for (bool selectable : {true, false}) {
+            int flags = -1, icon = -1;
+            WhenModalShows([&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                flags = int(box->textInteractionFlags());
+                icon = int(box->icon());
+                box->button(QMessageBox::Ok)->click();
+            });
+            if (selectable)
+                Interaction().InformSelectable(&window, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
+            else
+                Interaction().Inform(&window, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
+            QCOMPARE(icon, int(QMessageBox::Information));
+            QCOMPARE(bool(flags & Qt::TextSelectableByMouse), selectable);
+        }
+    }
+
+    // A choice offers its entries, starts at the current one and answers the place of the chosen
+    // entry, so that equal texts are told apart; Cancel answers nothing.
+    void promptChoice()
+    {
+        QWidget window;
+        window.show();
+        const QStringList entries{QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("Main")};
+        for (bool accept : {true, false}) {
+            QString label, start, name;
+            QStringList shown;
+            WhenModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QInputDialog *>(modal);
+                QVERIFY(dialog);
+                name = dialog->objectName();
+                label = dialog->labelText();
+                start = dialog->textValue();
+                shown = dialog->comboBoxItems();
+                auto *box = dialog->findChild<QComboBox *>();
+                QVERIFY(box);
+                box->setCurrentIndex(2);
+                accept ? dialog->accept() : dialog->reject();
+            });
+            const std::optional<int> chosen =
+                Interaction().PromptChoice(&window, QStringLiteral("Select..."), QStringLiteral("Select Yard"), entries, 1);
+            QCOMPARE(name, QStringLiteral("dlgPromptFromList"));
+            QCOMPARE(label, QStringLiteral("Select Yard"));
+            QCOMPARE(start, QStringLiteral("North"));
+            QCOMPARE(shown, entries);
+            QCOMPARE(chosen, accept ? std::optional<int>(2) : std::optional<int>());
+        }
+    }
+
     // The scripted user: every box and prompt a line, messages need no answer, questions are
     // answered by the first rule that fits (rules once before lasting ones), and the frame's own
     // interaction is back once the script is gone.
@@ -135,6 +224,9 @@ private Q_SLOTS:
             user.answer(QStringLiteral("Memo"), QVariant());
             user.answer(QStringLiteral("Date"), QDate(2026, 3, 1));
             user.answer(QStringLiteral("Export"), QStringLiteral("/tmp/out.csv"));
+            user.answerOnce(QStringLiteral("Yard"), QStringLiteral("North"));
+            user.answerOnce(QStringLiteral("Yard"), 2);
+            user.answerOnce(QStringLiteral("Yard"), QStringLiteral("South"));
             user.opens = false;
             user.now = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
             QStringList seenWhileAsked;
@@ -157,15 +249,36 @@ private Q_SLOTS:
             QCOMPARE(Interaction().ChooseFile(none, TInteraction::FileChoice::Save, QStringLiteral("Export")),
                      QStringLiteral("/tmp/out.csv"));
             QVERIFY(!Interaction().OpenUrl(QUrl(QStringLiteral("https://example.org/car"))));
+            const QStringList yards{QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("Main")};
+            QCOMPARE(Interaction().PromptChoice(none, QStringLiteral("Select..."), QStringLiteral("Select Yard"), yards),
+                     std::optional<int>(1));
+            QCOMPARE(Interaction().PromptChoice(none, QStringLiteral("Select..."), QStringLiteral("Select Yard"), yards, 1),
+                     std::optional<int>(2));
+            QCOMPARE(Interaction().PromptChoice(none, QStringLiteral("Select..."), QStringLiteral("Select Yard"), yards),
+                     std::optional<int>());
+            Interaction().InformSelectable(none, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
+            QVERIFY(Interaction().ConfirmYesNo(none, QStringLiteral("Confirmation"), QStringLiteral("Delete it?")));
+            QCOMPARE(Interaction().PromptRemembered(none, QStringLiteral("101"), QStringLiteral("Enter Stock #"),
+                                                    QStringLiteral("Number")),
+                     std::optional<QString>(QStringLiteral("4711")));
             QCOMPARE(Interaction().Now(), QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
 
-            QCOMPARE(user.asked,
-                     (QStringList{QStringLiteral("error [Error] It failed."), QStringLiteral("inform [Information] Done."),
-                                  QStringLiteral("warn [Warning] Careful."), QStringLiteral("ask [Confirmation] Delete it?"),
-                                  QStringLiteral("ask [Confirmation] Delete it?"), QStringLiteral("ask [Delete] Sure?"),
-                                  QStringLiteral("ask [Adjust] Now?"), QStringLiteral("line [Enter] Number:"),
-                                  QStringLiteral("memo [Memo] Notes:"), QStringLiteral("date [Date]"),
-                                  QStringLiteral("save file [Export]"), QStringLiteral("open https://example.org/car")}));
+            QCOMPARE(
+                user.asked,
+                (QStringList{QStringLiteral("error [Error] It failed."), QStringLiteral("inform [Information] Done."),
+                             QStringLiteral("warn [Warning] Careful."), QStringLiteral("ask [Confirmation] Delete it?"),
+                             QStringLiteral("ask [Confirmation] Delete it?"), QStringLiteral("ask [Delete] Sure?"),
+                             QStringLiteral("ask [Adjust] Now?"), QStringLiteral("line [Enter] Number:"),
+                             QStringLiteral("memo [Memo] Notes:"), QStringLiteral("date [Date]"),
+                             QStringLiteral("save file [Export]"), QStringLiteral("open https://example.org/car"),
+                             QStringLiteral("choice [Select...] Select Yard"), QStringLiteral("choice [Select...] Select Yard"),
+                             QStringLiteral("choice [Select...] Select Yard"), QStringLiteral("inform [One-Time Password] abc"),
+                             QStringLiteral("ask [Confirmation] Delete it?"), QStringLiteral("line [Enter Stock #] Number")}));
+            QCOMPARE(user.sections, QStringList{QStringLiteral("101")});
+            QCOMPARE(user.choices.size(), 3);
+            QCOMPARE(user.choices.first(), yards);
+            QCOMPARE(user.offered.mid(2), (QStringList{QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("Main")}));
+            QCOMPARE(user.selectable, (QList<bool>{false, false, false, false, false, false, false, true, false}));
             QCOMPARE(user.texts.first(), QStringLiteral("It failed."));
             QCOMPARE(user.titles.first(), QStringLiteral("Error"));
             QCOMPARE(seenWhileAsked.size(), user.asked.size());
