@@ -153,27 +153,28 @@ private Q_SLOTS:
         QCOMPARE(shownButtons, int(QMessageBox::Yes | QMessageBox::No));
     }
 
-    // A message shown once (a password) lets the user select its text; the usual ones do not.
+    // A message shown once (a password) lets the user select its text, whatever the style's
+    // own choice for message boxes.
     void selectableText()
     {
         QWidget window;
         window.show();
-        for (bool selectable : {true, false}) {
-            int flags = -1, icon = -1;
-            WhenModalShows([&](QWidget *modal) {
-                auto *box = qobject_cast<QMessageBox *>(modal);
-                QVERIFY(box);
-                flags = int(box->textInteractionFlags());
-                icon = int(box->icon());
-                box->button(QMessageBox::Ok)->click();
-            });
-            if (selectable)
-                Interaction().InformSelectable(&window, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
-            else
-                Interaction().Inform(&window, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
-            QCOMPARE(icon, int(QMessageBox::Information));
-            QCOMPARE(bool(flags & Qt::TextSelectableByMouse), selectable);
-        }
+        int flags = 0, icon = -1;
+        QString caption, text;
+        WhenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            flags = int(box->textInteractionFlags());
+            icon = int(box->icon());
+            caption = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Interaction().InformSelectable(&window, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
+        QCOMPARE(icon, int(QMessageBox::Information));
+        QCOMPARE(caption, QStringLiteral("One-Time Password"));
+        QCOMPARE(text, QStringLiteral("abc"));
+        QVERIFY(flags & Qt::TextSelectableByMouse);
     }
 
     // A choice offers its entries, starts at the current one and answers the place of the chosen
