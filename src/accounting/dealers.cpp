@@ -1,7 +1,6 @@
 #include "accounting/dealers.h"
 
 #include "accounting/gridselection.h"
-#include "accounting/paymentseams.h"
 #include "common/zexception.h"
 #include "contracts/accounting.h"
 #include "frame/bases/listonly.h"
@@ -463,7 +462,7 @@ void TfrmDealerChecks::updateActions()
 
 void TfrmDealerChecks::printCheck(const TRow &row, int mode)
 {
-    TPaymentPrints &prints = TSeam<TPaymentPrints>::Get();
+    TPrintingContract &prints = TSeam<TPrintingContract>::Get();
     if (row.source == QLatin1String("VENDOR"))
         prints.VendorReceiptCheck(row.paymentId, row.date, mode);
     else
@@ -612,7 +611,7 @@ void TfrmDealerChecks::PrintReceipt()
     if (!actPrintReceipt->isEnabled() || !row)
         return;
     try {
-        TPaymentPrints &prints = TSeam<TPaymentPrints>::Get();
+        TPrintingContract &prints = TSeam<TPrintingContract>::Get();
         if (row->source == QLatin1String("VENDOR"))
             prints.SellerReceipt(row->receiptId);
         else

@@ -1,6 +1,6 @@
 #include "accounting/opentills.h"
 
-#include "accounting/paymentseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -214,9 +214,9 @@ void TfrmOpenTills::PrintTill()
         return;
     const QString type = current("type").toString().trimmed().toUpper();
     const QString date = FilterDateText(dtpTillDate->date());
-    const int till = int(current("id").toLongLong());
+    const qint64 till = current("id").toLongLong();
     // A till of another kind has no deposit document.
-    TPaymentPrints &prints = TSeam<TPaymentPrints>::Get();
+    TPrintingContract &prints = TSeam<TPrintingContract>::Get();
     if (type == QLatin1String("BUYER"))
         prints.BuyerDeposit(date, till);
     else if (type == QLatin1String("FLOOR PLAN"))

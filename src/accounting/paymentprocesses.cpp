@@ -1,6 +1,6 @@
 #include "accounting/paymentprocesses.h"
 
-#include "accounting/paymentseams.h"
+#include "contracts/printing.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
 #include "frame/history/loghistory.h"
@@ -215,9 +215,9 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     AttachGridPopup(GridCars, popCars);
     connect(actPrintFinalInvoice, &QAction::triggered, this, [this] {
         if (currentCar() > 0)
-            TSeam<TPaymentPrints>::Get().FinalInvoice(
-                int(currentCar()),
-                QStringLiteral("Final Invoice %1").arg(adsCars->FieldByName(QStringLiteral("ctrl_num"))->AsInteger()));
+            TSeam<TPrintingContract>::Get().FinalInvoice(
+                currentCar(), QStringLiteral("Final Invoice %1").arg(adsCars->FieldByName(QStringLiteral("ctrl_num"))->AsInteger()), 0,
+                QString());
     });
     using TVehicleDoor = std::function<void(TdmMain &, qint64)>;
     const QList<std::pair<QAction *, TVehicleDoor>> opens = {
@@ -468,14 +468,14 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
             Interaction().AskYesNo(
                 this, QStringLiteral("Confirmation"),
                 QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
-            TSeam<TPaymentPrints>::Get().RunChecks(process, QStringLiteral(" NIL "), 1);
+            TSeam<TPrintingContract>::Get().AdvanceRunChecks(process, QStringLiteral(" NIL "), 1);
     });
     const QList<std::pair<QAction *, int>> singles = {{actPreviewCheck, 0}, {actPrintCheck, 1}};
     for (const auto &single : singles) {
         connect(single.first, &QAction::triggered, this, [this, act = single.first, mode = single.second] {
             if (act->isEnabled())
-                TSeam<TPaymentPrints>::Get().RunChecks(CurrentProcess(),
-                                                       adsChecks->FieldByName(QStringLiteral("num"))->AsString(), mode);
+                TSeam<TPrintingContract>::Get().AdvanceRunChecks(CurrentProcess(),
+                                                                 adsChecks->FieldByName(QStringLiteral("num"))->AsString(), mode);
         });
     }
     connect(actRememberStockNumbers, &QAction::triggered, this, [this] {

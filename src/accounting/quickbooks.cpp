@@ -1,6 +1,5 @@
 #include "accounting/quickbooks.h"
 
-#include "accounting/paymentseams.h"
 #include "contracts/intake.h"
 #include "frame/tabs/seam.h"
 #include "common/paramlist.h"

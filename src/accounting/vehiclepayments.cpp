@@ -1,7 +1,7 @@
 #include "accounting/vehiclepayments.h"
 
 #include "accounting/activationwarning.h"
-#include "accounting/paymentseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 #include "accounting/vehiclepaymenteditors.h"
 #include "frame/bases/listonly.h"
@@ -103,22 +103,22 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     connect(actMovePrepaidsToAR, &QAction::triggered, this, &TfrmEditChecks::MovePrepaidsToAR);
     connect(actPrintReceipt, &QAction::triggered, this, [this] {
         if (actPrintReceipt->isEnabled())
-            TSeam<TPaymentPrints>::Get().SellerReceipt(int(current("receipt_id").toLongLong()));
+            TSeam<TPrintingContract>::Get().SellerReceipt(current("receipt_id").toLongLong());
     });
     connect(actPreviewReceiptCheck, &QAction::triggered, this, [this] {
         if (actPreviewReceiptCheck->isEnabled())
-            TSeam<TPaymentPrints>::Get().RunChecks(
-                int(adsResult->FieldByName(QStringLiteral("adv_vendor_payment_id"))->AsInteger()), current("num").toString(), 0);
+            TSeam<TPrintingContract>::Get().AdvanceRunChecks(
+                adsResult->FieldByName(QStringLiteral("adv_vendor_payment_id"))->AsInteger(), current("num").toString(), 0);
     });
     connect(actPreviewSingleCheck, &QAction::triggered, this, [this] {
         if (actPreviewSingleCheck->isEnabled())
-            TSeam<TPaymentPrints>::Get().SingleCheck(Id, current("num").toString(), 0);
+            TSeam<TPrintingContract>::Get().SingleCheck(Id, current("num").toString(), 0);
     });
     connect(actPrintSingleCheck, &QAction::triggered, this, [this] {
         if (actPrintSingleCheck->isEnabled() &&
             Interaction().AskYesNo(this, QStringLiteral("Confirmation"),
                                    QStringLiteral("Do You Really Want To PRINT This CHECK?")))
-            TSeam<TPaymentPrints>::Get().SingleCheck(Id, current("num").toString(), 1);
+            TSeam<TPrintingContract>::Get().SingleCheck(Id, current("num").toString(), 1);
     });
     actRefreshGrid->setShortcut(QKeySequence(Qt::Key_F5));
     addActions({actAddPrepaids, actAddProceeds, actAddLoss, actAddNetworkPrepaids, actAddNetworkProceeds, actAddNetworkLoss,

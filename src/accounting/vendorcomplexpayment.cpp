@@ -1,6 +1,5 @@
 #include "accounting/vendorcomplexpayment.h"
 
-#include "accounting/paymentseams.h"
 #include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "accounting/gridselection.h"

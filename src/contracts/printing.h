@@ -62,6 +62,24 @@ public:
     virtual void ConfirmationLetter(qint64 inventoryId, const QString &title, int kind, const QString &recipient) = 0;
     // The network remaining balance invoice under the title, by kind (no mailing).
     virtual void NetworkInvoice(qint64 inventoryId, const QString &title, int kind) = 0;
+    // The payment windows' checks and receipts, checks by mode. A payment paper that cannot be
+    // made may throw: a window printing a series of checks stops at the first that failed.
+    // The checks of an advance payment run: one check by its number, or every check of the run
+    // for the number " NIL ".
+    virtual void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) = 0;
+    // The single check of one vehicle's vendor payment.
+    virtual void SingleCheck(qint64 inventoryId, const QString &checkNumber, int mode) = 0;
+    // The check of a vendor's and of a buyer company's receipt payment, of the payment date.
+    virtual void VendorReceiptCheck(qint64 paymentId, const QString &date, int mode) = 0;
+    virtual void BuyerReceiptCheck(qint64 paymentId, const QString &date, int mode) = 0;
+    // A vendor's (seller's) and a buyer company's receipt, previewed.
+    virtual void SellerReceipt(qint64 receiptId) = 0;
+    virtual void BuyerReceipt(qint64 receiptId) = 0;
+    // The bank deposit of one cashier's till, previewed for the date ("DD-MON-YYYY"), by the
+    // till's kind.
+    virtual void BuyerDeposit(const QString &date, qint64 tillId) = 0;
+    virtual void FloorPlanDeposit(const QString &date, qint64 tillId) = 0;
+    virtual void VendorDeposit(const QString &date, qint64 tillId) = 0;
     // The sale documents of the vehicle in the auction (auctionId 0: the vehicle's own auction),
     // printed, or previewed when print is false.
     virtual void BlockTicket(qint64 auctionId, qint64 inventoryId, bool print) = 0;

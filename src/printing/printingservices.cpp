@@ -5,9 +5,11 @@
 #include "frame/tabs/frameregistry.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/dialogs/gridprint.h"
+#include "printing/documents/checks.h"
 #include "printing/documents/documentflow.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/invoices.h"
+#include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 #include "printing/documents/vehiclereports.h"
 #include "printing/host/frlist.h"
@@ -77,6 +79,27 @@ public:
     {
         PrintNetworkInvoice(int(inventoryId), title, kind);
     }
+    void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
+    {
+        PrintAdvanceVendorChecks(int(processId), checkNumber, mode);
+    }
+    void SingleCheck(qint64 inventoryId, const QString &checkNumber, int mode) override
+    {
+        PrintSingleCheck(int(inventoryId), checkNumber, mode);
+    }
+    void VendorReceiptCheck(qint64 paymentId, const QString &date, int mode) override
+    {
+        PrintVendorComplexChecks(int(paymentId), date, mode);
+    }
+    void BuyerReceiptCheck(qint64 paymentId, const QString &date, int mode) override
+    {
+        PrintBuyerComplexChecks(int(paymentId), date, mode);
+    }
+    void SellerReceipt(qint64 receiptId) override { PrintSellerComplexReceipt(int(receiptId), false); }
+    void BuyerReceipt(qint64 receiptId) override { PrintBuyerComplexReceipt(int(receiptId), false); }
+    void BuyerDeposit(const QString &date, qint64 tillId) override { PrintBuyerDepositWithTills(date, int(tillId)); }
+    void FloorPlanDeposit(const QString &date, qint64 tillId) override { PrintFloorPlanDepositWithTills(date, int(tillId)); }
+    void VendorDeposit(const QString &date, qint64 tillId) override { PrintVendorDepositWithTills(date, int(tillId)); }
     void BlockTicket(qint64 auctionId, qint64 inventoryId, bool print) override
     {
         PrintBlockTicket(int(auctionId), int(inventoryId), print);

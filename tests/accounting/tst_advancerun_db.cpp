@@ -15,7 +15,7 @@
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
-#include "paymentseamsrecorder.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -766,7 +766,7 @@ private Q_SLOTS:
         TfrmChecksPrinting window(nullptr, dm.get());
         ScriptedInteraction user;
         user.answer(QString(), true);
-        PaymentSeamsRecorder prints;
+        PrintingRecorder prints;
         QStringList filters, titles;
         bool towListed = true;
         QString stocks;

@@ -16,7 +16,6 @@
 #include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "accountingrecorder.h"
-#include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -256,15 +255,15 @@ private Q_SLOTS:
         bool yes = true;
         user.answerWith(QString(), [&yes] { return QVariant(yes); });
         bool failPrint = false;
-        PaymentSeamsRecorder prints;
+        // The checks printed and the check number asked for, the number typed once, then Cancel.
+        PrintingRecorder prints;
         prints.whileAsked = [&failPrint](const QString &) {
             if (failPrint)
                 throw std::runtime_error("printer offline");
         };
-        PrintingRecorder checkNumber;
         TFilterAnswer typed;
         typed.Value = QStringLiteral("7301");
-        checkNumber.answers << typed << std::nullopt;
+        prints.answers << typed << std::nullopt;
         QStringList filters, d100Docs, found, batches, sources;
         int todayRows = 0, allRows = 0, afterNo = 0;
         ModalWatcher watcher;
@@ -336,14 +335,15 @@ private Q_SLOTS:
                                     .arg(receipt("Check #7301")));
         // The check printed; then the same check failing, which stops the run before 7002.
         const QString printCheck = QStringLiteral("vendor check %1 %2 1").arg(check).arg(today());
-        QCOMPARE(prints.asked, (QStringList{printCheck, printCheck}));
+        const QString findPage = QStringLiteral("filter 2|Filter Dialog|Check #|||");
+        QCOMPARE(prints.asked, (QStringList{printCheck, printCheck, findPage, findPage}));
         QCOMPARE(said.mid(0, 2), (QStringList{QStringLiteral("Are You Sure You Want To PRINT 3 Check(s)?"),
                                               QStringLiteral("Are You Sure You Want To PRINT 2 Check(s)?")}));
         QCOMPARE(said.value(2), QStringLiteral("Printing stopped at Check #7301 (0 printed): printer offline"));
         // 07301 and the refused texts leave the row found before.
         QCOMPARE(found, (QStringList{QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"), QStringLiteral("7302"),
                                      QStringLiteral("7301"), QStringLiteral("7301")}));
-        QCOMPARE(filterPages(checkNumber), QStringList(2, QStringLiteral("2|Filter Dialog|Check #|||")));
+        QCOMPARE(filterPages(prints), QStringList(2, QStringLiteral("2|Filter Dialog|Check #|||")));
         const QString allTimes = QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?");
         QCOMPARE(said.mid(3), (QStringList{QStringLiteral("Check # entered (abc) is not a number!"),
                                            QStringLiteral("Check # entered (-1) is not a number!"), allTimes, allTimes}));

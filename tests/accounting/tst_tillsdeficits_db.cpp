@@ -20,7 +20,7 @@
 #include "accountingrecorder.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
-#include "paymentseamsrecorder.h"
+#include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -156,7 +156,7 @@ private Q_SLOTS:
         TfrmOpenTills screen(nullptr, dm.get());
         ScriptedInteraction user;
         user.answer(QString(), true);
-        PaymentSeamsRecorder prints;
+        PrintingRecorder prints;
         const qint64 floorPlan = till("clerk", "FLOOR PLAN");
         const qint64 buyer = till("clerk", "BUYER");
         const qint64 accepted = till("blockclerk", "BUYER");

@@ -17,7 +17,8 @@ class TdmMain;
 // lives. Each document, grid print and filter prompt asked for is a line in `asked`: the
 // document and every argument ("stickers 12 print", "pickup 12 print both copies", "network
 // pickup 21 mail 'fax@gw' Network_Pickup_Order_1021", "charges 21 5,6,50 preview", "block 901 701
-// print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off), "grid
+// print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off; a
+// check with its number in brackets, "run checks 40 [1001] 0"), "grid
 // caption|title|footer", "filter kind|caption|label|label2|sql|sql2". The documents are also kept
 // as document and vehicle only ("block 701") for tests that follow which papers a sale printed.
 // whileAsked runs after every line is written down (a test that looks at the window's state while
@@ -76,6 +77,37 @@ public:
     void NetworkInvoice(qint64 id, const QString &title, int kind) override
     {
         note(QStringLiteral("network invoice"), id, {quoted(title), QString::number(kind)});
+    }
+    // The payment papers keep their ids out of byVehicle (a run, a payment, a receipt or a till).
+    void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
+    {
+        write(QStringLiteral("run checks %1 [%2] %3").arg(processId).arg(checkNumber).arg(mode));
+    }
+    void SingleCheck(qint64 id, const QString &checkNumber, int mode) override
+    {
+        write(QStringLiteral("single check %1 [%2] %3").arg(id).arg(checkNumber).arg(mode));
+    }
+    void VendorReceiptCheck(qint64 paymentId, const QString &date, int mode) override
+    {
+        write(QStringLiteral("vendor check %1 %2 %3").arg(paymentId).arg(date).arg(mode));
+    }
+    void BuyerReceiptCheck(qint64 paymentId, const QString &date, int mode) override
+    {
+        write(QStringLiteral("buyer check %1 %2 %3").arg(paymentId).arg(date).arg(mode));
+    }
+    void SellerReceipt(qint64 receiptId) override { write(QStringLiteral("seller receipt %1").arg(receiptId)); }
+    void BuyerReceipt(qint64 receiptId) override { write(QStringLiteral("buyer receipt %1").arg(receiptId)); }
+    void BuyerDeposit(const QString &date, qint64 tillId) override
+    {
+        write(QStringLiteral("buyer deposit %1 %2").arg(date).arg(tillId));
+    }
+    void FloorPlanDeposit(const QString &date, qint64 tillId) override
+    {
+        write(QStringLiteral("floor plan deposit %1 %2").arg(date).arg(tillId));
+    }
+    void VendorDeposit(const QString &date, qint64 tillId) override
+    {
+        write(QStringLiteral("vendor deposit %1 %2").arg(date).arg(tillId));
     }
     void BlockTicket(qint64 auctionId, qint64 id, bool print) override { sale(QStringLiteral("block"), auctionId, id, print); }
     void SaleReceipt(qint64 auctionId, qint64 id, bool print) override { sale(QStringLiteral("receipt"), auctionId, id, print); }

@@ -2,7 +2,6 @@
 // line, the yard popup hand-over, the exit question, the remembered position, the menus, and
 // the entries of every window that still wait for a window of their own.
 #include "accounting/paymentprocesses.h"
-#include "accounting/paymentseams.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "app/subsystems.h"
