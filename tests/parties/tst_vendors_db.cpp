@@ -12,7 +12,6 @@
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
-#include "partiesseamsrecorder.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
 #include "parties/editorgbox.h"
