@@ -5,7 +5,6 @@
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
-#include "app/partiesseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
 
@@ -35,5 +34,4 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
-    ProvidePartiesSeams(registry);
 }
