@@ -148,14 +148,14 @@ BuyerMarkPaid::BuyerMarkPaid(TfrmBuyerPayments *desk)
         m_desk->ShowStatus(QStringLiteral("Printing Buyer Check #%1...").arg(m_desk->adsChecks->FieldByName(QStringLiteral("doc_number"))->AsString()));
         const auto printed = qScopeGuard([this] { m_desk->ShowStatus(QString()); });
         if (m_desk->PrintDocument)
-            m_desk->PrintDocument(QStringLiteral("BuyerComplexChecks"), int(payment));
+            m_desk->PrintDocument(QStringLiteral("BuyerComplexChecks"), payment);
         else
-            PrintBuyerComplexChecks(int(payment), dateText, 0);
+            PrintBuyerComplexChecks(payment, dateText, 0);
     });
     connect(actPrintCheckReceipt, &QAction::triggered, this, [this] {
         if (currentRowId(m_desk->adsChecks) <= 0)
             return;
-        const int receipt = int(m_desk->adsChecks->FieldByName(QStringLiteral("receipt_id"))->AsInteger());
+        const qint64 receipt = m_desk->adsChecks->FieldByName(QStringLiteral("receipt_id"))->AsInteger();
         if (m_desk->PrintDocument)
             m_desk->PrintDocument(QStringLiteral("BuyerComplexReceipt"), receipt);
         else

@@ -268,7 +268,7 @@ private Q_SLOTS:
         const qint64 second = insert(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(person));
         QCOMPARE(valid(), QString::number(second));
         // Enable: the chosen badge becomes the only valid one.
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET valid = decode(id, %1, 1, 0) WHERE orgbox_id = %2")
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET valid = decode(id, %1::bigint, 1, 0) WHERE orgbox_id = %2")
                                .arg(first)
                                .arg(person)));
         QCOMPARE(valid(), QString::number(first));

@@ -552,7 +552,7 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmVendorAccountingData window(nullptr, dm.get());
         ScriptedInteraction user;
-        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
+        user.answer(QStringLiteral("Select Accounting Period Date ..."), QDate(2026, 11, 15));
         QList<int> rows;
         QString lastDate;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -644,7 +644,7 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmBuyerAccountingData window(nullptr, dm.get());
         ScriptedInteraction user;
-        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
+        user.answer(QStringLiteral("Select Accounting Period Date ..."), QDate(2026, 11, 30));
         QList<int> rows;
         QStringList amounts;
         QVariant undo; // "Undo" of the posted entry

@@ -207,7 +207,7 @@ TDocument CheckDocument(const QString &layout)
     return document;
 }
 
-void RunCheck(const QString &layout, const QString &idName, int id, const QString &checkNumber, int checkMode)
+void RunCheck(const QString &layout, const QString &idName, qint64 id, const QString &checkNumber, int checkMode)
 {
     TDocument document = CheckDocument(layout);
     document.Params.add(idName, id);
