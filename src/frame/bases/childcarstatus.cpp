@@ -16,7 +16,6 @@
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 
