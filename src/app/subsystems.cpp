@@ -3,10 +3,11 @@
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
-#include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
+#include "frame/config/configcontract.h"
+#include "frame/lookups/lookupscontract.h"
 #include "intake/intakewindows.h"
 #include "inventory/inventoryreports.h"
 #include "inventory/inventorywindows.h"
@@ -25,7 +26,8 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterPartiesWindows(registry);
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
-    ProvideVehicleListSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
+    ProvideConfiguration(registry);
+    ProvideLookups(registry);
 }

@@ -118,6 +118,12 @@ public:
     // The clerk's list of the active auction with its on-line bids, the document of "Print
     // Clerk's List With Online Bids" once the winners are registered.
     virtual void ClerksListWithOnlineBids() = 0;
+    // "Print Label..." of one vehicle: the pool's label and its copies asked in the label dialog.
+    virtual void CarLabel(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // A label layout of the pool printed for the vehicles (a comma list of ids): its macro, its
+    // query, its copies (asked first) and its own "Skip Blank Lines".
+    virtual void MacroLabels(const TWindowPlace &place, const QString &inventoryIds, const QString &macro, const QString &query,
+                             int copies, bool skipBlankLines) = 0;
 
     // The field chooser over the grid's columns under the caption, then the chosen columns in
     // the shared preview with the title on every page and the footer (the login user's name) at

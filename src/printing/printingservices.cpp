@@ -15,6 +15,7 @@
 #include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
 #include "printing/host/frlist.h"
+#include "printing/labels/labelprint.h"
 #include "printing/routing/printerrouting.h"
 
 namespace {
@@ -148,6 +149,16 @@ public:
             PrintOnlineBidding(dataModule.Session.PoolId, auctionId, auction);
     }
     void ClerksListWithOnlineBids() override { PrintClerksListWithOnlineBids(); }
+    // The label dialogs open over the active window.
+    void CarLabel(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        PrintLabelForCar(&place.DataModule, int(inventoryId), 0, 1);
+    }
+    void MacroLabels(const TWindowPlace &place, const QString &inventoryIds, const QString &macro, const QString &query, int copies,
+                     bool skipBlankLines) override
+    {
+        PrintMacroLabels(&place.DataModule, inventoryIds, macro, query, copies, skipBlankLines);
+    }
 
     bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {

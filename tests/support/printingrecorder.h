@@ -20,7 +20,9 @@ class TdmMain;
 // print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off; a
 // check with its number in brackets, "run checks 40 [1001] 0"), "tow invoice 41 7" (a tow call and
 // its item), "relocation 5 print" (a relocation charge), "grid
-// caption|title|footer", "filter kind|caption|label|label2|sql|sql2". The documents are also kept
+// caption|title|footer", "filter kind|caption|label|label2|sql|sql2", a pool layout's labels as
+// "labels 21,23 FILE 2 skip" (the vehicles, the macro, the copies, skip or keep blank lines). The
+// documents are also kept
 // as document and vehicle only ("block 701") for tests that follow which papers a sale printed.
 // whileAsked runs after every line is written down (a test that looks at the window's state while
 // the document is made), readGrid while a grid print runs (the grid goes with its window).
@@ -143,6 +145,13 @@ public:
     }
     void InternetBiddingReport(const TWindowPlace &) override { write(QStringLiteral("bidding report")); }
     void ClerksListWithOnlineBids() override { write(QStringLiteral("clerks list online bids")); }
+    void CarLabel(const TWindowPlace &, qint64 id) override { note(QStringLiteral("car label"), id, {}); }
+    void MacroLabels(const TWindowPlace &, const QString &ids, const QString &macro, const QString &, int copies,
+                     bool skipBlankLines) override
+    {
+        const QString blankLines = skipBlankLines ? QStringLiteral("skip") : QStringLiteral("keep");
+        write(QStringLiteral("labels %1 %2 %3 %4").arg(ids, macro).arg(copies).arg(blankLines));
+    }
 
     bool PrintGrid(QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
