@@ -2,8 +2,6 @@
 
 #include "app/accountingseams.h"
 #include "app/auctionseams.h"
-#include "app/configseams.h"
-#include "app/frameseams.h"
 #include "app/intakeseams.h"
 #include "app/partiesseams.h"
 #include "app/saledayseams.h"
@@ -28,8 +26,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
     ProvideSaleDaySeams(registry);
-    ProvideConfigurationSeams(registry);
-    ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);

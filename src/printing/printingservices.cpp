@@ -14,6 +14,9 @@
 #include "printing/documents/vehiclereports.h"
 #include "printing/host/frlist.h"
 #include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -78,6 +81,11 @@ public:
     void NetworkInvoice(qint64 inventoryId, const QString &title, int kind) override
     {
         PrintNetworkInvoice(int(inventoryId), title, kind);
+    }
+    bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) override
+    {
+        ExportCarReportToPdf(int(inventoryId), pdfPath, QStringLiteral("FinalInvoice.frf"));
+        return QFileInfo(pdfPath).isFile();
     }
     void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
     {
@@ -144,6 +152,21 @@ public:
     void LoadPrinterRouting(TdmMain &dataModule) override
     {
         LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session);
+    }
+    QString DefaultReportPrinter() override
+    {
+        PrinterRouting &routing = printerRouting();
+        const TPrinterUsageSetting usage = TPrinterUsageSetting::read(routing.PrinterKey(), QStringLiteral("DefaultReport"));
+        if (!usage.Enabled || usage.PrinterName.isEmpty() || !routing.backend().hasPrinter(usage.PrinterName))
+            return QString();
+        return usage.PrinterName;
+    }
+    QStringList WorkstationPrinters() override
+    {
+        QStringList names;
+        for (const PrinterInfo &printer : printerRouting().backend().printers())
+            names << printer.name;
+        return names;
     }
 
     bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,

@@ -28,7 +28,11 @@ class TdmMain;
 // (nullopt, or no answer left, is the user's Cancel; an answer is what the user entered and OK),
 // and its offered values are kept in `filters`. A report file is what `reportFile` answers (none
 // unless the test says so), and a login's printer routing only notes its data module in
-// `routings`: neither is a request of the user.
+// `routings`: neither is a request of the user. Nor are the printers a scan or the configuration
+// editor look up: the workstation's report printer is `reportPrinter` (none unless the test names
+// one; `reportPrinterAsks` counts the look-ups), its printers `workstationPrinters`. A vehicle's
+// invoice PDF is the line "invoice pdf <vehicle id>", written by `invoicePdf` (none unless the
+// test writes one: it answers whether the file was made).
 class PrintingRecorder final : public TPrintingContract
 {
 public:
@@ -46,6 +50,10 @@ public:
     QList<std::optional<TFilterAnswer>> answers;
     std::function<QString(const QString &name)> reportFile = [](const QString &) { return QString(); };
     QList<const TdmMain *> routings;
+    QString reportPrinter;
+    int reportPrinterAsks = 0;
+    QStringList workstationPrinters;
+    std::function<bool(qint64 inventoryId, const QString &pdfPath)> invoicePdf = [](qint64, const QString &) { return false; };
 
     PrintingRecorder() = default;
     PrintingRecorder(const PrintingRecorder &) = delete;
@@ -77,6 +85,11 @@ public:
     void NetworkInvoice(qint64 id, const QString &title, int kind) override
     {
         note(QStringLiteral("network invoice"), id, {quoted(title), QString::number(kind)});
+    }
+    bool FinalInvoicePdf(qint64 id, const QString &pdfPath) override
+    {
+        note(QStringLiteral("invoice pdf"), id, {});
+        return invoicePdf(id, pdfPath);
     }
     // The payment papers keep their ids out of byVehicle (a run, a payment, a receipt or a till).
     void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
@@ -138,6 +151,12 @@ public:
     }
     QString FindReportFile(const QString &name) override { return reportFile(name); }
     void LoadPrinterRouting(TdmMain &dataModule) override { routings << &dataModule; }
+    QString DefaultReportPrinter() override
+    {
+        ++reportPrinterAsks;
+        return reportPrinter;
+    }
+    QStringList WorkstationPrinters() override { return workstationPrinters; }
 
     bool AskFilterValue(QWidget *, int kind, const QString &caption, const QString &label, const QString &sql,
                         TFilterAnswer &answer) override
