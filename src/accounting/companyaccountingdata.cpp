@@ -4,7 +4,6 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "printing/dialogs/filterdialog.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -23,20 +22,6 @@ TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModul
     edtLastDate = Named("edtLastDate", new QLineEdit(this));
     edtLastDate->setReadOnly(true);
     edtLastDate->setAccessibleName(QStringLiteral("LAST Accounting Date"));
-    AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
-        return AskPeriodDateDialog(this, DataModule(), caption, proposed);
-    };
-}
-
-std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed)
-{
-    TdlgFilter dialog(parent, dataModule);
-    QString value = FilterDateText(proposed);
-    QString second;
-    QString label;
-    if (dialog.Execute(TdlgFilter::fkDate, value, second, label, caption) != QDialog::Accepted || value.trimmed().isEmpty())
-        return std::nullopt;
-    return ParseFilterDate(value);
 }
 
 QString CallPeriodProcedure(TdmMain *dataModule, const QString &procedure, const QString &idParam, qint64 id, bool withPool,
@@ -114,7 +99,7 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
         return false;
     const QDate shown = QDate::fromString(edtLastDate->text(), QStringLiteral("MM/dd/yyyy"));
     const QDate proposed = !periodCall.ProposeToday && shown.isValid() ? shown : QDate::currentDate();
-    const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposed);
+    const std::optional<QDate> period = Interaction().PromptDate(this, QStringLiteral("Select Accounting Period Date ..."), proposed);
     if (!period || !period->isValid())
         return false;
     const QString result = CallPeriodProcedure(dm, periodCall.Procedure, periodCall.IdParam, Id, periodCall.WithPool, *period);

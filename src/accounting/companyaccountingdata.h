@@ -22,9 +22,6 @@ public:
     TAstaClientDataSet *adsLastDate;
     QLineEdit *edtLastDate;
 
-    // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
-    std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
-
     int Execute(int id) override;
     void ReadLastDate();
 
@@ -54,8 +51,6 @@ private:
     QList<QAction *> m_periodActions;
 };
 
-// The period date dialog (caption, proposed date); nothing on Cancel or a blank answer.
-std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed);
 // Runs one procedure of the accounting package for the month of the period date: the id under
 // its parameter when idParam is given, the login pool when withPool. Returns the server's
 // answer, empty on success; a failed call throws.

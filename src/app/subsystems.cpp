@@ -3,7 +3,6 @@
 #include "app/accountingseams.h"
 #include "app/auctionseams.h"
 #include "app/intakeseams.h"
-#include "app/partiesseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
 
@@ -31,5 +30,4 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
-    ProvidePartiesSeams(registry);
 }

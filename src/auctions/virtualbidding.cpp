@@ -49,6 +49,9 @@
 
 namespace {
 
+// The error box of an outage of the bid server: one stands, closed when the connection is back.
+const QString kConnectErrorNotice = QStringLiteral("msgBidServerError");
+
 // The sale line's vehicles in run order, with the bidding status of the one on the block.
 const QString kVbCarsSelect = QStringLiteral(
     "select AI.auction_id,AI.sale_line_id,AI.id,AI.seq_order,AI.ctrl_num,AI.no_sale_date, AI.acv,AI.year,AI.make,AI.model,"
@@ -109,16 +112,6 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         m_connection->ConfigureFor(dataModule);
     // The bid server sends the console its own lane's events.
     m_connection->FollowedSaleLine = [this] { return SaleLineId; };
-    ShowConnectError = [this](const QString &text) {
-        auto *box = findChild<QMessageBox *>(QStringLiteral("msgBidServerError"), Qt::FindDirectChildrenOnly);
-        if (!box) {
-            box = new QMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-            box->setObjectName(QStringLiteral("msgBidServerError"));
-            box->setWindowModality(Qt::WindowModal);
-        }
-        box->setText(text);
-        box->open();
-    };
     AskStartPrice = [this](int inventoryId) -> std::optional<TStartPrice> {
         if (!m_startPrice)
             m_startPrice = new TfrmVBStartPrice(m_dataModule, this);
@@ -209,15 +202,17 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         if (up && std::exchange(m_outageShown, false)) {
             addHistory(BidServerBackText(m_connection->Address.Host, m_connection->Address.Port));
             // The box of the outage is over: left standing it would say the server is away.
-            if (auto *box = findChild<QMessageBox *>(QStringLiteral("msgBidServerError"), Qt::FindDirectChildrenOnly))
-                box->close();
+            Interaction().EndNotice(this, kConnectErrorNotice);
         }
     });
     connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) {
         addHistory(text);
         showBidServerState();
+        // Once per outage (every failed attempt is a history line), and without holding the
+        // console's work up.
         if (m_open && !std::exchange(m_outageShown, true))
-            ShowConnectError(text);
+            Interaction().Notice(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+                                 kConnectErrorNotice);
     });
     connect(m_connection, &TBidServerConnection::notConnected, this,
             [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); });

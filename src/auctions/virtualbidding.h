@@ -124,10 +124,6 @@ public:
     // The progress texts of the running actions (the settlement dialog's too), shown in the
     // console's status bar and the main window's.
     TProgressTexts Progress;
-    // The error box of a failed connection to the bid server, once per outage (every failed
-    // attempt is a history line). It does not hold the console's work up: one box stands however
-    // often it is called, it closes when the connection is back, and tests take the text instead.
-    std::function<void(const QString &text)> ShowConnectError;
     // A sale is recorded only while the console reaches its bid server: without it the clerk
     // does not see the internet bids the price stands on. True, and the clerk told, when the
     // console cannot reach it now.

@@ -3,7 +3,6 @@
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/bases/carfilter.h"
-#include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -127,9 +126,6 @@ TfrmNewAssignment::TfrmNewAssignment(QWidget *parent)
         return editor.Execute(inventoryId, false);
     };
     MarkPickedUp = [this](qint64 inventoryId) { return TfrmPickedUp::MarkPickedUp(Dm(), inventoryId, false, this); };
-    PromptComment = [this](const QString &title, const QString &label) {
-        return PromptWithHistory(this, QStringLiteral("CarReleased"), title, label);
-    };
     // The tab's own finds in the "Special" popup.
     const auto find = [this](const char *name, const QString &caption, int code) {
         AddFind(mnuSpecial, name, caption, TActionRule::Always, [this, caption, code] {
@@ -304,12 +300,13 @@ void TfrmNewAssignment::MarkReleased()
 {
     TdmMain *dm = Dm();
     const QVariant key = CurrentKey();
-    if (!dm || key.isNull() || !PromptComment)
+    if (!dm || key.isNull())
         return;
     const bool released = !RowValue("release_date").isNull();
-    const std::optional<QString> comment =
-        PromptComment(released ? QStringLiteral("UnMark Car As Released") : QStringLiteral("Mark Car As Released"),
-                      QStringLiteral("Please enter comment"));
+    const std::optional<QString> comment = Interaction().PromptRemembered(
+        this, QStringLiteral("CarReleased"),
+        released ? QStringLiteral("UnMark Car As Released") : QStringLiteral("Mark Car As Released"),
+        QStringLiteral("Please enter comment"));
     if (!comment)
         return;
     // The release and its comment are kept together or not at all.

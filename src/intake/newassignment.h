@@ -37,8 +37,6 @@ public:
     // The dispatch editor and the pickup dialog on a vehicle (1 when saved); tests replace them.
     std::function<int(qint64 inventoryId)> EditDispatch;
     std::function<int(qint64 inventoryId)> MarkPickedUp;
-    // The comment prompt of "Mark Car Released..." (title, label); nullopt when cancelled.
-    std::function<std::optional<QString>(const QString &title, const QString &label)> PromptComment;
 
 protected:
     void InitAfterFirstOpen() override;

@@ -121,10 +121,6 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmAdjusterVendorSelect::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmAdjusterVendorSelect::updateActions);
 
-    PromptCopyName = [this] {
-        return PromptWithHistory(this, QStringLiteral("113"), QStringLiteral("Enter Representative Name ..."),
-                                 QStringLiteral("Representative"));
-    };
     ChooseParent = [this](const QList<QPair<qint64, QString>> &candidates) -> qint64 {
         if (candidates.isEmpty()) {
             Interaction().Inform(this, QStringLiteral("Select Parent Entity"),
@@ -241,7 +237,11 @@ void TfrmAdjusterVendorSelect::AddCopyAs()
         return;
     const qint64 source = rowNumber("id");
     // A prompt left without a name is an empty name.
-    const QString name = PromptCopyName().value_or(QString()).trimmed();
+    const QString name = Interaction()
+                             .PromptRemembered(this, QStringLiteral("113"), QStringLiteral("Enter Representative Name ..."),
+                                               QStringLiteral("Representative"))
+                             .value_or(QString())
+                             .trimmed();
     if (source == 0 || name.isEmpty()) {
         Interaction().Error(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
         return;

@@ -52,9 +52,7 @@ public:
     QAction *actAddAdjusterDealers;
     QAction *actEditOrgbox;
 
-    // The name a copy gets and the entity a representative is set to report to (0: none);
-    // replaced by tests.
-    std::function<std::optional<QString>()> PromptCopyName;
+    // The entity a representative is set to report to (0: none); replaced by tests.
     std::function<qint64(const QList<QPair<qint64, QString>> &candidates)> ChooseParent;
 
     // Modal over the domain's entities; ModalResult::Ok when a row was chosen.

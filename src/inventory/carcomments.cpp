@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -297,11 +296,9 @@ void TfrmEditCarComments::reject()
         DBMemo1->DataLink().Write(text.isEmpty() ? QVariant() : QVariant(text));
     }
     if (adsMaster->isEditing()) {
-        const auto answer = Interaction().Box(
-            this, QMessageBox::Question, windowTitle(),
-            QStringLiteral("You have inserted/changed Comments. Do you want to save your changes before exit?"),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes) {
+        if (Interaction().AskYesNo(
+                this, windowTitle(),
+                QStringLiteral("You have inserted/changed Comments. Do you want to save your changes before exit?"))) {
             // A refused or failed save keeps the window open with the change.
             if (!PostRow())
                 return;

@@ -11,9 +11,9 @@
 #include "parties/buyerorgbox.h"
 #include "parties/buyerpages.h"
 #include "parties/buyers.h"
-#include "parties/partiesseams.h"
 #include "parties/orgboxhistory.h"
 #include "parties/vendoreditor.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
@@ -51,7 +51,8 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     adsBidders->ParamByName(QStringLiteral("company_id"))->SetDataType(ParamType::Integer);
 
     SelectBidder = [this](const QString &caption, const QString &sql) -> qint64 {
-        return DataModule() ? TSeam<TPartyPrints>::Get().SelectIdFromQuery(DataModule(), this, caption, sql) : 0;
+        QString name;
+        return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, name, this) : 0;
     };
     EditBidder = [this](qint64 bidderId, bool insert, qint64 &editedId) {
         TfrmEditBuyerOrgbox editor(this, DataModule());

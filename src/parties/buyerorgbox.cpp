@@ -11,7 +11,6 @@
 #include "frame/tabs/seam.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyerpages.h"
-#include "parties/partiesseams.h"
 #include "parties/onaccountpanel.h"
 #include "printing/documents/receipts.h"
 #include "frame/interaction/interaction.h"

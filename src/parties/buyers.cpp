@@ -12,11 +12,12 @@
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
 #include "parties/listbuttons.h"
-#include "parties/partiesseams.h"
+#include "parties/badgeprints.h"
 
 #include "frame/bases/gridpopup.h"
 #include "frame/bases/listfilter.h"
 #include "printing/dialogs/filterdialog.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -801,7 +802,8 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
                                        "where domain_id = %1  and id <> %2 order by upper(name) ")
                             .arg(Session().BuyerDomainId)
                             .arg(old);
-    const int picked = TSeam<TPartyPrints>::Get().SelectIdFromQuery(dm, this, QStringLiteral("Select Buyer Company"), sql);
+    QString name;
+    const int picked = SelectIDFromQuery(dm, QStringLiteral("Select Buyer Company"), sql, name, this);
     if (picked == 0)
         return;
     if (picked == old) {
@@ -936,7 +938,7 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         card.Protected = protectedPrint;
         card.PrinterName = printer;
         card.PrintNow = true;
-        if (!TSeam<TPartyPrints>::Get().PrintBadgeCard(dm, card))
+        if (!BadgePrinter().PrintBadgeCard(card))
             continue;
         ++printed;
         // A card printed stays pending when its mark cannot be cleared: the clerk is told so.

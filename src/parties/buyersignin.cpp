@@ -11,10 +11,10 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "parties/badgecodes.h"
+#include "parties/badgeprints.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyers.h"
-#include "parties/partiesseams.h"
 #include "frame/connection/modalresult.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/statements.h"
@@ -620,7 +620,7 @@ bool TfrmBuyerSignIn::PrintBuyerLabel(bool showDialog)
     };
     const TPaperBadge badge = BuyerBadge(text("company_name"), text("name"), text("paddle_num"), text("num"),
                                          currentRegisterBuyer(), QDate::currentDate());
-    return TSeam<TPartyPrints>::Get().PrintPaperBadge(dm(), badge, showDialog);
+    return BadgePrinter().PrintPaperBadge(badge, showDialog);
 }
 
 bool TfrmBuyerSignIn::PrintGuestLabel()
@@ -664,7 +664,7 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
     badge.ReportFile = QStringLiteral("PrintGuestLabel.frf");
     badge.Type = QStringLiteral("GUEST # %1").arg(guests);
     badge.BarcodeValue = badge.TempCode;
-    const bool printed = TSeam<TPartyPrints>::Get().PrintPaperBadge(d, badge, true);
+    const bool printed = BadgePrinter().PrintPaperBadge(badge, true);
     if (printed) {
         Beep();
     } else {

@@ -9,7 +9,6 @@
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
 #include "parties/listbuttons.h"
-#include "parties/partiesseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>

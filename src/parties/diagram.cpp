@@ -5,7 +5,6 @@
 #include "frame/ucl/mailclient.h"
 #include "frame/interaction/interaction.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -250,10 +249,6 @@ TfrmDiagram::TfrmDiagram(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnSave, &QPushButton::clicked, this, &TfrmDiagram::btnSaveClick);
     connect(btnEMail, &QPushButton::clicked, this, &TfrmDiagram::btnEMailClick);
-    PromptSaveFile = [this](QString &filter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(),
-                                            QStringLiteral("JPEG files (*.jpg);;Bitmap files (*.bmp)"), &filter);
-    };
     MailFile = [](const QString &file, QString *error) {
         TMailMessage mail;
         mail.Subject = QStringLiteral("Attached File");
@@ -270,8 +265,11 @@ bool TfrmDiagram::SaveTo(const QString &file, const QString &filter)
 
 void TfrmDiagram::btnSaveClick()
 {
+    // The picture is written in the format whose filter the user left chosen.
     QString filter;
-    const QString file = PromptSaveFile ? PromptSaveFile(filter) : QString();
+    const QString file = Interaction().ChooseFile(this, TInteraction::FileChoice::Save, QStringLiteral("Save"), QString(),
+                                                  QStringLiteral("JPEG files (*.jpg);;Bitmap files (*.bmp)"),
+                                                  {.ChosenFilter = &filter});
     if (file.isEmpty())
         return;
     if (!SaveTo(file, filter))

@@ -80,8 +80,7 @@ public:
     QPushButton *btnSave;
     QPushButton *btnEMail;
 
-    // Seams: the file to save to (with the chosen filter), and the mail hand-over.
-    std::function<QString(QString &filter)> PromptSaveFile;
+    // Seam: the mail hand-over.
     std::function<bool(const QString &file, QString *error)> MailFile;
 
     // Saves the chart as a bitmap when the filter names bitmaps, else as JPEG.

@@ -12,8 +12,8 @@
 #include "frame/ucl/ucl.h"
 #include "parties/addressrows.h"
 #include "parties/badgecodes.h"
+#include "parties/badgeprints.h"
 #include "parties/buyers.h"
-#include "parties/partiesseams.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/usagesetting.h"
@@ -627,7 +627,7 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
     } else {
         card.Background = DataModule() ? DataModule()->GetBadgeColor(int(EntityId())) : QColor();
     }
-    return TSeam<TPartyPrints>::Get().PrintBadgeCard(DataModule(), card);
+    return BadgePrinter().PrintBadgeCard(card);
 }
 
 void TfrmEditOrgbox::PrintLater()

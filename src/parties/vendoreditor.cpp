@@ -11,7 +11,6 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/dialogs/mruprompt.h"
 #include "parties/orgboxhistory.h"
 #include "parties/vendororgbox.h"
 #include "printing/dialogs/selectdialogs.h"
@@ -209,9 +208,6 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
 
     SelectId = [this](const QString &caption, const QString &sql, QString &text) {
         return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, text, this) : 0;
-    };
-    PromptName = [this](const QString &caption, const QString &label, QString &value) {
-        return TdlgMRUPrompt::PromptWithHistory(QStringLiteral("113"), caption, label, value, this);
     };
     RunEntityEditor = [](TfrmEditVendorOrgbox &editor, const QVariant &key, bool insert) { return editor.Execute(key, insert); };
     RunHistory = [](TfrmLogHistoryOrgbox &history, qint64 id) { history.Execute(id, false); };
@@ -510,9 +506,9 @@ void TfrmEditVendor::actAddCopyOfAdjusterExecute()
 {
     if (!actAddCopyOfAdjuster->isEnabled())
         return;
-    QString name;
-    if (PromptName(QStringLiteral("Enter Representative Name ..."), QStringLiteral("Representative"), name))
-        copyEntity(name);
+    if (const std::optional<QString> name = Interaction().PromptRemembered(
+            this, QStringLiteral("113"), QStringLiteral("Enter Representative Name ..."), QStringLiteral("Representative")))
+        copyEntity(*name);
 }
 
 void TfrmEditVendor::actAddAdjusterUnderExecute()

@@ -78,11 +78,9 @@ public:
     QCheckBox *chkCombineMode;
     QLineEdit *edtSearch;
 
-    // Seams for the tests: the pick lists (caption, query, chosen text; the id, 0 for none),
-    // the prompt of a representative's name (nullopt when cancelled), Yes/No questions, and the
-    // run of an entity editor (the editor with its keys and presets set; the modal result).
+    // Seams for the tests: the pick lists (caption, query, chosen text; the id, 0 for none) and
+    // the run of an entity editor (the editor with its keys and presets set; the modal result).
     std::function<int(const QString &caption, const QString &sql, QString &text)> SelectId;
-    std::function<bool(const QString &caption, const QString &label, QString &value)> PromptName;
     std::function<int(TfrmEditVendorOrgbox &editor, const QVariant &key, bool insert)> RunEntityEditor;
     std::function<void(TfrmLogHistoryOrgbox &history, qint64 id)> RunHistory;
 

@@ -263,10 +263,12 @@ private Q_SLOTS:
         TfrmAccountingData window(nullptr, dm.get());
         ScriptedInteraction user;
         QStringList errors;
+        user.answer(QStringLiteral("Select Accounting Period Date ..."), QDate(2026, 10, 20));
+        // The dates the period prompt proposed (the script's own list is cleared in between).
         QList<QDate> proposed;
-        window.AskPeriodDate = [&proposed](const QString &, const QDate &date) {
-            proposed << date;
-            return std::optional<QDate>(QDate(2026, 10, 20));
+        user.whileAsked = [&](const QString &line) {
+            if (line.startsWith(QLatin1String("date")))
+                proposed << user.offeredDates.last();
         };
         QStringList names, again, standing, standingCodes, byYard, afterDelete, titles, asked;
         QString vin;

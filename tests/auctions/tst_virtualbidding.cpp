@@ -502,31 +502,37 @@ private Q_SLOTS:
     // connection is back the console says so, and the next outage shows the box again.
     void failedConnectionShowsTheErrorBoxOncePerOutage()
     {
-        auto vb = console(false);
-        QStringList boxes;
-        vb->ShowConnectError = [&](const QString &text) { boxes << text; };
-        vb->Connection()->Address.Host = QStringLiteral("bids.example");
-        const QString error = QStringLiteral("Error connecting to VB Server bids.example!!!");
-        const QString back = TfrmVirtualBidding::BidServerBackText(QStringLiteral("bids.example"), 9202);
-        const auto lines = [&](const QString &line) { return vb->memoHistory->toPlainText().split(u'\n').count(line); };
-        // Connected at once: nothing was away, nothing is said to be back.
-        m_transport->active = true;
-        Q_EMIT m_transport->connected();
-        QCOMPARE(lines(back), 0);
-        for (int outage = 1; outage <= 2; ++outage) {
-            m_transport->active = false;
-            Q_EMIT m_transport->disconnected();
-            for (int attempt = 0; attempt < 3; ++attempt)
-                Q_EMIT m_transport->failed(QStringLiteral("refused"));
-            QCOMPARE(boxes, QStringList(outage, error));
-            QCOMPARE(lines(error), 3 * outage);
-            QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
+        {
+            // The scripted user takes the boxes of this console; the second below shows the real one.
+            ScriptedInteraction user;
+            auto vb = console(false);
+            vb->Connection()->Address.Host = QStringLiteral("bids.example");
+            const QString error = QStringLiteral("Error connecting to VB Server bids.example!!!");
+            const QString back = TfrmVirtualBidding::BidServerBackText(QStringLiteral("bids.example"), 9202);
+            const auto lines = [&](const QString &line) { return vb->memoHistory->toPlainText().split(u'\n').count(line); };
+            // Connected at once: nothing was away, nothing is said to be back.
             m_transport->active = true;
             Q_EMIT m_transport->connected();
-            QCOMPARE(lines(back), outage);
-            QVERIFY2(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")), qPrintable(vb->pnlVBHost->text()));
+            QCOMPARE(lines(back), 0);
+            for (int outage = 1; outage <= 2; ++outage) {
+                m_transport->active = false;
+                Q_EMIT m_transport->disconnected();
+                for (int attempt = 0; attempt < 3; ++attempt)
+                    Q_EMIT m_transport->failed(QStringLiteral("refused"));
+                QCOMPARE(user.noticed(), QStringList(outage, error));
+                QCOMPARE(user.standing, QStringList{QStringLiteral("msgBidServerError")});
+                QCOMPARE(lines(error), 3 * outage);
+                QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
+                m_transport->active = true;
+                Q_EMIT m_transport->connected();
+                QCOMPARE(lines(back), outage);
+                QVERIFY(user.standing.isEmpty());
+                QVERIFY2(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")), qPrintable(vb->pnlVBHost->text()));
+            }
+            QCOMPARE(user.noticed().size(), 2);
+            QVERIFY(user.asked.first().startsWith(QLatin1String("notice error [")));
+            QCOMPARE(user.titles.first(), QGuiApplication::applicationDisplayName());
         }
-        QCOMPARE(boxes.size(), 2);
 
         // The program's own box: one, critical, shown without holding the console up, and closed
         // when the connection is back.

@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/newassignment.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "inventoryrecorder.h"
@@ -209,21 +210,19 @@ private Q_SLOTS:
         list.ClearDispatch();
         QCOMPARE(watcher.texts.last(), QStringLiteral("The Vehicle is not Marked As Dispatched!!!"));
 
-        QStringList titles;
-        list.PromptComment = [&](const QString &title, const QString &) -> std::optional<QString> {
-            titles << title;
-            return QStringLiteral("vendor called");
-        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Please enter comment"), QStringLiteral("vendor called"));
         list.MarkReleased();
         QVERIFY(!value(QStringLiteral("SELECT release_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
         QVERIFY(!list.adsMaster->FieldByName(QStringLiteral("release_date"))->IsNull());
         list.MarkReleased();
         QVERIFY(value(QStringLiteral("SELECT release_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
-        QCOMPARE(titles, (QStringList{QStringLiteral("Mark Car As Released"), QStringLiteral("UnMark Car As Released")}));
+        QCOMPARE(user.titles, (QStringList{QStringLiteral("Mark Car As Released"), QStringLiteral("UnMark Car As Released")}));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 AND "
                                       "cmts = 'Car Released : vendor called'").arg(id)).toInt(), 2);
         // A cancelled prompt changes nothing.
-        list.PromptComment = [](const QString &, const QString &) -> std::optional<QString> { return std::nullopt; };
+        ScriptedInteraction cancelling;
+        cancelling.answer(QStringLiteral("Please enter comment"), QVariant());
         list.MarkReleased();
         QVERIFY(value(QStringLiteral("SELECT release_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
     }

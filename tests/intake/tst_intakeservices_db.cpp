@@ -12,6 +12,7 @@
 #include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -426,8 +427,9 @@ private Q_SLOTS:
         editors.saved = true;
         TfrmAdjusterVendorSelect picker(m_dm.get());
         ModalWatcher watcher;
+        ScriptedInteraction user;
         QString typed = QStringLiteral("  Dana Copy ");
-        picker.PromptCopyName = [&typed] { return std::optional<QString>(typed); };
+        user.answerWith(QStringLiteral("Enter Representative Name ..."), [&typed] { return QVariant(typed); });
         QList<QPair<qint64, QString>> offered;
         picker.ChooseParent = [&offered, second](const QList<QPair<qint64, QString>> &candidates) {
             offered = candidates;
@@ -465,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(offered.size(), 1);
         QVERIFY(offeredWithoutTypes.isEmpty());
         QCOMPARE(offered.first().first, second);
-        QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
+        QVERIFY(user.told().contains(QStringLiteral(" ERROR: Representative name is empty.")));
         QVERIFY(picker.ListsChanged);
         const qint64 copied = picker.SelectedRepresentativeId;
         QVERIFY(copied != m_rep);
@@ -500,7 +502,8 @@ private Q_SLOTS:
         const qint64 secondTwin = value(twin).toLongLong();
         TfrmAdjusterVendorSelect picker(m_dm.get());
         ModalWatcher watcher;
-        picker.PromptCopyName = [] { return std::optional<QString>(); };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Enter Representative Name ..."), QVariant());
         QList<QPair<qint64, QString>> offered;
         const auto choose = picker.ChooseParent;
         picker.ChooseParent = [&offered, choose](const QList<QPair<qint64, QString>> &candidates) {
@@ -538,7 +541,7 @@ private Q_SLOTS:
         picker.PickRepresentative(int(m_domain));
         QVERIFY(refreshShown);
         QVERIFY(foundAfterRefresh);
-        QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
+        QVERIFY(user.told().contains(QStringLiteral(" ERROR: Representative name is empty.")));
         QCOMPARE(offeredTwins, 2);
         QVERIFY(chosen >= 0 && chosen < offered.size());
         QCOMPARE(value(QStringLiteral("SELECT string_agg(parent_orgbox_id::text, ',') FROM quendrix.pl_orgbox_relationship WHERE "

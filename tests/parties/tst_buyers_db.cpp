@@ -11,10 +11,11 @@
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
-#include "partiesseamsrecorder.h"
+#include "badgeprintrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -422,7 +423,6 @@ private Q_SLOTS:
         const qint64 gus = bidder(QStringLiteral("Gus Gone"), gone);
         Dm dm(m_db->connection());
         session(dm);
-        PartySeamsRecorder seams;
         TfrmBuyers list;
         list.SetDataModule(&dm);
         list.FormActivate();
@@ -446,8 +446,16 @@ private Q_SLOTS:
 
         list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), gus));
-        seams.selectAnswer = int(kept);
         ModalWatcher watcher(QMessageBox::No);
+        // The company picked in the select dialog is the one the bidder's company goes into.
+        watcher.onDialog = [kept](QWidget *dialog) {
+            auto *select = qobject_cast<TfrmIDSelect *>(dialog);
+            QVERIFY(select);
+            for (int row = 0; row < select->cmbID->count(); ++row)
+                if (select->cmbID->itemData(row).toString() == QString::number(kept))
+                    select->cmbID->setCurrentIndex(row);
+            select->btnOk->click();
+        };
         list.actCombineBuyerCompanyExecute();
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(m_db->value(QStringLiteral("SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1").arg(gus)).toLongLong(), kept);
@@ -478,7 +486,7 @@ private Q_SLOTS:
         ScriptedInteraction user;
         user.answer(QString(), true);
         desk.Beep = [] {};
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         desk.SetAuctionId(m_auction);
         for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
             rows->SetConnection(dm.DataConnection());
@@ -571,7 +579,7 @@ private Q_SLOTS:
         user.answer(QString(), true);
         bool didBeep = false;
         desk.Beep = [&didBeep] { didBeep = true; };
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         AccountingRecorder accounting;
         desk.SetAuctionId(m_auction);
         desk.adsMaster->SetConnection(dm.DataConnection());
@@ -596,10 +604,10 @@ private Q_SLOTS:
         // A bidder signed in now gets the paper badge at once (the desk prints on sign-in by
         // default), without the print dialog; nobody else gets one.
         QStringList badges;
-        for (const TPaperBadge &badge : std::as_const(seams.badges))
+        for (const TPaperBadge &badge : std::as_const(prints.badges))
             badges << badge.Name;
         QCOMPARE(badges, said == u"Signed In" ? QStringList{bidder} : QStringList());
-        QVERIFY2(!seams.asked.join(u'|').contains(QStringLiteral("(dialog)")), qPrintable(seams.asked.join(u'|')));
+        QVERIFY2(!prints.asked.join(u'|').contains(QStringLiteral("(dialog)")), qPrintable(prints.asked.join(u'|')));
         if (check.isEmpty()) {
             QCOMPARE(registerValue(bidder, QStringLiteral("count(*)")).toInt() > 0, registered);
         } else {
@@ -718,7 +726,7 @@ private Q_SLOTS:
         TfrmEditBuyerOrgbox bidderEditor(nullptr, &dm);
         ScriptedInteraction user;
         user.answer(QString(), true);
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         QStringList badgeColumns;
         QString badgeShown;
         once = false;
@@ -746,14 +754,14 @@ private Q_SLOTS:
         };
         QCOMPARE(bidderEditor.Execute(id, false), 1);
         QCOMPARE(ShownOf(user, {QStringLiteral("warn")}), QStringList{QStringLiteral("CANNOT PRINT Invalid Badge")});
-        QCOMPARE(seams.cards.size(), 1);
+        QCOMPARE(prints.cards.size(), 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE valid = 1) || '/' || count(*) FROM quendrix.pl_badge "
                                             "WHERE orgbox_id = %1").arg(id)).toString(),
                  QStringLiteral("1/2"));
         const QString expected = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
                                                             "FROM quendrix.pl_badge WHERE orgbox_id = %1 AND valid = 1").arg(id))
                                      .toString();
-        QCOMPARE(seams.cards.constFirst().BarcodeValue, expected);
+        QCOMPARE(prints.cards.constFirst().BarcodeValue, expected);
         QCOMPARE(badgeColumns, (QStringList{QStringLiteral("Badge #"), QStringLiteral("Valid"), QStringLiteral("Created On")}));
         QCOMPARE(badgeShown, expected.mid(2, 9));
     }
@@ -1025,15 +1033,15 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Olga Online");
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(name)));
         const int before = registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt();
-        PartySeamsRecorder seams;
-        seams.printed = false;
+        BadgePrintRecorder prints;
+        prints.printed = false;
         QVERIFY(!desk.PrintGuestLabel());
         QCOMPARE(registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt(), before);
-        seams.printed = true;
+        prints.printed = true;
         QVERIFY(desk.PrintGuestLabel());
         QCOMPARE(registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt(), before + 1);
         QStringList types;
-        for (const TPaperBadge &badge : std::as_const(seams.badges))
+        for (const TPaperBadge &badge : std::as_const(prints.badges))
             types << badge.Type + QLatin1Char('/') + badge.BarcodeValue;
         QCOMPARE(types, (QStringList{QStringLiteral("GUEST # %1/301").arg(before + 1), QStringLiteral("GUEST # %1/301").arg(before + 1)}));
     }
@@ -1159,7 +1167,7 @@ private Q_SLOTS:
         desk.FindBuyer(QStringLiteral("NAME"));
         QCOMPARE(picked, QStringLiteral("Acme Salvage"));
         desk.Beep = [] {};
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         desk.ProcessBuyer(ann);
         QCOMPARE(desk.ShownBuyerId(), ann);
 
@@ -1203,15 +1211,27 @@ private Q_SLOTS:
                 texts << rows.FieldByName(QStringLiteral("name"))->AsString();
             return texts;
         };
-        PartySeamsRecorder seams;
         TfrmBuyers list;
         list.SetDataModule(&dm);
         list.FormActivate();
         list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_bidders.value(QStringLiteral("Ann Acme"))));
-        list.actCombineBuyerCompanyExecute();
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("select Select Buyer Company")});
-        QVERIFY(names(seams.selectSql).contains(QStringLiteral("Best Autos  ---  ,")));
+        QStringList selects;
+        QStringList offered;
+        {
+            ModalWatcher watcher;
+            watcher.onDialog = [&selects, &offered](QWidget *dialog) {
+                auto *select = qobject_cast<TfrmIDSelect *>(dialog);
+                QVERIFY(select);
+                selects << select->windowTitle();
+                for (int row = 0; row < select->cmbID->count(); ++row)
+                    offered << select->cmbID->itemText(row);
+                select->reject();
+            };
+            list.actCombineBuyerCompanyExecute();
+        }
+        QCOMPARE(selects, QStringList{QStringLiteral("Select Buyer Company")});
+        QVERIFY2(offered.contains(QStringLiteral("Best Autos  ---  ,")), qPrintable(offered.join(u'|')));
 
         // The company editor's "Combine Bidders..." over Acme's other bidders.
         TfrmEditBuyer editor(nullptr, &dm);
@@ -1514,8 +1534,8 @@ private Q_SLOTS:
         session(dm);
         TfrmEditBuyerOrgbox editor(nullptr, &dm);
         editor.CardColor = QColor(Qt::green);
-        PartySeamsRecorder seams;
-        const QList<TBadgeCard> &cards = seams.cards;
+        BadgePrintRecorder prints;
+        const QList<TBadgeCard> &cards = prints.cards;
         const QString location = LocationRegistryKey(QStringLiteral("H37Test"));
         TPrinterUsageSetting desk;
         desk.PrinterName = QStringLiteral("Desk Card Printer");
@@ -1649,8 +1669,8 @@ private Q_SLOTS:
                 return answer;
             },
             {});
-        PartySeamsRecorder seams;
-        const QList<TBadgeCard> &cards = seams.cards;
+        BadgePrintRecorder prints;
+        const QList<TBadgeCard> &cards = prints.cards;
         TfrmBuyers list;
         list.SetDataModule(&dm);
         list.FormActivate();

@@ -21,7 +21,7 @@
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
-#include "partiesseamsrecorder.h"
+#include "badgeprintrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -552,7 +552,7 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmVendorAccountingData window(nullptr, dm.get());
         ScriptedInteraction user;
-        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
+        user.answer(QStringLiteral("Select Accounting Period Date ..."), QDate(2026, 11, 15));
         QList<int> rows;
         QString lastDate;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -644,7 +644,7 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmBuyerAccountingData window(nullptr, dm.get());
         ScriptedInteraction user;
-        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
+        user.answer(QStringLiteral("Select Accounting Period Date ..."), QDate(2026, 11, 30));
         QList<int> rows;
         QStringList amounts;
         QVariant undo; // "Undo" of the posted entry
@@ -726,7 +726,7 @@ private Q_SLOTS:
                                                      "VALUES (%1, 'BO-TODAY', trunc(sysdate()) + interval '10 hours')")
                                           .arg(m_pool));
         auto dm = dataModule(false);
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         TfrmBuyerSignIn desk(nullptr, dm.get());
         QList<QByteArray> sent;
         QList<TLicenseAnswer> answers;
@@ -773,7 +773,7 @@ private Q_SLOTS:
         // The walk-in's paper badge is printed when the first scan signs him in; the second scan
         // finds him in already and prints none.
         QStringList badges;
-        for (const TPaperBadge &badge : std::as_const(seams.badges))
+        for (const TPaperBadge &badge : std::as_const(prints.badges))
             badges << badge.Name;
         QCOMPARE(badges, QStringList{QStringLiteral("Walt Walker")});
         const qint64 walt = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'")).toLongLong();

@@ -7,7 +7,7 @@
 #include "loginsession.h"
 #include "frame/ucl/ucl.h"
 #include "parties/buyersignin.h"
-#include "partiesseamsrecorder.h"
+#include "badgeprintrecorder.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
 #include "testdatamodules.h"
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QFETCH(bool, beeped);
         QFETCH(QString, check);
         QFETCH(bool, badge);
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         TfrmBuyerSignIn desk(nullptr, m_clerk.get());
         ScriptedInteraction user;
         user.answer(QString(), true);
@@ -128,9 +128,9 @@ private Q_SLOTS:
             QVERIFY2(errors().join(u'|').contains(error), qPrintable(errors().join(u'|')));
         QCOMPARE(!ShownOf(user, {QStringLiteral("ask")}).isEmpty(), asked);
         QCOMPARE(didBeep, beeped);
-        QCOMPARE(seams.badges.size(), badge ? 1 : 0);
+        QCOMPARE(prints.badges.size(), badge ? 1 : 0);
         if (badge)
-            QCOMPARE(seams.asked, QStringList{QStringLiteral("paper badge ") + seams.badges.constFirst().Type});
+            QCOMPARE(prints.asked, QStringList{QStringLiteral("paper badge ") + prints.badges.constFirst().Type});
         const QString row = QStringLiteral(" FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2").arg(m_auction).arg(id);
         if (check.isEmpty()) {
             QCOMPARE(value(QStringLiteral("SELECT count(*)") + row).toInt(), 0);
@@ -192,10 +192,10 @@ private Q_SLOTS:
                                      .arg(m_auction)
                                      .arg(amy);
         const int before = value(guestsOf).toInt();
-        PartySeamsRecorder seams;
-        const auto printed = [&seams] {
+        BadgePrintRecorder prints;
+        const auto printed = [&prints] {
             QStringList types;
-            for (const TPaperBadge &badge : std::as_const(seams.badges))
+            for (const TPaperBadge &badge : std::as_const(prints.badges))
                 types << badge.Type;
             return types;
         };
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(printed(), QStringList{QStringLiteral("GUEST # %1").arg(before + 1)});
         QCOMPARE(value(guestsOf).toInt(), before + 1);
 
-        seams.printed = false;
+        prints.printed = false;
         QVERIFY(!desk->PrintGuestLabel());
         QCOMPARE(value(guestsOf).toInt(), before + 1);
         QCOMPARE(errors(), QStringList());
@@ -219,8 +219,8 @@ private Q_SLOTS:
                                .arg(amy)));
         QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_refuse_guest BEFORE UPDATE ON quendrix.pl_auction_buyers "
                                           "FOR EACH ROW EXECUTE FUNCTION quendrix.test_refuse_guest()")));
-        seams.badges.clear();
-        seams.printed = true;
+        prints.badges.clear();
+        prints.printed = true;
         QVERIFY(!desk->PrintGuestLabel());
         QCOMPARE(printed(), QStringList());
         QVERIFY2(errors().join(u'|').contains(QStringLiteral("guest count")), qPrintable(errors().join(u'|')));
@@ -277,7 +277,7 @@ private Q_SLOTS:
                              "VALUES ('ZELTO', '*', 'DEMO', 'DR_LIC_PARSER_URL', 'https://127.0.0.1:%1/parse')")
                                .arg(port)));
 
-        PartySeamsRecorder seams;
+        BadgePrintRecorder prints;
         TfrmBuyerSignIn desk(nullptr, m_clerk.get());
         ScriptedInteraction user;
         user.answer(QString(), true);
@@ -316,7 +316,7 @@ private Q_SLOTS:
                      1);
             QCOMPARE(value(kept).toInt(), 0);
             // The walk-in signed in gets the paper badge at once.
-            QCOMPARE(seams.badges.size(), 1);
+            QCOMPARE(prints.badges.size(), 1);
             // The parser's answer stays in the reply folder.
             QVERIFY2(desk.LastLicenseReplyFile.startsWith(replies.path() + QStringLiteral("/drlicparser_")),
                      qPrintable(desk.LastLicenseReplyFile));
@@ -324,7 +324,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(desk.LastLicenseReplyFile, QString());
             QCOMPARE(infos(), QStringList());
-            QCOMPARE(seams.asked, QStringList());
+            QCOMPARE(prints.asked, QStringList());
             QCOMPARE(errors().size(), 1);
             if (dropped) // followed by the network's own words
                 QVERIFY2(errors().first().startsWith(message) && errors().first().size() > message.size(),

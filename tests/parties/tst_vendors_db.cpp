@@ -12,7 +12,6 @@
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
-#include "partiesseamsrecorder.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
 #include "parties/editorgbox.h"
@@ -151,7 +150,11 @@ private Q_SLOTS:
         for (const auto &[name, filter, format] : {std::tuple{"chart.jpg", "JPEG files (*.jpg)", "jpeg"},
                                                    std::tuple{"chart.bmp", "Bitmap files (*.bmp)", "bmp"}}) {
             const QString file = folder.filePath(QLatin1String(name));
-            QVERIFY(window.SaveTo(file, QLatin1String(filter)));
+            ScriptedInteraction user;
+            user.answer(QStringLiteral("Save"), file);
+            user.chosenFilter = QLatin1String(filter);
+            window.btnSave->click();
+            QCOMPARE(user.asked, QStringList{QStringLiteral("save file [Save]")});
             QCOMPARE(QImageReader(file).format(), QByteArray(format));
         }
     }

@@ -10,7 +10,8 @@
 
 // The user as a test scripts them, in place of every box and dialog while it lives: each
 // question and message is recorded as a line ("<kind> [<caption>] <text>": ask, inform, warn,
-// error, line, memo, date, open file, save file, folder, open <address>), and its text alone in
+// error, line (a remembered line too), memo, date, open file, save file, folder, open <address>,
+// and a notice as "notice " and the kind of its icon), and its text alone in
 // texts. A message (a box of one button) needs no answer; a question is answered by the first
 // rule whose fragment its caption or text contains, and one that no rule answers fails the test
 // (and is answered No, or cancelled). Answers: true or false (Yes/OK/Retry, or No/Cancel), a
@@ -44,6 +45,11 @@ public:
     // and the filter entry it chose.
     QStringList proposed;
     QStringList selectedFilters;
+    // The filter entry the user leaves chosen in a file dialog (empty: the one it started with,
+    // or the filter's first).
+    QString chosenFilter;
+    // The names of the notices standing (shown and not ended yet).
+    QStringList standing;
 
     ScriptedInteraction()
         : m_scope(*this)
@@ -79,6 +85,16 @@ public:
                 || asked.at(i).startsWith(QLatin1String("warn")) || asked.at(i).startsWith(QLatin1String("error")))
                 shown << texts.at(i);
         return shown;
+    }
+
+    // The texts of the notices (the messages that do not hold the window up).
+    QStringList noticed() const
+    {
+        QStringList notices;
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            if (asked.at(i).startsWith(QLatin1String("notice ")))
+                notices << texts.at(i);
+        return notices;
     }
 
     // Every message (inform, warn, error) also goes into list, as it is told.
@@ -127,10 +143,7 @@ public:
     {
         const QList<QMessageBox::StandardButton> all = split(buttons);
         if (all.size() <= 1) {
-            record(icon == QMessageBox::Critical      ? QStringLiteral("error")
-                       : icon == QMessageBox::Warning ? QStringLiteral("warn")
-                                                      : QStringLiteral("inform"),
-                   caption, text);
+            record(messageKind(icon), caption, text);
             return all.isEmpty() ? QMessageBox::Ok : all.first();
         }
         const QVariant reply = replyTo(QStringLiteral("ask"), caption, text);
@@ -147,11 +160,28 @@ public:
         return all.last();
     }
 
+    void Notice(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text, const QString &name) override
+    {
+        record(QStringLiteral("notice ") + messageKind(icon), caption, text);
+        if (!standing.contains(name))
+            standing << name;
+    }
+
+    void EndNotice(QWidget *, const QString &name) override { standing.removeAll(name); }
+
     std::optional<QString> PromptLine(QWidget *, const QString &caption, const QString &label, const QString &value,
                                       QLineEdit::EchoMode) override
     {
         offered << value;
         return text(replyTo(QStringLiteral("line"), caption, label));
+    }
+
+    std::optional<QString> PromptRemembered(QWidget *, const QString &, const QString &caption, const QString &label,
+                                            const QString &value) override
+    {
+        offered << value;
+        const std::optional<QString> typed = text(replyTo(QStringLiteral("line"), caption, label));
+        return typed ? std::optional<QString>(typed->trimmed()) : std::nullopt;
     }
 
     std::optional<QString> PromptMemo(QWidget *, const QString &caption, const QString &label, const QString &value) override
@@ -169,7 +199,7 @@ public:
         return reply.toDate();
     }
 
-    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &,
+    QString ChooseFile(QWidget *, FileChoice kind, const QString &caption, const QString &folder, const QString &filter,
                        const FileOptions &options) override
     {
         proposed << folder + u'|' + options.DefaultSuffix;
@@ -177,7 +207,12 @@ public:
         const QString what = kind == FileChoice::Open ? QStringLiteral("open file")
             : kind == FileChoice::Save                ? QStringLiteral("save file")
                                                       : QStringLiteral("folder");
-        return text(replyTo(what, caption, QString())).value_or(QString());
+        const QString file = text(replyTo(what, caption, QString())).value_or(QString());
+        if (options.ChosenFilter && !file.isEmpty())
+            *options.ChosenFilter = !chosenFilter.isEmpty() ? chosenFilter
+                : !options.SelectedFilter.isEmpty()         ? options.SelectedFilter
+                                                            : filter.section(QStringLiteral(";;"), 0, 0);
+        return file;
     }
 
     bool OpenUrl(const QUrl &url) override
@@ -208,6 +243,13 @@ private:
             return type == QMetaType::QString;
         }
     };
+
+    static QString messageKind(QMessageBox::Icon icon)
+    {
+        return icon == QMessageBox::Critical ? QStringLiteral("error")
+            : icon == QMessageBox::Warning   ? QStringLiteral("warn")
+                                             : QStringLiteral("inform");
+    }
 
     static bool accepts(QMessageBox::StandardButton button)
     {

@@ -1,6 +1,7 @@
 #include "frame/interaction/interaction.h"
 
 #include "frame/bases/dateprompt.h"
+#include "frame/dialogs/mruprompt.h"
 #include "frame/dialogs/smalldialogs.h"
 
 #include <QApplication>
@@ -38,6 +39,28 @@ public:
         return QMessageBox::StandardButton(box.exec());
     }
 
+    void Notice(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                const QString &name) override
+    {
+        auto *box = parent ? parent->findChild<QMessageBox *>(name, Qt::FindDirectChildrenOnly) : nullptr;
+        if (!box) {
+            box = new QMessageBox(icon, caption, text, QMessageBox::Ok, parent);
+            box->setObjectName(name);
+            box->setWindowModality(Qt::WindowModal);
+            // Without a window to keep it, the box goes when it is closed.
+            if (!parent)
+                box->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        box->setText(text);
+        box->open();
+    }
+
+    void EndNotice(QWidget *parent, const QString &name) override
+    {
+        if (auto *box = parent ? parent->findChild<QMessageBox *>(name, Qt::FindDirectChildrenOnly) : nullptr)
+            box->close();
+    }
+
     std::optional<QString> PromptLine(QWidget *parent, const QString &caption, const QString &label, const QString &value,
                                       QLineEdit::EchoMode echo) override
     {
@@ -51,6 +74,15 @@ public:
         bool ok = false;
         const QString text = QInputDialog::getText(parent, caption, label, echo, value, &ok);
         if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> PromptRemembered(QWidget *parent, const QString &section, const QString &caption,
+                                            const QString &label, const QString &value) override
+    {
+        QString text = value;
+        if (!TdlgMRUPrompt::PromptWithHistory(section, caption, label, text, parent))
             return std::nullopt;
         return text;
     }
@@ -72,9 +104,16 @@ public:
     QString ChooseFile(QWidget *parent, FileChoice kind, const QString &caption, const QString &folder,
                        const QString &filter, const FileOptions &options) override
     {
+        QString selected = options.SelectedFilter;
+        const auto chosen = [&options, &selected](const QString &file) {
+            if (options.ChosenFilter && !file.isEmpty())
+                *options.ChosenFilter = selected;
+            return file;
+        };
         switch (kind) {
         case FileChoice::Open:
-            return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+            return chosen(
+                QFileDialog::getOpenFileName(parent, caption, folder, filter, options.ChosenFilter ? &selected : nullptr));
         case FileChoice::Save:
             if (!options.DefaultSuffix.isEmpty()) {
                 QFileDialog dialog(parent, caption, folder, filter);
@@ -82,13 +121,12 @@ public:
                 dialog.setDefaultSuffix(options.DefaultSuffix);
                 if (!options.SelectedFilter.isEmpty())
                     dialog.selectNameFilter(options.SelectedFilter);
-                return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                                : QString();
+                if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                    return {};
+                selected = dialog.selectedNameFilter();
+                return chosen(dialog.selectedFiles().first());
             }
-            {
-                QString selected = options.SelectedFilter;
-                return QFileDialog::getSaveFileName(parent, caption, folder, filter, &selected);
-            }
+            return chosen(QFileDialog::getSaveFileName(parent, caption, folder, filter, &selected));
         case FileChoice::Folder:
             return QFileDialog::getExistingDirectory(parent, caption, folder);
         }

@@ -11,6 +11,16 @@
 
 class QWidget;
 
+// How a file dialog starts: the suffix a file saved without one takes, and which of the
+// filter's entries is chosen (none: the first); ChosenFilter, when set, receives the entry the
+// user left chosen (a window that saves in the format the user picked).
+struct TFileOptions
+{
+    QString DefaultSuffix;
+    QString SelectedFilter;
+    QString *ChosenFilter = nullptr;
+};
+
 // The one way a window asks the user something, tells them something, lets them pick a file or
 // hands an address to the desktop, and reads the clock. The frame's own implementation shows
 // the boxes and dialogs; a test replaces it for its scope (tests/support/scriptedinteraction.h),
@@ -19,13 +29,7 @@ class TInteraction
 {
 public:
     enum class FileChoice { Open, Save, Folder };
-    // How a file dialog starts: the suffix a file saved without one takes, and which of the
-    // filter's entries is chosen (none: the first).
-    struct FileOptions
-    {
-        QString DefaultSuffix;
-        QString SelectedFilter;
-    };
+    using FileOptions = TFileOptions;
 
     virtual ~TInteraction() = default;
 
@@ -34,10 +38,20 @@ public:
     virtual QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // A message that does not hold the window up: it stands over parent (window modal) while the
+    // window goes on, until the user closes it or EndNotice takes it down. One notice of a name
+    // stands over a window at a time; showing it again shows the new text in it.
+    virtual void Notice(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                        const QString &name) = 0;
+    virtual void EndNotice(QWidget *parent, const QString &name) = 0;
     // One line of text, starting with value; nullopt when cancelled. A Password line is read in
     // the frame's masked box.
     virtual std::optional<QString> PromptLine(QWidget *parent, const QString &caption, const QString &label,
                                               const QString &value = {}, QLineEdit::EchoMode echo = QLineEdit::Normal) = 0;
+    // One line with the entries typed before under section to pick from (the typed one joins
+    // them), starting with value; the trimmed text, nullopt when cancelled.
+    virtual std::optional<QString> PromptRemembered(QWidget *parent, const QString &section, const QString &caption,
+                                                    const QString &label, const QString &value = {}) = 0;
     // A memo of several lines (joined by CR LF), starting with value; nullopt when cancelled.
     virtual std::optional<QString> PromptMemo(QWidget *parent, const QString &caption, const QString &label,
                                               const QString &value = {}) = 0;

@@ -1,8 +1,15 @@
+#include "frame/dialogs/mruprompt.h"
 #include "frame/interaction/interaction.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 #include "scriptedinteraction.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -119,6 +126,93 @@ private Q_SLOTS:
         }
     }
 
+    // A remembered line is the history prompt of its section: it offers the entries typed
+    // before, gives the trimmed text on OK (which joins them) and nothing on Cancel.
+    void rememberedLine()
+    {
+        const QString section = QStringLiteral("tst_interaction");
+        Registry::deleteTree(AppRegistryKey() + QStringLiteral("MRUPrompt\\") + section);
+        TMruHistory(section).Add(QStringLiteral("Smith"));
+        QWidget window;
+        window.show();
+        for (bool accept : {true, false}) {
+            QString caption, label;
+            QStringList offered;
+            WhenModalShows([&](QWidget *modal) {
+                auto *prompt = qobject_cast<TdlgMRUPrompt *>(modal);
+                QVERIFY(prompt);
+                caption = prompt->windowTitle();
+                label = prompt->lblText->text();
+                for (int i = 0; i < prompt->cboLookup->count(); ++i)
+                    offered << prompt->cboLookup->itemText(i);
+                prompt->cboLookup->setEditText(QStringLiteral("  Jones "));
+                (accept ? prompt->btnOk : prompt->btnCancel)->click();
+            });
+            const std::optional<QString> typed = Interaction().PromptRemembered(
+                &window, section, QStringLiteral("Enter Representative Name ..."), QStringLiteral("Representative"));
+            QCOMPARE(caption, QStringLiteral("Enter Representative Name ..."));
+            QCOMPARE(label, QStringLiteral("Representative"));
+            QCOMPARE(offered, accept ? QStringList{QStringLiteral("Smith")} : (QStringList{QStringLiteral("Jones"), QStringLiteral("Smith")}));
+            QCOMPARE(typed, accept ? std::optional<QString>(QStringLiteral("Jones")) : std::nullopt);
+        }
+    }
+
+    // A notice does not hold the caller up: one box of its name stands over the window, shown
+    // again with the newer text, until the window ends it.
+    void noticeStandsUntilEnded()
+    {
+        QWidget window;
+        window.show();
+        const QString name = QStringLiteral("msgOutage");
+        Interaction().Notice(&window, QMessageBox::Critical, QStringLiteral("Zelto"), QStringLiteral("Away."), name);
+        Interaction().Notice(&window, QMessageBox::Critical, QStringLiteral("Zelto"), QStringLiteral("Still away."), name);
+        const QList<QMessageBox *> shown = window.findChildren<QMessageBox *>(name);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->isVisible());
+        QCOMPARE(shown.first()->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown.first()->icon(), QMessageBox::Critical);
+        QCOMPARE(shown.first()->windowTitle(), QStringLiteral("Zelto"));
+        QCOMPARE(shown.first()->text(), QStringLiteral("Still away."));
+        Interaction().EndNotice(&window, name);
+        QVERIFY(!shown.first()->isVisible());
+        // Ending a notice that does not stand is nothing.
+        Interaction().EndNotice(&window, QStringLiteral("msgNone"));
+    }
+
+    // The save dialog gives back the filter entry the user left chosen, with a default suffix
+    // or without; a cancelled one leaves it as it was.
+    void saveDialogGivesTheChosenFilter_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("no default suffix") << QString();
+        QTest::newRow("a default suffix") << QStringLiteral("jpg");
+    }
+    void saveDialogGivesTheChosenFilter()
+    {
+        QFETCH(QString, suffix);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("chart.bmp"));
+        QWidget window;
+        window.show();
+        for (bool accept : {true, false}) {
+            WhenModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                dialog->selectNameFilter(QStringLiteral("Bitmap files (*.bmp)"));
+                dialog->selectFile(file);
+                // Through QDialog, whose accept() is public (the file dialog's own checks run).
+                QDialog *asked = dialog;
+                accept ? asked->accept() : asked->reject();
+            });
+            QString chosen = QStringLiteral("none");
+            const QString saved = Interaction().ChooseFile(&window, TInteraction::FileChoice::Save, QStringLiteral("Save"), QString(),
+                                                           QStringLiteral("JPEG files (*.jpg);;Bitmap files (*.bmp)"),
+                                                           {.DefaultSuffix = suffix, .ChosenFilter = &chosen});
+            QCOMPARE(saved, accept ? file : QString());
+            QCOMPARE(chosen, accept ? QStringLiteral("Bitmap files (*.bmp)") : QStringLiteral("none"));
+        }
+    }
+
     // The scripted user: every box and prompt a line, messages need no answer, questions are
     // answered by the first rule that fits (rules once before lasting ones), and the frame's own
     // interaction is back once the script is gone.
@@ -157,6 +251,18 @@ private Q_SLOTS:
             QCOMPARE(Interaction().ChooseFile(none, TInteraction::FileChoice::Save, QStringLiteral("Export")),
                      QStringLiteral("/tmp/out.csv"));
             QVERIFY(!Interaction().OpenUrl(QUrl(QStringLiteral("https://example.org/car"))));
+            Interaction().Notice(none, QMessageBox::Critical, QStringLiteral("Zelto"), QStringLiteral("Away."), QStringLiteral("msgOutage"));
+            QCOMPARE(user.standing, QStringList{QStringLiteral("msgOutage")});
+            Interaction().EndNotice(none, QStringLiteral("msgOutage"));
+            QVERIFY(user.standing.isEmpty());
+            QCOMPARE(Interaction().PromptRemembered(none, QStringLiteral("113"), QStringLiteral("Enter"), QStringLiteral("Number:")),
+                     std::optional<QString>(QStringLiteral("4711")));
+            QString chosen;
+            user.chosenFilter = QStringLiteral("Bitmap files (*.bmp)");
+            QCOMPARE(Interaction().ChooseFile(none, TInteraction::FileChoice::Save, QStringLiteral("Export"), QString(),
+                                              QStringLiteral("JPEG files (*.jpg);;Bitmap files (*.bmp)"), {.ChosenFilter = &chosen}),
+                     QStringLiteral("/tmp/out.csv"));
+            QCOMPARE(chosen, QStringLiteral("Bitmap files (*.bmp)"));
             QCOMPARE(Interaction().Now(), QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
 
             QCOMPARE(user.asked,
@@ -165,7 +271,11 @@ private Q_SLOTS:
                                   QStringLiteral("ask [Confirmation] Delete it?"), QStringLiteral("ask [Delete] Sure?"),
                                   QStringLiteral("ask [Adjust] Now?"), QStringLiteral("line [Enter] Number:"),
                                   QStringLiteral("memo [Memo] Notes:"), QStringLiteral("date [Date]"),
-                                  QStringLiteral("save file [Export]"), QStringLiteral("open https://example.org/car")}));
+                                  QStringLiteral("save file [Export]"), QStringLiteral("open https://example.org/car"),
+                                  QStringLiteral("notice error [Zelto] Away."), QStringLiteral("line [Enter] Number:"),
+                                  QStringLiteral("save file [Export]")}));
+            QCOMPARE(user.noticed(), QStringList{QStringLiteral("Away.")});
+            QVERIFY(!user.told().contains(QStringLiteral("Away.")));
             QCOMPARE(user.texts.first(), QStringLiteral("It failed."));
             QCOMPARE(user.titles.first(), QStringLiteral("Error"));
             QCOMPARE(seenWhileAsked.size(), user.asked.size());

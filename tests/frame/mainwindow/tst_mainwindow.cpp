@@ -48,7 +48,6 @@
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
-#include "parties/partiesseams.h"
 #include "parties/vendoreditor.h"
 #include "modalwatcher.h"
 #include "programmenus.h"

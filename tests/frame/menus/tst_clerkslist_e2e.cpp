@@ -458,7 +458,6 @@ private Q_SLOTS:
         QVERIFY(console);
         QStringList errors;
         QStringList boxes;
-        console->ShowConnectError = [&boxes](const QString &text) { boxes << text; };
         console->Connection()->Address = {QStringLiteral("127.0.0.1"), m_bid->port()};
         // The user counts the bid server tells the console (the application server's copies of
         // the same events carry none, and empty the panel as they come in).
@@ -488,6 +487,11 @@ private Q_SLOTS:
             // The console's boxes while it runs; its questions (and the settlement's) answered Yes.
             ScriptedInteraction user;
             user.answer(QString(), true);
+            // The error box of the outage does not hold the console up: it is a notice.
+            user.whileAsked = [&](const QString &line) {
+                if (line.startsWith(QLatin1String("notice")))
+                    boxes << user.texts.last();
+            };
             const auto keep = qScopeGuard([&] { errors = errorsShown(user); });
             if (!QTest::qWaitFor([&] { return console->Connection()->Connected() && !counts.isEmpty(); }, kHangMs)
                 || !console->adsCars->Locate(QStringLiteral("ID"), vehicle))

@@ -1,26 +1,17 @@
-#include "app/partiesseams.h"
+#include "parties/badgeprints.h"
 
-#include "frame/tabs/frameregistry.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
-#include "parties/partiesseams.h"
-#include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
 #include "printing/labels/printcard.h"
 
 namespace {
 
-class PartyPrints final : public TPartyPrints
+class DialogPrinter final : public TBadgePrinter
 {
 public:
-    int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
-    {
-        QString name;
-        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
-    }
-
-    bool PrintPaperBadge(TdmMain *, const TPaperBadge &badge, bool showDialog) override
+    bool PrintPaperBadge(const TPaperBadge &badge, bool showDialog) override
     {
         TfrmPrint_Label *label = frmPrint_Label();
         label->TemplateFile = frmFRList()->FindReportFile(badge.ReportFile);
@@ -34,7 +25,7 @@ public:
         return label->Printed;
     }
 
-    bool PrintBadgeCard(TdmMain *, const TBadgeCard &badge) override
+    bool PrintBadgeCard(const TBadgeCard &badge) override
     {
         TfrmPrint_Card *card = frmPrint_Card();
         card->TemplateFile = frmFRList()->FindReportFile(QStringLiteral("PrintCard_New.frf"));
@@ -51,10 +42,23 @@ public:
     }
 };
 
+DialogPrinter g_dialogs;
+TBadgePrinter *g_printer = &g_dialogs;
+
 } // namespace
 
-void ProvidePartiesSeams(TFrameRegistry &registry)
+TBadgePrinter &BadgePrinter()
 {
-    static PartyPrints prints;
-    registry.ProvideSeam<TPartyPrints>(prints);
+    return *g_printer;
+}
+
+TBadgePrinterScope::TBadgePrinterScope(TBadgePrinter &printer)
+    : m_previous(g_printer)
+{
+    g_printer = &printer;
+}
+
+TBadgePrinterScope::~TBadgePrinterScope()
+{
+    g_printer = m_previous;
 }
