@@ -144,7 +144,7 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
 {
     const PrintFlags flags = readPrintFlags();
     chkPrintDocuments->setToolTip(PrintFlagsHint(flags.receipt, flags.invoice, flags.gatePass));
-    const auto print = [this](const QString &document, int id, const std::function<void()> &run) {
+    const auto print = [this](const QString &document, qint64 id, const std::function<void()> &run) {
         if (PrintDocument)
             PrintDocument(document, id);
         else
@@ -159,15 +159,15 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
     });
     ShowStatus(QStringLiteral("WAIT!!! Printing Buyer Payment Receipt..."));
     if (flags.receipt) {
-        const int receipt = int(receiptId);
+        const qint64 receipt = receiptId;
         if (selection.chargeIds.isEmpty() && selection.prepaidIds.isEmpty())
             print(QStringLiteral("BuyerCarsForReceipt"), receipt, [receipt] { PrintBuyerCarsForReceipt(receipt, true); });
         else
             print(QStringLiteral("BuyerComplexReceipt"), receipt, [receipt] { PrintBuyerComplexReceipt(receipt, true); });
     }
     for (qsizetype i = 0; i < selection.inventoryIds.size(); ++i) {
-        const int car = int(selection.inventoryIds.at(i));
-        const int auction = int(selection.auctionIds.at(i));
+        const qint64 car = selection.inventoryIds.at(i);
+        const qint64 auction = selection.auctionIds.at(i);
         const qint64 stock = selection.stockNumbers.value(i);
         ShowStatus(QStringLiteral("WAIT!!! Printing Buyer Invoice for Stock #%1...").arg(stock));
         if (flags.invoice)

@@ -502,7 +502,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     connect(actPrintReceipt, &QAction::triggered, this, [this] {
         if (!adsBuyerReceipts->Active() || adsBuyerReceipts->IsEmpty())
             return;
-        const int receipt = int(adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger());
+        const qint64 receipt = adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger();
         if (adsBuyerReceipts->FieldByName(QStringLiteral("complex"))->AsString().isEmpty())
             PrintBuyerCarsForReceipt(receipt, false);
         else

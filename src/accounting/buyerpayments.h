@@ -94,7 +94,7 @@ public:
     // The receipt editor a payment opens; tests replace it to fill and confirm it.
     std::function<int(TfrmEditReceipt &editor)> RunReceiptEditor;
     // The documents of a posted receipt; tests replace it to record what would print.
-    std::function<void(const QString &document, int id)> PrintDocument;
+    std::function<void(const QString &document, qint64 id)> PrintDocument;
 
     qint64 CompanyId() const override { return m_companyId; }
     bool PublicBuyersCompany() const override { return m_companyType == 12; }

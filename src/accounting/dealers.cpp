@@ -424,8 +424,8 @@ TfrmDealerChecks::TRow TfrmDealerChecks::rowAt(int row) const
     };
     TRow r;
     r.source = cell("source_code").toString().trimmed().toUpper();
-    r.paymentId = cell("payment_id").toInt();
-    r.receiptId = cell("receipt_id").toInt();
+    r.paymentId = cell("payment_id").toLongLong();
+    r.receiptId = cell("receipt_id").toLongLong();
     r.paymentType = cell("payment_type_id").toInt();
     r.date = FilterDateText(cell("the_date").toDateTime().date());
     r.docNumber = cell("doc_number").toString();
@@ -575,7 +575,7 @@ void TfrmDealerChecks::DeleteSelected()
     QList<TRow> chosen;
     for (const int index : rows)
         chosen << rowAt(index);
-    QList<int> done;
+    QList<qint64> done;
     int n = 0;
     for (const TRow &row : std::as_const(chosen)) {
         ++n;

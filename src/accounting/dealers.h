@@ -114,8 +114,8 @@ private:
     struct TRow
     {
         QString source;
-        int paymentId = 0;
-        int receiptId = 0;
+        qint64 paymentId = 0;
+        qint64 receiptId = 0;
         int paymentType = 0;
         QString date; // the receipt's date as "DD-MON-YYYY"
         QString docNumber;

@@ -33,8 +33,8 @@ const QString kCarAuctionsSql = QStringLiteral(
 
 const QString kBidHistorySql = QStringLiteral(
     "select BH.id, BH.bid_datetime, BH.bid_amt, BH.bid_max, BH.bidder_id, BH.bidder_alias_id, "
-    "decode(BH.bidder_id, 1, 'Local', BC.code) as buyer_code, decode(BH.bidder_id, 1, 'Floor Bidder', B.name) as bidder_name, "
-    "decode(BH.bidder_id, 1, 'Floor Bidder', BC.name) as buyer_name, BH.log_msg from pl_bid_history BH "
+    "decode(BH.bidder_id, 1::bigint, 'Local', BC.code) as buyer_code, decode(BH.bidder_id, 1::bigint, 'Floor Bidder', B.name) as bidder_name, "
+    "decode(BH.bidder_id, 1::bigint, 'Floor Bidder', BC.name) as buyer_name, BH.log_msg from pl_bid_history BH "
     "left join pl_orgbox B on B.id = BH.bidder_id left join pl_company BC on BC.id = B.company_id "
     "where BH.auction_id = :auction_id and BH.inventory_id = :inventory_id order by BH.id desc");
 

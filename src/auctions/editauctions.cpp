@@ -239,8 +239,8 @@ TfrmEditAuctions::TfrmEditAuctions(TdmMain *dataModule, QWidget *parent)
     setWindowTitle(QStringLiteral("Edit Auctions"));
     resize(1100, 620);
     adsMaster->SetSQL(QStringLiteral(
-        "select A.*, decode(trunc(A.the_date),trunc(sysdate()),1,0) as today_auction, decode(nvl(A.location_id,0),-22,"
-        "'@All Network Yards',-11,'@All Non-Network Yards', 0,'@All',(select name from pl_location where id=A.location_id)) "
+        "select A.*, decode(trunc(A.the_date),trunc(sysdate()),1,0) as today_auction, decode(nvl(A.location_id,0),-22::bigint,"
+        "'@All Network Yards',-11::bigint,'@All Non-Network Yards', 0::bigint,'@All',(select name from pl_location where id=A.location_id)) "
         "as yard_name, (select decode(trunc(next_auction_date),trunc(A.the_date),1,0) from pl_pool where id=A.pool_id) as "
         "next_auction, (select decode(trunc(last_auction_date),trunc(A.the_date),1,0) from pl_pool where id=A.pool_id) as "
         "last_auction from pl_auction A where pool_id=:id order by trunc(A.the_date) desc, decode(upper(type),'DIRECT SALE',999,"

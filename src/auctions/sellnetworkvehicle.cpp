@@ -44,8 +44,8 @@ const QString kMasterSql = QStringLiteral(
 const QString kSaleLinesSql = QStringLiteral(
     "select RRR.* from ( select A.pool_id,A.the_date,ASL.auction_id,A.code as auction_code,ASL.sale_line_id,SL.order_pos, "
     "SL.name as sale_line_name,concat(A.the_date,': (',A.type,') ',A.code,' - ',SL.name) as Auction_SaleLine, "
-    "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22,'@All Network Yards'::text,-11,'@All Non-Network Yards'::text, "
-    "0,'@All'::text,(select name from pl_location where id=A.location_id)) as yard_name, nvl(cast(:yard_id as integer),0) as yard_id, "
+    "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22::bigint,'@All Network Yards'::text,-11::bigint,'@All Non-Network Yards'::text, "
+    "0::bigint,'@All'::text,(select name from pl_location where id=A.location_id)) as yard_name, nvl(cast(:yard_id as integer),0) as yard_id, "
     "nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=cast(:yard_id as integer) and pool_id=A.pool_id),-33) as yard_type "
     "from pl_auction_sale_line ASL, pl_auction A, pl_sale_line SL where A.id=ASL.auction_id and SL.id=ASL.sale_line_id "
     "and upper(A.type)='NETWORK SALE' and A.date_vendors_billed is null and abs(trunc(sysdate())::date-trunc(A.the_date)::date)<=365 "

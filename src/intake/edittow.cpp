@@ -47,7 +47,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     adsTowCompanies = list("adsTowCompanies", QStringLiteral(
         "select 'key:'||to_char(D.id*1000000000000+C.id) as id,A.agreementname,nvl(D.statecode,'<Any>') as statecode, "
         "nvl(D.county,'<Any>') as county, nvl(D.zip,'<Any>') as zip,D.towerpayment, "
-        "to_char(decode(nvl(D.tow_company_id,0),0,1000000000000,0)+C.id) as tow_company_id, D.ispreferred,C.name as "
+        "to_char(decode(nvl(D.tow_company_id,0),0::bigint,1000000000000,0)+C.id) as tow_company_id, D.ispreferred,C.name as "
         "tow_name,C.email,C.fax from pl_tow_agreement A, pl_tow_agreement_detail D, pl_company C where A.pool_id = "
         ":pool_id and D.tow_agreement_id = A.id and ((C.id = D.tow_company_id) or ((nvl(D.tow_company_id,0) = 0) and "
         "(C.company_type_id = 13 and (C.domain_id = :domain_id)))) and ((nvl(D.destination_location_id,0) = 0) or "

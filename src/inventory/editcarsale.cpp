@@ -58,8 +58,8 @@ void TfrmEditCar::buildTitlePage()
     adsFutureAuctions->SetSQL(QStringLiteral(
         "select RRR.* from ( select A.pool_id,A.the_date,ASL.auction_id,A.code as auction_code,ASL.sale_line_id,SL.order_pos, "
         "SL.name as sale_line_name,concat(A.the_date,': (',A.type,') ',A.code,' - ',SL.name) as Auction_SaleLine, "
-        "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22,'@All Network Yards'::text,-11,'@All "
-        "Non-Network Yards'::text, 0,'@All'::text,(select name::text from pl_location where id=A.location_id)) as yard_name, "
+        "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22::bigint,'@All Network Yards'::text,-11::bigint,'@All "
+        "Non-Network Yards'::text, 0::bigint,'@All'::text,(select name::text from pl_location where id=A.location_id)) as yard_name, "
         "nvl(cast(:yard_id as integer),0) as yard_id, nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=:yard_id "
         "and pool_id=A.pool_id),-33) as yard_type from pl_auction_sale_line ASL, pl_auction A, pl_sale_line SL, pl_pool P "
         "where A.pool_id=:pool_id and A.id=ASL.auction_id and SL.id=ASL.sale_line_id and P.id=A.pool_id and "
@@ -486,7 +486,7 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
 
 bool TfrmEditCar::AuctionMenuClick(TAuctionMenuItem *item)
 {
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really Want To Assign This Vehicle To The Auction: \"%1\"?")
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do You Really Want To Assign This Vehicle To The Auction: \"%1\"?")
                                          .arg(item->toolTip())))
         return false;
     if (adsMaster->FieldByName(QStringLiteral("SALE_DATE"))->IsNull() == false) {
@@ -555,7 +555,7 @@ void TfrmEditCar::btnAssignToOldAuctionClick()
 
 void TfrmEditCar::btnDelFromAuctionClick()
 {
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really Want To REMOVE This Vehicle From The Auction: \"%1\"?")
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do You Really Want To REMOVE This Vehicle From The Auction: \"%1\"?")
                                          .arg(txtCurrentAuction->text())))
         return;
     if (!adsMaster->FieldByName(QStringLiteral("SALE_DATE"))->IsNull()) {

@@ -2132,7 +2132,7 @@ private Q_SLOTS:
         openDesk(desk, walkIns.at(1));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
         // Other pools' vehicles that cannot be read: the tab stays hidden and the desk opens.
-        const QString function = QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.%1(integer) RENAME TO %2");
+        const QString function = QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.%1(bigint) RENAME TO %2");
         QVERIFY(m_db->exec(function.arg(QStringLiteral("other_pools_unpaid_vehicles"), QStringLiteral("other_pools_unpaid_gone"))));
         {
             const auto back = qScopeGuard([&] {

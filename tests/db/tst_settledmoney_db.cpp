@@ -703,25 +703,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("named");
         const QString replaced = QStringLiteral("DO $$ BEGIN EXECUTE regexp_replace(pg_get_functiondef('%1'::regprocedure), '%2', ''); END $$");
         QTest::newRow("redefined without its owner's rights")
-            << replaced.arg(QStringLiteral("pkg_pl_complex_payment.save_company_payment(integer, varchar, integer, integer, integer, numeric, "
-                                           "varchar, varchar, integer)"),
+            << replaced.arg(QStringLiteral("pkg_pl_complex_payment.save_company_payment(bigint, varchar, bigint, bigint, integer, numeric, "
+                                           "varchar, varchar, bigint)"),
                             QStringLiteral("SECURITY DEFINER"))
-            << QStringLiteral("pkg_pl_complex_payment.save_company_payment(integer, character varying, integer, integer, integer, numeric, "
-                              "character varying, character varying, integer) runs with the session's rights and writes pl_buyer_payment");
+            << QStringLiteral("pkg_pl_complex_payment.save_company_payment(bigint, character varying, bigint, bigint, integer, numeric, "
+                              "character varying, character varying, bigint) runs with the session's rights and writes pl_buyer_payment");
         QTest::newRow("a routine whose helper writes")
-            << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.split_buyer_payment(integer, numeric) SECURITY INVOKER")
-            << QStringLiteral("pkg_pl_complex_payment.split_buyer_payment(integer, numeric) runs with the session's rights and writes "
+            << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.split_buyer_payment(bigint, numeric) SECURITY INVOKER")
+            << QStringLiteral("pkg_pl_complex_payment.split_buyer_payment(bigint, numeric) runs with the session's rights and writes "
                               "pl_buyer_payment (through pkg_pl_complex_payment.split_open_buyer_payment(pl_buyer_payment, numeric))");
         QTest::newRow("redefined without its search path")
-            << replaced.arg(QStringLiteral("quendrix.pl_bidder_set_credit_limit(integer, numeric)"),
+            << replaced.arg(QStringLiteral("quendrix.pl_bidder_set_credit_limit(bigint, numeric)"),
                             QStringLiteral("\\n SET search_path[^\\n]*"))
-            << QStringLiteral("quendrix.pl_bidder_set_credit_limit(integer, numeric) runs with its owner's rights and writes");
+            << QStringLiteral("quendrix.pl_bidder_set_credit_limit(bigint, numeric) runs with its owner's rights and writes");
         QTest::newRow("the temporary schema searched first")
-            << QStringLiteral("ALTER FUNCTION pkg_pl_till.till_step(integer, text) SET search_path = quendrix, oracle, pg_catalog")
-            << QStringLiteral("pkg_pl_till.till_step(integer, text) runs with its owner's rights and writes pl_till");
+            << QStringLiteral("ALTER FUNCTION pkg_pl_till.till_step(bigint, text) SET search_path = quendrix, oracle, pg_catalog")
+            << QStringLiteral("pkg_pl_till.till_step(bigint, text) runs with its owner's rights and writes pl_till");
         QTest::newRow("a reviewed routine given its owner's rights")
-            << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.delete_company_payment(integer) SECURITY DEFINER")
-            << QStringLiteral("pkg_pl_complex_payment.delete_company_payment(integer) is reviewed");
+            << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.delete_company_payment(bigint) SECURITY DEFINER")
+            << QStringLiteral("pkg_pl_complex_payment.delete_company_payment(bigint) is reviewed");
     }
 
     void aRoutineThatLosesItsRightsIsNamed()

@@ -268,7 +268,7 @@ private Q_SLOTS:
         const qint64 second = insert(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(person));
         QCOMPARE(valid(), QString::number(second));
         // Enable: the chosen badge becomes the only valid one.
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET valid = decode(id, %1, 1, 0) WHERE orgbox_id = %2")
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET valid = decode(id, %1::bigint, 1, 0) WHERE orgbox_id = %2")
                                .arg(first)
                                .arg(person)));
         QCOMPARE(valid(), QString::number(first));
@@ -344,13 +344,9 @@ private Q_SLOTS:
 
         // "Find Buyers..." asks nothing: it empties the list, and the next find goes to the
         // server, over the whole buyer domain.
-        bool prompted = false;
-        list.PromptValue = [&prompted](const QString &, const QString &, const QString &, const QStringList &) -> std::optional<QString> {
-            prompted = true;
-            return std::nullopt;
-        };
+        ScriptedInteraction user;
         list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
-        QVERIFY(!prompted);
+        QCOMPARE(user.asked, QStringList());
         QVERIFY(list.ServerFindMode());
         QCOMPARE(list.adsMaster->RecordCount(), 0);
         list.ApplyMenuFilter(201, QStringLiteral("best"));

@@ -1,6 +1,6 @@
 -- after: 0087_vendor_accounting_periods
 -- Why the session may not post for the pool (and the buyer company, when given); empty when it may.
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.buyer_refusal(ipoolid integer, ibuyerid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.buyer_refusal(ipoolid integer, ibuyerid bigint)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -14,4 +14,4 @@ AS $function$
             WHERE c.id = ibuyerid) THEN 'No such buyer.'
         ELSE '' END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.buyer_refusal(ipoolid integer, ibuyerid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.buyer_refusal(ipoolid integer, ibuyerid bigint) FROM PUBLIC;

@@ -1,6 +1,6 @@
 -- after: 0087_vendor_accounting_periods
 -- Why the session may not post for the pool (and the vehicle, when given); empty when it may.
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.car_refusal(ipoolid integer, iinventoryid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.car_refusal(ipoolid integer, iinventoryid bigint)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -13,4 +13,4 @@ AS $function$
             SELECT 1 FROM quendrix.pl_inventory i WHERE i.id = iinventoryid AND i.pool_id = ipoolid) THEN 'No such vehicle.'
         ELSE '' END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.car_refusal(ipoolid integer, iinventoryid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.car_refusal(ipoolid integer, iinventoryid bigint) FROM PUBLIC;

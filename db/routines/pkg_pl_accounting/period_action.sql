@@ -2,7 +2,7 @@
 -- Creates (replacing what the scope had of the month) or deletes one scope's rows of the month
 -- of the period date: iscope CAR, VENDOR, BUYER or ALL; iid one vehicle or company, or null for
 -- all of the pool. Empty on success, else why not.
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.period_action(icreate boolean, iscope text, iid integer, ipoolid integer, iperioddate timestamp without time zone)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.period_action(icreate boolean, iscope text, iid bigint, ipoolid integer, iperioddate timestamp without time zone)
  RETURNS text
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -52,4 +52,4 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.period_action(icreate boolean, iscope text, iid integer, ipoolid integer, iperioddate timestamp without time zone) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.period_action(icreate boolean, iscope text, iid bigint, ipoolid integer, iperioddate timestamp without time zone) FROM PUBLIC;

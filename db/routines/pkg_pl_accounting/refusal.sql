@@ -1,6 +1,6 @@
 -- after: 0087_vendor_accounting_periods
 -- Why the session may not post for the pool (and the vendor, when given); empty when it may.
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.refusal(ipoolid integer, ivendorid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.refusal(ipoolid integer, ivendorid bigint)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -14,4 +14,4 @@ AS $function$
             WHERE c.id = ivendorid) THEN 'No such vendor.'
         ELSE '' END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.refusal(ipoolid integer, ivendorid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.refusal(ipoolid integer, ivendorid bigint) FROM PUBLIC;

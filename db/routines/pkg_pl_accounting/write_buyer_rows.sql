@@ -8,7 +8,7 @@
 -- company owes the amount from the vehicle's paid day (FLOORPLAN / BFPOWED) until its payment,
 -- recorded on the vehicle, comes in on its own day (PAYMENT / BFPPAY, money in). A receipt's
 -- voided check stands with its receipt (BPAYVOID) but paid nothing out.
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp without time zone)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid bigint, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -65,4 +65,4 @@ AS $function$
            e.buyer_id, 'BUYER'
     FROM entries e
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid bigint, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;

@@ -1,5 +1,5 @@
 -- after: 0087_vendor_accounting_periods
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_car_rows(iinventoryid integer, ipoolid integer, imonth timestamp without time zone)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_car_rows(iinventoryid bigint, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -35,4 +35,4 @@ AS $function$
     WHERE i.pool_id = ipoolid
       AND (iinventoryid IS NULL OR i.id = iinventoryid)
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.write_car_rows(iinventoryid integer, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.write_car_rows(iinventoryid bigint, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;

@@ -12,7 +12,7 @@
 -- checks of the towing and yard reimbursement runs are money paid out as well (VTOWPAY and
 -- VYARDPAY, of the towing company or of no company). A receipt's voided check stands with its
 -- receipt (VARPAYVOID) but paid nothing out; once its receipt is deleted it is no entry at all.
-CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid bigint, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -114,4 +114,4 @@ AS $function$
            e.buyer_id, 'VENDOR'
     FROM entries e
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid bigint, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bid_state(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.bid_state(iauction bigint, iinventory bigint)
  RETURNS jsonb
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -18,4 +18,4 @@ BEGIN
         WHERE ai.auction_id = iauction AND ai.inventory_id = iinventory);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.bid_state(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.bid_state(iauction bigint, iinventory bigint) FROM PUBLIC;

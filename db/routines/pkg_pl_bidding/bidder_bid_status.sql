@@ -4,7 +4,7 @@
 -- placed. A key no bid holds is settled as never placed, so that a bid of that key still on its
 -- way (its server died after sending it) is refused when it arrives; a bid of the key whose
 -- transaction is still open is waited for.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_bid_status(ibidder integer, ikey character varying, OUT routcome integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_bid_status(ibidder bigint, ikey character varying, OUT routcome integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -28,5 +28,5 @@ BEGIN
     revent := k.event_seq;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_bid_status(ibidder integer, ikey character varying, OUT routcome integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_bid_status(ibidder integer, ikey character varying, OUT routcome integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_bid_status(ibidder bigint, ikey character varying, OUT routcome integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_bid_status(ibidder bigint, ikey character varying, OUT routcome integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) TO zelto_auth;

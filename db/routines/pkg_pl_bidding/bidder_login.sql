@@ -1,9 +1,9 @@
--- after: 2251_bidder_login_names_across_domains
+-- after: 2900_routines_take_64_bit_keys
 -- The bidders a web login name may stand for: one for each domain whose login of that name
 -- belongs to exactly one active, approved bidder (a login several approved bidders share stands
 -- for none), in the order of their ids. Logins are unique by name in their domain only: the
 -- password or ticket the bid server is shown decides which of them logs in.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_login(ilogin character varying, OUT bidder_id integer, OUT password_hash character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_login(ilogin character varying, OUT bidder_id bigint, OUT password_hash character varying)
  RETURNS SETOF record
  LANGUAGE sql
  STABLE SECURITY DEFINER
@@ -22,5 +22,5 @@ AS $function$
     WHERE (SELECT count(*) FROM candidates d WHERE d.login_id = c.login_id) = 1
     ORDER BY c.id
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_login(ilogin character varying, OUT bidder_id integer, OUT password_hash character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_login(ilogin character varying, OUT bidder_id integer, OUT password_hash character varying) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_login(ilogin character varying, OUT bidder_id bigint, OUT password_hash character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_login(ilogin character varying, OUT bidder_id bigint, OUT password_hash character varying) TO zelto_auth;

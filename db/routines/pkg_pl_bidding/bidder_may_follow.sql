@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder integer, iauction integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder bigint, iauction bigint)
  RETURNS boolean
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -16,5 +16,5 @@ BEGIN
           AND pkg_pl_bidding.vb_approved(o.id));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder integer, iauction integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder integer, iauction integer) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder bigint, iauction bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder bigint, iauction bigint) TO zelto_auth;

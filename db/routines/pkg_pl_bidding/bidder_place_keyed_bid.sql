@@ -4,7 +4,7 @@
 -- and event), so that the bidder can ask later how it ended (bidder_bid_status). A key sent
 -- again answers the outcome it has, without bidding twice; a key already settled as never placed
 -- stays so (the bidder was told so and may have bid again).
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_place_keyed_bid(ibidder integer, iauction integer, iinventory integer, namt numeric, nmax numeric, ikey character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT rwinnerid integer, OUT rbid1 numeric, OUT revent bigint)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_place_keyed_bid(ibidder bigint, iauction bigint, iinventory bigint, namt numeric, nmax numeric, ikey character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT rwinnerid bigint, OUT rbid1 numeric, OUT revent bigint)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -47,5 +47,5 @@ BEGIN
     WHERE bidder_id = ibidder AND bid_key = ikey;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_place_keyed_bid(ibidder integer, iauction integer, iinventory integer, namt numeric, nmax numeric, ikey character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT rwinnerid integer, OUT rbid1 numeric, OUT revent bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_place_keyed_bid(ibidder integer, iauction integer, iinventory integer, namt numeric, nmax numeric, ikey character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT rwinnerid integer, OUT rbid1 numeric, OUT revent bigint) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_place_keyed_bid(ibidder bigint, iauction bigint, iinventory bigint, namt numeric, nmax numeric, ikey character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT rwinnerid bigint, OUT rbid1 numeric, OUT revent bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_place_keyed_bid(ibidder bigint, iauction bigint, iinventory bigint, namt numeric, nmax numeric, ikey character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT rwinnerid bigint, OUT rbid1 numeric, OUT revent bigint) TO zelto_auth;

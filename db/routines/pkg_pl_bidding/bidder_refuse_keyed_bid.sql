@@ -5,7 +5,7 @@
 -- key not known yet is written as refused with the server's message, as the bidding rules would
 -- have refused it; a bid of the key still inside the database is waited for. Called by the bid
 -- server only.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_refuse_keyed_bid(ibidder integer, iauction integer, iinventory integer, namt numeric, ikey character varying, imsg character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_refuse_keyed_bid(ibidder bigint, iauction bigint, iinventory bigint, namt numeric, ikey character varying, imsg character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -34,5 +34,5 @@ BEGIN
     revent := k.event_seq;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_refuse_keyed_bid(ibidder integer, iauction integer, iinventory integer, namt numeric, ikey character varying, imsg character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_refuse_keyed_bid(ibidder integer, iauction integer, iinventory integer, namt numeric, ikey character varying, imsg character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.bidder_refuse_keyed_bid(ibidder bigint, iauction bigint, iinventory bigint, namt numeric, ikey character varying, imsg character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.bidder_refuse_keyed_bid(ibidder bigint, iauction bigint, iinventory bigint, namt numeric, ikey character varying, imsg character varying, OUT rretval integer, OUT rmsg character varying, OUT ramt numeric, OUT revent bigint) TO zelto_auth;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.clearlights(nauctionid integer, nslid integer, ninventoryid integer, slights character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.clearlights(nauctionid bigint, nslid bigint, ninventoryid bigint, slights character varying)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -14,7 +14,7 @@ BEGIN
     PERFORM pkg_pl_bidding.put_lights(nauctionid, nslid, ninventoryid, slights);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.clearlights(nauctionid integer, nslid integer, ninventoryid integer, slights character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.clearlights(nauctionid integer, nslid integer, ninventoryid integer, slights character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.clearlights(nauctionid integer, nslid integer, ninventoryid integer, slights character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.clearlights(nauctionid integer, nslid integer, ninventoryid integer, slights character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.clearlights(nauctionid bigint, nslid bigint, ninventoryid bigint, slights character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.clearlights(nauctionid bigint, nslid bigint, ninventoryid bigint, slights character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.clearlights(nauctionid bigint, nslid bigint, ninventoryid bigint, slights character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.clearlights(nauctionid bigint, nslid bigint, ninventoryid bigint, slights character varying) TO zelto_user;

@@ -3,7 +3,7 @@
 -- date, in one step under the sale line's lock: refused to a console that no longer holds the
 -- line (another took it over), for a vehicle that is not the one on the block (the console's
 -- screen is stale), and for a vehicle sold meanwhile, with who sold it.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.console_no_sale(nauctionid integer, nslid integer, ninventoryid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.console_no_sale(nauctionid bigint, nslid bigint, ninventoryid bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -27,6 +27,6 @@ BEGIN
     WHERE x.auction_id = nauctionid AND x.inventory_id = ninventoryid AND x.sale_line_id = nslid;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.console_no_sale(nauctionid integer, nslid integer, ninventoryid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.console_no_sale(nauctionid integer, nslid integer, ninventoryid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.console_no_sale(nauctionid integer, nslid integer, ninventoryid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.console_no_sale(nauctionid bigint, nslid bigint, ninventoryid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.console_no_sale(nauctionid bigint, nslid bigint, ninventoryid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.console_no_sale(nauctionid bigint, nslid bigint, ninventoryid bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder integer, OUT sticket character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder bigint, OUT sticket character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -12,5 +12,5 @@ BEGIN
     VALUES (public.digest(sticket, 'sha256'), ibidder, now() + interval '12 hours');
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder integer, OUT sticket character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder integer, OUT sticket character varying) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder bigint, OUT sticket character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder bigint, OUT sticket character varying) TO zelto_auth;

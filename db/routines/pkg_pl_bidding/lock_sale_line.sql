@@ -1,6 +1,6 @@
 -- after: 0068_live_bidding
 -- The sale line of an auction, locked, when the session's pool owns the auction; raises else.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.lock_sale_line(iauction integer, isale_line integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.lock_sale_line(iauction bigint, isale_line bigint)
  RETURNS pl_auction_sale_line
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -21,4 +21,4 @@ BEGIN
     RETURN line;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.lock_sale_line(iauction integer, isale_line integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.lock_sale_line(iauction bigint, isale_line bigint) FROM PUBLIC;

@@ -1,6 +1,6 @@
 -- after: 0068_live_bidding
 -- A bidder starts (iconnected true) or stops following an auction.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.note_bidder_login(iauction integer, ibidder integer, iusername character varying, iconnected boolean)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.note_bidder_login(iauction bigint, ibidder bigint, iusername character varying, iconnected boolean)
  RETURNS void
  LANGUAGE sql
  SECURITY DEFINER
@@ -15,5 +15,5 @@ AS $function$
         connectdate = CASE WHEN iconnected THEN sysdate() ELSE l.connectdate END,
         disconnectdate = CASE WHEN iconnected THEN l.disconnectdate ELSE sysdate() END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.note_bidder_login(iauction integer, ibidder integer, iusername character varying, iconnected boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.note_bidder_login(iauction integer, ibidder integer, iusername character varying, iconnected boolean) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.note_bidder_login(iauction bigint, ibidder bigint, iusername character varying, iconnected boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.note_bidder_login(iauction bigint, ibidder bigint, iusername character varying, iconnected boolean) TO zelto_auth;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.note_bidder_logins(iauctions integer[], ibidders integer[], iusernames character varying[], iconnected boolean[])
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.note_bidder_logins(iauctions bigint[], ibidders bigint[], iusernames character varying[], iconnected boolean[])
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -16,5 +16,5 @@ BEGIN
     END LOOP;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.note_bidder_logins(iauctions integer[], ibidders integer[], iusernames character varying[], iconnected boolean[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.note_bidder_logins(iauctions integer[], ibidders integer[], iusernames character varying[], iconnected boolean[]) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.note_bidder_logins(iauctions bigint[], ibidders bigint[], iusernames character varying[], iconnected boolean[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.note_bidder_logins(iauctions bigint[], ibidders bigint[], iusernames character varying[], iconnected boolean[]) TO zelto_auth;

@@ -5,7 +5,7 @@
 -- (ITAKEOVER 1, after the "ALREADY ACTIVATED" questions): two clients that both read the line
 -- as closed (two auto-auctioneers started at once) cannot both become its auctioneer; the second
 -- is told who holds it. A lease whose session ended is free.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.open_sale_line(nauctionid integer, nslid integer, itakeover integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.open_sale_line(nauctionid bigint, nslid bigint, itakeover integer)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -15,6 +15,6 @@ BEGIN
     PERFORM pkg_pl_bidding.setsalelinestatus(nauctionid, nslid, 0, 9, nvl(itakeover, 0));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.open_sale_line(nauctionid integer, nslid integer, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.open_sale_line(nauctionid integer, nslid integer, itakeover integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.open_sale_line(nauctionid integer, nslid integer, itakeover integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.open_sale_line(nauctionid bigint, nslid bigint, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.open_sale_line(nauctionid bigint, nslid bigint, itakeover integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.open_sale_line(nauctionid bigint, nslid bigint, itakeover integer) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.pl_placebid(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.pl_placebid(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -8,7 +8,7 @@ AS $function$
 DECLARE
     line pl_auction_sale_line;
     ai pl_auction_inventory;
-    bidder integer := coalesce(nbidderid, 1);
+    bidder bigint := coalesce(nbidderid, 1);
     r record;
     log_text varchar := sloginternal;
 BEGIN
@@ -49,7 +49,7 @@ BEGIN
     rmsg := r.rmsg; rretval := r.rretval;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.pl_placebid(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, nvbid_type integer, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_user;

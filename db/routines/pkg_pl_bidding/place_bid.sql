@@ -7,7 +7,7 @@
 -- maximum wins at one increment above the other (capped at its maximum), the earlier at a tie.
 -- Every bid goes into the history; one BID event carries the outcome. rretval 1 = taken,
 -- 0 = refused with rmsg.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.place_bid(icaller_is_holder boolean, ibidder integer, ialias integer, iauction integer, iinventory integer, iamt numeric, imax numeric, itype integer, slog character varying, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rmsg character varying, OUT rretval integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.place_bid(icaller_is_holder boolean, ibidder bigint, ialias integer, iauction bigint, iinventory bigint, iamt numeric, imax numeric, itype integer, slog character varying, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rmsg character varying, OUT rretval integer)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -19,7 +19,7 @@ DECLARE
     pool integer;
     nb record;
     cur numeric;
-    holder integer;
+    holder bigint;
     holder_max numeric;
     new_max numeric := greatest(coalesce(imax, iamt), iamt);
     correction boolean := coalesce(slog, '') = 'CORRECTION!';
@@ -135,4 +135,4 @@ BEGIN
     rretval := 1;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.place_bid(icaller_is_holder boolean, ibidder integer, ialias integer, iauction integer, iinventory integer, iamt numeric, imax numeric, itype integer, slog character varying, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rmsg character varying, OUT rretval integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.place_bid(icaller_is_holder boolean, ibidder bigint, ialias integer, iauction bigint, iinventory bigint, iamt numeric, imax numeric, itype integer, slog character varying, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rmsg character varying, OUT rretval integer) FROM PUBLIC;

@@ -1,6 +1,6 @@
 -- after: 0068_live_bidding
 -- Turns light 1..5 of the lane on; CLEARLIGHTS sets all five from a text of 0 and 1.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.put_lights(iauction integer, isale_line integer, iinventory integer, ilights character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.put_lights(iauction bigint, isale_line bigint, iinventory bigint, ilights character varying)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -13,4 +13,4 @@ BEGIN
         jsonb_build_object('Lights', ilights, 'inventory_id', nullif(coalesce(iinventory, 0), 0)));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.put_lights(iauction integer, isale_line integer, iinventory integer, ilights character varying) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.put_lights(iauction bigint, isale_line bigint, iinventory bigint, ilights character varying) FROM PUBLIC;

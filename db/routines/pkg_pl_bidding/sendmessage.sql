@@ -1,7 +1,7 @@
 -- after: 0068_live_bidding
 -- SMSG "MSG" with STEXT "Text=<message>": a message to the audience; SMSG "PRN" with STEXT
 -- "Defer=1" or "Defer=0": the printing mode. Anything else is refused.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.sendmessage(nauctionid integer, nslid integer, ninventoryid integer, smsg character varying, stext character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.sendmessage(nauctionid bigint, nslid bigint, ninventoryid bigint, smsg character varying, stext character varying)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -24,7 +24,7 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid integer, nslid integer, ninventoryid integer, smsg character varying, stext character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid integer, nslid integer, ninventoryid integer, smsg character varying, stext character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid integer, nslid integer, ninventoryid integer, smsg character varying, stext character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid integer, nslid integer, ninventoryid integer, smsg character varying, stext character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid bigint, nslid bigint, ninventoryid bigint, smsg character varying, stext character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid bigint, nslid bigint, ninventoryid bigint, smsg character varying, stext character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid bigint, nslid bigint, ninventoryid bigint, smsg character varying, stext character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.sendmessage(nauctionid bigint, nslid bigint, ninventoryid bigint, smsg character varying, stext character varying) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0068_live_bidding
 -- Switches the split increment of the vehicle on the block on (10, 25 or 50) or off (0).
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.setbidinc(nauctionid integer, nslid integer, ninventoryid integer, nbidinc integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.setbidinc(nauctionid bigint, nslid bigint, ninventoryid bigint, nbidinc integer)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -25,7 +25,7 @@ BEGIN
         || jsonb_build_object('status', line.virbid_status));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid integer, nslid integer, ninventoryid integer, nbidinc integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid integer, nslid integer, ninventoryid integer, nbidinc integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid integer, nslid integer, ninventoryid integer, nbidinc integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid integer, nslid integer, ninventoryid integer, nbidinc integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid bigint, nslid bigint, ninventoryid bigint, nbidinc integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid bigint, nslid bigint, ninventoryid bigint, nbidinc integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid bigint, nslid bigint, ninventoryid bigint, nbidinc integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setbidinc(nauctionid bigint, nslid bigint, ninventoryid bigint, nbidinc integer) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.setlight(nauctionid integer, nslid integer, ninventoryid integer, nlightnum integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.setlight(nauctionid bigint, nslid bigint, ninventoryid bigint, nlightnum integer)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -15,7 +15,7 @@ BEGIN
                                       overlay(rpad(line.lights, 5, '0') PLACING '1' FROM nlightnum FOR 1));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.setlight(nauctionid integer, nslid integer, ninventoryid integer, nlightnum integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setlight(nauctionid integer, nslid integer, ninventoryid integer, nlightnum integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setlight(nauctionid integer, nslid integer, ninventoryid integer, nlightnum integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setlight(nauctionid integer, nslid integer, ninventoryid integer, nlightnum integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.setlight(nauctionid bigint, nslid bigint, ninventoryid bigint, nlightnum integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setlight(nauctionid bigint, nslid bigint, ninventoryid bigint, nlightnum integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setlight(nauctionid bigint, nslid bigint, ninventoryid bigint, nlightnum integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setlight(nauctionid bigint, nslid bigint, ninventoryid bigint, nlightnum integer) TO zelto_user;

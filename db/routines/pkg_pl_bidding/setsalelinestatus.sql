@@ -5,7 +5,7 @@
 -- ITAKEOVER 1 (the clerk answered the "ALREADY ACTIVATED" questions), and that client is refused
 -- from then on. A hold whose session ended is free. Every other status only comes from the
 -- session that holds the line. The vehicle must be in the sale line.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer DEFAULT 0)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer DEFAULT 0)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -13,7 +13,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, 
 AS $function$
 DECLARE
     line pl_auction_sale_line := pkg_pl_bidding.lock_sale_line(nauctionid, nslid);
-    vehicle integer := coalesce(ninventoryid, 0);
+    vehicle bigint := coalesce(ninventoryid, 0);
     allowed integer[];
     msg varchar;
     sold varchar;
@@ -95,6 +95,6 @@ BEGIN
         state || jsonb_build_object('status', nstatus, 'inventory_id', vehicle));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid bigint, nslid bigint, ninventoryid bigint, nstatus integer, itakeover integer) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0068_live_bidding
 -- What a client gets when it starts following an auction: one row per sale line in bidding.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.snapshot(iauction integer)
- RETURNS TABLE(sale_line_id integer, params jsonb)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.snapshot(iauction bigint)
+ RETURNS TABLE(sale_line_id bigint, params jsonb)
  LANGUAGE sql
  STABLE SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
@@ -17,5 +17,5 @@ AS $function$
     WHERE asl.auction_id = iauction AND asl.virbid_status <> 0
     ORDER BY asl.sale_line_id
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.snapshot(iauction integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.snapshot(iauction integer) TO zelto_auth;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.snapshot(iauction bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.snapshot(iauction bigint) TO zelto_auth;

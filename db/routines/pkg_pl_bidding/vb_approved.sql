@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.vb_approved(ibidder integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.vb_approved(ibidder bigint)
  RETURNS boolean
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -9,4 +9,4 @@ BEGIN
     RETURN EXISTS (SELECT 1 FROM vb_billing_item bi WHERE bi.pl_orgbox_id = ibidder AND bi.approval_status = 2);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.vb_approved(ibidder integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.vb_approved(ibidder bigint) FROM PUBLIC;

@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.write_event(iauction integer, isale_line integer, imsg character varying, iparams jsonb)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.write_event(iauction bigint, isale_line bigint, imsg character varying, iparams jsonb)
  RETURNS bigint
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -25,4 +25,4 @@ BEGIN
     RETURN seq;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.write_event(iauction integer, isale_line integer, imsg character varying, iparams jsonb) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.write_event(iauction bigint, isale_line bigint, imsg character varying, iparams jsonb) FROM PUBLIC;

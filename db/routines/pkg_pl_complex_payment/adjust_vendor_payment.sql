@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -76,6 +76,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(iid bigint, OUT oresult character varying) TO zelto_user;

@@ -2,7 +2,7 @@
 -- What the vendor of a vehicle gets from an advance run: the bid, plus the vendor payments it
 -- made to the pool (proceeds, prepaids, losses), less every charge; the bid alone for a vendor
 -- paid the sale amount.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id bigint)
  RETURNS numeric
  LANGUAGE sql
  STABLE
@@ -19,6 +19,6 @@ AS $function$
     LEFT JOIN pl_company VC ON VC.id = O.company_id
     WHERE I.id = iinventory_id AND I.pool_id = session_pool_id()
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_proceeds(iinventory_id bigint) TO zelto_user;

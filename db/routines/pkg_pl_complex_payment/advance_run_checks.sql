@@ -1,7 +1,7 @@
--- after: 0117_company_ar_payments
+-- after: 2900_routines_take_64_bit_keys
 -- The checks of a run as the client hands them over.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.advance_run_checks(ichecks jsonb)
- RETURNS TABLE(check_num text, amount numeric, vendor_id integer, filing_id integer, payment_type integer, payee text, vendor_name text)
+ RETURNS TABLE(check_num text, amount numeric, vendor_id bigint, filing_id bigint, payment_type integer, payee text, vendor_name text)
  LANGUAGE sql
  IMMUTABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'

@@ -1,8 +1,8 @@
 -- after: 0117_company_ar_payments
 -- The advance run pays a vehicle whose vendor is not paid yet (a check written from the
 -- vehicle's payments paid it, even before it was billed).
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors integer[], iitem integer, idpv integer, ilocation integer, ilisting boolean DEFAULT false, iprocess_id integer DEFAULT NULL::integer)
- RETURNS TABLE(id integer, ctrl_num integer, vendor_id integer, vendor_name character varying, vendor_code character varying, payee character varying, filing_id integer, paid_payment_type integer, vendor_grouping_type integer, proceeds numeric, auction_id integer, sale_line_id integer, seq_order integer, claim_num character varying, vehicle text, adjuster_name character varying, filing_entity_address text, filing_csz text)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors bigint[], iitem bigint, idpv integer, ilocation bigint, ilisting boolean DEFAULT false, iprocess_id bigint DEFAULT NULL::integer)
+ RETURNS TABLE(id bigint, ctrl_num integer, vendor_id bigint, vendor_name character varying, vendor_code character varying, payee character varying, filing_id bigint, paid_payment_type integer, vendor_grouping_type integer, proceeds numeric, auction_id bigint, sale_line_id bigint, seq_order integer, claim_num character varying, vehicle text, adjuster_name character varying, filing_entity_address text, filing_csz text)
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -39,6 +39,6 @@ AS $function$
                                                            I.paid_date, cast(sysdate() AS pg_catalog.date)) END
     ORDER BY VC.name, VC.id, 6, 10, I.ctrl_num, I.id
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors integer[], iitem integer, idpv integer, ilocation integer, ilisting boolean, iprocess_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors integer[], iitem integer, idpv integer, ilocation integer, ilisting boolean, iprocess_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors integer[], iitem integer, idpv integer, ilocation integer, ilisting boolean, iprocess_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors bigint[], iitem bigint, idpv integer, ilocation bigint, ilisting boolean, iprocess_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors bigint[], iitem bigint, idpv integer, ilocation bigint, ilisting boolean, iprocess_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_run_items(ivendors bigint[], iitem bigint, idpv integer, ilocation bigint, ilisting boolean, iprocess_id bigint) TO zelto_user;

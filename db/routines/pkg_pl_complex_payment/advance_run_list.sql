@@ -1,7 +1,7 @@
--- after: 0117_company_ar_payments
+-- after: 2900_routines_take_64_bit_keys
 -- The vehicles of a run as the client hands them over.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.advance_run_list(ivehicles jsonb)
- RETURNS TABLE(id integer, proceeds numeric, payment integer, paid integer, check_num text)
+ RETURNS TABLE(id bigint, proceeds numeric, payment integer, paid integer, check_num text)
  LANGUAGE sql
  IMMUTABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'

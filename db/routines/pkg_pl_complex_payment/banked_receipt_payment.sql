@@ -5,7 +5,7 @@
 -- till that was accepted, or a check taken to the bank: "Payment #... of this receipt is in the
 -- deposit of <day>", with the accepted till named; empty when there is none. Such money stays as it
 -- went to the bank.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.banked_receipt_payment(ireceipt_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.banked_receipt_payment(ireceipt_id bigint)
  RETURNS character varying
  LANGUAGE plpgsql
  STABLE
@@ -26,4 +26,4 @@ BEGIN
         LIMIT 1), '');
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.banked_receipt_payment(ireceipt_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.banked_receipt_payment(ireceipt_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
 -- Why the payments entered on a waiting buyer receipt cannot be taken, or null.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.buyer_receipt_payments_refusal(r pl_buyer_payment_receipt, icompany_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.buyer_receipt_payments_refusal(r pl_buyer_payment_receipt, icompany_id bigint)
  RETURNS text
  LANGUAGE plpgsql
  STABLE
@@ -47,4 +47,4 @@ BEGIN
     RETURN NULL;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.buyer_receipt_payments_refusal(r pl_buyer_payment_receipt, icompany_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.buyer_receipt_payments_refusal(r pl_buyer_payment_receipt, icompany_id bigint) FROM PUBLIC;

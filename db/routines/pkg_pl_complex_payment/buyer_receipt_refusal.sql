@@ -1,7 +1,7 @@
 -- after: 0117_company_ar_payments
 -- Why the buyer receipt cannot be undone: its money went through the bank already. Empty when it
 -- can; its payments are then locked for the caller's transaction.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.buyer_receipt_refusal(ireceipt_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.buyer_receipt_refusal(ireceipt_id bigint)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -20,4 +20,4 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.buyer_receipt_refusal(ireceipt_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.buyer_receipt_refusal(ireceipt_id bigint) FROM PUBLIC;

@@ -1,7 +1,7 @@
 -- after: 0117_company_ar_payments
 -- The vehicle payments window: one of the receipt's vehicle payments (iid), whose payment type
 -- names the receipt.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid integer, inum character varying, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid bigint, inum character varying, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -9,6 +9,6 @@ AS $function$
     SELECT pkg_pl_complex_payment.receipt_doc_number(nvl(P.receipt_id, 0), P.payment_type_id, inum)
     FROM (SELECT 1) X LEFT JOIN pl_vendor_payment P ON P.id = iid AND P.pool_id = session_pool_id() AND nvl(P.receipt_id, 0) > 0
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid integer, inum character varying, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid integer, inum character varying, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid integer, inum character varying, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid bigint, inum character varying, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid bigint, inum character varying, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid bigint, inum character varying, OUT oresult character varying) TO zelto_user;

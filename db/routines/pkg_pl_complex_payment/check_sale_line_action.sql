@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
 -- Refuses a sale-line routine the session has no right to, or an auction it does not reach.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id integer, isale_line_id integer, ione text, iall text)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id bigint, isale_line_id bigint, ione text, iall text)
  RETURNS void
  LANGUAGE plpgsql
  STABLE
@@ -15,6 +15,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id integer, isale_line_id integer, ione text, iall text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id integer, isale_line_id integer, ione text, iall text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id integer, isale_line_id integer, ione text, iall text) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id bigint, isale_line_id bigint, ione text, iall text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id bigint, isale_line_id bigint, ione text, iall text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.check_sale_line_action(iauction_id bigint, isale_line_id bigint, ione text, iall text) TO zelto_user;

@@ -4,7 +4,7 @@
 -- settles its vendor-side charges at the buyer desk too) and prepaids, and answers what the
 -- open ones came to (the vehicles with their totals apart, for their floor plan). all_open is false when an item was not
 -- open, not the company's or given twice; the caller then undoes it all.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.close_buyer_items(ireceipt_id integer, icompany_id integer, cars integer[], auctions integer[], charges integer[], prepaids integer[], OUT all_open boolean, OUT cars_total numeric, OUT charges_total numeric, OUT prepaids_total numeric, OUT car_ids integer[], OUT car_totals numeric[])
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.close_buyer_items(ireceipt_id bigint, icompany_id bigint, cars bigint[], auctions bigint[], charges bigint[], prepaids bigint[], OUT all_open boolean, OUT cars_total numeric, OUT charges_total numeric, OUT prepaids_total numeric, OUT car_ids bigint[], OUT car_totals numeric[])
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -41,4 +41,4 @@ BEGIN
     all_open := changed = cardinality(cars) AND attached_charges = cardinality(charges) AND attached_prepaids = cardinality(prepaids);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.close_buyer_items(ireceipt_id integer, icompany_id integer, cars integer[], auctions integer[], charges integer[], prepaids integer[], OUT all_open boolean, OUT cars_total numeric, OUT charges_total numeric, OUT prepaids_total numeric, OUT car_ids integer[], OUT car_totals numeric[]) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.close_buyer_items(ireceipt_id bigint, icompany_id bigint, cars bigint[], auctions bigint[], charges bigint[], prepaids bigint[], OUT all_open boolean, OUT cars_total numeric, OUT charges_total numeric, OUT prepaids_total numeric, OUT car_ids bigint[], OUT car_totals numeric[]) FROM PUBLIC;

@@ -3,7 +3,7 @@
 -- is) and records the deletion in the same transaction, so the log names only charges that went;
 -- oresult says why not otherwise. It runs with the session's rights: the row policy and the guard
 -- on paid charges (pl_company_charges_paid) judge the delete as they judge the clerk's own.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid integer, iside character varying, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid bigint, iside character varying, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -31,6 +31,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid integer, iside character varying, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid integer, iside character varying, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid integer, iside character varying, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid bigint, iside character varying, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid bigint, iside character varying, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_ar_charge(iid bigint, iside character varying, OUT oresult character varying) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0117_company_ar_payments
 -- Removes an open single payment of today and records the deletion in the same transaction, so
 -- the log names only payments that went; oresult says why not otherwise.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_company_payment(iid bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -30,6 +30,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid bigint, OUT oresult character varying) TO zelto_user;

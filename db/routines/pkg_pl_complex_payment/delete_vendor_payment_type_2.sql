@@ -4,7 +4,7 @@
 -- (one entered by hand only leaves the receipt), its A/R charges and A/R prepaids are open
 -- again, its payment to the vendor and its offset rows are removed (a voided check's record stays,
 -- on no receipt), and so is the receipt.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -13,7 +13,7 @@ AS $function$
 DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
-    payments integer[];
+    payments bigint[];
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right('actDeleteVendorReceipt') THEN
         oresult := 'You may not delete vendor receipts.';
@@ -49,6 +49,6 @@ BEGIN
     END;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id bigint, OUT oresult character varying) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0117_company_ar_payments
 -- A reject fee of irate percent of the vehicle's total as an open A/R charge of the buyer, from
 -- the buyer plan's reject charge of the pool's vendor domain (refused when the plan has none).
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id integer, iinventory_id integer, irate integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id bigint, iinventory_id bigint, irate integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -52,6 +52,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id integer, iinventory_id integer, irate integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id integer, iinventory_id integer, irate integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id integer, iinventory_id integer, irate integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id bigint, iinventory_id bigint, irate integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id bigint, iinventory_id bigint, irate integer, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id bigint, iinventory_id bigint, irate integer, OUT oresult character varying) TO zelto_user;

@@ -5,8 +5,8 @@
 -- destination yard (0 all, a yard, -11 non-network yards, -22 network yards); a reimbursement run
 -- takes the sold vehicles that stand at the payer yard ilocation and were towed to another yard.
 -- The same rows as the check report of payment id 0 counts.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem integer, ilocation integer, iend_date pg_catalog.date)
- RETURNS TABLE(internal_id integer, payee_id integer, amount numeric)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem bigint, ilocation bigint, iend_date pg_catalog.date)
+ RETURNS TABLE(internal_id bigint, payee_id bigint, amount numeric)
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -24,6 +24,6 @@ AS $function$
               AND O.dest_yard_id <> O.location_id AND O.sale_date IS NOT NULL
           ELSE false END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem integer, ilocation integer, iend_date pg_catalog.date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem integer, ilocation integer, iend_date pg_catalog.date) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem integer, ilocation integer, iend_date pg_catalog.date) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem bigint, ilocation bigint, iend_date pg_catalog.date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem bigint, ilocation bigint, iend_date pg_catalog.date) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.internal_run_items(ikind text, iitem bigint, ilocation bigint, iend_date pg_catalog.date) TO zelto_user;

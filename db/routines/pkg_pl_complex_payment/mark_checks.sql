@@ -8,7 +8,7 @@
 -- nothing changes and the answer names the first check that stopped it. Runs as the owner, since a
 -- vehicle's vendor payment may belong to a closed vehicle that a clerk may not otherwise touch
 -- (only its deposit date changes here). Empty answer on success.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids integer[], OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids bigint[], OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -105,6 +105,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids integer[], OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids integer[], OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids integer[], OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids bigint[], OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids bigint[], OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_checks(iaction character varying, iids bigint[], OUT oresult character varying) TO zelto_user;

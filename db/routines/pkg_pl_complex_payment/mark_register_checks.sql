@@ -3,7 +3,7 @@
 -- as mark_checks moves it, a vehicle's own check (id 0 and below, the vendor payment -id)
 -- here: cleared, uncleared, or the record of a voided one deleted. All the chosen checks move
 -- or none; the answer names the first that stopped it. Other steps are mark_checks' alone.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids integer[], OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids bigint[], OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -18,7 +18,7 @@ DECLARE
     ident integer;
     done integer;
     amount numeric;
-    car integer;
+    car bigint;
     others integer[];
 BEGIN
     IF control IS NULL OR NOT EXISTS (SELECT 1 FROM unnest(iids) AS X WHERE X <= 0) THEN
@@ -79,6 +79,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids integer[], OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids integer[], OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids integer[], OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids bigint[], OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids bigint[], OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids bigint[], OUT oresult character varying) TO zelto_user;

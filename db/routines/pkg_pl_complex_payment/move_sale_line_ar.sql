@@ -2,7 +2,7 @@
 -- Moves the vendor charges of type Car-A/R (their vendor plan's charge of that name has
 -- ar_charge 2) of the vehicles of the sale line (0: of every sale line of the auction) to the
 -- A/R of the vehicle's vendor company. Returns the number moved.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id integer, isale_line_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id bigint, isale_line_id bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -34,6 +34,6 @@ BEGIN
     RETURN moved;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id integer, isale_line_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id integer, isale_line_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id integer, isale_line_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id bigint, isale_line_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id bigint, isale_line_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.move_sale_line_ar(iauction_id bigint, isale_line_id bigint) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
 -- The buyer's open prepaid of the session's pool, locked; null when there is none.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.open_buyer_prepaid(ipayment_id integer, icompany_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.open_buyer_prepaid(ipayment_id bigint, icompany_id bigint)
  RETURNS pl_buyer_payment
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -11,4 +11,4 @@ AS $function$
       AND (icompany_id IS NULL OR p.company_id = icompany_id)
     FOR UPDATE
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.open_buyer_prepaid(ipayment_id integer, icompany_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.open_buyer_prepaid(ipayment_id bigint, icompany_id bigint) FROM PUBLIC;

@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id bigint)
  RETURNS TABLE(pool_id integer, pool_name character varying, sale_date timestamp without time zone, ctrl_num bigint, year integer, make character varying, model character varying, color character varying, vin character varying, bid_paid numeric, buyer_fee numeric, draft_fee numeric, misc_fee numeric, tax_fee numeric, delivery_fee numeric, internet_fee numeric, late_fee numeric, gate_fee numeric, load_fee numeric, storage_fee numeric, renege_fee numeric, title_fee numeric, total_fees numeric, total_amount numeric)
  LANGUAGE sql
  STABLE SECURITY DEFINER
@@ -34,6 +34,6 @@ AS $function$
     FROM vehicles V
     ORDER BY V.pool_id, V.sale_date
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.other_pools_unpaid_vehicles(ibuyer_id bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id integer, isplit_amount numeric)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id bigint, isplit_amount numeric)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -7,18 +7,18 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuye
 AS $function$
 DECLARE
     pool constant integer := session_pool_id();
-    cars constant integer[] := coalesce(iinventory_ids, '{}');
-    auctions constant integer[] := coalesce(iauction_ids, '{}');
-    charges constant integer[] := coalesce(icharge_ids, '{}');
-    prepaids constant integer[] := coalesce(iprepaid_ids, '{}');
+    cars constant bigint[] := coalesce(iinventory_ids, '{}');
+    auctions constant bigint[] := coalesce(iauction_ids, '{}');
+    charges constant bigint[] := coalesce(icharge_ids, '{}');
+    prepaids constant bigint[] := coalesce(iprepaid_ids, '{}');
     mark_paid constant boolean := ipayment_type_id = 11;
     doc constant text := CASE WHEN ipayment_type_id IN (2, 9) THEN nullif(trim(idoc_number), '') END;
     net constant numeric := nvl(ivehicles_total, 0) + nvl(icharges_total, 0) - nvl(iprepaids_total, 0);
-    company integer;
+    company bigint;
     company_name text;
     payee text;
     type_name text;
-    receipt integer;
+    receipt bigint;
     split pl_buyer_payment;
     result integer := 0;
     items record;
@@ -92,6 +92,6 @@ BEGIN
     RETURN result;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id integer, isplit_amount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id integer, isplit_amount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id integer, isplit_amount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id bigint, isplit_amount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id bigint, isplit_amount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_buyer_selection(ibuyer_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ipayment_type_id integer, idoc_number character varying, isplit_payment_id bigint, isplit_amount numeric) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0117_company_ar_payments
 -- Closes the sale line (0: every sale line of the auction): the closing triggers write its
 -- performance charges; with imovechargesflag 1 the Car-A/R charges then move to A/R.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id integer, isale_line_id integer, imovechargesflag integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id bigint, isale_line_id bigint, imovechargesflag integer)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -18,6 +18,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id integer, isale_line_id integer, imovechargesflag integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id integer, isale_line_id integer, imovechargesflag integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id integer, isale_line_id integer, imovechargesflag integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id bigint, isale_line_id bigint, imovechargesflag integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id bigint, isale_line_id bigint, imovechargesflag integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_close_sale_line(iauction_id bigint, isale_line_id bigint, imovechargesflag integer) TO zelto_user;

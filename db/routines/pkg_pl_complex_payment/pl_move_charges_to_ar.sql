@@ -2,14 +2,14 @@
 -- Moves every charge of a vehicle of the session's pool to the A/R of its vendor company (the
 -- company of the vehicle's office); returns the number moved. A billed vehicle's invoice may
 -- already show its charges: it is refused, as is a vehicle without a vendor office.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    vendor integer;
+    vendor bigint;
     moved integer;
 BEGIN
     SELECT * INTO car FROM pl_inventory WHERE id = iinventory_id FOR UPDATE;
@@ -40,6 +40,6 @@ BEGIN
     RETURN moved;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_charges_to_ar(iinventory_id bigint) TO zelto_user;

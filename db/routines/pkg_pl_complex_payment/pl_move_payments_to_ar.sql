@@ -4,7 +4,7 @@
 -- company, filed under the office and the vehicle, with its amount, direction, payment type,
 -- document number, description and date. Returns the number moved. A billed vehicle's invoice
 -- may already count them, and a vehicle without an office has no company: both are refused.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -12,7 +12,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinvent
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    vendor integer;
+    vendor bigint;
     moved integer;
 BEGIN
     SELECT * INTO car FROM pl_inventory WHERE id = iinventory_id AND pool_id = session_pool_id() FOR UPDATE;
@@ -44,6 +44,6 @@ BEGIN
     RETURN moved;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id bigint) TO zelto_user;

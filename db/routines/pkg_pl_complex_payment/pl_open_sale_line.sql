@@ -2,7 +2,7 @@
 -- Undoes the closing of the sale line (0: all of the auction's): the charges moved to A/R come
 -- back to their vehicles as they were (unless a receipt took them), then the reopening
 -- triggers take the performance charges back.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id integer, isale_line_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id bigint, isale_line_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -22,6 +22,6 @@ BEGIN
     WHERE auction_id = iauction_id AND (nvl(isale_line_id, 0) = 0 OR sale_line_id = isale_line_id) AND closed_date IS NOT NULL;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id integer, isale_line_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id integer, isale_line_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id integer, isale_line_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id bigint, isale_line_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id bigint, isale_line_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_open_sale_line(iauction_id bigint, isale_line_id bigint) TO zelto_user;

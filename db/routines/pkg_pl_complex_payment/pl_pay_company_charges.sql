@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id integer, ientity_id integer, ipayment_type_id integer, idoc_number character varying, icharge_ids integer[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id bigint, ientity_id bigint, ipayment_type_id integer, idoc_number character varying, icharge_ids bigint[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id bigint, OUT oresult character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -97,6 +97,6 @@ BEGIN
     END;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id integer, ientity_id integer, ipayment_type_id integer, idoc_number character varying, icharge_ids integer[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id integer, ientity_id integer, ipayment_type_id integer, idoc_number character varying, icharge_ids integer[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id integer, ientity_id integer, ipayment_type_id integer, idoc_number character varying, icharge_ids integer[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id bigint, ientity_id bigint, ipayment_type_id integer, idoc_number character varying, icharge_ids bigint[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id bigint, ientity_id bigint, ipayment_type_id integer, idoc_number character varying, icharge_ids bigint[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_pay_company_charges(iside character varying, icompany_id bigint, ientity_id bigint, ipayment_type_id integer, idoc_number character varying, icharge_ids bigint[], itotal numeric, OUT ocode integer, OUT ototal numeric, OUT oreceipt_id bigint, OUT oresult character varying) TO zelto_user;

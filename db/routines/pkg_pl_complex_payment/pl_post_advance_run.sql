@@ -1,5 +1,5 @@
--- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id integer)
+-- after: 2900_routines_take_64_bit_keys
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id bigint)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -11,11 +11,11 @@ DECLARE
     today constant timestamp := trunc(sysdate());
     wanted integer;
     done integer;
-    vendors integer[];
+    vendors bigint[];
     not_due boolean;
     misfit boolean;
     numbers text[];
-    receipts integer[];
+    receipts bigint[];
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right('actAdvancePaymentNew') THEN
         RAISE EXCEPTION 'You are not allowed to run advance vendor payments.' USING ERRCODE = 'insufficient_privilege';
@@ -175,6 +175,6 @@ BEGIN
     oresult := wanted;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_advance_run(ivehicles jsonb, ichecks jsonb, OUT oresult integer, OUT oprocess_id bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -8,7 +8,7 @@ AS $function$
 DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
-    company integer;
+    company bigint;
     refused text;
     items record;
     paid numeric;
@@ -107,6 +107,6 @@ BEGIN
     RETURN result;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(ireceipt_id bigint, iinventory_ids bigint[], iauction_ids bigint[], icharge_ids bigint[], iprepaid_ids bigint[], ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id bigint) TO zelto_user;

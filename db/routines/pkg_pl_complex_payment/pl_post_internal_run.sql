@@ -10,7 +10,7 @@
 -- OPROCESS_ID is the process and OCHECKS the checks written; ORESULT is empty when the run is
 -- posted, else why not, and then nothing stays (not even the process). A run that finds nothing
 -- left to pay is posted all the same: its process stays, of no check, as a record that it ran.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem integer, ilocation integer, iend_date text, istart_check bigint, OUT oprocess_id integer, OUT ochecks integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem bigint, ilocation bigint, iend_date text, istart_check bigint, OUT oprocess_id bigint, OUT ochecks integer, OUT oresult character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -20,7 +20,7 @@ DECLARE
     pool constant integer := session_pool_id();
     kind constant text := upper(trim(nvl(ikind, '')));
     run_kind constant text := kind;
-    payees integer[];
+    payees bigint[];
     last_day pg_catalog.date;
 BEGIN
     oprocess_id := 0;
@@ -93,6 +93,6 @@ BEGIN
     WHERE CASE kind WHEN 'TOWING' THEN R.paid_payment_id ELSE R.reimbursment_payment_id END = oprocess_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem integer, ilocation integer, iend_date text, istart_check bigint, OUT oprocess_id integer, OUT ochecks integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem integer, ilocation integer, iend_date text, istart_check bigint, OUT oprocess_id integer, OUT ochecks integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem integer, ilocation integer, iend_date text, istart_check bigint, OUT oprocess_id integer, OUT ochecks integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem bigint, ilocation bigint, iend_date text, istart_check bigint, OUT oprocess_id bigint, OUT ochecks integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem bigint, ilocation bigint, iend_date text, istart_check bigint, OUT oprocess_id bigint, OUT ochecks integer, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem bigint, ilocation bigint, iend_date text, istart_check bigint, OUT oprocess_id bigint, OUT ochecks integer, OUT oresult character varying) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id integer, ifiling_id integer, iinventory_ids integer[], iresults numeric[], icharge_ids integer[], ipayment_ids integer[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id integer, isplit_amount numeric)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id bigint, ifiling_id bigint, iinventory_ids bigint[], iresults numeric[], icharge_ids bigint[], ipayment_ids bigint[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id bigint, isplit_amount numeric)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -10,7 +10,7 @@ DECLARE
     doc constant text := nullif(trim(idoc_number), '');
     mark_paid constant boolean := ipayment_type_id = 11;
     company_name text;
-    receipt integer;
+    receipt bigint;
     result integer := 0;
     v_amount numeric;
     server_total numeric := 0;
@@ -174,6 +174,6 @@ BEGIN
     RETURN result;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id integer, ifiling_id integer, iinventory_ids integer[], iresults numeric[], icharge_ids integer[], ipayment_ids integer[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id integer, isplit_amount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id integer, ifiling_id integer, iinventory_ids integer[], iresults numeric[], icharge_ids integer[], ipayment_ids integer[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id integer, isplit_amount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id integer, ifiling_id integer, iinventory_ids integer[], iresults numeric[], icharge_ids integer[], ipayment_ids integer[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id integer, isplit_amount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id bigint, ifiling_id bigint, iinventory_ids bigint[], iresults numeric[], icharge_ids bigint[], ipayment_ids bigint[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id bigint, isplit_amount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id bigint, ifiling_id bigint, iinventory_ids bigint[], iresults numeric[], icharge_ids bigint[], ipayment_ids bigint[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id bigint, isplit_amount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(icompany_id bigint, ifiling_id bigint, iinventory_ids bigint[], iresults numeric[], icharge_ids bigint[], ipayment_ids bigint[], ivehicles_total numeric, icharges_total numeric, ipayments_total numeric, ipayment_type_id integer, ioffset_type_id integer, iname_prefix character varying, idoc_number character varying, ipayee character varying, isplit_payment_id bigint, isplit_amount numeric) TO zelto_user;

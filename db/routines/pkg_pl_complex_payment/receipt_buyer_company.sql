@@ -1,7 +1,7 @@
--- after: 0117_company_ar_payments
+-- after: 2900_routines_take_64_bit_keys
 -- The buyer company of a receipt: its own, else its bidder's.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.receipt_buyer_company(r pl_buyer_payment_receipt)
- RETURNS integer
+ RETURNS bigint
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'

@@ -3,7 +3,7 @@
 -- vehicle payment of the receipt, its resulting and offset payments, and its name (the name of
 -- the payment type itype_id, " #" and the number, cut to 20 characters). The number is digits
 -- only, at most 10. oresult is empty on success, else why nothing changed.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id integer, itype_id integer, inum character varying, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id bigint, itype_id integer, inum character varying, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -45,6 +45,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id integer, itype_id integer, inum character varying, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id integer, itype_id integer, inum character varying, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id integer, itype_id integer, inum character varying, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id bigint, itype_id integer, inum character varying, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id bigint, itype_id integer, inum character varying, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id bigint, itype_id integer, inum character varying, OUT oresult character varying) TO zelto_user;

@@ -3,7 +3,7 @@
 -- or tomorrow (1): the money goes with the receipt into that day's deposit, so the deposit, the cash
 -- journals and the receivables keep agreeing. Money already in a deposit made (an earlier day's,
 -- an accepted till's, or a check deposited) stays on its day, and so does the receipt.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id integer, idays integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id bigint, idays integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -39,6 +39,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id integer, idays integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id integer, idays integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id integer, idays integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id bigint, idays integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id bigint, idays integer, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.redate_buyer_receipt(ireceipt_id bigint, idays integer, OUT oresult character varying) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
 -- The A/R prepaid a removal makes names the receipt it came from.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id integer, iinventory_id integer, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id bigint, iinventory_id bigint, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -86,6 +86,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id integer, iinventory_id integer, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id integer, iinventory_id integer, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id integer, iinventory_id integer, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id bigint, iinventory_id bigint, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id bigint, iinventory_id bigint, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_car_from_receipt(ireceipt_id bigint, iinventory_id bigint, ito_ar boolean, ipayment_type_id integer, OUT oresult character varying) TO zelto_user;

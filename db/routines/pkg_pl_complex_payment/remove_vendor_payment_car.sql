@@ -3,7 +3,7 @@
 -- removed, the vehicle is unbilled and unpaid by the vendor again, and the receipt's payment to
 -- the vendor and its offset shrink by the vehicle's result. The payment must stay above 0, and
 -- a receipt's only vehicle stays: delete the receipt instead.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -13,7 +13,7 @@ DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
     vehicles integer;
-    payments integer[];
+    payments bigint[];
     car_result numeric;
     net pl_buyer_payment;
     offset_id integer;
@@ -73,6 +73,6 @@ BEGIN
     END;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id integer, iinventory_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(ireceipt_id bigint, iinventory_id bigint, OUT oresult character varying) TO zelto_user;

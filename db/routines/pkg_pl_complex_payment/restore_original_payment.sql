@@ -1,7 +1,7 @@
 -- after: 0117_company_ar_payments
 -- Joins the open pieces of a split payment back into one row: the original row (or the first
 -- piece left) takes the sum of the pieces.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuye
 AS $function$
 DECLARE
     pool constant integer := session_pool_id();
-    keep integer;
+    keep bigint;
     total numeric;
 BEGIN
     IF NOT pl_session_action_right('actRestoreOriginalARPayment') AND NOT pl_session_action_right('actRestoreOriginalPayment') THEN
@@ -38,6 +38,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.restore_original_payment(ibuyer_payment_id bigint, OUT oresult character varying) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
 -- A run's checks, read under lock: a deposit or void racing the undo is seen, or waits for it.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.runs_undo_refusal(iruns integer[])
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.runs_undo_refusal(iruns bigint[])
  RETURNS text
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -27,4 +27,4 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.runs_undo_refusal(iruns integer[]) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.runs_undo_refusal(iruns bigint[]) FROM PUBLIC;

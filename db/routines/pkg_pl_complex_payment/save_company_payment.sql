@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.save_company_payment(iid integer, iside character varying, icompany_id integer, iorgbox_id integer, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id integer, OUT oid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.save_company_payment(iid bigint, iside character varying, icompany_id bigint, iorgbox_id bigint, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id bigint, OUT oid bigint, OUT oresult character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -101,6 +101,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.save_company_payment(iid integer, iside character varying, icompany_id integer, iorgbox_id integer, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id integer, OUT oid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.save_company_payment(iid integer, iside character varying, icompany_id integer, iorgbox_id integer, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id integer, OUT oid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.save_company_payment(iid integer, iside character varying, icompany_id integer, iorgbox_id integer, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id integer, OUT oid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.save_company_payment(iid bigint, iside character varying, icompany_id bigint, iorgbox_id bigint, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id bigint, OUT oid bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.save_company_payment(iid bigint, iside character varying, icompany_id bigint, iorgbox_id bigint, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id bigint, OUT oid bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.save_company_payment(iid bigint, iside character varying, icompany_id bigint, iorgbox_id bigint, ipayment_type_id integer, iamount numeric, idescription character varying, idoc_number character varying, iinventory_id bigint, OUT oid bigint, OUT oresult character varying) TO zelto_user;

@@ -2,7 +2,7 @@
 -- "Undo Payment Results": undoes one advance run of the session's pool, all or nothing. Allowed
 -- to a user with the restricted undo's right, or to a privileged user with the old undo's.
 -- ORESULT: empty when undone, else why not (nothing changed).
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -33,6 +33,6 @@ BEGIN
     PERFORM pkg_pl_complex_payment.undo_runs(ARRAY[iprocess_id], '{}');
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_advance_payment(iprocess_id bigint, OUT oresult character varying) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0117_company_ar_payments
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id bigint, ikeep boolean)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -140,6 +140,6 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id bigint, ikeep boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id bigint, ikeep boolean) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id bigint, ikeep boolean) TO zelto_user;

@@ -4,14 +4,14 @@
 -- vehicles whose run payments go too) are unbilled. Rows that users entered or billed by hand
 -- stay. Each process is recorded as undone in the session's name. Its callers run with their
 -- owner's rights, so every statement names the session's pool itself.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_runs(iruns integer[], iextra integer[])
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_runs(iruns bigint[], iextra bigint[])
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     pool constant integer := session_pool_id();
-    vehicles integer[];
+    vehicles bigint[];
 BEGIN
     SELECT coalesce(array_agg(I.id), '{}') INTO vehicles
     FROM pl_inventory I
@@ -36,4 +36,4 @@ BEGIN
     WHERE id = ANY (vehicles) AND pool_id = pool AND manually_billed IS NULL;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_runs(iruns integer[], iextra integer[]) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_runs(iruns bigint[], iextra bigint[]) FROM PUBLIC;

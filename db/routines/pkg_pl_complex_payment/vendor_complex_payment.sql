@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
 -- The automatic vendor payment pays the vehicles whose vendor is not paid yet, as the advance run.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems integer, iyardid integer, icompanyid integer, ifilingid integer, iinventoryid integer, ichecknum bigint, iuserid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems bigint, iyardid bigint, icompanyid bigint, ifilingid bigint, iinventoryid bigint, ichecknum bigint, iuserid integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -14,7 +14,7 @@ DECLARE
     next_number bigint;
     item record;
     group_key text := NULL;
-    ids integer[] := '{}';
+    ids bigint[] := '{}';
     results numeric[] := '{}';
     payee text;
     posted integer := 0;
@@ -122,6 +122,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems integer, iyardid integer, icompanyid integer, ifilingid integer, iinventoryid integer, ichecknum bigint, iuserid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems integer, iyardid integer, icompanyid integer, ifilingid integer, iinventoryid integer, ichecknum bigint, iuserid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems integer, iyardid integer, icompanyid integer, ifilingid integer, iinventoryid integer, ichecknum bigint, iuserid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems bigint, iyardid bigint, icompanyid bigint, ifilingid bigint, iinventoryid bigint, ichecknum bigint, iuserid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems bigint, iyardid bigint, icompanyid bigint, ifilingid bigint, iinventoryid bigint, ichecknum bigint, iuserid integer, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_complex_payment(ipoolid integer, iitems bigint, iyardid bigint, icompanyid bigint, ifilingid bigint, iinventoryid bigint, ichecknum bigint, iuserid integer, OUT oresult character varying) TO zelto_user;

@@ -2,7 +2,7 @@
 -- Why the session cannot change the vendor receipt: it is none of the session's pool (a receipt
 -- of a vendor company, no buyer), or its payment to the vendor went through the bank already.
 -- Empty when it can; the receipt is then locked for the caller's transaction.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id bigint)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -22,6 +22,6 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id bigint) TO zelto_user;

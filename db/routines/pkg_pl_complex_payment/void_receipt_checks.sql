@@ -2,7 +2,7 @@
 -- Voids the open outgoing checks of one receipt of the session's pool, of the side named: each
 -- gets its voided date and leaves the clearing register. A cleared or already voided check is
 -- not voided again; a receipt without an open check is refused. Empty answer on success.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.void_receipt_checks(ireceipt_id integer, iside text, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.void_receipt_checks(ireceipt_id bigint, iside text, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -39,4 +39,4 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.void_receipt_checks(ireceipt_id integer, iside text, OUT oresult character varying) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.void_receipt_checks(ireceipt_id bigint, iside text, OUT oresult character varying) FROM PUBLIC;

@@ -3,7 +3,7 @@
 -- session's pool, outside any receipt or run, not cleared, not voided): it pays nothing from now
 -- on, so a vendor it settled is unpaid again. A closed vehicle's check is not voided: its money
 -- would no longer balance. Empty answer on success.
-CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -36,6 +36,6 @@ BEGIN
     oresult := '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.void_vehicle_check(iid bigint, OUT oresult character varying) TO zelto_user;

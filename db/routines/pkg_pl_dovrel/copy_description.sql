@@ -1,6 +1,6 @@
 -- after: 0170_network_tab
 -- Brings the description of the local copy in line with the network vehicle (both rows given).
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.copy_description(isourceid integer, itargetid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.copy_description(isourceid bigint, itargetid bigint)
  RETURNS void
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -16,4 +16,4 @@ AS $function$
     FROM pl_inventory s
     WHERE s.id = isourceid AND d.id = itargetid
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.copy_description(isourceid integer, itargetid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.copy_description(isourceid bigint, itargetid bigint) FROM PUBLIC;

@@ -1,7 +1,7 @@
 -- after: 0170_network_tab
 -- Copies the twelve photo names of one record to the other, empty ones included: itolocal 1
 -- from the network vehicle to its local copy, 0 back.
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.copy_photo_names(icarid integer, itolocal integer)
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.copy_photo_names(icarid bigint, itolocal integer)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -9,8 +9,8 @@ CREATE OR REPLACE FUNCTION pkg_pl_dovrel.copy_photo_names(icarid integer, itoloc
 AS $function$
 DECLARE
     car pl_inventory := pkg_pl_dovrel.received_car(icarid);
-    source_id integer;
-    target_id integer;
+    source_id bigint;
+    target_id bigint;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pl_inventory c WHERE c.id = car.dovrel_inventory_id AND c.pool_id = car.dovrel_pool_id) THEN
         RAISE EXCEPTION 'The network vehicle has no local copy.' USING ERRCODE = 'no_data_found';
@@ -25,6 +25,6 @@ BEGIN
     WHERE s.id = source_id AND d.id = target_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.copy_photo_names(icarid integer, itolocal integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.copy_photo_names(icarid integer, itolocal integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.copy_photo_names(icarid integer, itolocal integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.copy_photo_names(icarid bigint, itolocal integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.copy_photo_names(icarid bigint, itolocal integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.copy_photo_names(icarid bigint, itolocal integer) TO zelto_user;

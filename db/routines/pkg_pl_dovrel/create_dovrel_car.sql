@@ -1,8 +1,8 @@
 -- after: 0170_network_tab
 -- Creates the local copy of a locked network vehicle that has none yet, with the pool's next
 -- stock number, and links both ways. ocarid is the copy's id, 0 when none was made.
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid integer, OUT ocarid integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid bigint, OUT ocarid bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
  SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -28,6 +28,6 @@ BEGIN
     UPDATE pl_inventory SET dovrel_inventory_id = ocarid WHERE id = car.id;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid integer, OUT ocarid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid integer, OUT ocarid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid integer, OUT ocarid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid bigint, OUT ocarid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid bigint, OUT ocarid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.create_dovrel_car(icarid bigint, OUT ocarid bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0170_network_tab
 -- Deletes the local copy and the link. A copy that is sold, in an auction or has money on it
 -- stays; oerror says why (empty when it was deleted).
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid integer, OUT oerror character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid bigint, OUT oerror character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -39,6 +39,6 @@ BEGIN
     END;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid integer, OUT oerror character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid integer, OUT oerror character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid integer, OUT oerror character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid bigint, OUT oerror character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid bigint, OUT oerror character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.delete_dovrel_car(icarid bigint, OUT oerror character varying) TO zelto_user;

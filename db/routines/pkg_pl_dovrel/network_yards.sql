@@ -2,8 +2,8 @@
 -- The yards the network vehicle iid may be moved to by the session's pool: the yards of the
 -- vehicle's pool that stand for the session's pool, and the yard it stands on now (shown, not
 -- offered: choosing it is no change). Nothing for a vehicle not handed to the session's pool.
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.network_yards(icarid integer)
- RETURNS TABLE(id integer, name character varying, short_name character varying, offered integer)
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.network_yards(icarid bigint)
+ RETURNS TABLE(id bigint, name character varying, short_name character varying, offered integer)
  LANGUAGE sql
  STABLE SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -17,6 +17,6 @@ AS $function$
       AND I.dovrel_pool_id = (SELECT quendrix.session_pool_id())
     ORDER BY upper(Y.name), Y.id
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.network_yards(icarid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.network_yards(icarid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.network_yards(icarid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.network_yards(icarid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.network_yards(icarid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.network_yards(icarid bigint) TO zelto_user;

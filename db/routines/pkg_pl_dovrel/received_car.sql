@@ -1,7 +1,7 @@
 -- after: 0170_network_tab
 -- The network vehicle iid as the session's pool may change it: handed to that pool, locked for
 -- update. Anything else is refused with the reason.
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.received_car(iid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.received_car(iid bigint)
  RETURNS pl_inventory
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -18,4 +18,4 @@ BEGIN
     RETURN car;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.received_car(iid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.received_car(iid bigint) FROM PUBLIC;

@@ -1,6 +1,6 @@
 -- after: 0170_network_tab
 -- Brings the local copy in line with the network vehicle and marks both ready for sale.
-CREATE OR REPLACE FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -18,6 +18,6 @@ BEGIN
     WHERE id IN (car.id, car.dovrel_inventory_id);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.sync_dovrel_car(icarid bigint) TO zelto_user;

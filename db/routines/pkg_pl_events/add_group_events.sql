@@ -1,7 +1,7 @@
 -- after: 0088_inventory_event_defaults
 -- Adds the members of the group (of the vehicle's pool and of that kind) that the vehicle does
 -- not hold yet; a member marked finished is added finished. Returns how many were added.
-CREATE OR REPLACE FUNCTION pkg_pl_events.add_group_events(iinventory_id integer, igroup_id integer, ikind text)
+CREATE OR REPLACE FUNCTION pkg_pl_events.add_group_events(iinventory_id bigint, igroup_id bigint, ikind text)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -21,6 +21,6 @@ BEGIN
     RETURN added;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_events.add_group_events(iinventory_id integer, igroup_id integer, ikind text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.add_group_events(iinventory_id integer, igroup_id integer, ikind text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.add_group_events(iinventory_id integer, igroup_id integer, ikind text) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_events.add_group_events(iinventory_id bigint, igroup_id bigint, ikind text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.add_group_events(iinventory_id bigint, igroup_id bigint, ikind text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.add_group_events(iinventory_id bigint, igroup_id bigint, ikind text) TO zelto_user;

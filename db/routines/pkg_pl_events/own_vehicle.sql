@@ -1,6 +1,6 @@
 -- after: 0088_inventory_event_defaults
 -- The vehicle, when the session may touch it; refused otherwise.
-CREATE OR REPLACE FUNCTION pkg_pl_events.own_vehicle(iinventory_id integer)
+CREATE OR REPLACE FUNCTION pkg_pl_events.own_vehicle(iinventory_id bigint)
  RETURNS pl_inventory
  LANGUAGE plpgsql
  STABLE
@@ -17,6 +17,6 @@ BEGIN
     RETURN car;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_events.own_vehicle(iinventory_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.own_vehicle(iinventory_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.own_vehicle(iinventory_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_events.own_vehicle(iinventory_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.own_vehicle(iinventory_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.own_vehicle(iinventory_id bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0135_auction_closing
 -- Closes the auction: its conditional sales still waiting become no sales on the auction's
 -- date, and the closing's performance charges are written. ORESULT says why it did not.
-CREATE OR REPLACE FUNCTION pkg_pl_interim_auction.close_auction(iauctionid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_interim_auction.close_auction(iauctionid bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -18,6 +18,6 @@ BEGIN
     UPDATE pl_auction SET closed_date = sysdate() WHERE id = iauctionid;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_interim_auction.close_auction(iauctionid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_auction(iauctionid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_auction(iauctionid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_interim_auction.close_auction(iauctionid bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_auction(iauctionid bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_auction(iauctionid bigint, OUT oresult character varying) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0135_auction_closing
 -- Why the session may not close the auction; empty when it may.
-CREATE OR REPLACE FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid integer, iaction text)
+CREATE OR REPLACE FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid bigint, iaction text)
  RETURNS text
  LANGUAGE plpgsql
  STABLE
@@ -22,6 +22,6 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid integer, iaction text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid integer, iaction text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid integer, iaction text) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid bigint, iaction text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid bigint, iaction text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.close_refusal(iauctionid bigint, iaction text) TO zelto_user;

@@ -2,7 +2,7 @@
 -- Closes the auction with every unsold vehicle marked no sale, and places those vehicles into
 -- a new auction of the same type the next day (code + "-I"), in the same sale lines and
 -- positions. OAUCTIONID is the new auction, or -1 with ORESULT saying why.
-CREATE OR REPLACE FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid integer, OUT oauctionid integer, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid bigint, OUT oauctionid bigint, OUT oresult character varying)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -38,6 +38,6 @@ BEGIN
     UPDATE pl_auction SET closed_date = sysdate() WHERE id = iauctionid;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid integer, OUT oauctionid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid integer, OUT oauctionid integer, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid integer, OUT oauctionid integer, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid bigint, OUT oauctionid bigint, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid bigint, OUT oauctionid bigint, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_interim_auction.create_interim_auction(iauctionid bigint, OUT oauctionid bigint, OUT oresult character varying) TO zelto_user;

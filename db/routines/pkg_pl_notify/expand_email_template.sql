@@ -1,5 +1,5 @@
 -- after: 0031_phone_book_event_groups_templates_partner_updates
-CREATE OR REPLACE FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid integer, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid bigint, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying)
  RETURNS record
  LANGUAGE plpgsql
  STABLE
@@ -50,7 +50,7 @@ EXCEPTION WHEN OTHERS THEN
     rbcc := NULL;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid integer, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid integer, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid integer, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid integer, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid bigint, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid bigint, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid bigint, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(sevent_key character varying, ndomainid integer, nuserid integer, ncarid bigint, sfullname character varying, sspcl character varying, OUT retval integer, OUT rsubj character varying, OUT rbody character varying, OUT rto character varying, OUT rbcc character varying) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0281_dashboard
 -- Today's lots by status, over the auctions held today that are sales on the block (direct,
 -- DPV, quick and network sales are not counted; an auction without a type is).
-CREATE OR REPLACE FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint)
  RETURNS TABLE(sale_status character varying, cars integer)
  LANGUAGE plpgsql
  STABLE
@@ -27,6 +27,6 @@ BEGIN
     ORDER BY 1;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.auction_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_user;

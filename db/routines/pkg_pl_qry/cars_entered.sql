@@ -1,7 +1,7 @@
 -- after: 0281_dashboard
 -- Vehicles entered today, this week (from Sunday), this month and this year, by how they came:
 -- by hand (web_created 0 or none), from the web (1), made by a DPV step (2).
-CREATE OR REPLACE FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint)
  RETURNS TABLE(pos integer, sdesc character varying, ttl integer, ttl_manual integer, ttl_web integer, ttl_dpv integer)
  LANGUAGE plpgsql
  STABLE
@@ -25,6 +25,6 @@ BEGIN
     ORDER BY P.pos;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.cars_entered(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0281_dashboard
 -- Per month of the chart window: each kind of income summed and rounded to whole units.
-CREATE OR REPLACE FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint)
  RETURNS TABLE(month text, ar_fees bigint, seller_fees bigint, buyer_fees bigint, dpv_results bigint)
  LANGUAGE plpgsql
  STABLE
@@ -21,6 +21,6 @@ BEGIN
     ORDER BY M.month;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.fee_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0281_dashboard
-CREATE OR REPLACE FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, since pg_catalog.date, until pg_catalog.date)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, since pg_catalog.date, until pg_catalog.date)
  RETURNS TABLE(day pg_catalog.date, ar_fees numeric, seller_fees numeric, buyer_fees numeric, dpv_results numeric)
  LANGUAGE sql
  STABLE
@@ -21,6 +21,6 @@ AS $function$
       AND pkg_pl_qry.yard_ok(ilocation, coalesce(CC.location_id, I.location_id), L.network_pool, L.dovrel_pool_id)
       AND (ivendor_id = 0 OR CC.company_id = ivendor_id)
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, since pg_catalog.date, until pg_catalog.date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, since pg_catalog.date, until pg_catalog.date) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, since pg_catalog.date, until pg_catalog.date) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, since pg_catalog.date, until pg_catalog.date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, since pg_catalog.date, until pg_catalog.date) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, since pg_catalog.date, until pg_catalog.date) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0281_dashboard
 -- Per month of the chart window: the vehicles entered (DPV steps not counted) and sold (the
 -- vehicles a DPV step replaced not counted); every month of the window has its row.
-CREATE OR REPLACE FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint)
  RETURNS TABLE(pool_id integer, pool_code character varying, month text, cars_entered integer, cars_sold integer)
  LANGUAGE plpgsql
  STABLE
@@ -32,6 +32,6 @@ BEGIN
     ORDER BY M.month;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_performance(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_user;

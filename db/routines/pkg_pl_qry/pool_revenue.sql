@@ -1,6 +1,6 @@
 -- after: 0281_dashboard
 -- The same four kinds for today, this week (from Sunday), this month and this year.
-CREATE OR REPLACE FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint)
  RETURNS TABLE(order_num integer, period character varying, ar_fees bigint, seller_fees bigint, buyer_fees bigint, dpv_results bigint)
  LANGUAGE plpgsql
  STABLE
@@ -20,6 +20,6 @@ BEGIN
     ORDER BY P.order_num;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.pool_revenue(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_user;

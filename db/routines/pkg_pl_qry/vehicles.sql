@@ -1,7 +1,7 @@
 -- after: 0281_dashboard
 -- The pool's vehicles that pass the three choices. Plain SQL without settings of its own, so
 -- that the planner folds it into the query that reads it.
-CREATE OR REPLACE FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint)
  RETURNS SETOF pl_inventory
  LANGUAGE sql
  STABLE
@@ -14,6 +14,6 @@ AS $function$
       AND (ivendor_id = 0 OR O.company_id = ivendor_id)
       AND pkg_pl_qry.item_ok(iitem, I.not_vehicle)
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.vehicles(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0281_dashboard
-CREATE OR REPLACE FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, isold integer, iperiod text)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, isold integer, iperiod text)
  RETURNS TABLE(name character varying, value integer)
  LANGUAGE plpgsql
  STABLE
@@ -39,6 +39,6 @@ BEGIN
     ORDER BY 2 DESC, 1;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, isold integer, iperiod text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, isold integer, iperiod text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation integer, ivendor_id integer, iitem integer, isold integer, iperiod text) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, isold integer, iperiod text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, isold integer, iperiod text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, isold integer, iperiod text) TO zelto_user;

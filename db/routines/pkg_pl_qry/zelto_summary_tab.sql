@@ -1,7 +1,7 @@
 -- after: 0281_dashboard
 -- The pipeline: open vehicles per stage, and how many of them have been in the stage longer
 -- than the pool's threshold (in days; 0 or less: none is stale).
-CREATE OR REPLACE FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem integer, ilocation integer, ivendor_id integer, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem bigint, ilocation bigint, ivendor_id bigint, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer)
  RETURNS TABLE(pos integer, sdesc character varying, ttl integer, stale integer)
  LANGUAGE plpgsql
  STABLE
@@ -52,6 +52,6 @@ BEGIN
     ORDER BY S.pos;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem integer, ilocation integer, ivendor_id integer, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem integer, ilocation integer, ivendor_id integer, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem integer, ilocation integer, ivendor_id integer, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem bigint, ilocation bigint, ivendor_id bigint, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem bigint, ilocation bigint, ivendor_id bigint, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem bigint, ilocation bigint, ivendor_id bigint, istale_not_released integer, istale_ready_for_pickup integer, istale_total_inventory integer, istale_drop_zone integer, istale_titles integer, istale_ready_for_sale integer, istale_sold_still_onlot integer, istale_sold_but_unpaid integer) TO zelto_user;

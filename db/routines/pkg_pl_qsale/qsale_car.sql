@@ -5,7 +5,7 @@
 -- sold there. It runs with the owner's rights for that lock, so it checks the pool (a user
 -- session's; the servers' own connections and maintenance reach every pool, as before) and the
 -- buyer itself.
-CREATE OR REPLACE FUNCTION pkg_pl_qsale.qsale_car(inventoryid integer, buyerid integer, aliasid integer, OUT sresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_qsale.qsale_car(inventoryid bigint, buyerid bigint, aliasid integer, OUT sresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -15,7 +15,7 @@ DECLARE
     me integer := session_pool_id();
     car pl_inventory%ROWTYPE;
     buyer_domain integer;
-    auction integer;
+    auction bigint;
     lane integer;
     line pl_auction_sale_line;
     sold varchar;
@@ -80,6 +80,6 @@ BEGIN
     WHERE id = car.id;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_qsale.qsale_car(inventoryid integer, buyerid integer, aliasid integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_qsale.qsale_car(inventoryid integer, buyerid integer, aliasid integer, OUT sresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_qsale.qsale_car(inventoryid integer, buyerid integer, aliasid integer, OUT sresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_qsale.qsale_car(inventoryid bigint, buyerid bigint, aliasid integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_qsale.qsale_car(inventoryid bigint, buyerid bigint, aliasid integer, OUT sresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_qsale.qsale_car(inventoryid bigint, buyerid bigint, aliasid integer, OUT sresult character varying) TO zelto_user;

@@ -1,4 +1,4 @@
--- after: 0065_assignment_intake
+-- after: 2900_routines_take_64_bit_keys
 -- The plan a vehicle falls under (see docs/assignment-plans.md): among the active plans valid
 -- today of the vehicle's vendor company and of all vendors of its pool's vendor domain, those
 -- whose location rules and vehicle rules the vehicle meets (a plan without rules of a kind
@@ -6,16 +6,16 @@
 -- domain's, then by matching order, then the oldest. NULL when none qualifies or the vehicle is
 -- not the session's to see.
 CREATE OR REPLACE FUNCTION pkg_pl_rba.get_rba_plan(inventory_id bigint)
- RETURNS integer
+ RETURNS bigint
  LANGUAGE plpgsql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
     v record;
-    vendor integer;
+    vendor bigint;
     domain integer;
-    plan integer;
+    plan bigint;
 BEGIN
     SELECT i.* INTO v FROM pl_inventory i WHERE i.id = get_rba_plan.inventory_id;
     IF NOT FOUND THEN

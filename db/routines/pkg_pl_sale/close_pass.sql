@@ -1,5 +1,5 @@
 -- after: 0230_one_sale_per_vehicle
-CREATE OR REPLACE FUNCTION pkg_pl_sale.close_pass(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.close_pass(iauction bigint, iinventory bigint)
  RETURNS void
  LANGUAGE sql
  SECURITY DEFINER
@@ -8,4 +8,4 @@ AS $function$
     DELETE FROM pl_sale_pass
     WHERE pid = pg_backend_pid() AND xact = pg_current_xact_id() AND auction_id = iauction AND inventory_id = iinventory
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.close_pass(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.close_pass(iauction bigint, iinventory bigint) FROM PUBLIC;

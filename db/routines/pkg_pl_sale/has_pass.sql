@@ -1,5 +1,5 @@
 -- after: 0230_one_sale_per_vehicle
-CREATE OR REPLACE FUNCTION pkg_pl_sale.has_pass(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.has_pass(iauction bigint, iinventory bigint)
  RETURNS boolean
  LANGUAGE sql
  STABLE SECURITY DEFINER
@@ -9,4 +9,4 @@ AS $function$
                    WHERE p.pid = pg_backend_pid() AND p.xact = pg_current_xact_id()
                      AND p.auction_id = iauction AND p.inventory_id = iinventory)
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.has_pass(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.has_pass(iauction bigint, iinventory bigint) FROM PUBLIC;

@@ -2,7 +2,7 @@
 -- The sale line of a vehicle of an auction of the session's pool, locked: every bid takes the
 -- same lock, so whatever a sale routine decides under it no bid can change meanwhile. Raises for
 -- a vehicle or an auction that is not the pool's.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.lock_line(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.lock_line(iauction bigint, iinventory bigint)
  RETURNS pl_auction_sale_line
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -27,4 +27,4 @@ BEGIN
     RETURN line;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.lock_line(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.lock_line(iauction bigint, iinventory bigint) FROM PUBLIC;

@@ -1,7 +1,7 @@
 -- after: 0230_one_sale_per_vehicle
 -- The auction row and the vehicle, locked after the sale line (the order every sale routine keeps),
 -- the row as it stands now.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.lock_row(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.lock_row(iauction bigint, iinventory bigint)
  RETURNS pl_auction_inventory
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -15,4 +15,4 @@ BEGIN
     RETURN ai;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.lock_row(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.lock_row(iauction bigint, iinventory bigint) FROM PUBLIC;

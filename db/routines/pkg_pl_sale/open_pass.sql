@@ -1,5 +1,5 @@
 -- after: 0230_one_sale_per_vehicle
-CREATE OR REPLACE FUNCTION pkg_pl_sale.open_pass(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.open_pass(iauction bigint, iinventory bigint)
  RETURNS void
  LANGUAGE sql
  SECURITY DEFINER
@@ -9,4 +9,4 @@ AS $function$
     VALUES (pg_backend_pid(), pg_current_xact_id(), iauction, iinventory)
     ON CONFLICT DO NOTHING
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.open_pass(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.open_pass(iauction bigint, iinventory bigint) FROM PUBLIC;

@@ -5,7 +5,7 @@
 -- of a call leaves it unsold. The buyer must be registered for the auction; the buyer fee is the
 -- one given, else the auction's for the amount; the sale-event mark follows the buyer domain's
 -- placeholder bidders. IISSOLD 1 = sold; NSALEAMOUNT the amount sold at, NULL when not sold.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.record(ai pl_auction_inventory, ibuyer integer, ibadge integer, namount numeric, nfee numeric, swillcall character varying, schoice character varying, OUT iissold integer, OUT nsaleamount numeric)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.record(ai pl_auction_inventory, ibuyer bigint, ibadge bigint, namount numeric, nfee numeric, swillcall character varying, schoice character varying, OUT iissold integer, OUT nsaleamount numeric)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -56,4 +56,4 @@ BEGIN
     nsaleamount := CASE WHEN sold THEN namount END;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.record(ai pl_auction_inventory, ibuyer integer, ibadge integer, namount numeric, nfee numeric, swillcall character varying, schoice character varying, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.record(ai pl_auction_inventory, ibuyer bigint, ibadge bigint, namount numeric, nfee numeric, swillcall character varying, schoice character varying, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC;

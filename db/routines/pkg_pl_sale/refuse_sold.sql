@@ -1,6 +1,6 @@
 -- after: 0230_one_sale_per_vehicle
 -- Refuses a vehicle already sold here or in another auction, with the sale's own words.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.refuse_sold(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.refuse_sold(iauction bigint, iinventory bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -14,4 +14,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.refuse_sold(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.refuse_sold(iauction bigint, iinventory bigint) FROM PUBLIC;

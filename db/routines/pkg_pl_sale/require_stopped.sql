@@ -1,7 +1,7 @@
 -- after: 0230_one_sale_per_vehicle
 -- A console's settlement needs the vehicle on the block of the sale line, its bidding stopped
 -- (gone, or sold while the clerk settles it) by this very session's lease.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.require_stopped(line pl_auction_sale_line, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.require_stopped(line pl_auction_sale_line, iinventory bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -20,4 +20,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.require_stopped(line pl_auction_sale_line, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.require_stopped(line pl_auction_sale_line, iinventory bigint) FROM PUBLIC;

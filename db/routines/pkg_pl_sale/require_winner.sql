@@ -1,6 +1,6 @@
 -- after: 0230_one_sale_per_vehicle
 -- The internet bidder who holds the high bid buys: a console sells to no one else.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.require_winner(ai pl_auction_inventory, ibuyer integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.require_winner(ai pl_auction_inventory, ibuyer bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -20,4 +20,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.require_winner(ai pl_auction_inventory, ibuyer integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.require_winner(ai pl_auction_inventory, ibuyer bigint) FROM PUBLIC;

@@ -1,7 +1,7 @@
 -- after: 0230_one_sale_per_vehicle
 -- How a vehicle's sale reads in a refusal: when, by whom, to which buyer and for how much it was
 -- sold in this auction, or the date of its sale in another one. NULL when it is not sold.
-CREATE OR REPLACE FUNCTION pkg_pl_sale.sold_text(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sale.sold_text(iauction bigint, iinventory bigint)
  RETURNS character varying
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -35,4 +35,4 @@ BEGIN
     RETURN NULL;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sale.sold_text(iauction integer, iinventory integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_sale.sold_text(iauction bigint, iinventory bigint) FROM PUBLIC;

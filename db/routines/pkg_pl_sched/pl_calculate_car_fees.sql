@@ -4,14 +4,14 @@
 -- date is still open, on the sale amount. A fee the plan does not calculate ("Not Used", or not in
 -- the plan) keeps what it holds, so a fee typed by hand survives. The vehicle row and its sale
 -- record in its current auction take the same amounts. Returns the number of fees written.
-CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    plan_id integer;
+    plan_id bigint;
     fee record;
     ending pg_catalog.date;
     amounts jsonb := '{}';
@@ -40,6 +40,6 @@ BEGIN
     RETURN (SELECT count(*) FROM jsonb_object_keys(amounts));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_fees(iinventoryid bigint) TO zelto_user;

@@ -1,13 +1,13 @@
 -- after: 0154_vendor_fee_recalculation
-CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    plan_id integer;
-    sale_line integer;
+    plan_id bigint;
+    sale_line bigint;
     prime_run boolean;
     c record;
     due timestamp;
@@ -77,6 +77,6 @@ BEGIN
     RETURN written;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_calculate_car_vendor_fees(iinventoryid bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0154_vendor_fee_recalculation
 -- The sold, unpaid vehicle of the session's pool, locked; refused otherwise with the reason the
 -- desk shows.
-CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid integer, inot_sold text, ipaid text)
+CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid bigint, inot_sold text, ipaid text)
  RETURNS pl_inventory
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -20,6 +20,6 @@ BEGIN
     RETURN car;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid integer, inot_sold text, ipaid text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid integer, inot_sold text, ipaid text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid integer, inot_sold text, ipaid text) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid bigint, inot_sold text, ipaid text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid bigint, inot_sold text, ipaid text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(iinventoryid bigint, inot_sold text, ipaid text) TO zelto_user;

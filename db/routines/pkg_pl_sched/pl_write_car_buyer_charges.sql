@@ -1,15 +1,15 @@
 -- after: 0154_vendor_fee_recalculation
-CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid integer, iestimated boolean)
+CREATE OR REPLACE FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid bigint, iestimated boolean)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    company integer;
-    plan_id integer;
-    auction integer;
-    sale_line integer;
+    company bigint;
+    plan_id bigint;
+    auction bigint;
+    sale_line bigint;
     c record;
     due timestamp;
     started timestamp;
@@ -84,6 +84,6 @@ BEGIN
     RETURN written;
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid integer, iestimated boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid integer, iestimated boolean) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid integer, iestimated boolean) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid bigint, iestimated boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid bigint, iestimated boolean) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_write_car_buyer_charges(iinventoryid bigint, iestimated boolean) TO zelto_user;

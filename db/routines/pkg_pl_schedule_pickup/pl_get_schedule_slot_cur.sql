@@ -1,7 +1,7 @@
 -- after: 0101_pickup_schedule
 -- The vehicles booked on the day at the yard whose hours overlap the slot's and that are still
 -- waiting for their pickup.
-CREATE OR REPLACE FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone)
+CREATE OR REPLACE FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone)
  RETURNS integer
  LANGUAGE sql
  STABLE
@@ -20,6 +20,6 @@ AS $function$
      AND coalesce(i.sched_pickup_end_time, i.sched_pickup_start_time) >= s.start_time
     WHERE s.id = islotid AND s.pool_id = ipoolid
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_cur(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone) TO zelto_user;

@@ -3,7 +3,7 @@
 -- or every yard, the slot or every slot) takes nothing. Otherwise the most specific exception
 -- that gives a capacity wins (own yard before every yard, own slot before every slot), and
 -- without one the slot's own capacity holds. An unknown slot takes nothing.
-CREATE OR REPLACE FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone)
+CREATE OR REPLACE FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone)
  RETURNS integer
  LANGUAGE sql
  STABLE
@@ -28,6 +28,6 @@ AS $function$
                       (SELECT max_positions FROM slot), 0)
     END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid integer, islotid integer, idate timestamp without time zone) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_schedule_pickup.pl_get_schedule_slot_max(ipoolid integer, iyardid bigint, islotid bigint, idate timestamp without time zone) TO zelto_user;

@@ -2,7 +2,7 @@
 -- Closes (istep 'close') or accepts (istep 'accept') a till of the session's pool. oresult is
 -- empty when the step was taken, else why not; the till is locked while it is checked, so two
 -- cashiers' clicks take the step once.
-CREATE OR REPLACE FUNCTION pkg_pl_till.till_step(iid integer, istep text, OUT oresult character varying)
+CREATE OR REPLACE FUNCTION pkg_pl_till.till_step(iid bigint, istep text, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -44,6 +44,6 @@ BEGIN
     PERFORM owner_step_end();
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_till.till_step(iid integer, istep text, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_till.till_step(iid integer, istep text, OUT oresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_till.till_step(iid integer, istep text, OUT oresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_till.till_step(iid bigint, istep text, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_till.till_step(iid bigint, istep text, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_till.till_step(iid bigint, istep text, OUT oresult character varying) TO zelto_user;

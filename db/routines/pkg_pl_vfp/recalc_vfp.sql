@@ -3,7 +3,7 @@
 -- recalculates the charges the plan made; returns the number of charges written. The session's
 -- own rights apply: another pool's vehicle is not found. A vehicle whose vendor is billed keeps
 -- its plan and charges, and the caller is told so.
-CREATE OR REPLACE FUNCTION pkg_pl_vfp.recalc_vfp(iid integer)
+CREATE OR REPLACE FUNCTION pkg_pl_vfp.recalc_vfp(iid bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -25,6 +25,6 @@ BEGIN
     RETURN pkg_pl_sched.pl_calculate_car_vendor_fees(car.id);
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_vfp.recalc_vfp(iid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_vfp.recalc_vfp(iid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_vfp.recalc_vfp(iid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_vfp.recalc_vfp(iid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_vfp.recalc_vfp(iid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_vfp.recalc_vfp(iid bigint) TO zelto_user;

@@ -9,9 +9,9 @@ CREATE OR REPLACE FUNCTION public.generate_demo_vehicles(ipool integer, icount i
 AS $function$
 DECLARE
     base bigint;
-    yards integer[];
-    offices integer[];
-    reps integer[];
+    yards bigint[];
+    offices bigint[];
+    reps bigint[];
     makes text[] := ARRAY['FORD','TOYOTA','HONDA','CHEVROLET','NISSAN','JEEP','HYUNDAI','KIA','MAZDA','DODGE'];
     models text[] := ARRAY['F-150','CAMRY','CIVIC','MALIBU','ALTIMA','WRANGLER','SONATA','OPTIMA','CX-5','RAM 1500'];
 BEGIN

@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION quendrix.copy_role(roleid integer)
  LANGUAGE plpgsql
 AS $function$
 DECLARE
-    new_id integer;
+    new_id bigint;
 BEGIN
     INSERT INTO quendrix.app_roles (appid, role, description, external, tabs, is_admin)
     SELECT r.appid, left('Copy of ' || r.role, 50), r.description, r.external, r.tabs, r.is_admin

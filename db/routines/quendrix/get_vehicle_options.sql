@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- The options ticked on a vehicle, in a fixed order, separated by ", "; empty when none.
-CREATE OR REPLACE FUNCTION quendrix.get_vehicle_options(iinventoryid integer)
+CREATE OR REPLACE FUNCTION quendrix.get_vehicle_options(iinventoryid bigint)
  RETURNS character varying
  LANGUAGE sql
  STABLE
@@ -24,6 +24,6 @@ AS $function$
     ) AS o (pos, caption, ticked)
     WHERE i.id = iinventoryid AND o.ticked <> 0
 $function$;
-REVOKE ALL ON FUNCTION quendrix.get_vehicle_options(iinventoryid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.get_vehicle_options(iinventoryid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.get_vehicle_options(iinventoryid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.get_vehicle_options(iinventoryid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.get_vehicle_options(iinventoryid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.get_vehicle_options(iinventoryid bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0001_base
 -- The account holder (a bidder, 'orgbox', or a buyer company, 'company') when the session's
 -- domains reach it; raises otherwise, so no session touches another pool's accounts.
-CREATE OR REPLACE FUNCTION quendrix.pl_account_holder_check(kind text, iid integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_account_holder_check(kind text, iid bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE
@@ -20,4 +20,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_account_holder_check(kind text, iid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_account_holder_check(kind text, iid bigint) FROM PUBLIC;

@@ -2,7 +2,7 @@
 -- The one way a buyer account's balance moves: the balance and its history row (naming the
 -- receipt, so that undoing the receipt undoes the move) together. The account becomes the
 -- moving pool's, and no pool's again once its balance is 0 (a limit is each pool's own).
-CREATE OR REPLACE FUNCTION quendrix.pl_account_move(kind text, iid integer, delta numeric, stext text, ireceipt_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_account_move(kind text, iid bigint, delta numeric, stext text, ireceipt_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -29,4 +29,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_account_move(kind text, iid integer, delta numeric, stext text, ireceipt_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_account_move(kind text, iid bigint, delta numeric, stext text, ireceipt_id bigint) FROM PUBLIC;

@@ -4,13 +4,13 @@
 -- pools of a domain share the buyer, but a balance is one pool's money: the session of another
 -- pool neither changes nor spends it (an empty account is no pool's until one puts money on it;
 -- a limit claims nothing).
-CREATE OR REPLACE FUNCTION quendrix.pl_account_state(kind text, iid integer, OUT balance numeric, OUT credit_limit numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_account_state(kind text, iid bigint, OUT balance numeric, OUT credit_limit numeric)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    keeper integer;
+    keeper bigint;
     pool constant integer := session_pool_id();
 BEGIN
     IF kind = 'orgbox' THEN
@@ -30,4 +30,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_account_state(kind text, iid integer, OUT balance numeric, OUT credit_limit numeric) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_account_state(kind text, iid bigint, OUT balance numeric, OUT credit_limit numeric) FROM PUBLIC;

@@ -5,13 +5,13 @@
 -- the auction as having its on-line bidders added, which opens bid entry, the will-call desks
 -- and the virtual-bidding menu for it. The counts are the on-line bidders of the auction and its
 -- vehicles with an on-line bid. An auction of another pool is not found: nothing happens.
-CREATE OR REPLACE FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid integer, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid bigint, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    winner integer;
+    winner bigint;
 BEGIN
     oonlinebuyerscount := 0;
     oonlinebidscount := 0;
@@ -36,6 +36,6 @@ BEGIN
     WHERE AI.auction_id = iauctionid AND AI.biduserid > 1 AND nvl(AI.bidcurbid, 0) > 0;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid integer, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid integer, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid integer, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid bigint, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid bigint, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_auction_online_buyers(ipoolid integer, iauctionid bigint, OUT oonlinebuyerscount integer, OUT oonlinebidscount integer) TO zelto_user;

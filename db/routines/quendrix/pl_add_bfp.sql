@@ -1,8 +1,8 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- A new buyer plan of the session's buyer domain with its five fees, all unused: the domain's
 -- first plan is "DFLT" and the default, later ones "NEW".
-CREATE OR REPLACE FUNCTION quendrix.pl_add_bfp(OUT new_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_add_bfp(OUT new_id bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
 AS $function$
 DECLARE
@@ -21,7 +21,7 @@ BEGIN
     ORDER BY f.n;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_add_bfp(OUT new_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_bfp(OUT new_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_bfp(OUT new_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_bfp(OUT new_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_add_bfp(OUT new_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_bfp(OUT new_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_bfp(OUT new_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_bfp(OUT new_id bigint) TO zelto_user;

@@ -1,16 +1,16 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The bidder of a driver licence: the domain's bidder with that licence number, else a new
 -- active bidder of the domain's public-buyers company (none: 0). Only for the session's own
 -- buyer domain.
-CREATE OR REPLACE FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
  SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     licence constant text := upper(btrim(coalesce(pdriverlicense, '')));
-    company integer;
+    company bigint;
 BEGIN
     iorgboxid := 0;
     IF ibuyerdomainid IS DISTINCT FROM (SELECT p.buyer_domain_id FROM pl_pool p WHERE p.id = session_pool_id()) THEN
@@ -40,6 +40,6 @@ BEGIN
     RETURNING id INTO iorgboxid;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_add_public_bidder(pname character varying, paddress1 character varying, paddress2 character varying, pcity character varying, pstate character varying, pzip character varying, pdriverlicense character varying, ibuyerdomainid integer, OUT iorgboxid bigint) TO zelto_user;

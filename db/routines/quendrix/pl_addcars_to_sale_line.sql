@@ -3,7 +3,7 @@
 -- number that no other line of the list names, are placed together by two statements; every
 -- other line goes through ufn_pl_addcar_to_sale_line in the list's order, as before. The
 -- refused stock numbers come back as before (",1234,5678,"; "," when none), in the list's order.
-CREATE OR REPLACE FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction integer, isale_line integer, ipairs text)
+CREATE OR REPLACE FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction bigint, isale_line bigint, ipairs text)
  RETURNS text
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -15,7 +15,7 @@ DECLARE
     stocks bigint[] := '{}';
     places integer[] := '{}';
     together integer[];
-    cars integer[];
+    cars bigint[];
     spots integer[];
     admin boolean := session_is_admin();
     refused text := '';
@@ -71,6 +71,6 @@ BEGIN
     RETURN refused;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction integer, isale_line integer, ipairs text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction integer, isale_line integer, ipairs text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction integer, isale_line integer, ipairs text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction bigint, isale_line bigint, ipairs text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction bigint, isale_line bigint, ipairs text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_addcars_to_sale_line(iresult_id bigint, iauction bigint, isale_line bigint, ipairs text) TO zelto_user;

@@ -5,7 +5,7 @@
 -- 101..999 when the pool hands out random bidder numbers (use_buyer_num_at_checkout -1); a bidder
 -- already registered keeps the paddle. The auction row is locked, so that two registrations at
 -- once never take the same number.
-CREATE OR REPLACE FUNCTION quendrix.pl_auction_register_bidder(iauctionid integer, ibidderid integer, ionline integer, OUT sresult character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_auction_register_bidder(iauctionid bigint, ibidderid bigint, ionline integer, OUT sresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
@@ -54,7 +54,7 @@ BEGIN
     sresult := paddle::varchar;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid integer, ibidderid integer, ionline integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid integer, ibidderid integer, ionline integer, OUT sresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid integer, ibidderid integer, ionline integer, OUT sresult character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid integer, ibidderid integer, ionline integer, OUT sresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid bigint, ibidderid bigint, ionline integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid bigint, ibidderid bigint, ionline integer, OUT sresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid bigint, ibidderid bigint, ionline integer, OUT sresult character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_bidder(iauctionid bigint, ibidderid bigint, ionline integer, OUT sresult character varying) TO zelto_user;

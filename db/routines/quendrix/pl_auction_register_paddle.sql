@@ -4,14 +4,14 @@
 -- else its first active bidder) is registered under that paddle. SRESULT is the paddle number,
 -- or empty when the auction or the company is unknown, the company has no active bidder, or that
 -- bidder is already registered under another paddle. A paddle already registered is accepted.
-CREATE OR REPLACE FUNCTION quendrix.pl_auction_register_paddle(iauctionid integer, ipaddlenum integer, ionline integer, OUT sresult character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_auction_register_paddle(iauctionid bigint, ipaddlenum integer, ionline integer, OUT sresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
     buyer_domain integer;
-    bidder integer;
+    bidder bigint;
 BEGIN
     IF coalesce(ipaddlenum, 0) <= 0 THEN
         RETURN;
@@ -47,7 +47,7 @@ BEGIN
     sresult := ipaddlenum::varchar;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid integer, ipaddlenum integer, ionline integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid integer, ipaddlenum integer, ionline integer, OUT sresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid integer, ipaddlenum integer, ionline integer, OUT sresult character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid integer, ipaddlenum integer, ionline integer, OUT sresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid bigint, ipaddlenum integer, ionline integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid bigint, ipaddlenum integer, ionline integer, OUT sresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid bigint, ipaddlenum integer, ionline integer, OUT sresult character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_auction_register_paddle(iauctionid bigint, ipaddlenum integer, ionline integer, OUT sresult character varying) TO zelto_user;

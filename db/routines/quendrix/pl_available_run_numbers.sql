@@ -3,8 +3,8 @@
 -- dealer's type, then per auction and sale line the lowest free slot held for nobody; limited to
 -- the session pool's auctions, to one auction, one sale line and one date when given (0 / null:
 -- any). A slot is free when no vehicle of the auction sits at its position in its sale line.
-CREATE OR REPLACE FUNCTION quendrix.pl_available_run_numbers(iinventory integer, iauction integer, isale_line integer, idate date)
- RETURNS TABLE(id integer, auction_date timestamp without time zone, auction_id integer, auction_code character varying, sale_line_id integer, sale_line_name character varying, sale_line_prefix character varying, seq_order integer, run_number text, company_id integer, company_name character varying, company_type_id integer, company_type_name character varying, reserve_fee numeric, blocked integer, prime integer, reserved integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_available_run_numbers(iinventory bigint, iauction bigint, isale_line bigint, idate date)
+ RETURNS TABLE(id bigint, auction_date timestamp without time zone, auction_id bigint, auction_code character varying, sale_line_id bigint, sale_line_name character varying, sale_line_prefix character varying, seq_order integer, run_number text, company_id bigint, company_name character varying, company_type_id bigint, company_type_name character varying, reserve_fee numeric, blocked integer, prime integer, reserved integer)
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -42,6 +42,6 @@ AS $function$
     ORDER BY X.the_date, CASE WHEN X.company_id IS NULL THEN 1 ELSE 0 END,
              CASE WHEN X.company_type_id IS NULL THEN 1 ELSE 0 END, X.code, X.prefix, X.seq_order
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_available_run_numbers(iinventory integer, iauction integer, isale_line integer, idate date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_available_run_numbers(iinventory integer, iauction integer, isale_line integer, idate date) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_available_run_numbers(iinventory integer, iauction integer, isale_line integer, idate date) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_available_run_numbers(iinventory bigint, iauction bigint, isale_line bigint, idate date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_available_run_numbers(iinventory bigint, iauction bigint, isale_line bigint, idate date) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_available_run_numbers(iinventory bigint, iauction bigint, isale_line bigint, idate date) TO zelto_user;

@@ -4,7 +4,7 @@
 -- charges its units for every period after them until the next row takes over; "%" units are
 -- percent of the amount. The fixed fee is added; then the minimum (only for a fee that came to
 -- something) and the maximum. An unused fee is 0.
-CREATE OR REPLACE FUNCTION quendrix.pl_bfp_fee_amount(ifee integer, isale pg_catalog.date, iend pg_catalog.date, iamount numeric DEFAULT 0)
+CREATE OR REPLACE FUNCTION quendrix.pl_bfp_fee_amount(ifee bigint, isale pg_catalog.date, iend pg_catalog.date, iamount numeric DEFAULT 0)
  RETURNS numeric
  LANGUAGE plpgsql
  STABLE
@@ -39,7 +39,7 @@ BEGIN
     RETURN pl_fee_clamp(total, fee.min_amount, fee.max_amount);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_bfp_fee_amount(ifee integer, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_fee_amount(ifee integer, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_fee_amount(ifee integer, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_fee_amount(ifee integer, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_bfp_fee_amount(ifee bigint, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_fee_amount(ifee bigint, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_fee_amount(ifee bigint, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_fee_amount(ifee bigint, isale pg_catalog.date, iend pg_catalog.date, iamount numeric) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_bfp_references(ibfp_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_bfp_references(ibfp_id bigint)
  RETURNS TABLE(what text, n bigint)
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -20,7 +20,7 @@ BEGIN
     WHERE v.n > 0;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_bfp_references(ibfp_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_references(ibfp_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_references(ibfp_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_references(ibfp_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_bfp_references(ibfp_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_references(ibfp_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_references(ibfp_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bfp_references(ibfp_id bigint) TO zelto_user;

@@ -3,7 +3,7 @@
 -- Bid entry's No Sale: from the row as the clerk read it (sold mark, buyer, bid amount), under
 -- the sale line's lock; refused for a sold vehicle (with who sold it), for a result entered
 -- meanwhile, and while bidding on the vehicle is open at a console, which ends it there.
-CREATE OR REPLACE FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid integer, iinventoryid integer, iwassold integer, iwasbuyerid integer, nwasbidamount numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid bigint, iinventoryid bigint, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -28,6 +28,6 @@ BEGIN
     WHERE x.id = ai.id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid integer, iinventoryid integer, iwassold integer, iwasbuyerid integer, nwasbidamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid integer, iinventoryid integer, iwassold integer, iwasbuyerid integer, nwasbidamount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid integer, iinventoryid integer, iwassold integer, iwasbuyerid integer, nwasbidamount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid bigint, iinventoryid bigint, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid bigint, iinventoryid bigint, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid bigint, iinventoryid bigint, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric) TO zelto_user;

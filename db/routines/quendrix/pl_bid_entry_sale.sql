@@ -2,7 +2,7 @@
 -- Bid entry's Save (and its run over the on-line bids): the result the clerk entered, from the
 -- row as the clerk read it (is_sold, buyer, bid amount): a row that changed meanwhile is refused,
 -- and so is a vehicle whose bidding is open at a console.
-CREATE OR REPLACE FUNCTION quendrix.pl_bid_entry_sale(iauctionid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid integer, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_bid_entry_sale(iauctionid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -31,6 +31,6 @@ BEGIN
     nsaleamount := r.nsaleamount;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_bid_entry_sale(iauctionid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid integer, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_sale(iauctionid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid integer, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_sale(iauctionid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid integer, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_bid_entry_sale(iauctionid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_sale(iauctionid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bid_entry_sale(iauctionid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;

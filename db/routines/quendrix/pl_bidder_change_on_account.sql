@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id integer, iamount numeric, itake integer, stext character varying, OUT iresult integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id bigint, iamount numeric, itake integer, stext character varying, OUT iresult integer)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -10,7 +10,7 @@ BEGIN
     iresult := quendrix.pl_change_on_account('orgbox', iorgbox_id, iamount, itake, stext);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id integer, iamount numeric, itake integer, stext character varying, OUT iresult integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id integer, iamount numeric, itake integer, stext character varying, OUT iresult integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id integer, iamount numeric, itake integer, stext character varying, OUT iresult integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id integer, iamount numeric, itake integer, stext character varying, OUT iresult integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id bigint, iamount numeric, itake integer, stext character varying, OUT iresult integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id bigint, iamount numeric, itake integer, stext character varying, OUT iresult integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id bigint, iamount numeric, itake integer, stext character varying, OUT iresult integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_change_on_account(iorgbox_id bigint, iamount numeric, itake integer, stext character varying, OUT iresult integer) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id integer, ilimit numeric, OUT iresult integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id bigint, ilimit numeric, OUT iresult integer)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -10,7 +10,7 @@ BEGIN
     iresult := quendrix.pl_set_credit_limit('orgbox', iorgbox_id, ilimit);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id integer, ilimit numeric, OUT iresult integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id integer, ilimit numeric, OUT iresult integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id integer, ilimit numeric, OUT iresult integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id integer, ilimit numeric, OUT iresult integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id bigint, ilimit numeric, OUT iresult integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id bigint, ilimit numeric, OUT iresult integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id bigint, ilimit numeric, OUT iresult integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_bidder_set_credit_limit(iorgbox_id bigint, ilimit numeric, OUT iresult integer) TO zelto_user;

@@ -8,7 +8,7 @@
 -- spent a second time beside the balance it raised. Deleting that receipt at the desk gives the
 -- money back and takes the balance back. A take never leaves the account owing more than its
 -- credit limit.
-CREATE OR REPLACE FUNCTION quendrix.pl_change_on_account(kind text, iid integer, iamount numeric, itake integer, stext character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_change_on_account(kind text, iid bigint, iamount numeric, itake integer, stext character varying)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -18,10 +18,10 @@ DECLARE
     holder text := CASE kind WHEN 'orgbox' THEN 'Bidder' ELSE 'Buyer' END;
     pool constant integer := session_pool_id();
     state record;
-    company integer;
-    bidder integer := 0;
-    till integer;
-    receipt integer;
+    company bigint;
+    bidder bigint := 0;
+    till bigint;
+    receipt bigint;
 BEGIN
     PERFORM pl_account_holder_check(kind, iid);
     PERFORM pl_require_action_right(CASE WHEN nvl(itake, 0) <> 0 THEN 'actDelFromAccount' ELSE 'actAddOnAccount' END,
@@ -78,4 +78,4 @@ BEGIN
     RETURN 1;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_change_on_account(kind text, iid integer, iamount numeric, itake integer, stext character varying) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_change_on_account(kind text, iid bigint, iamount numeric, itake integer, stext character varying) FROM PUBLIC;

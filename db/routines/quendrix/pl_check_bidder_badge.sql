@@ -2,7 +2,7 @@
 -- The sign-in check of a bidder for an auction: 2 when the bidder or its company is inactive
 -- (or either is not the session's to see), 1 with warnings (an alarm message, an expired
 -- licence or registration, unpaid purchases), else 0. SREGDESC says why, one reason a line.
-CREATE OR REPLACE FUNCTION quendrix.pl_check_bidder_badge(ibidderid integer, iauctionid integer, OUT iregstatus integer, OUT sregdesc character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_check_bidder_badge(ibidderid bigint, iauctionid bigint, OUT iregstatus integer, OUT sregdesc character varying)
  RETURNS record
  LANGUAGE plpgsql
  STABLE
@@ -59,7 +59,7 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid integer, iauctionid integer, OUT iregstatus integer, OUT sregdesc character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid integer, iauctionid integer, OUT iregstatus integer, OUT sregdesc character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid integer, iauctionid integer, OUT iregstatus integer, OUT sregdesc character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid integer, iauctionid integer, OUT iregstatus integer, OUT sregdesc character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid bigint, iauctionid bigint, OUT iregstatus integer, OUT sregdesc character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid bigint, iauctionid bigint, OUT iregstatus integer, OUT sregdesc character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid bigint, iauctionid bigint, OUT iregstatus integer, OUT sregdesc character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_check_bidder_badge(ibidderid bigint, iauctionid bigint, OUT iregstatus integer, OUT sregdesc character varying) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- 1 when the login name is free in the person's domain (its own login aside), else 0. Names
 -- identify logins: with passwords kept as hashes no two logins of a domain share a name.
-CREATE OR REPLACE FUNCTION quendrix.pl_check_login_info(iorgboxid integer, susername character varying, spassword character varying DEFAULT NULL::character varying, OUT iresult integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_check_login_info(iorgboxid bigint, susername character varying, spassword character varying DEFAULT NULL::character varying, OUT iresult integer)
  RETURNS integer
  LANGUAGE plpgsql
  STABLE
@@ -24,7 +24,7 @@ BEGIN
                     THEN 0 ELSE 1 END;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_check_login_info(iorgboxid integer, susername character varying, spassword character varying, OUT iresult integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_check_login_info(iorgboxid integer, susername character varying, spassword character varying, OUT iresult integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_check_login_info(iorgboxid integer, susername character varying, spassword character varying, OUT iresult integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_check_login_info(iorgboxid integer, susername character varying, spassword character varying, OUT iresult integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_check_login_info(iorgboxid bigint, susername character varying, spassword character varying, OUT iresult integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_check_login_info(iorgboxid bigint, susername character varying, spassword character varying, OUT iresult integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_check_login_info(iorgboxid bigint, susername character varying, spassword character varying, OUT iresult integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_check_login_info(iorgboxid bigint, susername character varying, spassword character varying, OUT iresult integer) TO zelto_user;

@@ -2,14 +2,14 @@
 -- The plan a vehicle falls under: the first of its vendor's plans whose criteria take it, by
 -- matching order; else the global plan assigned on the first level that has one: the sale line,
 -- the yard, the vendor's company type, the pool.
-CREATE OR REPLACE FUNCTION quendrix.pl_choose_vfp(ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id integer DEFAULT NULL::integer, isale_line_id integer DEFAULT NULL::integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_choose_vfp(ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id bigint DEFAULT NULL::integer, isale_line_id bigint DEFAULT NULL::integer)
+ RETURNS bigint
  LANGUAGE plpgsql
  STABLE
 AS $function$
 DECLARE
     vendor pl_company;
-    chosen integer;
+    chosen bigint;
     nv boolean := nvl(inon_vehicle, 0) <> 0;
 BEGIN
     SELECT C.* INTO vendor FROM pl_orgbox O JOIN pl_company C ON C.id = O.company_id WHERE O.id = ifiling_id;
@@ -36,7 +36,7 @@ BEGIN
     RETURN chosen;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_choose_vfp(ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id integer, isale_line_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_choose_vfp(ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id integer, isale_line_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_choose_vfp(ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id integer, isale_line_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_choose_vfp(ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id integer, isale_line_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_choose_vfp(ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id bigint, isale_line_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_choose_vfp(ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id bigint, isale_line_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_choose_vfp(ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id bigint, isale_line_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_choose_vfp(ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer, ipool_id integer, iyard_id bigint, isale_line_id bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0001_base
 -- Refuses, naming the pool, when a setting or a row of a pool other than the session's names
 -- the company or entity a combine would remove.
-CREATE OR REPLACE FUNCTION quendrix.pl_combine_other_pools_refusal(ikind text, igone integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_combine_other_pools_refusal(ikind text, igone bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE
@@ -22,4 +22,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_combine_other_pools_refusal(ikind text, igone integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_combine_other_pools_refusal(ikind text, igone bigint) FROM PUBLIC;

@@ -1,6 +1,6 @@
 -- after: 0001_base
 -- Refuses when a pool other than the session's names the row in one of its settings.
-CREATE OR REPLACE FUNCTION quendrix.pl_combine_settings_refusal(ikind text, igone integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_combine_settings_refusal(ikind text, igone bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE
@@ -27,4 +27,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_combine_settings_refusal(ikind text, igone integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_combine_settings_refusal(ikind text, igone bigint) FROM PUBLIC;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid integer, iinventoryid integer, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid bigint, iinventoryid bigint, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -44,6 +44,6 @@ BEGIN
     PERFORM pkg_pl_sale.close_pass(iauctionid, iinventoryid);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid integer, iinventoryid integer, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid integer, iinventoryid integer, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid integer, iinventoryid integer, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid bigint, iinventoryid bigint, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid bigint, iinventoryid bigint, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_confirm_conditional_sale(iauctionid bigint, iinventoryid bigint, schoice character varying, nsaleamount numeric, nbuyerfee numeric, swaswillcall character varying, swaschoice character varying) TO zelto_user;

@@ -3,8 +3,8 @@
 -- A copy of an entity under a new name, reporting to the same parents; no web login goes with
 -- it, nor the balance and credit limit, which are the original's own. Runs with the session's
 -- rights, so only entities the session sees are copied.
-CREATE OR REPLACE FUNCTION quendrix.pl_copy_adjuster(source_id integer, target_name character varying, OUT new_adjuster_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_copy_adjuster(source_id bigint, target_name character varying, OUT new_adjuster_id bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
@@ -25,6 +25,6 @@ BEGIN
     SELECT r.parent_orgbox_id, new_adjuster_id FROM pl_orgbox_relationship r WHERE r.child_orgbox_id = source_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_copy_adjuster(source_id integer, target_name character varying, OUT new_adjuster_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_adjuster(source_id integer, target_name character varying, OUT new_adjuster_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_adjuster(source_id integer, target_name character varying, OUT new_adjuster_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_copy_adjuster(source_id bigint, target_name character varying, OUT new_adjuster_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_adjuster(source_id bigint, target_name character varying, OUT new_adjuster_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_adjuster(source_id bigint, target_name character varying, OUT new_adjuster_id bigint) TO zelto_user;

@@ -1,12 +1,12 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors integer[], iplans integer[])
- RETURNS integer[]
+CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[])
+ RETURNS bigint[]
  LANGUAGE plpgsql
 AS $function$
 DECLARE
     src pl_vfp;
-    plans integer[];
-    vendors integer[];
+    plans bigint[];
+    vendors bigint[];
     made boolean[];
 BEGIN
     SELECT * INTO src FROM pl_vfp WHERE id = isource;
@@ -15,7 +15,7 @@ BEGIN
     INTO plans, vendors, made
     FROM unnest(ivendors, iplans) WITH ORDINALITY AS t (vendor, plan, n);
     IF plans IS NULL THEN
-        RETURN ARRAY[]::integer[];
+        RETURN ARRAY[]::bigint[];
     END IF;
     INSERT INTO pl_vfp (id, vendor_id)
     SELECT t.plan, t.vendor FROM unnest(plans, vendors, made) AS t (plan, vendor, made) WHERE t.made;
@@ -47,7 +47,7 @@ BEGIN
     RETURN plans;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors integer[], iplans integer[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors integer[], iplans integer[]) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors integer[], iplans integer[]) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource integer, ivendors integer[], iplans integer[]) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp(isource bigint, ivendors bigint[], iplans bigint[]) TO zelto_user;

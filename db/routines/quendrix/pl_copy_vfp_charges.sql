@@ -1,14 +1,14 @@
 -- after: 0002_users_and_roles
 -- Appends the charges of one plan (with their calculation rows) to each of the target plans,
 -- set by set: the new charge ids are drawn first, so each copy's rows find their charge.
-CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp_charges(isource integer, itargets integer[])
+CREATE OR REPLACE FUNCTION quendrix.pl_copy_vfp_charges(isource bigint, itargets bigint[])
  RETURNS void
  LANGUAGE plpgsql
 AS $function$
 DECLARE
-    m_plan integer[];
-    m_source integer[];
-    m_new integer[];
+    m_plan bigint[];
+    m_source bigint[];
+    m_new bigint[];
 BEGIN
     SELECT array_agg(t.plan), array_agg(C.id), array_agg(quendrix.draw_key('seq_pl_vfp_charge')::integer)
     INTO m_plan, m_source, m_new
@@ -38,7 +38,7 @@ BEGIN
     ORDER BY m.new_id, K.id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_copy_vfp_charges(isource integer, itargets integer[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp_charges(isource integer, itargets integer[]) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp_charges(isource integer, itargets integer[]) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp_charges(isource integer, itargets integer[]) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_copy_vfp_charges(isource bigint, itargets bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp_charges(isource bigint, itargets bigint[]) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp_charges(isource bigint, itargets bigint[]) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_copy_vfp_charges(isource bigint, itargets bigint[]) TO zelto_user;

@@ -3,7 +3,7 @@
 -- from the values the corrector read (a stale correction is refused), with the right to edit
 -- sale data, for the session's pool, never for a paid vehicle. Every changed value goes into the
 -- exception log and the vehicle's change history.
-CREATE OR REPLACE FUNCTION quendrix.pl_correct_sale(iauctionid integer, iinventoryid integer, iwasbuyerid integer, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid integer, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_correct_sale(iauctionid bigint, iinventoryid bigint, iwasbuyerid bigint, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid bigint, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -12,7 +12,7 @@ AS $function$
 DECLARE
     line pl_auction_sale_line;
     ai pl_auction_inventory;
-    badge integer;
+    badge bigint;
     changes text[] := ARRAY[]::text[];
 BEGIN
     IF NOT pl_session_action_right('actEditSaleData') THEN
@@ -70,6 +70,6 @@ BEGIN
     PERFORM pl_log_auction_inventory(ai, 'UPD', format('Auction %s: sale corrected: %s', iauctionid, array_to_string(changes, ', ')));
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_correct_sale(iauctionid integer, iinventoryid integer, iwasbuyerid integer, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid integer, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_correct_sale(iauctionid integer, iinventoryid integer, iwasbuyerid integer, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid integer, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_correct_sale(iauctionid integer, iinventoryid integer, iwasbuyerid integer, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid integer, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_correct_sale(iauctionid bigint, iinventoryid bigint, iwasbuyerid bigint, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid bigint, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_correct_sale(iauctionid bigint, iinventoryid bigint, iwasbuyerid bigint, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid bigint, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_correct_sale(iauctionid bigint, iinventoryid bigint, iwasbuyerid bigint, nwasbidamount numeric, nwassaleamount numeric, nwasbuyerfee numeric, ibuyerid bigint, nbidamount numeric, nsaleamount numeric, nbuyerfee numeric) TO zelto_user;

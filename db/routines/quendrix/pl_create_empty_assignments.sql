@@ -3,13 +3,13 @@
 -- arrive: pending, created now, with the company's first office and stock numbers of the pool.
 -- The session's own rights apply: another pool's number counter or a company the session does
 -- not see end the call.
-CREATE OR REPLACE FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid integer, icount integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid bigint, icount integer)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
-    office integer;
+    office bigint;
 BEGIN
     IF nvl(icount, 0) <= 0 THEN
         RETURN;
@@ -24,6 +24,6 @@ BEGIN
     END LOOP;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid integer, icount integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid integer, icount integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid integer, icount integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid bigint, icount integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid bigint, icount integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_create_empty_assignments(ipoolid integer, ivendorid bigint, icount integer) TO zelto_user;

@@ -2,7 +2,7 @@
 -- A new login for a person, linked in the same transaction, with a one-time password that the
 -- person must change at the first web login. The password is returned once (for the mail to
 -- the person) and kept only as a hash. Raises when the name is taken or the person unknown.
-CREATE OR REPLACE FUNCTION quendrix.pl_create_login_info(iorgboxid integer, sloginname character varying, OUT ologininfoid integer, OUT spassword character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_create_login_info(iorgboxid bigint, sloginname character varying, OUT ologininfoid bigint, OUT spassword character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -32,6 +32,6 @@ BEGIN
     UPDATE pl_orgbox SET login_info_id = ologininfoid WHERE id = iorgboxid;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_create_login_info(iorgboxid integer, sloginname character varying, OUT ologininfoid integer, OUT spassword character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_create_login_info(iorgboxid integer, sloginname character varying, OUT ologininfoid integer, OUT spassword character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_create_login_info(iorgboxid integer, sloginname character varying, OUT ologininfoid integer, OUT spassword character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_create_login_info(iorgboxid bigint, sloginname character varying, OUT ologininfoid bigint, OUT spassword character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_create_login_info(iorgboxid bigint, sloginname character varying, OUT ologininfoid bigint, OUT spassword character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_create_login_info(iorgboxid bigint, sloginname character varying, OUT ologininfoid bigint, OUT spassword character varying) TO zelto_user;

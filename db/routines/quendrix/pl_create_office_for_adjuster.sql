@@ -1,8 +1,8 @@
 -- after: 0002_users_and_roles
 -- Runs with the session's rights, so only a representative the session sees gets an office,
 -- and the office lands in that representative's own company.
-CREATE OR REPLACE FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id integer, OUT office_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id bigint, OUT office_id bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
@@ -20,6 +20,6 @@ BEGIN
     UPDATE pl_orgbox SET default_office = office_id WHERE id = adjuster_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id integer, OUT office_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id integer, OUT office_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id integer, OUT office_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id bigint, OUT office_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id bigint, OUT office_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_create_office_for_adjuster(adjuster_id bigint, OUT office_id bigint) TO zelto_user;

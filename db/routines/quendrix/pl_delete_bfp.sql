@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- The default plan goes only when it is the domain's last one.
-CREATE OR REPLACE FUNCTION quendrix.pl_delete_bfp(ibfp_id integer, OUT error_message character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_delete_bfp(ibfp_id bigint, OUT error_message character varying)
  RETURNS character varying
  LANGUAGE plpgsql
 AS $function$
@@ -31,7 +31,7 @@ BEGIN
     DELETE FROM pl_bfp WHERE id = ibfp_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_delete_bfp(ibfp_id integer, OUT error_message character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_bfp(ibfp_id integer, OUT error_message character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_bfp(ibfp_id integer, OUT error_message character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_bfp(ibfp_id integer, OUT error_message character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_delete_bfp(ibfp_id bigint, OUT error_message character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_bfp(ibfp_id bigint, OUT error_message character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_bfp(ibfp_id bigint, OUT error_message character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_bfp(ibfp_id bigint, OUT error_message character varying) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_delete_car_from_auction(iauction integer, iinventory integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_delete_car_from_auction(iauction bigint, iinventory bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -33,6 +33,6 @@ BEGIN
     RETURN 1;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_delete_car_from_auction(iauction integer, iinventory integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_car_from_auction(iauction integer, iinventory integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_car_from_auction(iauction integer, iinventory integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_delete_car_from_auction(iauction bigint, iinventory bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_car_from_auction(iauction bigint, iinventory bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_car_from_auction(iauction bigint, iinventory bigint) TO zelto_user;

@@ -1,11 +1,11 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[])
+CREATE OR REPLACE FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[])
  RETURNS SETOF bigint
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
-    candidate integer;
+    candidate bigint;
 BEGIN
     IF quendrix.session_pool_id() IS NOT NULL AND ipoolid IS DISTINCT FROM quendrix.session_pool_id() THEN
         RAISE EXCEPTION 'Assignments of another pool cannot be deleted';
@@ -31,6 +31,6 @@ BEGIN
     ORDER BY I.ctrl_num;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[]) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids integer[]) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[]) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer, iids bigint[]) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- Deletes a vendor plan with its charges, their calculation rows, its offices and its tow rows,
 -- all or nothing; refuses (error_message set, nothing deleted) while anything refers to it.
-CREATE OR REPLACE FUNCTION quendrix.pl_delete_vfp(ivfp_id integer, OUT error_message character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_delete_vfp(ivfp_id bigint, OUT error_message character varying)
  RETURNS character varying
  LANGUAGE plpgsql
 AS $function$
@@ -23,7 +23,7 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_delete_vfp(ivfp_id integer, OUT error_message character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_vfp(ivfp_id integer, OUT error_message character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_vfp(ivfp_id integer, OUT error_message character varying) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_delete_vfp(ivfp_id integer, OUT error_message character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_delete_vfp(ivfp_id bigint, OUT error_message character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_vfp(ivfp_id bigint, OUT error_message character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_vfp(ivfp_id bigint, OUT error_message character varying) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_delete_vfp(ivfp_id bigint, OUT error_message character varying) TO zelto_user;

@@ -1,7 +1,7 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The vendor companies of a domain, of one company type or (0) of every type.
 CREATE OR REPLACE FUNCTION quendrix.pl_domain_vendors(idomain integer, atype integer)
- RETURNS SETOF integer
+ RETURNS SETOF bigint
  LANGUAGE sql
  STABLE
 AS $function$

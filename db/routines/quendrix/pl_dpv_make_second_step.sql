@@ -1,15 +1,15 @@
--- after: 0005_companies_and_vehicles
+-- after: 2900_routines_take_64_bit_keys
 -- Makes the second step of one vehicle (a row of the session's pool, locked by the caller);
 -- 0 when its stock number is taken or it already has one.
 CREATE OR REPLACE FUNCTION quendrix.pl_dpv_make_second_step(src pl_inventory)
- RETURNS integer
+ RETURNS bigint
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
     pool pl_pool%ROWTYPE;
     stock bigint;
-    made integer;
+    made bigint;
 BEGIN
     IF src.dpv_new_id IS NOT NULL OR src.ctrl_num IS NULL THEN
         RETURN 0;

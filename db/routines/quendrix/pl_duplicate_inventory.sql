@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_duplicate_inventory(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint)
+CREATE OR REPLACE FUNCTION quendrix.pl_duplicate_inventory(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
@@ -19,6 +19,6 @@ BEGIN
     WHERE d.id = oinventoryid AND s.id = iinventoryid;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_duplicate_inventory(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_duplicate_inventory(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_duplicate_inventory(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_duplicate_inventory(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_duplicate_inventory(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_duplicate_inventory(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) TO zelto_user;

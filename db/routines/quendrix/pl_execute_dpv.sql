@@ -1,7 +1,7 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The pool-wide run: every vehicle of the pool ready to pay. Those without a DPV price count in
 -- the total but stay; the id lists pair each first step with its new vehicle, comma separated.
-CREATE OR REPLACE FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid integer, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid bigint, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -9,7 +9,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    made integer;
+    made bigint;
     ins text[] := '{}';
     outs text[] := '{}';
 BEGIN
@@ -40,6 +40,6 @@ BEGIN
     idsout := array_to_string(outs, ',');
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid integer, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid integer, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid integer, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid bigint, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid bigint, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_execute_dpv(poolid integer, OUT auctionid bigint, OUT carstotal integer, OUT carsprocessed integer, OUT idsin character varying, OUT idsout character varying) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The forced run of one sold vehicle with a DPV price, not yet paid, whatever its DPV state; the
 -- pool's DPV representative's own vehicles are not forced. NEWINVENTORYID 0: nothing was made.
-CREATE OR REPLACE FUNCTION quendrix.pl_execute_forced_dpv(inventoryid integer, OUT auctionid integer, OUT newinventoryid integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_execute_forced_dpv(inventoryid bigint, OUT auctionid bigint, OUT newinventoryid bigint)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -31,6 +31,6 @@ BEGIN
     auctionid := nvl(car.auction_id, 0);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_execute_forced_dpv(inventoryid integer, OUT auctionid integer, OUT newinventoryid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_execute_forced_dpv(inventoryid integer, OUT auctionid integer, OUT newinventoryid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_execute_forced_dpv(inventoryid integer, OUT auctionid integer, OUT newinventoryid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_execute_forced_dpv(inventoryid bigint, OUT auctionid bigint, OUT newinventoryid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_execute_forced_dpv(inventoryid bigint, OUT auctionid bigint, OUT newinventoryid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_execute_forced_dpv(inventoryid bigint, OUT auctionid bigint, OUT newinventoryid bigint) TO zelto_user;

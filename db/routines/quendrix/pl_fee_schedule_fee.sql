@@ -2,7 +2,7 @@
 -- ---- Fee schedules ----
 -- The fee of the bracket an amount falls in (Min. and Max. both included; a bracket without
 -- Max. is open above; where brackets meet, the higher one wins); 0 outside every bracket.
-CREATE OR REPLACE FUNCTION quendrix.pl_fee_schedule_fee(ikind text, ischedule integer, iamount numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_fee_schedule_fee(ikind text, ischedule bigint, iamount numeric)
  RETURNS numeric
  LANGUAGE sql
  STABLE
@@ -18,5 +18,5 @@ AS $function$
                      ORDER BY B.min_amount DESC, B.id
                      LIMIT 1), 0)
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_fee_schedule_fee(ikind text, ischedule integer, iamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_fee_schedule_fee(ikind text, ischedule integer, iamount numeric) TO zelto_auth;
+REVOKE ALL ON FUNCTION quendrix.pl_fee_schedule_fee(ikind text, ischedule bigint, iamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_fee_schedule_fee(ikind text, ischedule bigint, iamount numeric) TO zelto_auth;

@@ -3,7 +3,7 @@
 -- The value a vehicle's comments give a tag such as "[LOSS_CAUSE]" up to a moment: the rest of
 -- the line the tag starts in the latest comment that holds it (the tag included), or NULL. It
 -- runs with the session's rights, so only comments the session may read count.
-CREATE OR REPLACE FUNCTION quendrix.pl_get_car_comment(inventory_id integer, at_time timestamp without time zone, tag text)
+CREATE OR REPLACE FUNCTION quendrix.pl_get_car_comment(inventory_id bigint, at_time timestamp without time zone, tag text)
  RETURNS character varying
  LANGUAGE sql
  STABLE
@@ -20,7 +20,7 @@ AS $function$
     ORDER BY c.added_date DESC, c.id DESC
     LIMIT 1
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_get_car_comment(inventory_id integer, at_time timestamp without time zone, tag text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_get_car_comment(inventory_id integer, at_time timestamp without time zone, tag text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_get_car_comment(inventory_id integer, at_time timestamp without time zone, tag text) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_get_car_comment(inventory_id integer, at_time timestamp without time zone, tag text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_get_car_comment(inventory_id bigint, at_time timestamp without time zone, tag text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_get_car_comment(inventory_id bigint, at_time timestamp without time zone, tag text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_get_car_comment(inventory_id bigint, at_time timestamp without time zone, tag text) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_get_car_comment(inventory_id bigint, at_time timestamp without time zone, tag text) TO zelto_user;

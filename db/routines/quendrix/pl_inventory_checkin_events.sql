@@ -1,14 +1,14 @@
 -- after: 0002_users_and_roles
 -- The ids are comma lists of catalogue ids ("" for none). Runs as the caller, so the pool rows
 -- of the session decide which vehicle it may touch.
-CREATE OR REPLACE FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text)
+CREATE OR REPLACE FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    open_ids integer[];
-    finished_ids integer[];
+    open_ids bigint[];
+    finished_ids bigint[];
     unknown integer;
     added integer := 0;
     n integer;
@@ -17,8 +17,8 @@ BEGIN
        OR coalesce(ifinished_events, '') !~ '^\s*(\d+\s*(,\s*\d+\s*)*)?$' THEN
         RAISE EXCEPTION 'Event lists must be comma lists of event ids' USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    open_ids := coalesce(string_to_array(regexp_replace(coalesce(iopen_events, ''), '\s', '', 'g'), ',')::integer[], '{}');
-    finished_ids := coalesce(string_to_array(regexp_replace(coalesce(ifinished_events, ''), '\s', '', 'g'), ',')::integer[], '{}');
+    open_ids := coalesce(string_to_array(regexp_replace(coalesce(iopen_events, ''), '\s', '', 'g'), ',')::bigint[], '{}');
+    finished_ids := coalesce(string_to_array(regexp_replace(coalesce(ifinished_events, ''), '\s', '', 'g'), ',')::bigint[], '{}');
 
     PERFORM 1 FROM pl_inventory i WHERE i.id = iinventory_id
         AND (quendrix.session_pool_id() IS NULL OR i.pool_id = quendrix.session_pool_id());
@@ -43,6 +43,6 @@ BEGIN
     RETURN added + n;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id integer, iopen_events text, ifinished_events text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_checkin_events(iinventory_id bigint, iopen_events text, ifinished_events text) TO zelto_user;

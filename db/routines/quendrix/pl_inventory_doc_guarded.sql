@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_inventory_doc_guarded()
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    envelope integer := CASE WHEN TG_OP = 'DELETE' THEN OLD.env_id ELSE NEW.env_id END;
+    envelope bigint := CASE WHEN TG_OP = 'DELETE' THEN OLD.env_id ELSE NEW.env_id END;
 BEGIN
     -- A vehicle deleted in the pool takes its envelopes and documents with it.
     IF current_user <> 'zelto_session_user' OR (TG_OP = 'DELETE' AND pg_trigger_depth() > 1) THEN

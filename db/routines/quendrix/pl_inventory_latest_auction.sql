@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The auction the vehicle is placed in with the latest date; empty when it is in none.
-CREATE OR REPLACE FUNCTION quendrix.pl_inventory_latest_auction(iinventory integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_inventory_latest_auction(iinventory bigint)
+ RETURNS bigint
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -12,6 +12,6 @@ AS $function$
     ORDER BY A.the_date DESC, AI.auction_id DESC
     LIMIT 1
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_inventory_latest_auction(iinventory integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_latest_auction(iinventory integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_latest_auction(iinventory integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_inventory_latest_auction(iinventory bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_latest_auction(iinventory bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_inventory_latest_auction(iinventory bigint) TO zelto_user;

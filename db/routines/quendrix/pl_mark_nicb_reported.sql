@@ -2,7 +2,7 @@
 -- Marks the vehicles of a NICB file reported, all or none: every id must be a vehicle of the
 -- session's pool (else nothing is marked and the call fails), and the marking passes the guard
 -- on closed vehicles (a sold vehicle is often closed) for this one column only. The count marked.
-CREATE OR REPLACE FUNCTION quendrix.pl_mark_nicb_reported(ids integer[])
+CREATE OR REPLACE FUNCTION quendrix.pl_mark_nicb_reported(ids bigint[])
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -25,6 +25,6 @@ BEGIN
     RETURN marked;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_mark_nicb_reported(ids integer[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_mark_nicb_reported(ids integer[]) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_mark_nicb_reported(ids integer[]) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_mark_nicb_reported(ids bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_mark_nicb_reported(ids bigint[]) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_mark_nicb_reported(ids bigint[]) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id integer, OUT icompany_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id bigint, OUT icompany_id bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
  SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -35,6 +35,6 @@ BEGIN
     UPDATE pl_orgbox SET company_id = icompany_id, active = 0 WHERE id = iorgbox_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id integer, OUT icompany_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id integer, OUT icompany_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id integer, OUT icompany_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id bigint, OUT icompany_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id bigint, OUT icompany_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_move_bidder_to_deleted(iorgbox_id bigint, OUT icompany_id bigint) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0001_base
 -- Points every foreign key to tbl (its id) that holds old_id at new_id, in every table.
-CREATE OR REPLACE FUNCTION quendrix.pl_move_references(tbl regclass, old_id integer, new_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_move_references(tbl regclass, old_id bigint, new_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
@@ -26,4 +26,4 @@ BEGIN
     END LOOP;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_move_references(tbl regclass, old_id integer, new_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_move_references(tbl regclass, old_id bigint, new_id bigint) FROM PUBLIC;

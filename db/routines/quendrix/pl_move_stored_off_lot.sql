@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- Moving a stored vehicle off the lot: also a closed one, once its balance is settled.
-CREATE OR REPLACE FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid integer, iconfirmed integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid bigint, iconfirmed integer)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -25,6 +25,6 @@ BEGIN
     PERFORM quendrix.owner_step_end();
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid integer, iconfirmed integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid integer, iconfirmed integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid integer, iconfirmed integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid bigint, iconfirmed integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid bigint, iconfirmed integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_move_stored_off_lot(iinventoryid bigint, iconfirmed integer) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The vehicles of every pool that name the entity in the role of its stored type (an office
 -- files them, a representative is assigned to them); 0 for an entity the session does not see.
-CREATE OR REPLACE FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid bigint)
  RETURNS bigint
  LANGUAGE sql
  STABLE SECURITY DEFINER
@@ -15,6 +15,6 @@ AS $function$
                       FROM quendrix.pl_orgbox o WHERE o.id = iorgboxid)
            END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_orgbox_vehicle_count(iorgboxid bigint) TO zelto_user;

@@ -1,11 +1,11 @@
 -- after: 0001_base
-CREATE OR REPLACE FUNCTION quendrix.pl_performance_charges(iauction_id integer, isale_line_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_performance_charges(iauction_id bigint, isale_line_id bigint)
  RETURNS integer
  LANGUAGE sql
 AS $function$ SELECT pl_performance_charges(iauction_id, isale_line_id, 'CLOSE SALE LINE') $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_performance_charges(iauction_id integer, isale_line_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_performance_charges(iauction_id bigint, isale_line_id bigint) FROM PUBLIC;
 
-CREATE OR REPLACE FUNCTION quendrix.pl_performance_charges(iauction_id integer, isale_line_id integer, ievent text)
+CREATE OR REPLACE FUNCTION quendrix.pl_performance_charges(iauction_id bigint, isale_line_id bigint, ievent text)
  RETURNS integer
  LANGUAGE plpgsql
 AS $function$
@@ -73,4 +73,4 @@ BEGIN
     RETURN written;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_performance_charges(iauction_id integer, isale_line_id integer, ievent text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_performance_charges(iauction_id bigint, isale_line_id bigint, ievent text) FROM PUBLIC;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_placebid_direct(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_placebid_direct(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -14,7 +14,7 @@ DECLARE
     bid_alias integer := coalesce(nullif(naliasid, 0), nbidderid);
     nb record;
     cur numeric;
-    holder integer;
+    holder bigint;
     holder_max numeric;
     bid numeric;
 BEGIN
@@ -118,6 +118,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_placebid_direct(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_placebid_direct(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_placebid_direct(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid integer, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_placebid_direct(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_placebid_direct(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_placebid_direct(nbidderid bigint, naliasid integer, nauctionid bigint, ninventoryid bigint, nbidamt double precision, nisbidagent integer, nisinternal integer, sloginternal character varying, OUT rwinnerid bigint, OUT rwinneraliasid integer, OUT ramt numeric, OUT rinc numeric, OUT rauctiontype character varying, OUT rmsg character varying, OUT rextended integer, OUT rtopn_n integer, OUT rretval integer) TO zelto_user;

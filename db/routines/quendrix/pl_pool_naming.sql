@@ -4,7 +4,7 @@
 -- pools' own tables and the columns that name it without one (the pools' settings are asked
 -- apart). The pool of a row is its pool_id, or that of the vehicle, auction, tow call or agreement
 -- it hangs on; a row whose pool cannot be told counts as another pool's, "(unknown)".
-CREATE OR REPLACE FUNCTION quendrix.pl_pool_naming(ikind text, iid integer, iexcept integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_pool_naming(ikind text, iid bigint, iexcept integer)
  RETURNS character varying
  LANGUAGE plpgsql
  STABLE
@@ -73,4 +73,4 @@ BEGIN
     RETURN NULL;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_pool_naming(ikind text, iid integer, iexcept integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_pool_naming(ikind text, iid bigint, iexcept integer) FROM PUBLIC;

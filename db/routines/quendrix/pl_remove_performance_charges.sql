@@ -1,7 +1,7 @@
 -- after: 0001_base
 -- Takes back what one closing wrote (the auction's when isale_line_id is null), but not from a
 -- vehicle whose vendor is billed: its invoice shows those charges already.
-CREATE OR REPLACE FUNCTION quendrix.pl_remove_performance_charges(iauction_id integer, isale_line_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_remove_performance_charges(iauction_id bigint, isale_line_id bigint)
  RETURNS integer
  LANGUAGE plpgsql
 AS $function$
@@ -16,4 +16,4 @@ BEGIN
     RETURN removed;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_remove_performance_charges(iauction_id integer, isale_line_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_remove_performance_charges(iauction_id bigint, isale_line_id bigint) FROM PUBLIC;

@@ -2,7 +2,7 @@
 -- Gives the vehicles of a sale line their new places in one transaction: each line of
 -- ipositions is "inventory<TAB>sale line<TAB>position". The line's positions are first raised
 -- by 10000 so that no new position meets an old one; any refusal undoes the whole change.
-CREATE OR REPLACE FUNCTION quendrix.pl_renumber_sale_line(iauction integer, isale_line integer, ipositions text)
+CREATE OR REPLACE FUNCTION quendrix.pl_renumber_sale_line(iauction bigint, isale_line bigint, ipositions text)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -13,8 +13,8 @@ DECLARE
     refusal text;
     target integer;
     n integer;
-    cars integer[] := '{}';
-    lines integer[] := '{}';
+    cars bigint[] := '{}';
+    lines bigint[] := '{}';
     places integer[] := '{}';
 BEGIN
     refusal := pl_sale_line_guard(iauction, isale_line);
@@ -73,6 +73,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_renumber_sale_line(iauction integer, isale_line integer, ipositions text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_renumber_sale_line(iauction integer, isale_line integer, ipositions text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_renumber_sale_line(iauction integer, isale_line integer, ipositions text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_renumber_sale_line(iauction bigint, isale_line bigint, ipositions text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_renumber_sale_line(iauction bigint, isale_line bigint, ipositions text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_renumber_sale_line(iauction bigint, isale_line bigint, ipositions text) TO zelto_user;

@@ -1,11 +1,11 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The vendor offices a report's :predicate names, as the parameter dialog builds it: all vendor
 -- offices of a domain, of one vendor company, of one region, or one office id. Report SQL binds
 -- the predicate as text and reads the offices here ("I.filing_id IN (SELECT pl_report_offices(
 -- :predicate))"); any other text names no office. Runs as the session, so only the offices of
 -- the session's domains come back.
 CREATE OR REPLACE FUNCTION quendrix.pl_report_offices(predicate text)
- RETURNS SETOF integer
+ RETURNS SETOF bigint
  LANGUAGE plpgsql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog'

@@ -1,4 +1,4 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- ---- What was owed on a day
 -- The amounts owed at the end of a day, in the rows of vw_pl_report_owed: a vehicle's charges
 -- and its vendor's payments dated by then while it was not sold yet (a vehicle whose charges its
@@ -8,7 +8,7 @@
 -- company (BUYER_FLOOR_PLAN) less what it paid by then. Read as the session (the row policies
 -- apply).
 CREATE OR REPLACE FUNCTION quendrix.pl_report_owed(as_of timestamp without time zone)
- RETURNS TABLE(owed_kind text, pool_id integer, inventory_id integer, item_id integer, owed_date timestamp without time zone, item_name text, amount numeric, ctrl_num bigint, year integer, make text, model text, not_vehicle integer, filing_id integer, office_name text, company_name text, company_code text, company_type_id integer, location_id integer, yard_name text, network_pool integer, vendor_payment boolean)
+ RETURNS TABLE(owed_kind text, pool_id integer, inventory_id bigint, item_id bigint, owed_date timestamp without time zone, item_name text, amount numeric, ctrl_num bigint, year integer, make text, model text, not_vehicle integer, filing_id bigint, office_name text, company_name text, company_code text, company_type_id bigint, location_id bigint, yard_name text, network_pool integer, vendor_payment boolean)
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog'

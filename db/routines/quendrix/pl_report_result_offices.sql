@@ -1,9 +1,9 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The offices a dealer's or a vendor's sale-day results cover: a bare orgbox id names one office
 -- when it is an office, else the offices of the company that owns it (a dealer's representative);
 -- any other text is one of the report dialog's vendor choices (pl_report_offices).
 CREATE OR REPLACE FUNCTION quendrix.pl_report_result_offices(predicate text)
- RETURNS SETOF integer
+ RETURNS SETOF bigint
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog'

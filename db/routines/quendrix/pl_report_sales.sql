@@ -5,7 +5,7 @@
 -- (an empty text takes none); company type, sale line and auction 0 take every one; the yard as
 -- pl_report_yard_match reads it. The days bound the auction's time itself (a day is from its
 -- midnight to the next), which the planner can estimate, where a truncated time it cannot.
-CREATE OR REPLACE FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard integer, saleline integer, auction integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard bigint, saleline bigint, auction bigint)
  RETURNS SETOF vw_pl_report_sale
  LANGUAGE sql
  STABLE
@@ -25,6 +25,6 @@ AS $function$
       AND quendrix.pl_report_yard_match(yard, V.location_id, V.network_pool)
       AND (saleline IS NULL OR saleline = 0 OR V.sale_line_id = saleline)
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard integer, saleline integer, auction integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard integer, saleline integer, auction integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard integer, saleline integer, auction integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard bigint, saleline bigint, auction bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard bigint, saleline bigint, auction bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text, vendor_type integer, yard bigint, saleline bigint, auction bigint) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0043_car_editor
 -- The pool's vehicles as a report's dialog chose them (the choices as pl_report_sales reads them).
-CREATE OR REPLACE FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard bigint)
  RETURNS SETOF vw_pl_report_vehicle
  LANGUAGE sql
  STABLE
@@ -14,6 +14,6 @@ AS $function$
       AND (vendor_type IS NULL OR vendor_type = 0 OR V.company_type_id = vendor_type)
       AND quendrix.pl_report_yard_match(yard, V.location_id, V.network_pool)
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The yard choice of a report dialog: 0 every yard, -11 the yards that are not network yards,
 -- -22 the network yards, a yard id that yard; -1 or NULL (not asked) every yard.
-CREATE OR REPLACE FUNCTION quendrix.pl_report_yard_match(yard integer, location_id integer, network_pool integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_report_yard_match(yard bigint, location_id bigint, network_pool integer)
  RETURNS boolean
  LANGUAGE sql
  IMMUTABLE PARALLEL SAFE
@@ -13,6 +13,6 @@ AS $function$
         ELSE location_id = yard
     END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_report_yard_match(yard integer, location_id integer, network_pool integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_report_yard_match(yard integer, location_id integer, network_pool integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_report_yard_match(yard integer, location_id integer, network_pool integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_report_yard_match(yard bigint, location_id bigint, network_pool integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_report_yard_match(yard bigint, location_id bigint, network_pool integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_report_yard_match(yard bigint, location_id bigint, network_pool integer) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0001_base
-CREATE OR REPLACE FUNCTION quendrix.pl_require_public_bidder(iid integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_require_public_bidder(iid bigint)
  RETURNS void
  LANGUAGE plpgsql
  STABLE
@@ -14,4 +14,4 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_require_public_bidder(iid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_require_public_bidder(iid bigint) FROM PUBLIC;

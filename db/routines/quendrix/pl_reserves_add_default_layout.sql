@@ -2,7 +2,7 @@
 -- Lays the default layouts onto an auction that has no slots yet: each sale line of the auction
 -- gets a copy of its own layout, or of the pool's any-line layout when it has none (positions,
 -- fees, blocked and prime; no holders). The number of slots added.
-CREATE OR REPLACE FUNCTION quendrix.pl_reserves_add_default_layout(iauction integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_reserves_add_default_layout(iauction bigint)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -31,6 +31,6 @@ BEGIN
     RETURN n;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_reserves_add_default_layout(iauction integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_default_layout(iauction integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_default_layout(iauction integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_reserves_add_default_layout(iauction bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_default_layout(iauction bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_default_layout(iauction bigint) TO zelto_user;

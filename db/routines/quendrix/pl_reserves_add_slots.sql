@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- Appends icount slots (fee 0) after the last one of the pool's default layout of the sale line.
 -- The layout stays within 1 to 999.
-CREATE OR REPLACE FUNCTION quendrix.pl_reserves_add_slots(isale_line integer, icount integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_reserves_add_slots(isale_line bigint, icount integer)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -27,6 +27,6 @@ BEGIN
     SELECT 0, isale_line, last_slot + g, 0, pool FROM generate_series(1, icount) g;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_reserves_add_slots(isale_line integer, icount integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_slots(isale_line integer, icount integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_slots(isale_line integer, icount integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_reserves_add_slots(isale_line bigint, icount integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_slots(isale_line bigint, icount integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_add_slots(isale_line bigint, icount integer) TO zelto_user;

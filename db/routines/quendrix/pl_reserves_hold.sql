@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- Holds the listed slots for a dealer (icompany) or a dealer type (itype): only those not
 -- blocked and held for neither.
-CREATE OR REPLACE FUNCTION quendrix.pl_reserves_hold(iids text, icompany integer, itype integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_reserves_hold(iids text, icompany bigint, itype integer)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -21,6 +21,6 @@ BEGIN
     RETURN n;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_reserves_hold(iids text, icompany integer, itype integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_hold(iids text, icompany integer, itype integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_hold(iids text, icompany integer, itype integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_reserves_hold(iids text, icompany bigint, itype integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_hold(iids text, icompany bigint, itype integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reserves_hold(iids text, icompany bigint, itype integer) TO zelto_user;

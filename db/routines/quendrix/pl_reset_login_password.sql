@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_reset_login_password(ilogininfoid integer, OUT spassword character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_reset_login_password(ilogininfoid bigint, OUT spassword character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -24,6 +24,6 @@ BEGIN
             quendrix.session_pool_id());
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_reset_login_password(ilogininfoid integer, OUT spassword character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reset_login_password(ilogininfoid integer, OUT spassword character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_reset_login_password(ilogininfoid integer, OUT spassword character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_reset_login_password(ilogininfoid bigint, OUT spassword character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reset_login_password(ilogininfoid bigint, OUT spassword character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_reset_login_password(ilogininfoid bigint, OUT spassword character varying) TO zelto_user;

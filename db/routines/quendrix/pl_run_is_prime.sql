@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- Whether a run number of a sale line of an auction is prime; NULL without a run number. Read
 -- with the session's rights: a slot of another pool is never seen.
-CREATE OR REPLACE FUNCTION quendrix.pl_run_is_prime(iauction integer, isale_line integer, iseq integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_run_is_prime(iauction bigint, isale_line bigint, iseq integer)
  RETURNS boolean
  LANGUAGE sql
  STABLE
@@ -15,6 +15,6 @@ AS $function$
         ORDER BY R.auction_id = 0, R.sale_line_id = 0
         LIMIT 1), false) END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_run_is_prime(iauction integer, isale_line integer, iseq integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_run_is_prime(iauction integer, isale_line integer, iseq integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_run_is_prime(iauction integer, isale_line integer, iseq integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_run_is_prime(iauction bigint, isale_line bigint, iseq integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_run_is_prime(iauction bigint, isale_line bigint, iseq integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_run_is_prime(iauction bigint, isale_line bigint, iseq integer) TO zelto_user;

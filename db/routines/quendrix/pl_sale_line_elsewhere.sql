@@ -3,7 +3,7 @@
 -- stands nowhere else: an open sale line of an auction of today or later that holds it with no
 -- result yet. A vehicle on two such lines would be counted, run and sold twice; it goes on a
 -- second line only after it was taken off the first, or once it has a result there.
-CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_elsewhere(iinventory integer, iauction integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_elsewhere(iinventory bigint, iauction bigint)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -24,6 +24,6 @@ AS $function$
         ORDER BY A.the_date, A.id
         LIMIT 1), '')
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_sale_line_elsewhere(iinventory integer, iauction integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_elsewhere(iinventory integer, iauction integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_elsewhere(iinventory integer, iauction integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_sale_line_elsewhere(iinventory bigint, iauction bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_elsewhere(iinventory bigint, iauction bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_elsewhere(iinventory bigint, iauction bigint) TO zelto_user;

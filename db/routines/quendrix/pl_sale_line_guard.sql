@@ -4,7 +4,7 @@
 -- policies hide any other), open, and of an auction not in the past unless the session is of the
 -- administrator tier. Without iline_required a vehicle's line that the auction does not list (the
 -- car editor's and check-in's placements need no such row) is taken as it is.
-CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_guard(iauction integer, isale_line integer, iline_required boolean DEFAULT true)
+CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_guard(iauction bigint, isale_line bigint, iline_required boolean DEFAULT true)
  RETURNS text
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -28,6 +28,6 @@ BEGIN
     RETURN '';
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_sale_line_guard(iauction integer, isale_line integer, iline_required boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_guard(iauction integer, isale_line integer, iline_required boolean) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_guard(iauction integer, isale_line integer, iline_required boolean) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_sale_line_guard(iauction bigint, isale_line bigint, iline_required boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_guard(iauction bigint, isale_line bigint, iline_required boolean) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_guard(iauction bigint, isale_line bigint, iline_required boolean) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- The first sold vehicle (stock number) of the line among the positions from ifrom to ito.
-CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_sold_between(iauction integer, isale_line integer, ifrom integer, ito integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_sold_between(iauction bigint, isale_line bigint, ifrom integer, ito integer)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -12,6 +12,6 @@ AS $function$
       AND AI.seq_order BETWEEN ifrom AND ito
     ORDER BY AI.seq_order LIMIT 1
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_sale_line_sold_between(iauction integer, isale_line integer, ifrom integer, ito integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_sold_between(iauction integer, isale_line integer, ifrom integer, ito integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_sold_between(iauction integer, isale_line integer, ifrom integer, ito integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_sale_line_sold_between(iauction bigint, isale_line bigint, ifrom integer, ito integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_sold_between(iauction bigint, isale_line bigint, ifrom integer, ito integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_sold_between(iauction bigint, isale_line bigint, ifrom integer, ito integer) TO zelto_user;

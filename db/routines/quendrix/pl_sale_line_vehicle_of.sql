@@ -1,7 +1,7 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- The pool's vehicle that a stock number places: the vehicle itself, or its copy ("100" in
 -- front of the stock number) once its DPV was paid or when only the copy exists. Null: none.
-CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id integer, OUT ctrl_num bigint)
+CREATE OR REPLACE FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id bigint, OUT ctrl_num bigint)
  RETURNS record
  LANGUAGE plpgsql
  STABLE
@@ -24,6 +24,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id integer, OUT ctrl_num bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id integer, OUT ctrl_num bigint) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id integer, OUT ctrl_num bigint) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id bigint, OUT ctrl_num bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id bigint, OUT ctrl_num bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_line_vehicle_of(ictrl_num bigint, OUT inventory_id bigint, OUT ctrl_num bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- Why the vehicle cannot go into a sale line at all, empty when it can: it is sold, or it is
 -- closed (which only the administrator tier may change).
-CREATE OR REPLACE FUNCTION quendrix.pl_sale_list_refusal(iinventory integer, ictrl_num bigint)
+CREATE OR REPLACE FUNCTION quendrix.pl_sale_list_refusal(iinventory bigint, ictrl_num bigint)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -15,6 +15,6 @@ AS $function$
             THEN format('Stock #%s is closed.', ictrl_num)
         ELSE '' END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_sale_list_refusal(iinventory integer, ictrl_num bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_list_refusal(iinventory integer, ictrl_num bigint) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_sale_list_refusal(iinventory integer, ictrl_num bigint) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_sale_list_refusal(iinventory bigint, ictrl_num bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_list_refusal(iinventory bigint, ictrl_num bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_sale_list_refusal(iinventory bigint, ictrl_num bigint) TO zelto_user;

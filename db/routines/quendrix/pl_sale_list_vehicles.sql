@@ -1,7 +1,7 @@
--- after: 0002_users_and_roles
+-- after: 2900_routines_take_64_bit_keys
 -- pl_sale_line_vehicle_of for every stock number of a list at once, in the list's order.
 CREATE OR REPLACE FUNCTION quendrix.pl_sale_list_vehicles(istocks bigint[])
- RETURNS TABLE(ord integer, stock bigint, car_id integer, car_stock bigint)
+ RETURNS TABLE(ord integer, stock bigint, car_id bigint, car_stock bigint)
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'

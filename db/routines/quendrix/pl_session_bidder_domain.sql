@@ -1,6 +1,6 @@
 -- after: 0001_base
 -- The bidder's domain when it is a bidder the session may reach; raises otherwise.
-CREATE OR REPLACE FUNCTION quendrix.pl_session_bidder_domain(ibidder integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_session_bidder_domain(ibidder bigint)
  RETURNS integer
  LANGUAGE plpgsql
  STABLE
@@ -18,4 +18,4 @@ BEGIN
     RETURN domain;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_session_bidder_domain(ibidder integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_session_bidder_domain(ibidder bigint) FROM PUBLIC;

@@ -1,6 +1,6 @@
 -- after: 0001_base
 -- Whether the session may combine this entity (one of its domains; any for the server).
-CREATE OR REPLACE FUNCTION quendrix.pl_session_sees_orgbox(ioid integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_session_sees_orgbox(ioid bigint)
  RETURNS boolean
  LANGUAGE sql
  STABLE SECURITY DEFINER
@@ -10,4 +10,4 @@ AS $function$
                    WHERE o.id = ioid
                      AND (quendrix.session_pool_id() IS NULL OR c.domain_id = ANY (quendrix.session_domain_ids())))
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_session_sees_orgbox(ioid integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_session_sees_orgbox(ioid bigint) FROM PUBLIC;

@@ -1,7 +1,7 @@
 -- after: 2203_credit_limits_of_each_pool
 -- The credit limit the session's pool gives a buyer: its own, beside any other pool's, and
 -- claiming no balance.
-CREATE OR REPLACE FUNCTION quendrix.pl_set_credit_limit(kind text, iid integer, ilimit numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_set_credit_limit(kind text, iid bigint, ilimit numeric)
  RETURNS integer
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -46,4 +46,4 @@ BEGIN
     RETURN 1;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_set_credit_limit(kind text, iid integer, ilimit numeric) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_set_credit_limit(kind text, iid bigint, ilimit numeric) FROM PUBLIC;

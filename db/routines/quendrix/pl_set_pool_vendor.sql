@@ -3,7 +3,7 @@
 -- Makes a vendor of the session's vendor domain the pool's dealer, individual or non-auto
 -- group vendor, or its fee-plan model. Only the pool's administrators may; a refusal comes back
 -- as text in sresult (empty when done).
-CREATE OR REPLACE FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id integer, OUT sresult character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id bigint, OUT sresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -31,6 +31,6 @@ BEGIN
     END CASE;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id integer, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id integer, OUT sresult character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id integer, OUT sresult character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id bigint, OUT sresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id bigint, OUT sresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_set_pool_vendor(ikind character varying, ivendor_id bigint, OUT sresult character varying) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The check of a whole list: the sale line is checked (and locked) once, the vehicles in one
 -- query; the same rows and texts as usp_pl_test_addcar_to_sale for each stock number.
-CREATE OR REPLACE FUNCTION quendrix.pl_test_addcars_to_sale(iauction integer, isale_line integer, istocks text)
+CREATE OR REPLACE FUNCTION quendrix.pl_test_addcars_to_sale(iauction bigint, isale_line bigint, istocks text)
  RETURNS TABLE(ctrl_num bigint, ready_set numeric, new_ctrl_num numeric, test_desc text)
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -42,6 +42,6 @@ BEGIN
     ORDER BY V.ord;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_test_addcars_to_sale(iauction integer, isale_line integer, istocks text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_test_addcars_to_sale(iauction integer, isale_line integer, istocks text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_test_addcars_to_sale(iauction integer, isale_line integer, istocks text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_test_addcars_to_sale(iauction bigint, isale_line bigint, istocks text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_test_addcars_to_sale(iauction bigint, isale_line bigint, istocks text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_test_addcars_to_sale(iauction bigint, isale_line bigint, istocks text) TO zelto_user;

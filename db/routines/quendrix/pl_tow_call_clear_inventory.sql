@@ -3,7 +3,7 @@
 -- paid by moving them into the inventory unpaid again (any letter case of the payment type);
 -- other paid charges stay paid and the vehicle stays in the inventory. Runs as the session, so
 -- the row policies keep it to the session's own calls.
-CREATE OR REPLACE FUNCTION quendrix.pl_tow_call_clear_inventory(idetail integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_tow_call_clear_inventory(idetail bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
@@ -18,6 +18,6 @@ BEGIN
      WHERE tow_call_detail_id = idetail AND upper(payment_type) = upper('Moved To Inventory');
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_tow_call_clear_inventory(idetail integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_clear_inventory(idetail integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_clear_inventory(idetail integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_tow_call_clear_inventory(idetail bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_clear_inventory(idetail bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_clear_inventory(idetail bigint) TO zelto_user;

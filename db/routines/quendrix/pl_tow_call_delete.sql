@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_tow_call_delete(icall integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_tow_call_delete(icall bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -24,6 +24,6 @@ BEGIN
     DELETE FROM pl_tow_call WHERE id = icall;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_tow_call_delete(icall integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_delete(icall integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_delete(icall integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_tow_call_delete(icall bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_delete(icall bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_call_delete(icall bigint) TO zelto_user;

@@ -3,7 +3,7 @@
 -- description, yard and vendor under the pool's next stock number, marked as a repossession,
 -- without the old row's history. Both outputs are 0 when the vehicle is not one of the
 -- session's pool.
-CREATE OR REPLACE FUNCTION quendrix.pl_tow_repossession(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint)
+CREATE OR REPLACE FUNCTION quendrix.pl_tow_repossession(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
@@ -27,7 +27,7 @@ BEGIN
     RETURNING id INTO oinventoryid;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_tow_repossession(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_repossession(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_repossession(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_repossession(iinventoryid integer, OUT oinventoryid integer, OUT octrlnum bigint) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_tow_repossession(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_repossession(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_repossession(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_repossession(iinventoryid bigint, OUT oinventoryid bigint, OUT octrlnum bigint) TO zelto_user;

@@ -8,8 +8,8 @@
 -- (ilocation) and have a sale date, towed to another yard. They come in the order the run
 -- numbers them. Otherwise the checks that payment wrote, with their own numbers, in number
 -- order. CHECK_SEQ counts the checks from 1 in that order.
-CREATE OR REPLACE FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer, iend_date text, ipayment_id integer)
- RETURNS TABLE(check_seq bigint, check_num text, check_order bigint, payee_id integer, payee_name text, payee_city text, payee_state text, payee_zip text, vehicles bigint, check_amount numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem bigint, ilocation bigint, ipool_id integer, iend_date text, ipayment_id bigint)
+ RETURNS TABLE(check_seq bigint, check_num text, check_order bigint, payee_id bigint, payee_name text, payee_city text, payee_state text, payee_zip text, vehicles bigint, check_amount numeric)
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
@@ -47,7 +47,7 @@ AS $function$
     ) Q
     ORDER BY 1
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer, iend_date text, ipayment_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer, iend_date text, ipayment_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer, iend_date text, ipayment_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer, iend_date text, ipayment_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem bigint, ilocation bigint, ipool_id integer, iend_date text, ipayment_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem bigint, ilocation bigint, ipool_id integer, iend_date text, ipayment_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem bigint, ilocation bigint, ipool_id integer, iend_date text, ipayment_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_tow_run_check_list(ikind text, iids text, iitem bigint, ilocation bigint, ipool_id integer, iend_date text, ipayment_id bigint) TO zelto_user;

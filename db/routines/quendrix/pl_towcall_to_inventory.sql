@@ -4,15 +4,15 @@
 -- item is linked to it, and the item's unpaid charges become the vehicle's advance (towing)
 -- charges, marked paid as "Moved To Inventory". All in one transaction; an item already moved
 -- answers its vehicle. Runs as the session, so the row policies keep it to the session's calls.
-CREATE OR REPLACE FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id bigint)
+ RETURNS bigint
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
 AS $function$
 DECLARE
     item record;
     stock bigint;
-    vehicle integer;
+    vehicle bigint;
 BEGIN
     SELECT D.*, C.pool_id AS call_pool INTO item
     FROM pl_tow_call_details D JOIN pl_tow_call C ON C.id = D.tow_call_id
@@ -43,6 +43,6 @@ BEGIN
     RETURN vehicle;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_towcall_to_inventory(itow_call_detail_id bigint) TO zelto_user;

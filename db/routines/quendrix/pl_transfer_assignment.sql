@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_transfer_assignment(iinventoryid integer, ipoolid integer, OUT octrlnum bigint)
+CREATE OR REPLACE FUNCTION quendrix.pl_transfer_assignment(iinventoryid bigint, ipoolid integer, OUT octrlnum bigint)
  RETURNS bigint
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -42,6 +42,6 @@ BEGIN
     WHERE object_type = 'CARPHOTOS' AND object_id = iinventoryid AND pool_id = source_pool;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid integer, ipoolid integer, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid integer, ipoolid integer, OUT octrlnum bigint) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid integer, ipoolid integer, OUT octrlnum bigint) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid bigint, ipoolid integer, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid bigint, ipoolid integer, OUT octrlnum bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid bigint, ipoolid integer, OUT octrlnum bigint) TO zelto_user;

@@ -1,15 +1,15 @@
 -- after: 0002_users_and_roles
 -- The sale's undo leaves out a vehicle whose vendor a receipt of its own settled (a vendor
 -- complex payment, not one of the runs): undoing the run must not pay that vendor a second time.
-CREATE OR REPLACE FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid integer, OUT oruns integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid bigint, OUT oruns integer)
  RETURNS integer
  LANGUAGE plpgsql
  SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    runs integer[];
-    sale integer[];
+    runs bigint[];
+    sale bigint[];
     why text;
 BEGIN
     IF NOT pl_session_action_right('actUndoCheckFromSale') THEN
@@ -37,7 +37,7 @@ BEGIN
     oruns := cardinality(runs);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid integer, OUT oruns integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid integer, OUT oruns integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid integer, OUT oruns integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid integer, OUT oruns integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid bigint, OUT oruns integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid bigint, OUT oruns integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid bigint, OUT oruns integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_undo_checks_from_sale(iauctionid bigint, OUT oruns integer) TO zelto_user;

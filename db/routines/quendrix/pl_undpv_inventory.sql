@@ -2,14 +2,14 @@
 -- Takes the DPV step of a vehicle back (the first step or its second step given): the second
 -- step goes while nothing was sold, charged or paid on it, and the first step is ready to pay
 -- again. Administrators only. The answer says what happened.
-CREATE OR REPLACE FUNCTION quendrix.pl_undpv_inventory(iinventoryid integer, OUT omsg character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_undpv_inventory(iinventoryid bigint, OUT omsg character varying)
  RETURNS character varying
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
 DECLARE
     car pl_inventory%ROWTYPE;
-    first_id integer;
+    first_id bigint;
     second pl_inventory%ROWTYPE;
 BEGIN
     IF NOT session_is_admin() THEN
@@ -45,6 +45,6 @@ BEGIN
                    (SELECT f.ctrl_num FROM pl_inventory f WHERE f.id = first_id));
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_undpv_inventory(iinventoryid integer, OUT omsg character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_undpv_inventory(iinventoryid integer, OUT omsg character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_undpv_inventory(iinventoryid integer, OUT omsg character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_undpv_inventory(iinventoryid bigint, OUT omsg character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_undpv_inventory(iinventoryid bigint, OUT omsg character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_undpv_inventory(iinventoryid bigint, OUT omsg character varying) TO zelto_user;

@@ -4,7 +4,7 @@
 -- IRESULT: 0 no sale (no internet bidder holds the bid: the vehicle ran and is marked no sale on
 -- the auction's date, so that it is not taken for one that never ran), 1 sold, 2 will call;
 -- SWINNER: the audience's winner message.
-CREATE OR REPLACE FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_vb_auto_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, OUT iresult integer, OUT swinner character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -49,6 +49,6 @@ BEGIN
     swinner := format('Winner: %s. WillCall: %s', coalesce(place, ''), CASE WHEN reached THEN 'No' ELSE 'Yes' END);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, OUT iresult integer, OUT swinner character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, OUT iresult integer, OUT swinner character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, OUT iresult integer, OUT swinner character varying) TO zelto_user;

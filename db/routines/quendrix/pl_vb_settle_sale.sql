@@ -4,7 +4,7 @@
 -- holds it or, for a floor bid, to the buyer the clerk named; will call and fee as the dialog has
 -- them. ICLEARCALL 1 (the dialog's Sale and Call) starts the will call afresh: no talk with the
 -- seller and, for a sale, no counter offer of an earlier call.
-CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer DEFAULT 0, OUT iissold integer, OUT nsaleamount numeric)
+CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer DEFAULT 0, OUT iissold integer, OUT nsaleamount numeric)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -45,6 +45,6 @@ BEGIN
     nsaleamount := r.nsaleamount;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;

@@ -2,7 +2,7 @@
 -- The whole-car console's Sold (IIFSALE 0) and IF (1) after Last Bid: the vehicle its console
 -- stopped, at the price the console shows, which must be the database's current bid, to the
 -- buyer registered under the badge (the internet bidder who holds the bid, when one does).
-CREATE OR REPLACE FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying)
+CREATE OR REPLACE FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -49,6 +49,6 @@ BEGIN
                 || CASE WHEN if_sale THEN ' WillCall: Yes.' ELSE ' WillCall: No.' END;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_vehicle_bfp(iinventory_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_vehicle_bfp(iinventory_id bigint)
+ RETURNS bigint
  LANGUAGE sql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -34,6 +34,6 @@ AS $function$
     ORDER BY L.n, B.id
     LIMIT 1
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vehicle_bfp(iinventory_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_bfp(iinventory_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_bfp(iinventory_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vehicle_bfp(iinventory_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_bfp(iinventory_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_bfp(iinventory_id bigint) TO zelto_user;

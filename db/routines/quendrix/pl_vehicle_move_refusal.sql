@@ -1,7 +1,7 @@
 -- after: 0001_base
 -- Why the vehicle may not leave its pool, or null when nothing settled hangs on it. Read with the
 -- owner's rights: what names the vehicle in any pool counts.
-CREATE OR REPLACE FUNCTION quendrix.pl_vehicle_move_refusal(iinventory_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_vehicle_move_refusal(iinventory_id bigint)
  RETURNS text
  LANGUAGE sql
  STABLE
@@ -26,4 +26,4 @@ AS $function$
     FROM pl_inventory i
     WHERE i.id = iinventory_id
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vehicle_move_refusal(iinventory_id integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION quendrix.pl_vehicle_move_refusal(iinventory_id bigint) FROM PUBLIC;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The plan of a stored vehicle, by its own facts, yard and latest sale line.
-CREATE OR REPLACE FUNCTION quendrix.pl_vehicle_vfp(iinventory_id integer)
- RETURNS integer
+CREATE OR REPLACE FUNCTION quendrix.pl_vehicle_vfp(iinventory_id bigint)
+ RETURNS bigint
  LANGUAGE sql
  STABLE
 AS $function$
@@ -11,7 +11,7 @@ AS $function$
                                    WHERE A.inventory_id = I.id ORDER BY A.id DESC LIMIT 1))
     FROM quendrix.pl_inventory I WHERE I.id = iinventory_id
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vehicle_vfp(iinventory_id bigint) TO zelto_user;

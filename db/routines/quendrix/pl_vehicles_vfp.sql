@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.pl_vehicles_vfp(iids integer[])
- RETURNS TABLE(inventory_id integer, vfp_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_vehicles_vfp(iids bigint[])
+ RETURNS TABLE(inventory_id bigint, vfp_id bigint)
  LANGUAGE sql
  STABLE
 AS $function$
@@ -54,5 +54,5 @@ AS $function$
          LIMIT 1))
     FROM cars c
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vehicles_vfp(iids integer[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vehicles_vfp(iids integer[]) TO zelto_auth;
+REVOKE ALL ON FUNCTION quendrix.pl_vehicles_vfp(iids bigint[]) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vehicles_vfp(iids bigint[]) TO zelto_auth;

@@ -8,7 +8,7 @@ CREATE OR REPLACE FUNCTION quendrix.pl_vendor_payment_settles_vendor()
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    car integer;
+    car bigint;
     settled timestamp;
 BEGIN
     -- Only a proceeds or loss-on-sale payment settles: the others (prepaids, network kinds) leave

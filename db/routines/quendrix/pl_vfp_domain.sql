@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- ---- Copying vendor plans ----
 -- The vendor domain a plan belongs to (global plans carry minus the domain id).
-CREATE OR REPLACE FUNCTION quendrix.pl_vfp_domain(ivfp_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_vfp_domain(ivfp_id bigint)
  RETURNS integer
  LANGUAGE sql
  STABLE
@@ -10,7 +10,7 @@ AS $function$
     FROM quendrix.pl_vfp V LEFT JOIN quendrix.pl_company C ON C.id = V.vendor_id
     WHERE V.id = ivfp_id
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vfp_domain(ivfp_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_domain(ivfp_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_domain(ivfp_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_domain(ivfp_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vfp_domain(ivfp_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_domain(ivfp_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_domain(ivfp_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_domain(ivfp_id bigint) TO zelto_user;

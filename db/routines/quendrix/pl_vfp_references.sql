@@ -2,7 +2,7 @@
 -- What still refers to a plan, counted across every pool of the domain (a session sees only
 -- its own pool's vehicles, and a plan may be used in another pool). Only for a plan the session
 -- itself may see.
-CREATE OR REPLACE FUNCTION quendrix.pl_vfp_references(ivfp_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_vfp_references(ivfp_id bigint)
  RETURNS TABLE(what text, n bigint)
  LANGUAGE plpgsql
  STABLE SECURITY DEFINER
@@ -26,7 +26,7 @@ BEGIN
     WHERE v.n > 0;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vfp_references(ivfp_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_references(ivfp_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_references(ivfp_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_references(ivfp_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vfp_references(ivfp_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_references(ivfp_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_references(ivfp_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_references(ivfp_id bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0039_fee_plans_tow_plans_web_content
-CREATE OR REPLACE FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer)
  RETURNS boolean
  LANGUAGE plpgsql
  STABLE
@@ -20,7 +20,7 @@ BEGIN
             OR EXISTS (SELECT 1 FROM quendrix.pl_vfp_office O WHERE O.vfp_id = p.id AND O.office_id = ifiling_id));
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id integer, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vfp_takes(p pl_vfp, ifiling_id bigint, icall_date pg_catalog.date, iyear integer, iacv numeric, inicb text, istate text, inon_vehicle integer) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0039_fee_plans_tow_plans_web_content
 -- A plan of the session's vendor domain, or an error.
-CREATE OR REPLACE FUNCTION quendrix.pl_visible_vfp(ivfp_id integer)
+CREATE OR REPLACE FUNCTION quendrix.pl_visible_vfp(ivfp_id bigint)
  RETURNS pl_vfp
  LANGUAGE plpgsql
  STABLE
@@ -15,7 +15,7 @@ BEGIN
     RETURN plan;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_visible_vfp(ivfp_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_visible_vfp(ivfp_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_visible_vfp(ivfp_id integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.pl_visible_vfp(ivfp_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_visible_vfp(ivfp_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_visible_vfp(ivfp_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_visible_vfp(ivfp_id bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.pl_visible_vfp(ivfp_id bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- The office registers a bidder for virtual bidding, approved at once: a registration with the
 -- bidder's name and address and one approved item. Refused when the bidder has one already.
-CREATE OR REPLACE FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -25,6 +25,6 @@ BEGIN
     VALUES (registration, norgboxid, 1, 2);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_bc_create_from_id_approved(norgboxid bigint) TO zelto_user;

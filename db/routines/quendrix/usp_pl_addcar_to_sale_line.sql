@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -96,11 +96,11 @@ BEGIN
     new_run_number := pos;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, renumbering integer, OUT new_run_number numeric, OUT error_message text) TO zelto_user;
 
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id integer, iauction_id integer, isale_line_id integer, irun_number text, OUT error_message text, OUT run_number text)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id bigint, iauction_id bigint, isale_line_id bigint, irun_number text, OUT error_message text, OUT run_number text)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -127,6 +127,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id integer, iauction_id integer, isale_line_id integer, irun_number text, OUT error_message text, OUT run_number text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id integer, iauction_id integer, isale_line_id integer, irun_number text, OUT error_message text, OUT run_number text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id integer, iauction_id integer, isale_line_id integer, irun_number text, OUT error_message text, OUT run_number text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id bigint, iauction_id bigint, isale_line_id bigint, irun_number text, OUT error_message text, OUT run_number text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id bigint, iauction_id bigint, isale_line_id bigint, irun_number text, OUT error_message text, OUT run_number text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_addcar_to_sale_line(iinventory_id bigint, iauction_id bigint, isale_line_id bigint, irun_number text, OUT error_message text, OUT run_number text) TO zelto_user;

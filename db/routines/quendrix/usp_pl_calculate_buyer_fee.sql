@@ -1,13 +1,13 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid integer, salelineid integer, inventoryid integer, bidderid integer, saleamount numeric, INOUT fee numeric DEFAULT 0)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid bigint, salelineid bigint, inventoryid bigint, bidderid bigint, saleamount numeric, INOUT fee numeric DEFAULT 0)
  RETURNS numeric
  LANGUAGE plpgsql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
 AS $function$
 DECLARE
-    line integer := nullif(usp_pl_calculate_buyer_fee.salelineid, 0);
-    schedule integer;
+    line bigint := nullif(usp_pl_calculate_buyer_fee.salelineid, 0);
+    schedule bigint;
     bracket_fee numeric;
 BEGIN
     IF saleamount IS NULL THEN
@@ -66,7 +66,7 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid integer, salelineid integer, inventoryid integer, bidderid integer, saleamount numeric, INOUT fee numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid integer, salelineid integer, inventoryid integer, bidderid integer, saleamount numeric, INOUT fee numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid integer, salelineid integer, inventoryid integer, bidderid integer, saleamount numeric, INOUT fee numeric) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid integer, salelineid integer, inventoryid integer, bidderid integer, saleamount numeric, INOUT fee numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid bigint, salelineid bigint, inventoryid bigint, bidderid bigint, saleamount numeric, INOUT fee numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid bigint, salelineid bigint, inventoryid bigint, bidderid bigint, saleamount numeric, INOUT fee numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid bigint, salelineid bigint, inventoryid bigint, bidderid bigint, saleamount numeric, INOUT fee numeric) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_fee(auctionid bigint, salelineid bigint, inventoryid bigint, bidderid bigint, saleamount numeric, INOUT fee numeric) TO zelto_user;

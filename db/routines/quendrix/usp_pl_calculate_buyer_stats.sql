@@ -1,7 +1,7 @@
 -- after: 0005_companies_and_vehicles
 -- The server test's procedure call: what the pool's buyers bought between two days (both whole
 -- days), read with the caller's rights, so another pool's id counts nothing.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id integer, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id bigint, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric)
  RETURNS record
  LANGUAGE sql
  STABLE
@@ -12,6 +12,6 @@ AS $function$
     WHERE v.pool_id = p_id AND v.buyer_id IS NOT NULL
       AND v.sale_date >= date_trunc('day', begin_date) AND v.sale_date < date_trunc('day', end_date) + interval '1 day'
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id integer, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id integer, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id integer, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id bigint, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id bigint, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_calculate_buyer_stats(p_id bigint, begin_date timestamp without time zone, end_date timestamp without time zone, OUT buyers integer, OUT vehicles integer, OUT sold_amount numeric) TO zelto_user;

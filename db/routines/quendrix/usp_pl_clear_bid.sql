@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_clear_bid(auctionid integer, inventoryid integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_clear_bid(auctionid bigint, inventoryid bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -44,7 +44,7 @@ BEGIN
       AND i.pool_id = session_pool_id();
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_clear_bid(auctionid integer, inventoryid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_clear_bid(auctionid integer, inventoryid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_clear_bid(auctionid integer, inventoryid integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_clear_bid(auctionid integer, inventoryid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_clear_bid(auctionid bigint, inventoryid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_clear_bid(auctionid bigint, inventoryid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_clear_bid(auctionid bigint, inventoryid bigint) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_clear_bid(auctionid bigint, inventoryid bigint) TO zelto_user;

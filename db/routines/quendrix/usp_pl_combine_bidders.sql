@@ -1,12 +1,12 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    keep constant integer := usp_pl_combine_bidders.keep_orgbox_id;
+    keep constant bigint := usp_pl_combine_bidders.keep_orgbox_id;
     gone constant integer := usp_pl_combine_bidders.remove_orgbox_id;
 BEGIN
     IF keep = gone THEN
@@ -32,6 +32,6 @@ BEGIN
     PERFORM owner_step_end();
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id bigint, remove_orgbox_id bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id integer, old_buyer_id integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id bigint, old_buyer_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -56,6 +56,6 @@ BEGIN
     DELETE FROM pl_company WHERE id = old_buyer_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id integer, old_buyer_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id integer, old_buyer_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id integer, old_buyer_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id bigint, old_buyer_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id bigint, old_buyer_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_buyers(new_buyer_id bigint, old_buyer_id bigint) TO zelto_user;

@@ -1,12 +1,12 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id integer, old_vendor_id integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id bigint, old_vendor_id bigint)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public', 'pg_temp'
 AS $function$
 DECLARE
-    keep constant integer := usp_pl_combine_vendors.new_vendor_id;
+    keep constant bigint := usp_pl_combine_vendors.new_vendor_id;
     gone constant integer := usp_pl_combine_vendors.old_vendor_id;
     keep_domain integer;
     gone_domain integer;
@@ -50,6 +50,6 @@ BEGIN
     DELETE FROM pl_company WHERE id = gone;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id integer, old_vendor_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id integer, old_vendor_id integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id integer, old_vendor_id integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id bigint, old_vendor_id bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id bigint, old_vendor_id bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_vendors(new_vendor_id bigint, old_vendor_id bigint) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- Adds the charges of another plan of the domain to this plan.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id integer, adest_id integer, OUT result integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id bigint, adest_id bigint, OUT result integer)
  RETURNS integer
  LANGUAGE plpgsql
 AS $function$
@@ -17,7 +17,7 @@ BEGIN
     SELECT count(*) INTO result FROM pl_vfp_charge WHERE vfp_id = asourse_id;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id integer, adest_id integer, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id integer, adest_id integer, OUT result integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id integer, adest_id integer, OUT result integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id integer, adest_id integer, OUT result integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id bigint, adest_id bigint, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id bigint, adest_id bigint, OUT result integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id bigint, adest_id bigint, OUT result integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id bigint, adest_id bigint, OUT result integer) TO zelto_user;

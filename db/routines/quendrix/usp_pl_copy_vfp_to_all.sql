@@ -2,14 +2,14 @@
 -- Copies the plan to every vendor of its domain (of one company type, or 0 for all): a vendor's
 -- plan with the same code is replaced, a vendor without one gets a new plan. The plan's own
 -- vendor is left alone.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid integer, atype integer, OUT result integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid bigint, atype integer, OUT result integer)
  RETURNS integer
  LANGUAGE plpgsql
 AS $function$
 DECLARE
     src pl_vfp;
-    vendors integer[];
-    plans integer[];
+    vendors bigint[];
+    plans bigint[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
     PERFORM pl_require_action_right('actCopyToAllVendors', 'copy a fee plan to all vendors');
@@ -23,7 +23,7 @@ BEGIN
     result := coalesce(cardinality(pl_copy_vfp(aid, vendors, plans)), 0);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid integer, atype integer, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid integer, atype integer, OUT result integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid integer, atype integer, OUT result integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid integer, atype integer, OUT result integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid bigint, atype integer, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid bigint, atype integer, OUT result integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid bigint, atype integer, OUT result integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_all(aid bigint, atype integer, OUT result integer) TO zelto_user;

@@ -1,11 +1,11 @@
 -- after: 0002_users_and_roles
 -- Every plan of the source vendor (the pool's vendor model) added to the target vendor as new plans.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid integer, adid integer, OUT result integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid bigint, adid bigint, OUT result integer)
  RETURNS integer
  LANGUAGE plpgsql
 AS $function$
 DECLARE
-    plan integer;
+    plan bigint;
     domain integer := session_vendor_domain_id();
 BEGIN
     PERFORM pl_require_admin('copy fee plans between vendors');
@@ -24,7 +24,7 @@ BEGIN
     END LOOP;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid integer, adid integer, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid integer, adid integer, OUT result integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid integer, adid integer, OUT result integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid integer, adid integer, OUT result integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid bigint, adid bigint, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid bigint, adid bigint, OUT result integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid bigint, adid bigint, OUT result integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_copy_vfp_to_one(asid bigint, adid bigint, OUT result integer) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid integer, atype integer, OUT result integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid bigint, atype integer, OUT result integer)
  RETURNS integer
  LANGUAGE plpgsql
 AS $function$
@@ -12,7 +12,7 @@ BEGIN
     GET DIAGNOSTICS result = ROW_COUNT;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid integer, atype integer, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid integer, atype integer, OUT result integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid integer, atype integer, OUT result integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid integer, atype integer, OUT result integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid bigint, atype integer, OUT result integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid bigint, atype integer, OUT result integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid bigint, atype integer, OUT result integer) TO zelto_auth;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid bigint, atype integer, OUT result integer) TO zelto_user;

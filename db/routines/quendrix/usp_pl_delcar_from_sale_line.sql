@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid integer, inventoryid integer, salelineid integer, renumbering integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid bigint, inventoryid bigint, salelineid bigint, renumbering integer)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -35,6 +35,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid integer, inventoryid integer, salelineid integer, renumbering integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid integer, inventoryid integer, salelineid integer, renumbering integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid integer, inventoryid integer, salelineid integer, renumbering integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid bigint, inventoryid bigint, salelineid bigint, renumbering integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid bigint, inventoryid bigint, salelineid bigint, renumbering integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcar_from_sale_line(auctionid bigint, inventoryid bigint, salelineid bigint, renumbering integer) TO zelto_user;

@@ -1,12 +1,12 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid integer, salelineid integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid bigint, salelineid bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
     refusal text := pl_sale_line_guard(auctionid, salelineid);
-    cars integer[];
+    cars bigint[];
 BEGIN
     IF refusal <> '' THEN
         RAISE EXCEPTION '%', refusal;
@@ -20,6 +20,6 @@ BEGIN
     WHERE I.id = ANY (cars) AND I.auction_id = auctionid;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid integer, salelineid integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid integer, salelineid integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid integer, salelineid integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid bigint, salelineid bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid bigint, salelineid bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_delcars_from_sale_line(auctionid bigint, salelineid bigint) TO zelto_user;

@@ -1,7 +1,7 @@
 -- after: 0002_users_and_roles
 -- Moves vehicle 1 to the position of vehicle 2 in the sale line; the vehicles between them move
 -- one place towards the gap it left.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid integer, salelineid integer, inventoryid1 integer, inventoryid2 integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid bigint, salelineid bigint, inventoryid1 bigint, inventoryid2 bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -37,6 +37,6 @@ BEGIN
       AND AI.seq_order BETWEEN least(from_pos, to_pos) AND greatest(from_pos, to_pos);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid integer, salelineid integer, inventoryid1 integer, inventoryid2 integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid integer, salelineid integer, inventoryid1 integer, inventoryid2 integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid integer, salelineid integer, inventoryid1 integer, inventoryid2 integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid bigint, salelineid bigint, inventoryid1 bigint, inventoryid2 bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid bigint, salelineid bigint, inventoryid1 bigint, inventoryid2 bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_movecar_in_sale_line(auctionid bigint, salelineid bigint, inventoryid1 bigint, inventoryid2 bigint) TO zelto_user;

@@ -1,5 +1,5 @@
 -- after: 0002_users_and_roles
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_sale_network_car(auctionid integer, salelineid integer, inventoryid integer, buyerid integer, bidpaid numeric)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_sale_network_car(auctionid bigint, salelineid bigint, inventoryid bigint, buyerid bigint, bidpaid numeric)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -65,6 +65,6 @@ BEGIN
     PERFORM pkg_pl_sale.close_pass(auctionid, inventoryid);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_sale_network_car(auctionid integer, salelineid integer, inventoryid integer, buyerid integer, bidpaid numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_sale_network_car(auctionid integer, salelineid integer, inventoryid integer, buyerid integer, bidpaid numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_sale_network_car(auctionid integer, salelineid integer, inventoryid integer, buyerid integer, bidpaid numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_sale_network_car(auctionid bigint, salelineid bigint, inventoryid bigint, buyerid bigint, bidpaid numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_sale_network_car(auctionid bigint, salelineid bigint, inventoryid bigint, buyerid bigint, bidpaid numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_sale_network_car(auctionid bigint, salelineid bigint, inventoryid bigint, buyerid bigint, bidpaid numeric) TO zelto_user;

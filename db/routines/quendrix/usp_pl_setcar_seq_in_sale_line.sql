@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- Gives the vehicle another position (1 to 999) in its sale line; a taken position is refused.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, OUT error_message text)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, OUT error_message text)
  RETURNS text
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -31,6 +31,6 @@ BEGIN
     END IF;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, OUT error_message text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, OUT error_message text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid integer, salelineid integer, inventoryid integer, seqorder integer, OUT error_message text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, OUT error_message text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, OUT error_message text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_setcar_seq_in_sale_line(auctionid bigint, salelineid bigint, inventoryid bigint, seqorder integer, OUT error_message text) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- Exchanges the places (sale line and position) of two vehicles of the auction.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid integer, inventoryid1 integer, inventoryid2 integer)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid bigint, inventoryid1 bigint, inventoryid2 bigint)
  RETURNS void
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -34,6 +34,6 @@ BEGIN
     WHERE AI.auction_id = auctionid AND AI.inventory_id IN (inventoryid1, inventoryid2);
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid integer, inventoryid1 integer, inventoryid2 integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid integer, inventoryid1 integer, inventoryid2 integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid integer, inventoryid1 integer, inventoryid2 integer) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid bigint, inventoryid1 bigint, inventoryid2 bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid bigint, inventoryid1 bigint, inventoryid2 bigint) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_swapcar_in_sale_line(auctionid bigint, inventoryid1 bigint, inventoryid2 bigint) TO zelto_user;

@@ -1,6 +1,6 @@
 -- after: 0002_users_and_roles
 -- Whether the vehicle of that stock number may go into the sale line, without placing it.
-CREATE OR REPLACE FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid integer, salelineid integer, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text)
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid bigint, salelineid bigint, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text)
  RETURNS record
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
@@ -34,6 +34,6 @@ BEGIN
                       ELSE 'OK.' END;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid integer, salelineid integer, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid integer, salelineid integer, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid integer, salelineid integer, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid bigint, salelineid bigint, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid bigint, salelineid bigint, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_test_addcar_to_sale(auctionid bigint, salelineid bigint, ctrlnum bigint, OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text) TO zelto_user;

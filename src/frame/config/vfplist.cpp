@@ -22,7 +22,8 @@ TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmEditVFP"));
     setWindowTitle(QStringLiteral("Vendor Fee Plans (VFP)"));
     resize(980, 560);
-    // Flags read as 0 when empty, so the filters see every plan.
+    // Flags read as 0 when empty, so the filters see every plan. The domain id is cast: beside an
+    // integer domain id and a 64-bit vendor id, an id sent without a type would have two to take.
     adsMaster->SetSQL(QStringLiteral(
         "select V.id, V.vendor_id, C.company_type_id, CT.name as company_type, "
         "case when V.vendor_id < 0 then V.vendor_id::text else C.code end as company_code, "
@@ -31,7 +32,7 @@ TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
         "nvl(V.only_manual, 0) as only_manual, nvl(V.dpv_suggest_flag, 0) as dpv_suggest_flag "
         "from pl_vfp V left join pl_company C on C.id = V.vendor_id "
         "left join pl_company_type CT on CT.id = C.company_type_id "
-        "where :id in (C.domain_id, -V.vendor_id) "
+        "where cast(:id as bigint) in (C.domain_id, -V.vendor_id) "
         "order by CT.name nulls first, 5, 6, V.plan_code, V.plan_name, 9 desc"));
     SetColumns({{QStringLiteral("company_type_id"), QStringLiteral("Type Id")},
                 {QStringLiteral("company_type"), QStringLiteral("Company Type"), 18},

@@ -1,13 +1,14 @@
 #include "printing/documents/checks.h"
 
 #include "printing/documents/documentflow.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDate>
 #include <QLocale>
 
 namespace {
 
-void printComplexCheck(const QString &layout, int paymentId, const QString &date, int checkMode)
+void printComplexCheck(const QString &layout, qint64 paymentId, const QString &date, int checkMode)
 {
     TDocument document = CheckDocument(layout);
     document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
@@ -18,12 +19,12 @@ void printComplexCheck(const QString &layout, int paymentId, const QString &date
 
 } // namespace
 
-void PrintSingleCheck(int inventoryId, const QString &checkNumber, int checkMode)
+void PrintSingleCheck(qint64 inventoryId, const QString &checkNumber, int checkMode)
 {
     RunCheck(QStringLiteral("SingleCheck.frf"), QStringLiteral("inventory_id"), inventoryId, checkNumber, checkMode);
 }
 
-void PrintAdvanceVendorChecks(int advVendorPaymentId, const QString &checkNumber, int checkMode)
+void PrintAdvanceVendorChecks(qint64 advVendorPaymentId, const QString &checkNumber, int checkMode)
 {
     RunCheck(QStringLiteral("Checks.frf"), QStringLiteral("adv_vendor_payment_id"), advVendorPaymentId, checkNumber,
              checkMode);
@@ -42,7 +43,7 @@ void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendo
 {
     if (!AcceptIdList(QStringLiteral("vendors"), vendorIds))
         return;
-    const QString today = QLocale::system().toString(DocumentHooks().Now().date(), QLocale::ShortFormat);
+    const QString today = QLocale::system().toString(Interaction().Now().date(), QLocale::ShortFormat);
     TDocument document = TitledDocument(QStringLiteral("VendorItemsToPay.frf"),
                                         QStringLiteral("Vendor Items Ready To be Paid On %1").arg(today));
     document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
@@ -53,12 +54,12 @@ void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendo
     RunDocument(document, DocumentOutput::Preview);
 }
 
-void PrintVendorComplexChecks(int paymentId, const QString &date, int checkMode)
+void PrintVendorComplexChecks(qint64 paymentId, const QString &date, int checkMode)
 {
     printComplexCheck(QStringLiteral("VendorComplexChecks.frf"), paymentId, date, checkMode);
 }
 
-void PrintBuyerComplexChecks(int paymentId, const QString &date, int checkMode)
+void PrintBuyerComplexChecks(qint64 paymentId, const QString &date, int checkMode)
 {
     printComplexCheck(QStringLiteral("BuyerComplexChecks.frf"), paymentId, date, checkMode);
 }

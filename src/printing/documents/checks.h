@@ -9,10 +9,10 @@ class TAstaClientDataSet;
 // of the run. checkMode: below 1 previews, 1 prints to the check printer, above 1 only selects it.
 
 // The check that pays the seller the net of one sold vehicle.
-void PrintSingleCheck(int inventoryId, const QString &checkNumber, int checkMode);
+void PrintSingleCheck(qint64 inventoryId, const QString &checkNumber, int checkMode);
 // The checks of an advance vendor payment run: one per check number the run gave its vendor
 // payments, with the vehicles it pays on its stubs.
-void PrintAdvanceVendorChecks(int advVendorPaymentId, const QString &checkNumber, int checkMode);
+void PrintAdvanceVendorChecks(qint64 advVendorPaymentId, const QString &checkNumber, int checkMode);
 
 // The outgoing checks a run has just made, as the run holds them (a dataset of its own), in the
 // preview under the title. The caller's dataset is left on its first row.
@@ -27,5 +27,5 @@ void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendo
 // The check of a complex payment's outgoing payment row, to the seller or to the buyer, dated
 // with the caller's date ("DD-MMM-YYYY"); its stub lists what the payment's receipt settled. A
 // payment of the other side or of another pool prints no check.
-void PrintVendorComplexChecks(int paymentId, const QString &date, int checkMode);
-void PrintBuyerComplexChecks(int paymentId, const QString &date, int checkMode);
+void PrintVendorComplexChecks(qint64 paymentId, const QString &date, int checkMode);
+void PrintBuyerComplexChecks(qint64 paymentId, const QString &date, int checkMode);

@@ -108,7 +108,7 @@ TDocument TitledDocument(const QString &layout, const QString &title);
 TDocument CheckDocument(const QString &layout);
 // A check of a run or of one vehicle: the id of what it pays, and the check number passed as
 // given (the report tells " NIL ", every check of the run, from a check's own number).
-void RunCheck(const QString &layout, const QString &idName, int id, const QString &checkNumber, int checkMode);
+void RunCheck(const QString &layout, const QString &idName, qint64 id, const QString &checkNumber, int checkMode);
 
 // The standard run every document follows: find the layout, load its report SQL (a missing one
 // is shown with the layout's name and nothing is produced), then preview, print, write or mail
@@ -128,7 +128,6 @@ struct TDocumentHooks
 {
     // The folder for mailed documents (GetCacheFolder).
     std::function<QString()> CacheFolder;
-    std::function<QDateTime()> Now;
     // Hands a file to the mail program: recipient, subject and the attachment.
     std::function<bool(const QString &to, const QString &subject, const QString &fileName, QString *error)> SendMail;
 };

@@ -7,7 +7,7 @@ namespace {
 const QStringList kInvoiceCopies{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")};
 
 // A vehicle's money document: its one parameter, header, title and user texts as given.
-TDocument vehicleInvoice(const QString &layout, int inventoryId, const QString &header = QString(),
+TDocument vehicleInvoice(const QString &layout, qint64 inventoryId, const QString &header = QString(),
                          const QString &title = QString(), const QString &userName = QString())
 {
     TDocument document;
@@ -21,7 +21,7 @@ TDocument vehicleInvoice(const QString &layout, int inventoryId, const QString &
 }
 
 // The charges invoice with its charge types; empty layout when the list is refused.
-TDocument chargesInvoice(int inventoryId, const QString &charges, const QString &title = QString())
+TDocument chargesInvoice(qint64 inventoryId, const QString &charges, const QString &title = QString())
 {
     if (!AcceptIdList(QStringLiteral("charge types"), charges))
         return {};
@@ -30,7 +30,7 @@ TDocument chargesInvoice(int inventoryId, const QString &charges, const QString 
     return document;
 }
 
-void runFinalKind(const QString &layout, int inventoryId, const QString &title, int printKind, const QString &recipient)
+void runFinalKind(const QString &layout, qint64 inventoryId, const QString &title, int printKind, const QString &recipient)
 {
     RunDocument(vehicleInvoice(layout, inventoryId, QString(), title), OutputForPrintKind(printKind, true), QString(),
                 recipient);
@@ -38,21 +38,21 @@ void runFinalKind(const QString &layout, int inventoryId, const QString &title, 
 
 } // namespace
 
-void PrintChargesInvoice(int inventoryId, const QString &charges, bool print, const QString &pdfPath)
+void PrintChargesInvoice(qint64 inventoryId, const QString &charges, bool print, const QString &pdfPath)
 {
     const TDocument document = chargesInvoice(inventoryId, charges);
     if (!document.Layout.isEmpty())
         RunDocument(document, OutputForPdfPath(print, pdfPath), pdfPath);
 }
 
-void EmailChargesInvoice(int inventoryId, const QString &subject, const QString &charges, const QString &recipient)
+void EmailChargesInvoice(qint64 inventoryId, const QString &subject, const QString &charges, const QString &recipient)
 {
     const TDocument document = chargesInvoice(inventoryId, charges, subject);
     if (!document.Layout.isEmpty())
         RunDocument(document, DocumentOutput::Mail, QString(), recipient);
 }
 
-void PrintFaxCoverPage(int inventoryId, const QString &faxNumber, bool print, const QString &pdfPath)
+void PrintFaxCoverPage(qint64 inventoryId, const QString &faxNumber, bool print, const QString &pdfPath)
 {
     TDocument document = vehicleInvoice(QStringLiteral("CoverPage.frf"), inventoryId, DocumentPoolName(), QString(),
                                         DocumentFullName());
@@ -60,30 +60,30 @@ void PrintFaxCoverPage(int inventoryId, const QString &faxNumber, bool print, co
     RunDocument(document, OutputForPdfPath(print, pdfPath), pdfPath);
 }
 
-void PrintFinalInvoice(int inventoryId, const QString &title, int printKind, const QString &recipient)
+void PrintFinalInvoice(qint64 inventoryId, const QString &title, int printKind, const QString &recipient)
 {
     runFinalKind(QStringLiteral("FinalInvoice.frf"), inventoryId, title, printKind, recipient);
 }
 
-void PrintRemittanceInvoice(int inventoryId, const QString &title, int printKind, const QString &recipient)
+void PrintRemittanceInvoice(qint64 inventoryId, const QString &title, int printKind, const QString &recipient)
 {
     runFinalKind(QStringLiteral("RemittanceInvoice.frf"), inventoryId, title, printKind, recipient);
 }
 
-void PrintNetworkInvoice(int inventoryId, const QString &title, int printKind)
+void PrintNetworkInvoice(qint64 inventoryId, const QString &title, int printKind)
 {
     RunDocument(vehicleInvoice(QStringLiteral("NetworkInvoice.frf"), inventoryId, QString(), title),
                 OutputForPrintKind(printKind, false));
 }
 
-void PrintConfirmationLetter(int inventoryId, const QString &title, int printKind, const QString &recipient)
+void PrintConfirmationLetter(qint64 inventoryId, const QString &title, int printKind, const QString &recipient)
 {
     RunDocument(vehicleInvoice(QStringLiteral("ConfirmationLetter.frf"), inventoryId, DocumentPoolName(), title,
                                DocumentFullName()),
                 OutputForPrintKind(printKind, true), QString(), recipient);
 }
 
-void ExportCarReportToPdf(int inventoryId, const QString &pdfPath, const QString &layoutFile)
+void ExportCarReportToPdf(qint64 inventoryId, const QString &pdfPath, const QString &layoutFile)
 {
     RunDocument(vehicleInvoice(layoutFile, inventoryId), DocumentOutput::Pdf, pdfPath);
 }

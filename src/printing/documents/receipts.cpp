@@ -8,7 +8,7 @@ const QString kInvoiceCopy1 = QStringLiteral("InvoiceCopy1");
 
 // A document of one key with the title as report title and caption; the header and user name
 // are the pool's and the user's unless the document passes them empty.
-TDocument keyedDocument(const QString &layout, const QString &key, int id, const QString &title, bool withNames = true)
+TDocument keyedDocument(const QString &layout, const QString &key, qint64 id, const QString &title, bool withNames = true)
 {
     TDocument document = TitledDocument(layout, title);
     document.Params.add(key, id);
@@ -19,14 +19,14 @@ TDocument keyedDocument(const QString &layout, const QString &key, int id, const
     return document;
 }
 
-void printComplexReceipt(const QString &layout, int receiptId, bool print, bool withNames)
+void printComplexReceipt(const QString &layout, qint64 receiptId, bool print, bool withNames)
 {
     TDocument document = keyedDocument(layout, QStringLiteral("receipt_id"), receiptId, QString(), withNames);
     document.Usages = {kInvoiceCopy1, kInvoiceCopy1};
     RunDocument(document, OutputForPrintFlag(print));
 }
 
-void previewDeposit(const QString &layout, const QString &from, const QString &date, int till)
+void previewDeposit(const QString &layout, const QString &from, const QString &date, qint64 till)
 {
     TDocument document =
         TitledDocument(layout, QStringLiteral("Simplified Bank Deposit With Till #s from %1 on %2").arg(from, date));
@@ -38,7 +38,7 @@ void previewDeposit(const QString &layout, const QString &from, const QString &d
 
 } // namespace
 
-void PrintBuyerCarsForReceipt(int receiptId, bool print)
+void PrintBuyerCarsForReceipt(qint64 receiptId, bool print)
 {
     TDocument document = keyedDocument(QStringLiteral("BuyerCarsForReceipt.frf"), QStringLiteral("receipt_id"), receiptId, QString());
     document.WithSecond = true;
@@ -46,39 +46,39 @@ void PrintBuyerCarsForReceipt(int receiptId, bool print)
     RunDocument(document, OutputForPrintFlag(print));
 }
 
-void PrintSellerComplexReceipt(int receiptId, bool print)
+void PrintSellerComplexReceipt(qint64 receiptId, bool print)
 {
     printComplexReceipt(QStringLiteral("SellerComplexReceipt.frf"), receiptId, print, false);
 }
 
-void PrintBuyerComplexReceipt(int receiptId, bool print)
+void PrintBuyerComplexReceipt(qint64 receiptId, bool print)
 {
     printComplexReceipt(QStringLiteral("BuyerComplexReceipt.frf"), receiptId, print, true);
 }
 
-void PrintAllOnAccountTrans(int companyId, const QString &title)
+void PrintAllOnAccountTrans(qint64 companyId, const QString &title)
 {
     RunDocument(keyedDocument(QStringLiteral("AllOnAccountTrans.frf"), QStringLiteral("company_id"), companyId, title),
                 DocumentOutput::Preview);
 }
 
-void PrintAllBidderOnAccountTrans(int bidderId, const QString &title)
+void PrintAllBidderOnAccountTrans(qint64 bidderId, const QString &title)
 {
     RunDocument(keyedDocument(QStringLiteral("AllBidderOnAccountTrans.frf"), QStringLiteral("bidder_id"), bidderId, title),
                 DocumentOutput::Preview);
 }
 
-void PrintVendorDepositWithTills(const QString &date, int till)
+void PrintVendorDepositWithTills(const QString &date, qint64 till)
 {
     previewDeposit(QStringLiteral("VendorDepositForBankWithTills.frf"), QStringLiteral("Vendors"), date, till);
 }
 
-void PrintBuyerDepositWithTills(const QString &date, int till)
+void PrintBuyerDepositWithTills(const QString &date, qint64 till)
 {
     previewDeposit(QStringLiteral("BuyerDepositForBankWithTills.frf"), QStringLiteral("Buyers"), date, till);
 }
 
-void PrintFloorPlanDepositWithTills(const QString &date, int till)
+void PrintFloorPlanDepositWithTills(const QString &date, qint64 till)
 {
     previewDeposit(QStringLiteral("FloorPlanDepositForBankWithTills.frf"), QStringLiteral("Floor Plans"), date, till);
 }

@@ -28,7 +28,7 @@ TDocument vehicleDocument(const QString &layout, const QStringList &usages)
     return document;
 }
 
-TDocument inventoryDocument(const QString &layout, int inventoryId, const QStringList &usages)
+TDocument inventoryDocument(const QString &layout, qint64 inventoryId, const QStringList &usages)
 {
     TDocument document = vehicleDocument(layout, usages);
     document.Params.add(QStringLiteral("inventory_id"), inventoryId);
@@ -48,7 +48,7 @@ TDocument auctionTextDocument(const QString &layout, int auctionId, int inventor
 
 } // namespace
 
-qint64 GatePassCode(int inventoryId)
+qint64 GatePassCode(qint64 inventoryId)
 {
     return Q_INT64_C(450000000000) + inventoryId;
 }
@@ -62,7 +62,7 @@ int VehicleAuctionId(TdmMain *dm, int inventoryId)
     return ok ? id : 0;
 }
 
-void PrintSaleReceipt(int auctionId, int inventoryId, bool print)
+void PrintSaleReceipt(qint64 auctionId, qint64 inventoryId, bool print)
 {
     TDocument document = vehicleDocument(QStringLiteral("SaleReceipt.frf"), {kBuyerCopy1, kBuyerCopy2});
     document.Params.add(QStringLiteral("auction_id"), auctionId);
@@ -83,7 +83,7 @@ void PrintBillOfSale(int auctionId, int inventoryId, bool print)
                 OutputForPrintFlag(print));
 }
 
-void PrintGatePass(int inventoryId, bool print)
+void PrintGatePass(qint64 inventoryId, bool print)
 {
     TfrmFRList *host = frmFRList();
     if (!host)
