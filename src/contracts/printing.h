@@ -106,6 +106,12 @@ public:
     virtual void CarRerunReport(qint64 inventoryId, const QString &title) = 0;
     // The police book page of the vehicle, printed, or previewed when print is false.
     virtual void PoliceBook(qint64 inventoryId, bool print) = 0;
+    // "Print Label..." of one vehicle: the pool's label and its copies asked in the label dialog.
+    virtual void CarLabel(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // A label layout of the pool printed for the vehicles (a comma list of ids): its macro, its
+    // query, its copies (asked first) and its own "Skip Blank Lines".
+    virtual void MacroLabels(const TWindowPlace &place, const QString &inventoryIds, const QString &macro, const QString &query,
+                             int copies, bool skipBlankLines) = 0;
 
     // The field chooser over the grid's columns under the caption, then the chosen columns in
     // the shared preview with the title on every page and the footer (the login user's name) at

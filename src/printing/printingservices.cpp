@@ -13,6 +13,7 @@
 #include "printing/documents/saleday.h"
 #include "printing/documents/vehiclereports.h"
 #include "printing/host/frlist.h"
+#include "printing/labels/labelprint.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/usagesetting.h"
 
@@ -135,6 +136,16 @@ public:
     void BiddingHistory(qint64 inventoryId, const QString &title) override { PrintBiddingHistory(int(inventoryId), title); }
     void CarRerunReport(qint64 inventoryId, const QString &title) override { PrintCarRerunReport(int(inventoryId), title); }
     void PoliceBook(qint64 inventoryId, bool print) override { PrintPoliceBook(int(inventoryId), print); }
+    // The label dialogs open over the active window.
+    void CarLabel(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        PrintLabelForCar(&place.DataModule, int(inventoryId), 0, 1);
+    }
+    void MacroLabels(const TWindowPlace &place, const QString &inventoryIds, const QString &macro, const QString &query, int copies,
+                     bool skipBlankLines) override
+    {
+        PrintMacroLabels(&place.DataModule, inventoryIds, macro, query, copies, skipBlankLines);
+    }
 
     bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {

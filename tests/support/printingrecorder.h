@@ -19,7 +19,9 @@ class TdmMain;
 // pickup 21 mail 'fax@gw' Network_Pickup_Order_1021", "charges 21 5,6,50 preview", "block 901 701
 // print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off; a
 // check with its number in brackets, "run checks 40 [1001] 0"), "grid
-// caption|title|footer", "filter kind|caption|label|label2|sql|sql2". The documents are also kept
+// caption|title|footer", "filter kind|caption|label|label2|sql|sql2", a pool layout's labels as
+// "labels 21,23 FILE 2 skip" (the vehicles, the macro, the copies, skip or keep blank lines). The
+// documents are also kept
 // as document and vehicle only ("block 701") for tests that follow which papers a sale printed.
 // whileAsked runs after every line is written down (a test that looks at the window's state while
 // the document is made), readGrid while a grid print runs (the grid goes with its window).
@@ -141,6 +143,13 @@ public:
     void BiddingHistory(qint64 id, const QString &title) override { note(QStringLiteral("bids"), id, {quoted(title)}); }
     void CarRerunReport(qint64 id, const QString &title) override { note(QStringLiteral("rerun"), id, {quoted(title)}); }
     void PoliceBook(qint64 id, bool print) override { note(QStringLiteral("police book"), id, {printed(print)}); }
+    void CarLabel(const TWindowPlace &, qint64 id) override { note(QStringLiteral("car label"), id, {}); }
+    void MacroLabels(const TWindowPlace &, const QString &ids, const QString &macro, const QString &, int copies,
+                     bool skipBlankLines) override
+    {
+        const QString blankLines = skipBlankLines ? QStringLiteral("skip") : QStringLiteral("keep");
+        write(QStringLiteral("labels %1 %2 %3 %4").arg(ids, macro).arg(copies).arg(blankLines));
+    }
 
     bool PrintGrid(QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
