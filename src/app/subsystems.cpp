@@ -1,7 +1,5 @@
 #include "app/subsystems.h"
 
-#include "app/configseams.h"
-#include "app/frameseams.h"
 #include "app/intakeseams.h"
 
 #include "accounting/accountingwindows.h"
@@ -24,8 +22,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
-    ProvideConfigurationSeams(registry);
-    ProvideFrameSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
     ProvideConfiguration(registry);

@@ -3,6 +3,7 @@
 #include "contracts/windowplace.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class TDBGrid;
@@ -62,6 +63,9 @@ public:
     virtual void ConfirmationLetter(qint64 inventoryId, const QString &title, int kind, const QString &recipient) = 0;
     // The network remaining balance invoice under the title, by kind (no mailing).
     virtual void NetworkInvoice(qint64 inventoryId, const QString &title, int kind) = 0;
+    // The vehicle's final invoice written as a PDF file, the first pages of its combined PDF;
+    // false when it could not be made.
+    virtual bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) = 0;
     // The payment windows' checks and receipts, checks by mode. A payment paper that cannot be
     // made may throw: a window printing a series of checks stops at the first that failed.
     // The checks of an advance payment run: one check by its number, or every check of the run
@@ -142,6 +146,14 @@ public:
     // The select-one dialog under the caption over a query of ID and NAME columns: the chosen
     // ID, 0 on Cancel or when the query has no rows.
     virtual qint64 SelectIdFromQuery(const TWindowPlace &place, const QString &caption, const QString &sql) = 0;
+    // The printer of usage "DefaultReport" at this workstation, which the scanning tool is told
+    // (a tool other than scanimage prints a cover sheet there); empty when it has none. Read
+    // without selecting it: a scan neither changes the routing's current printer nor offers the
+    // printer set-up.
+    virtual QString DefaultReportPrinter() = 0;
+    // The names of the printers this workstation has, which the configuration editor offers the
+    // pool's shared printers from.
+    virtual QStringList WorkstationPrinters() = 0;
 
     // The filter dialog (one page per kind) that the lists and windows prompt through; the
     // answer's values are offered when the page opens and hold what the user entered when it

@@ -17,6 +17,9 @@
 #include "printing/host/frlist.h"
 #include "printing/labels/labelprint.h"
 #include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -82,27 +85,32 @@ public:
     {
         PrintNetworkInvoice(int(inventoryId), title, kind);
     }
+    bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) override
+    {
+        ExportCarReportToPdf(inventoryId, pdfPath, QStringLiteral("FinalInvoice.frf"));
+        return QFileInfo(pdfPath).isFile();
+    }
     void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
     {
-        PrintAdvanceVendorChecks(int(processId), checkNumber, mode);
+        PrintAdvanceVendorChecks(processId, checkNumber, mode);
     }
     void SingleCheck(qint64 inventoryId, const QString &checkNumber, int mode) override
     {
-        PrintSingleCheck(int(inventoryId), checkNumber, mode);
+        PrintSingleCheck(inventoryId, checkNumber, mode);
     }
     void VendorReceiptCheck(qint64 paymentId, const QString &date, int mode) override
     {
-        PrintVendorComplexChecks(int(paymentId), date, mode);
+        PrintVendorComplexChecks(paymentId, date, mode);
     }
     void BuyerReceiptCheck(qint64 paymentId, const QString &date, int mode) override
     {
-        PrintBuyerComplexChecks(int(paymentId), date, mode);
+        PrintBuyerComplexChecks(paymentId, date, mode);
     }
-    void SellerReceipt(qint64 receiptId) override { PrintSellerComplexReceipt(int(receiptId), false); }
-    void BuyerReceipt(qint64 receiptId) override { PrintBuyerComplexReceipt(int(receiptId), false); }
-    void BuyerDeposit(const QString &date, qint64 tillId) override { PrintBuyerDepositWithTills(date, int(tillId)); }
-    void FloorPlanDeposit(const QString &date, qint64 tillId) override { PrintFloorPlanDepositWithTills(date, int(tillId)); }
-    void VendorDeposit(const QString &date, qint64 tillId) override { PrintVendorDepositWithTills(date, int(tillId)); }
+    void SellerReceipt(qint64 receiptId) override { PrintSellerComplexReceipt(receiptId, false); }
+    void BuyerReceipt(qint64 receiptId) override { PrintBuyerComplexReceipt(receiptId, false); }
+    void BuyerDeposit(const QString &date, qint64 tillId) override { PrintBuyerDepositWithTills(date, tillId); }
+    void FloorPlanDeposit(const QString &date, qint64 tillId) override { PrintFloorPlanDepositWithTills(date, tillId); }
+    void VendorDeposit(const QString &date, qint64 tillId) override { PrintVendorDepositWithTills(date, tillId); }
     void BlockTicket(qint64 auctionId, qint64 inventoryId, bool print) override
     {
         PrintBlockTicket(int(auctionId), int(inventoryId), print);
@@ -176,6 +184,21 @@ public:
     void LoadPrinterRouting(TdmMain &dataModule) override
     {
         LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session);
+    }
+    QString DefaultReportPrinter() override
+    {
+        PrinterRouting &routing = printerRouting();
+        const TPrinterUsageSetting usage = TPrinterUsageSetting::read(routing.PrinterKey(), QStringLiteral("DefaultReport"));
+        if (!usage.Enabled || usage.PrinterName.isEmpty() || !routing.backend().hasPrinter(usage.PrinterName))
+            return QString();
+        return usage.PrinterName;
+    }
+    QStringList WorkstationPrinters() override
+    {
+        QStringList names;
+        for (const PrinterInfo &printer : printerRouting().backend().printers())
+            names << printer.name;
+        return names;
     }
 
     qint64 SelectIdFromQuery(const TWindowPlace &place, const QString &caption, const QString &sql) override

@@ -31,7 +31,11 @@ class TdmMain;
 // (nullopt, or no answer left, is the user's Cancel; an answer is what the user entered and OK),
 // and its offered values are kept in `filters`. A report file is what `reportFile` answers (none
 // unless the test says so), and a login's printer routing only notes its data module in
-// `routings`: neither is a request of the user.
+// `routings`: neither is a request of the user. Nor are the printers a scan or the configuration
+// editor look up: the workstation's report printer is `reportPrinter` (none unless the test names
+// one; `reportPrinterAsks` counts the look-ups), its printers `workstationPrinters`. A vehicle's
+// invoice PDF is the line "invoice pdf <vehicle id>", written by `invoicePdf` (none unless the
+// test writes one: it answers whether the file was made).
 class PrintingRecorder final : public TPrintingContract
 {
 public:
@@ -53,6 +57,10 @@ public:
     // the dialog is a line "select <caption>".
     std::function<qint64(const TWindowPlace &place, const QString &caption, const QString &sql)> selectId =
         [](const TWindowPlace &, const QString &, const QString &) { return qint64(0); };
+    QString reportPrinter;
+    int reportPrinterAsks = 0;
+    QStringList workstationPrinters;
+    std::function<bool(qint64 inventoryId, const QString &pdfPath)> invoicePdf = [](qint64, const QString &) { return false; };
 
     PrintingRecorder() = default;
     PrintingRecorder(const PrintingRecorder &) = delete;
@@ -84,6 +92,11 @@ public:
     void NetworkInvoice(qint64 id, const QString &title, int kind) override
     {
         note(QStringLiteral("network invoice"), id, {quoted(title), QString::number(kind)});
+    }
+    bool FinalInvoicePdf(qint64 id, const QString &pdfPath) override
+    {
+        note(QStringLiteral("invoice pdf"), id, {});
+        return invoicePdf(id, pdfPath);
     }
     // The payment papers keep their ids out of byVehicle (a run, a payment, a receipt or a till).
     void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
@@ -167,6 +180,12 @@ public:
         write(QStringLiteral("select ") + caption);
         return selectId(place, caption, sql);
     }
+    QString DefaultReportPrinter() override
+    {
+        ++reportPrinterAsks;
+        return reportPrinter;
+    }
+    QStringList WorkstationPrinters() override { return workstationPrinters; }
 
     bool AskFilterValue(QWidget *, int kind, const QString &caption, const QString &label, const QString &sql,
                         TFilterAnswer &answer) override
