@@ -464,7 +464,7 @@ void TBuyerDeskActions::refreshUnpaidAt(qint64 inventoryId)
 void TBuyerDeskActions::RecalculateBuyerFees()
 {
     const qint64 car = unpaid("inventory_id");
-    if (car <= 0 || !dataModule() || !ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you want to recalculate Buyer Fees?")))
+    if (car <= 0 || !dataModule() || !Interaction().ConfirmYesNo(nullptr, m_window->windowTitle(), QStringLiteral("Do you want to recalculate Buyer Fees?")))
         return;
     try {
         TAstaClientDataSet recalc(nullptr, dataModule()->DataConnection());
@@ -484,7 +484,7 @@ void TBuyerDeskActions::UndoSale(bool noSale)
     if (car <= 0 || !dataModule())
         return;
     if (!dataModule()->ConfirmClearBid(int(car), int(auction))
-        || !ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
+        || !Interaction().ConfirmYesNo(nullptr, m_window->windowTitle(), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
         return;
     try {
         dataModule()->ClearBid(int(auction), int(car));
@@ -494,7 +494,7 @@ void TBuyerDeskActions::UndoSale(bool noSale)
         m_desk->RefreshSummary();
         return;
     }
-    if (noSale && ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
+    if (noSale && Interaction().ConfirmYesNo(nullptr, m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
         markNoSale(auction, car, false);
     m_desk->ReopenUnpaid();
     m_desk->RefreshSummary();
@@ -570,13 +570,13 @@ void TBuyerDeskActions::DeclineCurrentCall(bool noSale)
 {
     const qint64 car = call("inventory_id");
     const qint64 auction = call("auction_id");
-    if (car <= 0 || !ConfirmYesNo(QStringLiteral("Decline"), QStringLiteral("Do you really want to Decline this Vehile?")))
+    if (car <= 0 || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Decline"), QStringLiteral("Do you really want to Decline this Vehile?")))
         return;
     QString error;
     if (!exec(QLatin1String(kDeclineCall), {{QStringLiteral("inventory_id"), car}, {QStringLiteral("auction_id"), auction}}, &error)
         && !error.isEmpty())
         Interaction().Error(m_window, QStringLiteral("Error"), error);
-    else if (noSale && ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
+    else if (noSale && Interaction().ConfirmYesNo(nullptr, m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
         markNoSale(auction, car, true);
     reopenCalls();
 }
@@ -584,7 +584,7 @@ void TBuyerDeskActions::DeclineCurrentCall(bool noSale)
 void TBuyerDeskActions::DeclineAllCalls()
 {
     if (call("inventory_id") <= 0
-        || !ConfirmYesNo(QStringLiteral("Decline"), QStringLiteral("Do you really want to Decline All these Vehiles?")))
+        || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Decline"), QStringLiteral("Do you really want to Decline All these Vehiles?")))
         return;
     TAstaClientDataSet *calls = m_desk->CallsList();
     const TField *car = calls->FindField(QStringLiteral("inventory_id"));
@@ -672,7 +672,7 @@ void TBuyerDeskActions::DeleteARCharge()
 {
     const qint64 charge = TBuyerDeskActions::CurrentNumber(m_desk->ChargesList(), "id");
     if (charge <= 0 || !dataModule()
-        || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
+        || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return;
     m_desk->ChargesGrid()->clearSelection();
     const QString refusal = DeleteOpenARCharge(dataModule()->DataConnection(), charge, QStringLiteral("BUYER"));
@@ -695,7 +695,7 @@ void TBuyerDeskActions::DeleteARPayment()
 {
     const qint64 payment = TBuyerDeskActions::CurrentNumber(m_desk->PrepaidsList(), "id");
     if (payment <= 0 || !dataModule()
-        || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
+        || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
         return;
     m_desk->PrepaidsGrid()->clearSelection();
     // The server removes the open prepaid and records it in one transaction, or says why not.

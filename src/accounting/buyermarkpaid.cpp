@@ -247,7 +247,7 @@ bool BuyerMarkPaid::MarkPaid()
     m_desk->RecomputeSelectedTotals();
     if (m_desk->NetSelected() > Money())
         return false;
-    if (!ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do You Want To Mark Closed/Paid ALL Selected Positions?")))
+    if (!Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(), QStringLiteral("Do You Want To Mark Closed/Paid ALL Selected Positions?")))
         return false;
     // Prepaids beyond what is owed are let go from the last selected backwards, as long as the
     // rest still covers it; the one that would leave too little stays, to be split.
@@ -297,7 +297,7 @@ bool BuyerMarkPaid::IssueCheck(std::optional<std::pair<int, QString>> typeAndDoc
     if (!m_desk->NetSelected().isNegative())
         return false;
     if (!typeAndDocument) {
-        if (!ConfirmYesNo(m_desk->windowTitle(),
+        if (!Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(),
                           QStringLiteral("Do You Want To Pay Back To Buyer by Check/Wire/Cash for ALL Selected Positions?")))
             return false;
         int type = 0;
@@ -399,7 +399,7 @@ bool BuyerMarkPaid::RestoreOriginalARPayment()
 {
     if (!m_prepaidRestorable || m_prepaidOriginal <= 0)
         return false;
-    if (!ConfirmYesNo(QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
+    if (!Interaction().ConfirmYesNo(nullptr, QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
     return runOnPrepaids([this] {
         return BuyerPosting::undo(m_desk->adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, m_prepaidOriginal);

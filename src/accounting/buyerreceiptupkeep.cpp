@@ -228,7 +228,7 @@ void TBuyerReceiptUpkeep::DeleteReceipt()
 {
     const qint64 receipt = receiptId();
     if (receipt <= 0 || !dataModule()
-        || !ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do You Want To Delete Selected Buyer Payment Receipt and To Open All "
+        || !Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(), QStringLiteral("Do You Want To Delete Selected Buyer Payment Receipt and To Open All "
                                                                "Positions Closed By This Document?")))
         return;
     // The server records the deletion in the exception log in the same call.
@@ -243,7 +243,7 @@ void TBuyerReceiptUpkeep::ClearReceipt()
 {
     const qint64 receipt = receiptId();
     if (receipt <= 0 || !dataModule()
-        || !ConfirmYesNo(m_desk->windowTitle(),
+        || !Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(),
                          QStringLiteral("Do You Want To Clear This Receipt? It will keep All buyer payments as A/R prepaids.")))
         return;
     run(QStringLiteral("clear_buyer_payment_type_2(cast(:id as integer))"), {{QStringLiteral("id"), receipt}});
@@ -272,7 +272,7 @@ void TBuyerReceiptUpkeep::Redate(int days)
 {
     const qint64 receipt = receiptId();
     if (receipt <= 0 || !dataModule()
-        || !ConfirmYesNo(QStringLiteral("Redate Receipt..."), days == 0 ? QStringLiteral(" Do you really want to Redate this Receipt to Today?")
+        || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Redate Receipt..."), days == 0 ? QStringLiteral(" Do you really want to Redate this Receipt to Today?")
                                                                         : QStringLiteral(" Do you really want to Redate this Receipt to Tomorrow?")))
         return;
     run(QStringLiteral("redate_buyer_receipt(cast(:id as integer), cast(:days as integer))"), {{QStringLiteral("id"), receipt}, {QStringLiteral("days"), days}});
@@ -284,7 +284,7 @@ void TBuyerReceiptUpkeep::RemoveCar(bool toAR)
     const qint64 receipt = receiptId();
     const qint64 car = receiptCar("inventory_id");
     if (receipt <= 0 || car <= 0 || !dataModule()
-        || !ConfirmYesNo(m_desk->windowTitle(), toAR ? QStringLiteral("Do You Really Want To Remove This Vehicle From The Receipt\n"
+        || !Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(), toAR ? QStringLiteral("Do You Really Want To Remove This Vehicle From The Receipt\n"
                                                                       "With Funds Moved To The Buyer A/R?")
                                                      : QStringLiteral("Do You Really Want To Remove This Vehicle From The Receipt\n"
                                                                       "With Funds Moved To The Buyer OnAccount?")))
@@ -322,7 +322,7 @@ void TBuyerReceiptUpkeep::GenerateRejectFee(int rate)
     const qint64 receipt = receiptId();
     const qint64 car = receiptCar("inventory_id");
     if (receipt <= 0 || car <= 0 || !dataModule()
-        || !ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do You Want To Generate Reject Fee For Selected Vehicle?")))
+        || !Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(), QStringLiteral("Do You Want To Generate Reject Fee For Selected Vehicle?")))
         return;
     // Said done only once the server made the charge (a plan without a reject charge refuses).
     if (run(QStringLiteral("generate_reject_fee(cast(:id as integer), cast(:car as integer), cast(:rate as integer))"),

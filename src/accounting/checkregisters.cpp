@@ -16,6 +16,7 @@
 #include "frame/bases/gridpopup.h"
 #include "contracts/printing.h"
 #include "frame/tabs/seam.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -292,7 +293,7 @@ bool TfrmCheckRegister::ShowDay(std::optional<QDate> day)
         const QSignalBlocker quiet(txtDate);
         txtDate->setDate(day ? *day : txtDate->minimumDate());
     }
-    if (!day && !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
+    if (!day && !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
         // The rows stay; the next re-read shows every day, as the empty date says.
         adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(QVariant());
         return false;
@@ -536,7 +537,7 @@ bool TfrmCheckRegister::MarkSelected()
         return false;
     }
     const QList<qint64> ids = SelectedIds();
-    if (ids.isEmpty() || !ConfirmYesNo(windowTitle(), question.arg(ids.size())))
+    if (ids.isEmpty() || !Interaction().ConfirmYesNo(nullptr, windowTitle(), question.arg(ids.size())))
         return false;
     const bool done = runStep(step, ids);
     if (done)
@@ -548,7 +549,7 @@ bool TfrmCheckRegister::Float(bool on)
 {
     const qint64 id = currentNumber("id");
     if (id <= 0
-        || !ConfirmYesNo(windowTitle(), on ? QStringLiteral("Are You Sure You Want To Float The Selected Check for 28 days?")
+        || !Interaction().ConfirmYesNo(nullptr, windowTitle(), on ? QStringLiteral("Are You Sure You Want To Float The Selected Check for 28 days?")
                                            : QStringLiteral("Are You Sure You Want To Clear Floating Of The Selected Check?")))
         return false;
     return runStep(on ? "float" : "unfloat", {id});
@@ -560,10 +561,10 @@ bool TfrmCheckRegister::VoidCurrent()
     const QString side = currentText("vendor_or_buyer").trimmed().toUpper();
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return false;
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To This Check? This no way to RESTORE It Back!")))
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are You Sure You Want To This Check? This no way to RESTORE It Back!")))
         return false;
     attempt([this] { actRefreshGridExecute(); });
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Void the Selected Check?")))
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are You Sure You Want To Void the Selected Check?")))
         return false;
     LastMessage.clear();
     QString refusal;
@@ -605,7 +606,7 @@ bool TfrmCheckRegister::DeleteVoidedCurrent()
 {
     // A vehicle's own voided check has an id of 0 or below (its vendor payment -id).
     if (!adsMaster->Active() || adsMaster->IsEmpty()
-        || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Delete Voided Check Record?")))
+        || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are You Sure You Want To Delete Voided Check Record?")))
         return false;
     return runStep("delete", {currentNumber("id")});
 }

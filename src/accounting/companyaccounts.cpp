@@ -205,7 +205,7 @@ void TfrmCompanyAccountRows::addReceiptUndo(const QString &clearQuestion, const 
 bool TfrmCompanyAccountRows::UndoReceipt(bool keepPayment)
 {
     const qint64 receipt = currentNumber("receipt_id");
-    if (receipt <= 0 || !ConfirmYesNo(windowTitle(), keepPayment ? m_clearQuestion : m_deleteQuestion))
+    if (receipt <= 0 || !Interaction().ConfirmYesNo(nullptr, windowTitle(), keepPayment ? m_clearQuestion : m_deleteQuestion))
         return false;
     QString refusal;
     try {
@@ -552,7 +552,7 @@ bool TfrmCompanyChargeRows::DeleteCharge()
 {
     const qint64 id = currentNumber("id");
     if (id <= 0 || currentNumber("receipt_id") != 0
-        || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
+        || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return false;
     const bool done = attempt([this, id] {
         if (const QString refusal = DeleteOpenARCharge(adsMaster->Connection(), id, m_buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"));
@@ -574,7 +574,7 @@ bool TfrmCompanyChargeRows::Recalculate(bool estimated)
                                   "well.\r\n\r\nDo You Really Want to procced?")
         : estimated ? QStringLiteral("Do You Want to Recalculate All Buyer A/R Estimated Charges For This Vehicle?")
                     : QStringLiteral("Do You Want to Recalculate All Buyer A/R Charges For This Vehicle?");
-    if (!ConfirmYesNo(windowTitle(), question))
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), question))
         return false;
     const bool done = attempt([this, estimated] {
         TAstaClientDataSet call(nullptr, adsMaster->Connection());
@@ -637,7 +637,7 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
     if (ids.isEmpty() || !DataModule() || SelectedTotal() <= Money())
         return false;
     if (!typeAndDocument) {
-        if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Want To Mark Selected Charges Paid?")))
+        if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do You Want To Mark Selected Charges Paid?")))
             return false;
         int type = 0;
         QString document;
@@ -764,7 +764,7 @@ int TfrmCompanyPaymentRows::EditPayment(qint64 paymentId)
 bool TfrmCompanyPaymentRows::DeletePayment()
 {
     const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
-    if (!id || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
+    if (!id || !Interaction().ConfirmYesNo(nullptr, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
         return false;
     TAstaClientDataSet call(nullptr, adsMaster->Connection());
     call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"));

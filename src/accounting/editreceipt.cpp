@@ -334,7 +334,7 @@ void TfrmEditReceipt::refuseTyped(const QString &message)
 void TfrmEditReceipt::deleteRow()
 {
     const int row = grdPayments->currentRow();
-    if (row < 0 || !ConfirmYesNo(windowTitle(), QStringLiteral("Do you really want to remove this payment")))
+    if (row < 0 || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do you really want to remove this payment")))
         return;
     grdPayments->removeRow(row);
     RecomputeTotals();

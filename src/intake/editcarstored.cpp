@@ -322,7 +322,7 @@ void TfrmEditCarStored::ClearPayee(bool all)
 {
     const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")
                                  : QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?");
-    if (!ConfirmYesNo(windowTitle(), question) || !hasDetail())
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), question) || !hasDetail())
         return;
     if (!adsDetail->isEditing())
         adsDetail->Edit();

@@ -129,8 +129,6 @@ TfrmNewAssignment::TfrmNewAssignment(QWidget *parent)
     // The tab's own finds in the "Special" popup.
     const auto find = [this](const char *name, const QString &caption, int code) {
         AddFind(mnuSpecial, name, caption, TActionRule::Always, [this, caption, code] {
-            if (!PromptValue)
-                return;
             const QString label = QString(caption).remove(QStringLiteral("..."));
             if (const std::optional<QString> value = PromptValue(QString::number(code), QStringLiteral("Enter ") + label, label, {}))
                 ApplyMenuFilter(code, value->trimmed());
@@ -287,7 +285,7 @@ void TfrmNewAssignment::ClearDispatch()
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("The Vehicle is not Marked As Dispatched!!!"));
         return;
     }
-    if (!ConfirmYesNo(QStringLiteral("Dispatch"), QStringLiteral("Do you want to UnMark Car As Dispatched?")))
+    if (!Interaction().ConfirmYesNo(nullptr, QStringLiteral("Dispatch"), QStringLiteral("Do you want to UnMark Car As Dispatched?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), key.toLongLong());
@@ -352,7 +350,7 @@ QString TfrmNewAssignment::documentName(const QString &prefix) const
 void TfrmNewAssignment::dispatchAndEmail()
 {
     TdmMain *dm = Dm();
-    if (!dm || !ConfirmYesNo(QApplication::applicationName(), QStringLiteral("MARK selected car(s) dispatched and create e-mail to Tow Driver?")))
+    if (!dm || !Interaction().ConfirmYesNo(nullptr, QApplication::applicationName(), QStringLiteral("MARK selected car(s) dispatched and create e-mail to Tow Driver?")))
         return;
     ForEachSelectedRow(QStringLiteral("Dispatching Car %1 of %2..."), [&] {
         const qint64 id = CurrentKey().toLongLong();
@@ -368,7 +366,7 @@ void TfrmNewAssignment::dispatchAndEmail()
 
 void TfrmNewAssignment::emailPickupOrderAndStickers()
 {
-    if (!ConfirmYesNo(QApplication::applicationName(),
+    if (!Interaction().ConfirmYesNo(nullptr, QApplication::applicationName(),
                       QStringLiteral("Do you want to create e-mails to Tow Driver with Pickup Order and Sticker Sets?")))
         return;
     ForEachSelectedRow(QStringLiteral("Processing Car %1 of %2..."), [this] {
@@ -388,7 +386,7 @@ void TfrmNewAssignment::TransferToPool(int poolId, const QString &poolName)
         gridMain->setFocus();
         return;
     }
-    if (!ConfirmYesNo(QApplication::applicationName(),
+    if (!Interaction().ConfirmYesNo(nullptr, QApplication::applicationName(),
                       QStringLiteral("Do you really want to transfer this assignment to ") + poolName)) {
         gridMain->setFocus();
         return;

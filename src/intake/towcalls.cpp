@@ -622,8 +622,6 @@ void TfrmTowAssignments::buildFinds()
         QAction *item = PopMenu->addAction(QLatin1String(e.caption));
         item->setObjectName(QLatin1String(e.name));
         connect(item, &QAction::triggered, this, [this, e] {
-            if (!PromptValue)
-                return;
             QStringList choices;
             if (e.find == Find::CallType && dm()) {
                 TAstaClientDataSet types(nullptr, dm()->DataConnection());

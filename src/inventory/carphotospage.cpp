@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
+#include "frame/services/executefile.h"
 #include "common/zexception.h"
 #include "inventory/carphotostore.h"
 #include "inventory/photorules.h"
@@ -202,7 +203,7 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
     connect(deleteFile, &QAction::triggered, this, [this] {
         const QString path = localPath(lstFiles->currentRow());
         if (path.isEmpty()
-            || !ConfirmYesNo(window()->windowTitle(),
+            || !Interaction().ConfirmYesNo(nullptr, window()->windowTitle(),
                              QStringLiteral("Are you sure you want to delete local file: %1?").arg(QFileInfo(path).fileName())))
             return;
         QFile::remove(path);
@@ -305,7 +306,7 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
     connect(btnDeleteLocalPics, &QPushButton::clicked, this, [this] {
         if (pgFiles->currentWidget() != tsLocal)
             return;
-        if (ConfirmYesNo(window()->windowTitle(),
+        if (Interaction().ConfirmYesNo(nullptr, window()->windowTitle(),
                          QStringLiteral("Are you sure you want to delete all %1 photos in the selected directory?").arg(lstFiles->count()))) {
             for (int row = 0; row < lstFiles->count(); ++row)
                 QFile::remove(localPath(row));

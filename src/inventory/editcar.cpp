@@ -662,8 +662,8 @@ bool TfrmEditCar::OkPressed()
 void TfrmEditCar::btnCancelClick()
 {
     if (InsertMode) {
-        if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really want to DELETE this Vehicle?"))
-            || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want to DELETE this Vehicle?")))
+        if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do You Really want to DELETE this Vehicle?"))
+            || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are You Sure You Want to DELETE this Vehicle?")))
             return;
     }
     ClosingByCancel = true;

@@ -154,7 +154,7 @@ void TfrmEditCar::actCREditExecute()
 void TfrmEditCar::actCRDeleteExecute()
 {
     if (!adsCRData->Active() || adsCRData->IsEmpty()
-        || !ConfirmYesNo(windowTitle(), QStringLiteral("Do you really want to delete this CR Problem?")))
+        || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do you really want to delete this CR Problem?")))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), number(adsCRData, "ID"));

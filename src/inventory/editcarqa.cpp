@@ -280,14 +280,14 @@ void TfrmEditCarAssignment::buildTowCallPage()
             });
     connect(btnRecalcVFP, &QPushButton::clicked, this, [this] {
         if (!DataModule()
-            || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")))
+            || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")))
             return;
         RecalcVendorFees(*DataModule(), int(fieldNumber(adsMaster, "ID")), this);
     });
     const auto clearPayee = [this](bool all) {
         const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")
                                      : QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?");
-        if (!ConfirmYesNo(windowTitle(), question))
+        if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), question))
             return;
         adsTowCall->Edit();
         adsTowCall->FieldByName(QStringLiteral("INVOICE_ORGBOX_ID"))->Clear();

@@ -486,7 +486,7 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
 
 bool TfrmEditCar::AuctionMenuClick(TAuctionMenuItem *item)
 {
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really Want To Assign This Vehicle To The Auction: \"%1\"?")
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do You Really Want To Assign This Vehicle To The Auction: \"%1\"?")
                                          .arg(item->toolTip())))
         return false;
     if (adsMaster->FieldByName(QStringLiteral("SALE_DATE"))->IsNull() == false) {
@@ -555,7 +555,7 @@ void TfrmEditCar::btnAssignToOldAuctionClick()
 
 void TfrmEditCar::btnDelFromAuctionClick()
 {
-    if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really Want To REMOVE This Vehicle From The Auction: \"%1\"?")
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do You Really Want To REMOVE This Vehicle From The Auction: \"%1\"?")
                                          .arg(txtCurrentAuction->text())))
         return;
     if (!adsMaster->FieldByName(QStringLiteral("SALE_DATE"))->IsNull()) {

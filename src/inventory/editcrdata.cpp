@@ -202,7 +202,7 @@ void TfrmEditCRData::showPicture()
 void TfrmEditCRData::NewPicture()
 {
     if (imgPicture->pixmap().isNull() == false
-        && !ConfirmYesNo(windowTitle(), QStringLiteral("Do you want to change this CR problem picture?")))
+        && !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do you want to change this CR problem picture?")))
         return;
     const QString name = TakeVehiclePicture(DataModule(), VehicleId, PhotoCacheDir,
                                             QStringLiteral("cr") + Key.toString() + QStringLiteral(".jpg"), this);
@@ -217,7 +217,7 @@ void TfrmEditCRData::NewPicture()
 void TfrmEditCRData::ErasePicture()
 {
     const QString name = adsMaster->Active() ? adsMaster->FieldByName(QStringLiteral("PICTURE1"))->AsString() : QString();
-    if (name.isEmpty() || !ConfirmYesNo(windowTitle(), QStringLiteral("Are you sure you want to delete this picture?")))
+    if (name.isEmpty() || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Are you sure you want to delete this picture?")))
         return;
     TCarPhotoStore *store = photoStore(DataModule());
     if (!store || !store->Delete(VehicleId, name)) {

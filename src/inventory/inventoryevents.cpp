@@ -247,7 +247,7 @@ void TfrmEditEvents::actEditEventExecute()
 void TfrmEditEvents::confirmAndRun(const QString &caption, const QString &question, const QString &sql)
 {
     const qint64 id = CurrentEventId();
-    if (id <= 0 || !ConfirmYesNo(caption, question))
+    if (id <= 0 || !Interaction().ConfirmYesNo(nullptr, caption, question))
         return;
     ParamList params;
     params.add(QStringLiteral("id"), id);
@@ -290,7 +290,7 @@ void TfrmEditEvents::actMarkUnfinishedExecute()
 
 void TfrmEditEvents::addDefaultEvents(const QString &caption, const QString &question, const QString &procedure)
 {
-    if (Id <= 0 || !ConfirmYesNo(caption, question))
+    if (Id <= 0 || !Interaction().ConfirmYesNo(nullptr, caption, question))
         return;
     // One server call adds them all or none; its refusal (no group, another pool's vehicle) is
     // the user's answer.

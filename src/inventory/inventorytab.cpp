@@ -180,8 +180,6 @@ void TfrmActive::buildFinds()
     QAction *before = actFindSelectedItems;
     QMenu tabFinds;
     actFindLicensePlate = AddFind(&tabFinds, "actFindLicensePlate", QStringLiteral("License Plate..."), R::Always, [this] {
-        if (!PromptValue)
-            return;
         const std::optional<QString> value =
             PromptValue(QStringLiteral("30"), QStringLiteral("Enter License Plate"), QStringLiteral("License Plate"), {});
         if (value)
@@ -190,8 +188,6 @@ void TfrmActive::buildFinds()
     const auto prompted = [this](QMenu *menu, const char *name, const QString &caption, int tag, const char *field, int kind,
                                  int minLength) {
         AddFind(menu, name, caption, R::Always, [this, caption, tag, field, kind, minLength] {
-            if (!PromptValue)
-                return;
             const QString label = QString(caption).remove(QStringLiteral("..."));
             const std::optional<QString> value = PromptValue(QString::number(tag), QStringLiteral("Enter ") + caption, label, {});
             if (value)

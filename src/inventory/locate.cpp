@@ -791,7 +791,7 @@ void TfrmLocate::setForcedDPVPrice()
 void TfrmLocate::actDecodeVINExecute()
 {
     TdmMain *dm = Dm();
-    if (!dm || !ConfirmYesNo(QApplication::applicationName(),
+    if (!dm || !Interaction().ConfirmYesNo(nullptr, QApplication::applicationName(),
                              QStringLiteral("Are you sure you want to set VIN decoded data (Year, Make, Model) to all SELECTED Vehicles?")))
         return;
     QStringList failed;

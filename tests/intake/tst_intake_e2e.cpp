@@ -176,8 +176,8 @@ private Q_SLOTS:
         m_docs.dm->DataAccessEnabled = true;
         TfrmNewAssignment list;
         list.SetDataModule(m_docs.dm.get());
-        ModalWatcher watcher;
-        watcher.setAnswer(QMessageBox::Yes);
+        m_docs.told->clear();
+        m_docs.told->answer(QStringLiteral("MARK selected car(s) dispatched"), true);
         list.FormActivate();
         list.SelectSubFilter(QStringLiteral("All"));
         list.gridMain->clearSelection();
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(list.actCarDispatchAndEmail->isEnabled());
         list.actCarDispatchAndEmail->trigger();
 
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("MARK selected car(s) dispatched and create e-mail to Tow Driver?")});
+        QCOMPARE(m_docs.told->boxes(), QStringList{QStringLiteral("MARK selected car(s) dispatched and create e-mail to Tow Driver?")});
         QVERIFY2(m_docs.errors.isEmpty(), qPrintable(m_docs.errors.join(QLatin1Char('\n'))));
         const QString bay = QStringLiteral("dispatch@baytowing.example.com");
         const QString first = QStringLiteral("Pickup_Order_") + stocks.at(0) + QStringLiteral("_Claim_CL-5501");

@@ -512,6 +512,14 @@ private Q_SLOTS:
         };
         bool refreshShown = false, foundAfterRefresh = true;
         int offeredTwins = 0, chosen = -1;
+        // The parent list: the second of the two alike.
+        user.answerWith(QStringLiteral("Select Parent Entity"), [&] {
+            const QStringList entries = user.choices.constLast();
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries.at(i).startsWith(QStringLiteral("Office: Twin Office")))
+                    offeredTwins++, chosen = i;
+            return QVariant(chosen);
+        });
         RunWhenShown(
             watcher, picker,
             [&] {
@@ -527,16 +535,6 @@ private Q_SLOTS:
                 picker.AddCopyAs();
                 picker.SetReportTo();
                 picker.btnCancel->click();
-            },
-            [&](QWidget *dialog) {
-                // The parent list: the second of the two alike.
-                auto *box = dialog->findChild<QComboBox *>();
-                QVERIFY(box);
-                for (int i = 0; i < box->count(); ++i)
-                    if (box->itemText(i).startsWith(QStringLiteral("Office: Twin Office")))
-                        offeredTwins++, chosen = i;
-                box->setCurrentIndex(chosen);
-                static_cast<QDialog *>(dialog)->accept();
             });
         picker.PickRepresentative(int(m_domain));
         QVERIFY(refreshShown);

@@ -181,19 +181,13 @@ private Q_SLOTS:
         TfrmActive list;
         list.SetDataModule(&dm);
         list.FormActivate();
-        QStringList offered;
-        QString asked;
-        QString pick = QStringLiteral("Power Of Atty");
-        list.PromptValue = [&](const QString &, const QString &caption, const QString &, const QStringList &choices)
-            -> std::optional<QString> {
-            offered = choices;
-            asked = caption;
-            if (pick.isEmpty())
-                return std::nullopt;
-            return pick;
-        };
+        ScriptedInteraction user;
+        user.answerOnce(QStringLiteral("Document Type"), QStringLiteral("Power Of Atty"));
+        user.answerOnce(QStringLiteral("Document Type"), QVariant());
         list.SelectSubFilter(QStringLiteral("Items have Scanned Document..."));
-        QCOMPARE(asked, QStringLiteral("Document Type"));
+        QCOMPARE(user.titles, QStringList{QStringLiteral("Document Type")});
+        QCOMPARE(user.choices.size(), 1);
+        const QStringList offered = user.choices.constFirst();
         QCOMPARE(offered.size(), 31);
         QCOMPARE(offered.constFirst(), QStringLiteral("Salvage Title"));
         QCOMPARE(offered.at(17), QStringLiteral("Request Of Letter Of Guaranteee"));
@@ -201,7 +195,6 @@ private Q_SLOTS:
         const QString sql = lastQuery(dm, QStringLiteral("from V_PL_INVENTORY"));
         QVERIFY2(sql.contains(QLatin1String("'%' || 'PowerOfAtty' || '%'")), qPrintable(sql));
         const qsizetype reads = dm.connection.opened.size();
-        pick.clear();
         list.SelectSubFilter(QStringLiteral("Items have NO Scanned Document..."));
         QCOMPARE(dm.connection.opened.size(), reads);
     }

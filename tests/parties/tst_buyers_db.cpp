@@ -344,13 +344,9 @@ private Q_SLOTS:
 
         // "Find Buyers..." asks nothing: it empties the list, and the next find goes to the
         // server, over the whole buyer domain.
-        bool prompted = false;
-        list.PromptValue = [&prompted](const QString &, const QString &, const QString &, const QStringList &) -> std::optional<QString> {
-            prompted = true;
-            return std::nullopt;
-        };
+        ScriptedInteraction user;
         list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
-        QVERIFY(!prompted);
+        QCOMPARE(user.asked, QStringList());
         QVERIFY(list.ServerFindMode());
         QCOMPARE(list.adsMaster->RecordCount(), 0);
         list.ApplyMenuFilter(201, QStringLiteral("best"));

@@ -150,7 +150,8 @@ private Q_SLOTS:
             return true;
         };
         hooks.LayoutFile = [](TdmMain *) { return QString(); };
-        hooks.ShowMessage = [&messages](const QString &text) { messages << text; };
+        ScriptedInteraction user;
+        user.tellInto(messages);
         list.gridMain->clearSelection();
         list.adsMaster->Locate(QStringLiteral("ID"), m_ella);
         list.gridMain->selectRow(list.adsMaster->RecNo() - 1);

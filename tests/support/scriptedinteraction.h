@@ -10,13 +10,13 @@
 
 // The user as a test scripts them, in place of every box and dialog while it lives: each
 // question and message is recorded as a line ("<kind> [<caption>] <text>": ask, inform, warn,
-// error, line (a remembered line too), memo, date, open file, save file, folder, open <address>,
-// and a notice as "notice " and the kind of its icon), and its text alone in
+// error, line (a remembered line too), memo, choice, date, open file, save file, folder, open
+// <address>, and a notice as "notice " and the kind of its icon), and its text alone in
 // texts. A message (a box of one button) needs no answer; a question is answered by the first
 // rule whose fragment its caption or text contains, and one that no rule answers fails the test
 // (and is answered No, or cancelled). Answers: true or false (Yes/OK/Retry, or No/Cancel), a
-// QMessageBox::StandardButton, a QString (a line, a memo, a file), a QDate, or an invalid
-// QVariant (cancelled).
+// QMessageBox::StandardButton, a QString (a line, a memo, a file, the entry of a choice), an int
+// (the place of a choice's entry), a QDate, or an invalid QVariant (cancelled).
 //
 //     ScriptedInteraction user;
 //     user.answer(QStringLiteral("Do You Really Want"), true);
@@ -39,8 +39,14 @@ public:
     QList<QUrl> opened;
     // The date each date prompt offered (invalid: today).
     QList<QDate> offeredDates;
-    // The texts the line and memo prompts started with, in order.
+    // The texts the line, memo and choice prompts started with, in order.
     QStringList offered;
+    // The history section of each line prompt that offers the values entered before.
+    QStringList sections;
+    // The entries of each choice prompt.
+    QList<QStringList> choices;
+    // Whether each box (ask, inform, warn, error) let its text be selected.
+    QList<bool> selectable;
     // What each file choice proposed: the folder or file, and the default suffix ("<folder>|<suffix>"),
     // and the filter entry it chose.
     QStringList proposed;
@@ -116,6 +122,9 @@ public:
         opened.clear();
         offeredDates.clear();
         offered.clear();
+        choices.clear();
+        sections.clear();
+        selectable.clear();
         proposed.clear();
         selectedFilters.clear();
     }
@@ -139,8 +148,9 @@ public:
     }
 
     QMessageBox::StandardButton Box(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton, BoxText textKind) override
     {
+        selectable << (textKind == BoxText::Selectable);
         const QList<QMessageBox::StandardButton> all = split(buttons);
         if (all.size() <= 1) {
             record(messageKind(icon), caption, text);
@@ -176,9 +186,10 @@ public:
         return text(replyTo(QStringLiteral("line"), caption, label));
     }
 
-    std::optional<QString> PromptRemembered(QWidget *, const QString &, const QString &caption, const QString &label,
+    std::optional<QString> PromptRemembered(QWidget *, const QString &section, const QString &caption, const QString &label,
                                             const QString &value) override
     {
+        sections << section;
         offered << value;
         const std::optional<QString> typed = text(replyTo(QStringLiteral("line"), caption, label));
         return typed ? std::optional<QString>(typed->trimmed()) : std::nullopt;
@@ -188,6 +199,19 @@ public:
     {
         offered << value;
         return text(replyTo(QStringLiteral("memo"), caption, label));
+    }
+
+    std::optional<int> PromptChoice(QWidget *, const QString &caption, const QString &label, const QStringList &list,
+                                    int current) override
+    {
+        choices << list;
+        offered << list.value(current);
+        const QVariant reply = replyTo(QStringLiteral("choice"), caption, label);
+        if (reply.typeId() == QMetaType::Int)
+            return reply.toInt() >= 0 && reply.toInt() < list.size() ? std::optional<int>(reply.toInt()) : std::nullopt;
+        if (reply.typeId() == QMetaType::QString && list.contains(reply.toString()))
+            return int(list.indexOf(reply.toString()));
+        return std::nullopt;
     }
 
     std::optional<QDate> PromptDate(QWidget *, const QString &caption, const QDate &proposed) override
@@ -240,6 +264,8 @@ private:
                 return type == QMetaType::Bool || type == QMetaType::Int;
             if (kind == QLatin1String("date"))
                 return type == QMetaType::QDate;
+            if (kind == QLatin1String("choice"))
+                return type == QMetaType::QString || type == QMetaType::Int;
             return type == QMetaType::QString;
         }
     };

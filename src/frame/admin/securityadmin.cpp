@@ -32,7 +32,8 @@ TSecurityAdmin::TSecurityAdmin(TfrmMainBase &window)
     EditControl = [this](const QString &formName, const QString &controlName, TSecurity *security) {
         TfrmUISecurity::EditControlSecurity(formName, controlName, security, &m_window);
     };
-    m_security.OnMessage = [this](const QString &text) { message(text); };
+    m_security.MessageParent = &m_window;
+    m_security.MessageCaption = QStringLiteral("Security");
     m_security.OnConfigure = [this](const QString &formName, const QString &controlName) {
         if (EditControl)
             EditControl(formName, controlName, &m_security);

@@ -137,7 +137,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         QStringList shown;
         for (const auto &[display, type] : SubFilterDocumentTypes())
             shown << display;
-        const std::optional<QString> chosen = PromptValue ? PromptValue(QString(), caption, caption, shown) : std::nullopt;
+        const std::optional<QString> chosen = PromptValue(QString(), caption, caption, shown);
         if (!chosen)
             return std::nullopt;
         for (const auto &[display, type] : SubFilterDocumentTypes()) {

@@ -275,8 +275,6 @@ void TfrmChildCarData::ApplyMenuFilter(int code, const QString &value, const QSt
 
 void TfrmChildCarData::itmCarIDClick(int code, const QString &caption)
 {
-    if (!PromptValue)
-        return;
     const QString plain = QString(caption).remove(QLatin1Char('&'));
     const std::optional<QString> value = PromptValue(QString::number(code), QStringLiteral("Enter ") + plain, plain, {});
     if (value)

@@ -17,7 +17,6 @@
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 

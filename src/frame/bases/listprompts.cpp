@@ -1,14 +1,12 @@
 #include "frame/bases/listprompts.h"
 #include "frame/bases/dateprompt.h"
 
-#include "frame/dialogs/mruprompt.h"
+#include "frame/interaction/interaction.h"
 #include "frame/tabs/seam.h"
 
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -36,46 +34,27 @@ QString RecordFilterDate(const QString &text)
 std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
                                          const QString &label)
 {
-    QString value;
-    if (!TdlgMRUPrompt::PromptWithHistory(section, caption, label, value, parent))
-        return std::nullopt;
-    return value;
+    return Interaction().PromptRemembered(parent, section, caption, label);
 }
 
 std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, const QString &label,
                                       const QStringList &choices)
 {
-    bool ok = false;
-    const QString value = QInputDialog::getItem(parent, caption, label, choices, 0, false, &ok);
-    if (!ok)
+    const std::optional<int> index = Interaction().PromptChoice(parent, caption, label, choices);
+    if (!index)
         return std::nullopt;
-    return value;
+    return choices.at(*index);
 }
 
 std::optional<int> PromptIndexFromList(QWidget *parent, const QString &caption, const QString &label, const QStringList &choices)
 {
-    QInputDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("dlgPromptFromList"));
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(label);
-    dialog.setComboBoxItems(choices);
-    dialog.setComboBoxEditable(false);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const auto *box = dialog.findChild<QComboBox *>();
-    const int index = box ? box->currentIndex() : int(choices.indexOf(dialog.textValue()));
-    return index >= 0 ? std::optional<int>(index) : std::nullopt;
+    return Interaction().PromptChoice(parent, caption, label, choices);
 }
 
 std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QString &caption, const QString &value)
 {
-    if (kind != 4 && kind != 5) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, caption, caption, QLineEdit::Normal, value, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    }
+    if (kind != 4 && kind != 5)
+        return Interaction().PromptLine(parent, caption, caption, value);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgFilterDate"));
     dialog.setWindowTitle(caption);
@@ -83,7 +62,7 @@ std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QStrin
     date->setObjectName(QStringLiteral("edtDate"));
     date->setCalendarPopup(true);
     const QDate start = QDate::fromString(value, QStringLiteral("MM/dd/yyyy"));
-    date->setDate(start.isValid() ? start : QDate::currentDate());
+    date->setDate(start.isValid() ? start : Interaction().Now().date());
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

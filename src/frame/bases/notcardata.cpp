@@ -25,7 +25,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,11 +142,6 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     actLogHistory = actions.at(10);
     pnlTopInside->layout()->addWidget(btnSubFilter);
     SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
-    PromptValue = [this](const QString &section, const QString &caption, const QString &label,
-                         const QStringList &choices) {
-        return choices.isEmpty() ? PromptWithHistory(this, section, caption, label)
-                                 : PromptFromList(this, caption, label, choices);
-    };
     PromptSubFilter = [this](int kind, const QString &caption, const QString &value, const QString &) {
         return PromptFilterValue(this, kind, caption, value);
     };
@@ -244,6 +238,12 @@ void TfrmNotCarData::ApplyMenuFilter(int code, const QString &value, const QStri
     Q_UNUSED(value2)
 }
 
+std::optional<QString> TfrmNotCarData::PromptValue(const QString &section, const QString &caption, const QString &label,
+                                                   const QStringList &choices)
+{
+    return choices.isEmpty() ? PromptWithHistory(this, section, caption, label) : PromptFromList(this, caption, label, choices);
+}
+
 void TfrmNotCarData::itmCarIDClick(int code, const QString &caption)
 {
     static const QList<int> prompted{201, 202, 203, 206, 207, 1202, 1203};
@@ -251,8 +251,6 @@ void TfrmNotCarData::itmCarIDClick(int code, const QString &caption)
     static const QList<int> withOne{301, 304, 305, 306};
     const QString plain = QString(caption).remove(QLatin1Char('&'));
     if (prompted.contains(code) || picked.contains(code)) {
-        if (!PromptValue)
-            return;
         const QStringList choices = picked.contains(code)
                                       ? QStringList{QStringLiteral("EMail"), QStringLiteral("Mail"),
                                                     QStringLiteral("FAX"), QStringLiteral("None")}

@@ -85,10 +85,9 @@ public:
     QString SavedHint;
 
     // The Find menu's prompt: section (history), caption, label and, for pick lists, the
-    // choices; nullopt when cancelled. PromptWithHistory or PromptFromList unless replaced.
-    std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label,
-                                         const QStringList &choices)>
-        PromptValue;
+    // choices; nullopt when cancelled. PromptWithHistory, or PromptFromList for choices.
+    std::optional<QString> PromptValue(const QString &section, const QString &caption, const QString &label,
+                                       const QStringList &choices);
     // The filter dialog of a sub-filter placeholder: kind, caption and the starting values;
     // nullopt when cancelled, else the first value entered. PromptFilterValue unless replaced.
     std::function<std::optional<QString>(int kind, const QString &caption, const QString &value,

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QHash>
-#include <QMessageBox>
 
 #include <optional>
 #include <utility>

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <algorithm>

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "frame/dialogs/smalldialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -19,8 +20,16 @@ class TDialogInteraction final : public TInteraction
 {
 public:
     QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                                    BoxText textKind) override
     {
+        if (textKind == BoxText::Selectable) {
+            QMessageBox box(icon, caption, text, buttons, parent);
+            if (defaultButton != QMessageBox::NoButton)
+                box.setDefaultButton(defaultButton);
+            box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            return QMessageBox::StandardButton(box.exec());
+        }
         switch (icon) {
         case QMessageBox::Information:
             return QMessageBox::information(parent, caption, text, buttons, defaultButton);
@@ -94,6 +103,23 @@ public:
         if (!TfrmMemoEdit::EditMemoText(label, caption, text, parent))
             return std::nullopt;
         return text;
+    }
+
+    std::optional<int> PromptChoice(QWidget *parent, const QString &caption, const QString &label, const QStringList &choices,
+                                    int current) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("dlgPromptFromList"));
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(label);
+        dialog.setComboBoxItems(choices);
+        dialog.setTextValue(choices.value(current));
+        dialog.setComboBoxEditable(false);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const auto *box = dialog.findChild<QComboBox *>();
+        const int index = box ? box->currentIndex() : int(choices.indexOf(dialog.textValue()));
+        return index >= 0 ? std::optional<int>(index) : std::nullopt;
     }
 
     std::optional<QDate> PromptDate(QWidget *parent, const QString &caption, const QDate &proposed) override

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -31,13 +32,17 @@ public:
     enum class FileChoice { Open, Save, Folder };
     using FileOptions = TFileOptions;
 
+    // Whether the user may select a box's text with the mouse (to copy it).
+    enum class BoxText { Plain, Selectable };
+
     virtual ~TInteraction() = default;
 
     // A message box with its icon, caption, text, buttons and default button (NoButton: the
     // box's own choice); the button pressed, the escape button when it is closed.
     virtual QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
                                             QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                            BoxText textKind = BoxText::Plain) = 0;
     // A message that does not hold the window up: it stands over parent (window modal) while the
     // window goes on, until the user closes it or EndNotice takes it down. One notice of a name
     // stands over a window at a time; showing it again shows the new text in it.
@@ -55,6 +60,10 @@ public:
     // A memo of several lines (joined by CR LF), starting with value; nullopt when cancelled.
     virtual std::optional<QString> PromptMemo(QWidget *parent, const QString &caption, const QString &label,
                                               const QString &value = {}) = 0;
+    // One of the choices, current the one offered first; the place of the chosen one (so that
+    // equal texts are told apart), nullopt when cancelled.
+    virtual std::optional<int> PromptChoice(QWidget *parent, const QString &caption, const QString &label,
+                                            const QStringList &choices, int current = 0) = 0;
     // One date, proposed offered (today when it is none); nullopt when cancelled or left blank.
     virtual std::optional<QDate> PromptDate(QWidget *parent, const QString &caption, const QDate &proposed = {}) = 0;
     // A file to open or to save, or a folder; empty when cancelled. folder may name the file
@@ -73,6 +82,11 @@ public:
         return Box(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, defaultButton) ==
             QMessageBox::Yes;
     }
+    // The frame's plain Yes/No box, without an icon; true for Yes.
+    bool ConfirmYesNo(QWidget *parent, const QString &caption, const QString &text)
+    {
+        return Box(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
     bool Confirm(QWidget *parent, const QString &caption, const QString &text)
     {
         return Box(parent, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -88,6 +102,11 @@ public:
     void Error(QWidget *parent, const QString &caption, const QString &text)
     {
         Box(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    }
+    // A message whose text the user can select and copy (a password shown once).
+    void InformSelectable(QWidget *parent, const QString &caption, const QString &text)
+    {
+        Box(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::NoButton, BoxText::Selectable);
     }
     bool OpenFile(const QString &path) { return OpenUrl(QUrl::fromLocalFile(path)); }
     // Opens the file, or beeps and warns "Unable to start program" with shown (the path when

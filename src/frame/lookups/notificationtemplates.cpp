@@ -9,10 +9,8 @@
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrlQuery>
 

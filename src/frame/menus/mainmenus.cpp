@@ -11,10 +11,8 @@
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 
 void TfrmMain::buildMainMenus()

@@ -18,7 +18,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
@@ -185,7 +184,8 @@ void TfrmMain::startAuctionExecute()
 
 void TfrmMain::endAuctionExecute()
 {
-    if (!ConfirmYesNo(QStringLiteral("Confirm"), QStringLiteral("Do you really want to exit auction mode?")))
+    if (!Interaction().ConfirmYesNo(nullptr, QStringLiteral("Confirm"),
+                                    QStringLiteral("Do you really want to exit auction mode?")))
         return;
     ClearActiveAuction();
 }
@@ -305,11 +305,15 @@ TfrmMain::TSaleLineClaim TfrmMain::claimSaleLine(int saleLineId)
                            .toInt();
     if (status == 0)
         return TSaleLineClaim::Free;
-    const bool yes = ConfirmYesNo(QStringLiteral("Confirm"),
-                        QStringLiteral("The Current Auction Is ALREADY ACTIVATED For Virtual Bidding By Another Zelto Client!!!\r\n\r\n"
-                                       "Do You Really Want To Be the AUCTIONEER of This Auction?"))
-        && ConfirmYesNo(QStringLiteral("Confirm"), QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"%1\"?")
-                                                       .arg(m_dataModule->Session.ActiveAuctionCaption.trimmed()));
+    const bool yes =
+        Interaction().ConfirmYesNo(
+            nullptr, QStringLiteral("Confirm"),
+            QStringLiteral("The Current Auction Is ALREADY ACTIVATED For Virtual Bidding By Another Zelto Client!!!\r\n\r\n"
+                           "Do You Really Want To Be the AUCTIONEER of This Auction?")) &&
+        Interaction().ConfirmYesNo(
+            nullptr, QStringLiteral("Confirm"),
+            QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"%1\"?")
+                .arg(m_dataModule->Session.ActiveAuctionCaption.trimmed()));
     return yes ? TSaleLineClaim::TakeOver : TSaleLineClaim::Declined;
 }
 
@@ -510,8 +514,9 @@ void TfrmMain::undoCheckFromSaleExecute()
                              QStringLiteral("The Process Was Not Executed For This Sale!!! There Is Nothing To Undo!!!"));
         return;
     }
-    if (!ConfirmYesNo(QStringLiteral("Confirm"),
-                      QStringLiteral("This Process Was Executed On %1!!! Do You Really Want To Undo IT'S RESULTS?").arg(billed)))
+    if (!Interaction().ConfirmYesNo(
+            nullptr, QStringLiteral("Confirm"),
+            QStringLiteral("This Process Was Executed On %1!!! Do You Really Want To Undo IT'S RESULTS?").arg(billed)))
         return;
     // One server call, one transaction: every advance payment run of the sale's vehicles is
     // undone with the billing, or nothing is.

@@ -9,6 +9,7 @@
 #include "frame/monitors/photodownload.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -174,7 +175,8 @@ void TfrmIAAData::DownloadPhotos(bool newOnly)
 
 void TfrmIAAData::btnDownloadNewClick()
 {
-    if (ConfirmYesNo(windowTitle(), QStringLiteral("Are you sure you want to Download NEW IAA Photos only?"))) {
+    if (Interaction().ConfirmYesNo(nullptr, windowTitle(),
+                                   QStringLiteral("Are you sure you want to Download NEW IAA Photos only?"))) {
         const WaitCursor wait;
         DownloadPhotos(true);
     }
@@ -182,7 +184,8 @@ void TfrmIAAData::btnDownloadNewClick()
 
 void TfrmIAAData::btnDownloadAllClick()
 {
-    if (ConfirmYesNo(windowTitle(), QStringLiteral("Are you sure you want to Download ALL IAA Photos of ALL Cars?"))) {
+    if (Interaction().ConfirmYesNo(nullptr, windowTitle(),
+                                   QStringLiteral("Are you sure you want to Download ALL IAA Photos of ALL Cars?"))) {
         const WaitCursor wait;
         DownloadPhotos(false);
     }

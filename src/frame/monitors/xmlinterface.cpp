@@ -9,6 +9,7 @@
 #include "frame/monitors/monitorsupport.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/interaction/interaction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -486,7 +487,7 @@ void TfrmXML_Interface::UpdateActions()
 void TfrmXML_Interface::RunProcedure(const QString &question, const QString &procedure,
                                      const QList<std::pair<QString, QVariant>> &params, TQueuePage *page, const QString &rowSelect)
 {
-    if (!ConfirmYesNo(windowTitle(), question))
+    if (!Interaction().ConfirmYesNo(nullptr, windowTitle(), question))
         return;
     RunReported(m_dataModule, this, [&] {
         const QVariant key = field(page->ads, "id").toLongLong();

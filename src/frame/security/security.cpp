@@ -122,10 +122,7 @@ TRestriction *TRestrictionList::FindRestriction(const QString &form, const QStri
 
 // ---- TSecurity: loading -----------------------------------------------------------------------
 
-TSecurity::TSecurity()
-    : OnMessage([](const QString &text) { Interaction().Warn(nullptr, QString(), text); })
-{
-}
+TSecurity::TSecurity() = default;
 
 TSecurity::~TSecurity()
 {
@@ -135,8 +132,7 @@ TSecurity::~TSecurity()
 
 void TSecurity::message(const QString &text) const
 {
-    if (OnMessage)
-        OnMessage(text);
+    Interaction().Warn(MessageParent, MessageCaption, text);
 }
 
 void TSecurity::LoadUserSecurity(TAstaClientDataSet &restrictions, const QString &userKey, const QString &roleKey)

@@ -105,8 +105,10 @@ public:
     TSecurity(const TSecurity &) = delete;
     TSecurity &operator=(const TSecurity &) = delete;
 
-    // Message boxes of the model; by default a warning box, replaced by tests.
-    std::function<void(const QString &message)> OnMessage;
+    // The window and caption of the model's warnings (none and none unless the administration
+    // window sets its own).
+    QWidget *MessageParent = nullptr;
+    QString MessageCaption;
     // The configuration mode's right click: form name and control name.
     std::function<void(const QString &formName, const QString &controlName)> OnConfigure;
 

@@ -6,7 +6,6 @@
 #include "frame/ucl/ucl.h"
 #include "frame/interaction/interaction.h"
 
-#include <QDesktopServices>
 #include <QSettings>
 
 QString DefaultMapSite()

@@ -2,6 +2,8 @@
 
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/services/executefile.h"
+#include "frame/interaction/interaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +61,7 @@ void OfferGridSettingsReset(bool shiftDown)
 {
     if (!shiftDown)
         return;
-    if (ConfirmYesNo(QStringLiteral("Remove Grid Settings"),
-                     QStringLiteral("Do you want to remove previous Saved Grid Information?")))
+    if (Interaction().ConfirmYesNo(nullptr, QStringLiteral("Remove Grid Settings"),
+                                   QStringLiteral("Do you want to remove previous Saved Grid Information?")))
         DeleteRegistryTree(GetAppRegistryKey() + QStringLiteral("\\GridSettings"));
 }

@@ -217,21 +217,11 @@ QString GetMacAddresses();
 QString GetAdapterMacAddress(int adapter);
 QDateTime NowUTC();
 QString GetServicePackText();
-constexpr int ExecuteNoTimeout = -1;
-// Starts an executable (params split like a shell command line, working folder = its folder) or
-// opens any other existing file, an http(s) or a mailto address with the desktop. With wait, an
-// executable is waited for up to timeoutMs (ExecuteNoTimeout: no limit) while events are
-// processed, and false means the time ran out. A refused start beeps, shows "Unable to start
-// program " + file and returns false. showMode takes the callers' window show codes (1 normal,
-// 3 maximised, 7 minimised); started programs here choose their own window state, so it is unused.
-bool ExecuteFile(const QString &file, const QString &params, bool wait, int showMode, int timeoutMs);
 bool IsIdeRunning();
 QString GetCallStackText(int maxLength);
 
 // ---- User interface -----------------------------------------------------------------------
 
-// A modal Yes/No box without icon, centred on the screen; true for Yes.
-bool ConfirmYesNo(const QString &caption, const QString &message);
 // Lays the panel's visible children out left to right in their x order, 4 pixels from the left
 // and 1 apart; a bevel (a QFrame shaped as a line) right after another one is hidden.
 void ArrangePanelControls(QWidget *panel, bool setWidth, int extra);

@@ -7,6 +7,7 @@
 #include "frame/startup/filecheck.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/services/executefile.h"
 #include "frame/update/updateprogress.h"
 #include "frame/update/zipfile.h"
 #include "common/zexception.h"

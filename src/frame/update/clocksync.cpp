@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QHBoxLayout>
 #include <QApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>

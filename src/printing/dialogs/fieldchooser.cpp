@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -226,21 +225,17 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
     connect(edtFieldWidth, &QDoubleSpinBox::valueChanged, this, &TfrmCheckList::customChanged);
     connect(cmbFieldValue, &QComboBox::editTextChanged, this, &TfrmCheckList::customChanged);
     connect(btnAddCustomField, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Add Custom Field"), QStringLiteral("Field Name"),
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (ok)
-            AddCustomField(name);
+        if (const std::optional<QString> name =
+                Interaction().PromptLine(this, QStringLiteral("Add Custom Field"), QStringLiteral("Field Name")))
+            AddCustomField(*name);
     });
     connect(btnDeleteCustomField, &QPushButton::clicked, this, &TfrmCheckList::DeleteCustomField);
     connect(cmbReportName, &QComboBox::activated, this, [this] { LoadLayout(cmbReportName->currentText()); });
     connect(btnSaveReport, &QPushButton::clicked, this, [this] { StoreLayout(cmbReportName->currentText()); });
     connect(btnSaveReportAs, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Save Report As"), QStringLiteral("Report Name"),
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (ok)
-            SaveReportAs(name);
+        if (const std::optional<QString> name =
+                Interaction().PromptLine(this, QStringLiteral("Save Report As"), QStringLiteral("Report Name")))
+            SaveReportAs(*name);
     });
     connect(btnDeleteReport, &QPushButton::clicked, this, [this] {
         if (Interaction().AskYesNo(this, QStringLiteral("Delete Report"), QStringLiteral("Do you really want to delete report?")))

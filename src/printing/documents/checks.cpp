@@ -1,6 +1,7 @@
 #include "printing/documents/checks.h"
 
 #include "printing/documents/documentflow.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDate>
 #include <QLocale>
@@ -42,7 +43,7 @@ void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendo
 {
     if (!AcceptIdList(QStringLiteral("vendors"), vendorIds))
         return;
-    const QString today = QLocale::system().toString(DocumentHooks().Now().date(), QLocale::ShortFormat);
+    const QString today = QLocale::system().toString(Interaction().Now().date(), QLocale::ShortFormat);
     TDocument document = TitledDocument(QStringLiteral("VendorItemsToPay.frf"),
                                         QStringLiteral("Vendor Items Ready To be Paid On %1").arg(today));
     document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());

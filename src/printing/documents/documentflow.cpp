@@ -8,6 +8,7 @@
 #include "printing/runner/reportrunner.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ void mailDocument(const LayoutRun &run, const QString &mailTo)
             return;
         }
         const TDocumentHooks &hooks = DocumentHooks();
-        const QString fileName = DocumentCacheFileName(hooks.CacheFolder(), title, hooks.Now());
+        const QString fileName = DocumentCacheFileName(hooks.CacheFolder(), title, Interaction().Now());
         if (!fileName.isEmpty())
             run({}, fileName, false, kDefaultUsage);
         if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
@@ -274,7 +275,6 @@ TDocumentHooks &DocumentHooks()
 {
     static TDocumentHooks hooks{
         &GetCacheFolder,
-        [] { return QDateTime::currentDateTime(); },
         [](const QString &to, const QString &subject, const QString &fileName, QString *error) {
             TMailMessage message;
             message.To = {to};

@@ -128,7 +128,6 @@ struct TDocumentHooks
 {
     // The folder for mailed documents (GetCacheFolder).
     std::function<QString()> CacheFolder;
-    std::function<QDateTime()> Now;
     // Hands a file to the mail program: recipient, subject and the attachment.
     std::function<bool(const QString &to, const QString &subject, const QString &fileName, QString *error)> SendMail;
 };

@@ -97,7 +97,7 @@ void preview(const TIntakeRun &what, int inventoryId, const QString &usage, cons
 QString writePdf(const TIntakeRun &what, int inventoryId, const QString &name)
 {
     const TDocumentHooks &hooks = DocumentHooks();
-    const QString fileName = DocumentCacheFileName(hooks.CacheFolder(), name, hooks.Now());
+    const QString fileName = DocumentCacheFileName(hooks.CacheFolder(), name, Interaction().Now());
     if (fileName.isEmpty())
         return QString();
     run(what, inventoryId, kDefault, false, {}, fileName);

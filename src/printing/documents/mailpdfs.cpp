@@ -6,6 +6,7 @@
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
+#include "frame/interaction/interaction.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,8 +17,8 @@ namespace {
 QString cachePath(const QString &prefix)
 {
     const TDocumentHooks &hooks = DocumentHooks();
-    return QDir(hooks.CacheFolder()).filePath(prefix + hooks.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"))
-                                              + QStringLiteral(".pdf"));
+    return QDir(hooks.CacheFolder())
+        .filePath(prefix + Interaction().Now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf"));
 }
 
 QString nextAuctionDate()
@@ -36,7 +37,7 @@ QString statementPdf(const QString &layout, qint64 bidderId)
 {
     const QString path = cachePath(QStringLiteral("CompanyStatement_%1_").arg(bidderId));
     const QString states = BuyerStatesText(bidderId);
-    const QString title = QStringLiteral("Buyer Company Statement on %1").arg(FilterDateText(DocumentHooks().Now().date()));
+    const QString title = QStringLiteral("Buyer Company Statement on %1").arg(FilterDateText(Interaction().Now().date()));
     RunDocument(CompanyStatementDocument(layout, title, QStringLiteral("bidder_id"), bidderId, states), DocumentOutput::Pdf,
                 path);
     return path;

@@ -147,13 +147,6 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
     form->addRow(QStringLiteral("Print As:"), cmbPrintAs);
     main->addWidget(grpInspector);
 
-    Confirm = [this](const QString &question) {
-        return Interaction().AskYesNo(this, windowTitle(), question);
-    };
-    ShowMessage = [this](const QString &text) { Interaction().Warn(this, windowTitle(), text); };
-    Prompt = [this](const QString &section, const QString &caption, const QString &label) {
-        return PromptWithHistory(this, section, caption, label);
-    };
     TextLabelDevice = ::TextLabelDevice();
     PrintPages = [](const QList<RenderedPage> &pages, QString *error) {
         return printerRouting().PrintReportToUsages(pages, kLabelPrinterUsage, QString(), error);
@@ -294,7 +287,7 @@ void TfrmLabel::ConfirmSaveChanges()
 {
     if (!Editing())
         return;
-    if (Confirm(QStringLiteral("Do you want to save your changes?")))
+    if (Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to save your changes?")))
         post();
     else {
         // The drawn layout goes with the edit; leaving the row then has nothing to save.
@@ -322,7 +315,7 @@ void TfrmLabel::typeChanged()
     try {
         adsLabel->Open();
     } catch (const std::exception &e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        Interaction().Warn(this, windowTitle(), QString::fromUtf8(e.what()));
     }
     lsbLabelFields->clear();
     if (adsLabelType->Locate(QStringLiteral("id"), cmbLabelType->currentData())) {
@@ -368,7 +361,7 @@ bool TfrmLabel::post()
             adsLabel->FieldByName(QStringLiteral("macro"))->SetAsString(LabelMap->SaveToText());
         adsLabel->Post();
     } catch (const std::exception &e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        Interaction().Warn(this, windowTitle(), QString::fromUtf8(e.what()));
         return false;
     }
     LabelMap->Modified = false;
@@ -414,7 +407,7 @@ void TfrmLabel::AddClicked()
     try {
         id = m_dm ? m_dm->NextSequenceValue(QStringLiteral("seq_pl_label")) : 0;
     } catch (const ZException &e) {
-        ShowMessage(e.message());
+        Interaction().Warn(this, windowTitle(), e.message());
         return;
     }
     adsLabel->Append();
@@ -430,12 +423,13 @@ void TfrmLabel::AddClicked()
 
 void TfrmLabel::DeleteClicked()
 {
-    if (!adsLabel->Active() || adsLabel->IsEmpty() || !Confirm(QStringLiteral("Are you sure you want to delete this label?")))
+    if (!adsLabel->Active() || adsLabel->IsEmpty() ||
+        !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are you sure you want to delete this label?")))
         return;
     try {
         adsLabel->Delete();
     } catch (const std::exception &e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        Interaction().Warn(this, windowTitle(), QString::fromUtf8(e.what()));
     }
     fillLabelList();
     rowArrived();
@@ -538,10 +532,12 @@ void TfrmLabel::bindAssignment()
     std::optional<QString> typed;
     QString column;
     if (type.contains(u"FILE") || type.contains(u"VENDOR")) {
-        typed = Prompt(QStringLiteral("101"), QStringLiteral("Enter Stock #"), QStringLiteral("Stock #"));
+        typed = Interaction().PromptRemembered(this, QStringLiteral("101"), QStringLiteral("Enter Stock #"),
+                                               QStringLiteral("Stock #"));
         column = QStringLiteral("ctrl_num");
     } else if (type.contains(u"BUYER")) {
-        typed = Prompt(QStringLiteral("203"), QStringLiteral("Enter Buyer #"), QStringLiteral("Buyer #"));
+        typed = Interaction().PromptRemembered(this, QStringLiteral("203"), QStringLiteral("Enter Buyer #"),
+                                               QStringLiteral("Buyer #"));
         column = QStringLiteral("company_code");
     }
     if (!typed) {
@@ -576,7 +572,7 @@ void TfrmLabel::PrintClicked()
             adsSample->Open();
         } catch (const std::exception &e) {
             wait.reset();
-            ShowMessage(QString::fromUtf8(e.what()));
+            Interaction().Warn(this, windowTitle(), QString::fromUtf8(e.what()));
             return;
         }
     }
@@ -592,7 +588,7 @@ void TfrmLabel::PrintClicked()
     }
     wait.reset();
     if (!error.isEmpty())
-        ShowMessage(error);
+        Interaction().Warn(this, windowTitle(), error);
 }
 
 void TfrmLabel::reject()

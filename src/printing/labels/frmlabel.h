@@ -72,12 +72,8 @@ public:
     QButtonGroup *grpAlignment, *grpLayout;
     QComboBox *cmbPrintAs;
 
-    // The outside parts, replaceable: questions (Yes = true), messages, the number prompt
-    // (section, caption, label; nullopt when cancelled), the label stock layout file, where
-    // graphic test prints go (the "LabelPrinter" usage), where text labels are written.
-    std::function<bool(const QString &question)> Confirm;
-    std::function<void(const QString &text)> ShowMessage;
-    std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label)> Prompt;
+    // The outside parts, replaceable: the label stock layout file, where graphic test prints go
+    // (the "LabelPrinter" usage), where text labels are written.
     QString LabelLayoutFile;
     // False with the reason when the pages did not go out.
     std::function<bool(const QList<RenderedPage> &pages, QString *error)> PrintPages;

@@ -72,7 +72,7 @@ bool printForId(TdmMain *dm, TAstaClientDataSet *data, const QString &query, qin
 void report(const QString &error)
 {
     if (!error.isEmpty())
-        LabelPrintHooks().ShowMessage(error);
+        Interaction().Warn(nullptr, QCoreApplication::applicationName(), error);
 }
 
 } // namespace
@@ -98,7 +98,6 @@ TLabelPrintHooks &LabelPrintHooks()
             return FindFileNoCase(folders.GetSharedReportsDir(), QStringLiteral("label.frf"));
         },
         [](QDialog *dialog) { return dialog->exec(); },
-        [](const QString &text) { Interaction().Warn(nullptr, QCoreApplication::applicationName(), text); },
     };
     return hooks;
 }
@@ -238,7 +237,7 @@ void TfrmLabelSelect::HideLabelChoice()
 void TfrmLabelSelect::accept()
 {
     if (m_askLabel && cmbLabel->currentIndex() < 0) {
-        LabelPrintHooks().ShowMessage(QStringLiteral("Please select label you want to print"));
+        Interaction().Warn(nullptr, QCoreApplication::applicationName(), QStringLiteral("Please select label you want to print"));
         return;
     }
     QDialog::accept();

@@ -50,7 +50,6 @@ struct TLabelPrintHooks
     std::function<QString(TdmMain *dataModule)> LayoutFile;
     // Shows the dialog modally; its exec() unless a test answers it.
     std::function<int(QDialog *dialog)> Exec;
-    std::function<void(const QString &text)> ShowMessage;
 };
 TLabelPrintHooks &LabelPrintHooks();
 

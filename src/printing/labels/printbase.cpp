@@ -106,8 +106,7 @@ TfrmPrint_xxx_Base::TfrmPrint_xxx_Base(QWidget *parent)
     connect(btnZoomIn, &QPushButton::clicked, this, [this] { SetZoom((m_zoom > 0 ? m_zoom : 1) * 1.25); });
     connect(btnZoomOut, &QPushButton::clicked, this, [this] { SetZoom((m_zoom > 0 ? m_zoom : 1) / 1.25); });
 
-    Routing = [] () -> PrinterRouting & { return printerRouting(); };
-    ShowMessage = [this](const QString &text) { Interaction().Inform(this, QApplication::applicationName(), text); };
+    Routing = []() -> PrinterRouting & { return printerRouting(); };
     ChoosePrint = [this](PrintJob &job) { return ChoosePrintJob(Routing().backend().printers(), job, this); };
     resize(640, 480);
 }
@@ -147,7 +146,8 @@ bool TfrmPrint_xxx_Base::PrepareReport()
 {
     m_report.reset();
     if (!QFileInfo(TemplateFile).isFile()) {
-        ShowMessage(QStringLiteral("FRF-File: %1 does not exist.").arg(TemplateFile));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("FRF-File: %1 does not exist.").arg(TemplateFile));
         return false;
     }
     if (m_printerMode)
@@ -155,7 +155,8 @@ bool TfrmPrint_xxx_Base::PrepareReport()
     LayoutReader reader;
     m_report = reader.read(TemplateFile);
     if (!m_report) {
-        ShowMessage(QStringLiteral("The report layout %1 cannot be read:\n%2").arg(TemplateFile, reader.errorString()));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("The report layout %1 cannot be read:\n%2").arg(TemplateFile, reader.errorString()));
         return false;
     }
     m_zoom = 0;
@@ -253,7 +254,8 @@ bool TfrmPrint_xxx_Base::makePages()
     renderer.setPictureFolder(QFileInfo(TemplateFile).absolutePath());
     renderer.setBeforePrint([this](const Band &, ReportObject &object, int) { BeforeObjectPrint(object); });
     if (!renderer.render()) {
-        ShowMessage(QStringLiteral("The report %1 cannot be made:\n%2").arg(m_report->title, renderer.errorString()));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("The report %1 cannot be made:\n%2").arg(m_report->title, renderer.errorString()));
         return false;
     }
     m_pages = renderer.takePages();
@@ -310,7 +312,8 @@ bool TfrmPrint_xxx_Base::DoPrint()
     if (!printed) {
         // The caller learns it through AfterPrint not running; the user from this message.
         DebugLog(QStringLiteral("Badge not printed: ") + TemplateFile, error);
-        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(printer.isEmpty() ? PrinterName : printer, error));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("Error printing to %1\n%2").arg(printer.isEmpty() ? PrinterName : printer, error));
     }
     return printed;
 }
@@ -340,7 +343,8 @@ void TfrmPrint_xxx_Base::DoSetup()
             job = routing.CurrentJob(PrinterName, true, title);
         routing.RestoreSelection(before);
         if (!selected) {
-            ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(PrinterName, NoPrinterSetUpText(PrinterName)));
+            Interaction().Inform(this, QApplication::applicationName(),
+                                 QStringLiteral("Error printing to %1\n%2").arg(PrinterName, NoPrinterSetUpText(PrinterName)));
             return;
         }
     }
@@ -349,7 +353,8 @@ void TfrmPrint_xxx_Base::DoSetup()
     QString error;
     if (!routing.PrintPages(m_pages, job, &error)) {
         DebugLog(QStringLiteral("Badge not printed: ") + TemplateFile, error);
-        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(job.printer, error));
+        Interaction().Inform(this, QApplication::applicationName(),
+                             QStringLiteral("Error printing to %1\n%2").arg(job.printer, error));
         return;
     }
     m_printedNow = true;

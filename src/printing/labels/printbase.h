@@ -64,10 +64,8 @@ public:
     void PrintClicked();
     void SetupClicked();
 
-    // The routing printing goes through (the session's by default) and the user's messages
-    // (a box by default).
+    // The routing printing goes through (the session's by default).
     std::function<PrinterRouting &()> Routing;
-    std::function<void(const QString &text)> ShowMessage;
     // Printer Setup's print dialog: changes the proposed job (printer, tray, copies); false when
     // cancelled. The report engine's print dialog by default.
     std::function<bool(PrintJob &job)> ChoosePrint;

@@ -123,8 +123,8 @@ public:
     QMenu *FormatMenu() const { return m_popFormats; }
     void UpdateFormatMenu();
 
-    // Outside parts, replaceable in tests. Defaults: QPrintDialog, QFileDialog, a file opener,
-    // the workstation's mail program.
+    // Outside parts, replaceable in tests. Defaults: the print dialog, the printer routing, the
+    // workstation's mail program.
     // The print dialog: changes the proposed job (the routing's current printer and tray, one
     // copy, collated); false when cancelled.
     std::function<bool(PrintJob &job)> ChoosePrint;

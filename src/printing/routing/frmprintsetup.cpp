@@ -16,10 +16,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -51,9 +49,7 @@ bool showBackendPrinter(QWidget *parent, const PrinterBackend &backend, const QS
         lines << QStringLiteral("Tray: %1 (code %2)").arg(tray.name).arg(tray.code);
     if (it->trays.isEmpty())
         lines << QStringLiteral("Tray: the printer's default paper source");
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Printer Properties"), lines.join(u'\n'), QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("msgPrinterProperties"));
-    box.exec();
+    Interaction().Inform(parent, QStringLiteral("Printer Properties"), lines.join(u'\n'));
     return true;
 }
 
@@ -536,7 +532,10 @@ void TfrmPrintSetup::advancedTest()
 
 void TfrmPrintSetup::addLocation()
 {
-    const QString name = QInputDialog::getText(this, QStringLiteral("New Location"), QStringLiteral("Location Name:")).trimmed();
+    const QString name = Interaction()
+                             .PromptLine(this, QStringLiteral("New Location"), QStringLiteral("Location Name:"))
+                             .value_or(QString())
+                             .trimmed();
     if (name.isEmpty() || name.compare(u"Default", Qt::CaseInsensitive) == 0 || name.contains(u'\\'))
         return;
     const QStringList usages = m_routing.UsageNames();

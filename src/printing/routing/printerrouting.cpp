@@ -214,8 +214,8 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     int printed = 0;
     const auto fail = [&](const QString &text) {
         failures << text;
-        if (!error && Warn)
-            Warn(text);
+        if (!error && WarnFailedPrints)
+            Interaction().Warn(nullptr, QGuiApplication::applicationDisplayName(), text);
     };
     const QStringList names = usages.split(u',', Qt::SkipEmptyParts);
     for (const QString &raw : names) {
@@ -291,9 +291,7 @@ PrinterRouting &printerRouting()
         const auto ini = OpenAppIniFile();
         instance = std::make_unique<PrinterRouting>(CreatePrinterBackend(*ini));
         instance->ShowSetup = [](const QString &usage) { ShowPrinterSetup(usage); };
-        instance->Warn = [](const QString &text) {
-            Interaction().Warn(nullptr, QGuiApplication::applicationDisplayName(), text);
-        };
+        instance->WarnFailedPrints = true;
         instance->OfferSetup = [](const QString &text) {
             return Interaction().AskYesNo(nullptr, QGuiApplication::applicationDisplayName(), text);
         };

@@ -93,8 +93,9 @@ public:
 
     // Opens the set-up window for a usage that is not set up (ShowPrinterSetup by default).
     std::function<void(const QString &usage)> ShowSetup;
-    // Shows the warning of a failed print (a message box by default).
-    std::function<void(const QString &text)> Warn;
+    // Whether a failed print that no caller asks about is shown to the user as a warning (the
+    // session's routing does).
+    bool WarnFailedPrints = false;
     // Tells that a print found no printer and asks whether to open the set-up window (a
     // Yes/No box by default); true for Yes.
     std::function<bool(const QString &text)> OfferSetup;

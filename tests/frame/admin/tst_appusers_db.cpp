@@ -2,6 +2,7 @@
 // field is there (and then gets a one-time password), and the list never reads the hashes.
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -248,13 +249,11 @@ private Q_SLOTS:
         TfrmEditAppUsers users(nullptr, &dm);
         openList(users);
         users.gridUsers->selectAll();
-        QStringList offered;
-        users.AskYard = [&offered](const QStringList &choices) {
-            offered = choices;
-            return 0;
-        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Select Yard"), 0);
         users.btnSetYardClick();
-        QCOMPARE(offered, QStringList{QStringLiteral("NORTH: North Yard")});
+        QCOMPARE(user.asked, QStringList{QStringLiteral("choice [Select...] Select Yard")});
+        QCOMPARE(user.choices, QList<QStringList>{QStringList{QStringLiteral("NORTH: North Yard")}});
         QCOMPARE(db.value(QStringLiteral("SELECT string_agg(DISTINCT location_id::text, ',') FROM app_users")).toString(),
                  QString::number(north));
     }

@@ -7,6 +7,7 @@
 #include "frame/bases/mdichildbase.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "frame/security/security.h"
 #include "frame/security/securityload.h"
 #include "sqlconnection.h"
@@ -162,11 +163,12 @@ private Q_SLOTS:
 
         for (const auto &[user, hidden] : {std::pair{clerk, true}, std::pair{night, false}}) {
             TSecurity login;
-            login.OnMessage = [](const QString &text) { QFAIL(qPrintable(text)); };
+            ScriptedInteraction told;
             QVERIFY(LoadUserSecurity(login, connection, 4, user, role).ok);
             TestForm next;
             QVERIFY(login.ApplySecurity(&next.form));
             QCOMPARE(next.button->isHidden(), hidden);
+            QVERIFY2(told.asked.isEmpty(), qPrintable(told.asked.join(u'\n')));
         }
     }
 

@@ -126,6 +126,95 @@ private Q_SLOTS:
         }
     }
 
+    // The frame's plain confirmation: a Yes/No box without an icon and without a parent (centred
+    // on the screen), true for Yes.
+    void confirmYesNo_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+    }
+    void confirmYesNo()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, expected);
+        QString caption, text;
+        int shownIcon = -1, shownButtons = 0;
+        WhenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            shownIcon = int(box->icon());
+            shownButtons = int(box->standardButtons());
+            box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(Interaction().ConfirmYesNo(nullptr, QStringLiteral("Remove Grid Settings"),
+                                            QStringLiteral("Do you want to remove previous Saved Grid Information?")),
+                 expected);
+        QCOMPARE(caption, QStringLiteral("Remove Grid Settings"));
+        QCOMPARE(text, QStringLiteral("Do you want to remove previous Saved Grid Information?"));
+        QCOMPARE(shownIcon, int(QMessageBox::NoIcon));
+        QCOMPARE(shownButtons, int(QMessageBox::Yes | QMessageBox::No));
+    }
+
+    // A message shown once (a password) lets the user select its text, whatever the style's
+    // own choice for message boxes.
+    void selectableText()
+    {
+        QWidget window;
+        window.show();
+        int flags = 0, icon = -1;
+        QString caption, text;
+        WhenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            flags = int(box->textInteractionFlags());
+            icon = int(box->icon());
+            caption = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Interaction().InformSelectable(&window, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
+        QCOMPARE(icon, int(QMessageBox::Information));
+        QCOMPARE(caption, QStringLiteral("One-Time Password"));
+        QCOMPARE(text, QStringLiteral("abc"));
+        QVERIFY(flags & Qt::TextSelectableByMouse);
+    }
+
+    // A choice offers its entries, starts at the current one and answers the place of the chosen
+    // entry, so that equal texts are told apart; Cancel answers nothing.
+    void promptChoice()
+    {
+        QWidget window;
+        window.show();
+        const QStringList entries{QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("Main")};
+        for (bool accept : {true, false}) {
+            QString label, start, name;
+            QStringList shown;
+            WhenModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QInputDialog *>(modal);
+                QVERIFY(dialog);
+                name = dialog->objectName();
+                label = dialog->labelText();
+                start = dialog->textValue();
+                shown = dialog->comboBoxItems();
+                auto *box = dialog->findChild<QComboBox *>();
+                QVERIFY(box);
+                box->setCurrentIndex(2);
+                accept ? dialog->accept() : dialog->reject();
+            });
+            const std::optional<int> chosen =
+                Interaction().PromptChoice(&window, QStringLiteral("Select..."), QStringLiteral("Select Yard"), entries, 1);
+            QCOMPARE(name, QStringLiteral("dlgPromptFromList"));
+            QCOMPARE(label, QStringLiteral("Select Yard"));
+            QCOMPARE(start, QStringLiteral("North"));
+            QCOMPARE(shown, entries);
+            QCOMPARE(chosen, accept ? std::optional<int>(2) : std::optional<int>());
+        }
+    }
+
     // A remembered line is the history prompt of its section: it offers the entries typed
     // before, gives the trimmed text on OK (which joins them) and nothing on Cancel.
     void rememberedLine()
@@ -229,6 +318,9 @@ private Q_SLOTS:
             user.answer(QStringLiteral("Memo"), QVariant());
             user.answer(QStringLiteral("Date"), QDate(2026, 3, 1));
             user.answer(QStringLiteral("Export"), QStringLiteral("/tmp/out.csv"));
+            user.answerOnce(QStringLiteral("Yard"), QStringLiteral("North"));
+            user.answerOnce(QStringLiteral("Yard"), 2);
+            user.answerOnce(QStringLiteral("Yard"), QStringLiteral("South"));
             user.opens = false;
             user.now = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
             QStringList seenWhileAsked;
@@ -263,6 +355,18 @@ private Q_SLOTS:
                                               QStringLiteral("JPEG files (*.jpg);;Bitmap files (*.bmp)"), {.ChosenFilter = &chosen}),
                      QStringLiteral("/tmp/out.csv"));
             QCOMPARE(chosen, QStringLiteral("Bitmap files (*.bmp)"));
+            const QStringList yards{QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("Main")};
+            QCOMPARE(Interaction().PromptChoice(none, QStringLiteral("Select..."), QStringLiteral("Select Yard"), yards),
+                     std::optional<int>(1));
+            QCOMPARE(Interaction().PromptChoice(none, QStringLiteral("Select..."), QStringLiteral("Select Yard"), yards, 1),
+                     std::optional<int>(2));
+            QCOMPARE(Interaction().PromptChoice(none, QStringLiteral("Select..."), QStringLiteral("Select Yard"), yards),
+                     std::optional<int>());
+            Interaction().InformSelectable(none, QStringLiteral("One-Time Password"), QStringLiteral("abc"));
+            QVERIFY(Interaction().ConfirmYesNo(none, QStringLiteral("Confirmation"), QStringLiteral("Delete it?")));
+            QCOMPARE(Interaction().PromptRemembered(none, QStringLiteral("101"), QStringLiteral("Enter Stock #"),
+                                                    QStringLiteral("Number")),
+                     std::optional<QString>(QStringLiteral("4711")));
             QCOMPARE(Interaction().Now(), QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
 
             QCOMPARE(user.asked,
@@ -273,9 +377,17 @@ private Q_SLOTS:
                                   QStringLiteral("memo [Memo] Notes:"), QStringLiteral("date [Date]"),
                                   QStringLiteral("save file [Export]"), QStringLiteral("open https://example.org/car"),
                                   QStringLiteral("notice error [Zelto] Away."), QStringLiteral("line [Enter] Number:"),
-                                  QStringLiteral("save file [Export]")}));
+                                  QStringLiteral("save file [Export]"), QStringLiteral("choice [Select...] Select Yard"),
+                                  QStringLiteral("choice [Select...] Select Yard"), QStringLiteral("choice [Select...] Select Yard"),
+                                  QStringLiteral("inform [One-Time Password] abc"), QStringLiteral("ask [Confirmation] Delete it?"),
+                                  QStringLiteral("line [Enter Stock #] Number")}));
             QCOMPARE(user.noticed(), QStringList{QStringLiteral("Away.")});
             QVERIFY(!user.told().contains(QStringLiteral("Away.")));
+            QCOMPARE(user.sections, (QStringList{QStringLiteral("113"), QStringLiteral("101")}));
+            QCOMPARE(user.choices.size(), 3);
+            QCOMPARE(user.choices.first(), yards);
+            QCOMPARE(user.offered.mid(3, 3), (QStringList{QStringLiteral("Main"), QStringLiteral("North"), QStringLiteral("Main")}));
+            QCOMPARE(user.selectable, (QList<bool>{false, false, false, false, false, false, false, true, false}));
             QCOMPARE(user.texts.first(), QStringLiteral("It failed."));
             QCOMPARE(user.titles.first(), QStringLiteral("Error"));
             QCOMPARE(seenWhileAsked.size(), user.asked.size());

@@ -948,7 +948,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("choices");
         QTest::newRow("prompted") << 201 << QStringList{"201:O'Brien:"} << QStringList{};
-        QTest::newRow("picked") << 204 << QStringList{"204:O'Brien:"} << QStringList{"EMail", "Mail", "FAX", "None"};
+        QTest::newRow("picked") << 204 << QStringList{"204:Mail:"} << QStringList{"EMail", "Mail", "FAX", "None"};
         QTest::newRow("one") << 304 << QStringList{"304:1:"} << QStringList{};
         QTest::newRow("zero") << 310 << QStringList{"310:0:"} << QStringList{};
         QTest::newRow("other code") << 999 << QStringList{} << QStringList{};
@@ -960,19 +960,21 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         QFETCH(QStringList, choices);
         TfrmTestList list(dm.get());
-        QStringList asked;
-        QStringList offered;
-        list.PromptValue = [&](const QString &section, const QString &caption, const QString &label,
-                               const QStringList &items) -> std::optional<QString> {
-            asked << section << caption << label;
-            offered = items;
-            return QStringLiteral("  O'Brien ");
-        };
+        ScriptedInteraction user;
+        // A name is typed; from a pick list the second entry is taken.
+        if (choices.isEmpty())
+            user.answer(QStringLiteral("Enter Name"), QStringLiteral("  O'Brien "));
+        else
+            user.answer(QStringLiteral("Enter Name"), 1);
         list.itmCarIDClick(code, QStringLiteral("&Name"));
         QCOMPARE(list.menuCalls, calls);
-        QCOMPARE(offered, choices);
-        if (!choices.isEmpty() || code == 201)
-            QCOMPARE(asked, (QStringList{QString::number(code), "Enter Name", "Name"}));
+        QCOMPARE(user.choices.value(0), choices);
+        if (!choices.isEmpty())
+            QCOMPARE(user.asked, QStringList{QStringLiteral("choice [Enter Name] Name")});
+        if (code == 201) {
+            QCOMPARE(user.asked, QStringList{QStringLiteral("line [Enter Name] Name")});
+            QCOMPARE(user.sections, QStringList{QString::number(code)});
+        }
     }
 
     void subFilters()

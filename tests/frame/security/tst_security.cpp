@@ -4,6 +4,7 @@
 #include "frame/security/security.h"
 #include "frame/ucl/ucl.h"
 #include "frame/security/securityload.h"
+#include "scriptedinteraction.h"
 
 #include <QAction>
 #include <QDialog>
@@ -92,12 +93,14 @@ FakeConnection connectionWith(const QStringList &rules)
 // A security object with one user's rules loaded, messages collected.
 struct UserSecurity
 {
+    // The user, who reads the messages while the object lives.
+    ScriptedInteraction user;
     TSecurity security;
     QStringList messages;
 
     explicit UserSecurity(const QStringList &rules)
     {
-        security.OnMessage = [this](const QString &m) { messages << m; };
+        user.tellInto(messages);
         FakeConnection c = connectionWith(rules);
         const TSecurityLoadResult r = LoadUserSecurity(security, c, 4, kUser.toLongLong(), kRole.toLongLong());
         if (!r.ok)
@@ -281,7 +284,8 @@ private Q_SLOTS:
     {
         TSecurity security;
         QStringList messages;
-        security.OnMessage = [&](const QString &m) { messages << m; };
+        ScriptedInteraction user;
+        user.tellInto(messages);
         QWidget form;
         QCOMPARE(security.ApplySecurity(&form), false);
         ApplyWindowSecurity(security, &form);

@@ -77,20 +77,6 @@ private:
     State m_state = dsInactive;
 };
 
-// Runs once the next modal box is up: checks it through the callback, then presses a button.
-void answerNextBox(std::function<void(QMessageBox *)> check, QMessageBox::StandardButton button)
-{
-    QTimer::singleShot(0, [check = std::move(check), button] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            answerNextBox(check, button);
-            return;
-        }
-        check(box);
-        box->button(button)->click();
-    });
-}
-
 // The bounding box of everything drawn on a white image.
 QRect inkOf(const QImage &image)
 {
@@ -104,22 +90,10 @@ QRect inkOf(const QImage &image)
     return ink;
 }
 
-QString writeScript(const QString &folder, const QString &name, const QByteArray &body)
-{
-    const QString path = folder + u'/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(file.permissions() | QFile::ExeOwner);
-    return path;
-}
-
 } // namespace
 
-// The routines that need a GUI application: the hourglass around datasets, message boxes,
-// process start, panel layout, text drawing, menus and memos.
+// The routines that need a GUI application: the hourglass around datasets, panel layout, text
+// drawing, menus and memos.
 class TestUclGui : public QObject
 {
     Q_OBJECT
@@ -134,15 +108,6 @@ private Q_SLOTS:
     void countRecords_data();
     void countRecords();
     void gridHighLight();
-
-    void confirmYesNo_data();
-    void confirmYesNo();
-    void executeWaitsInItsFolder();
-    void executeTimesOut();
-    void executeWithoutWait();
-    void executeRefusesMissingFile();
-    void executeWithoutLimitKeepsPainting();
-    void executeRefusesAProgramThatCannotStart();
 
     void arrangePanelControls();
     void drawTextAligned_data();
@@ -276,142 +241,6 @@ void TestUclGui::gridHighLight()
     QCOMPARE(rule.HighlightColor, QColor(Qt::darkBlue));
     QCOMPARE(rule.FontColor, QColor(Qt::blue));
     QCOMPARE(rule.HighlightFontColor, QColor(Qt::white));
-}
-
-void TestUclGui::confirmYesNo_data()
-{
-    QTest::addColumn<QMessageBox::StandardButton>("button");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("yes") << QMessageBox::Yes << true;
-    QTest::newRow("no") << QMessageBox::No << false;
-}
-
-void TestUclGui::confirmYesNo()
-{
-    QFETCH(QMessageBox::StandardButton, button);
-    QFETCH(bool, expected);
-    answerNextBox(
-        [](QMessageBox *box) {
-            QCOMPARE(box->windowTitle(), QStringLiteral("Remove Grid Settings"));
-            QCOMPARE(box->text(), QStringLiteral("Do you want to remove previous Saved Grid Information?"));
-            QCOMPARE(box->icon(), QMessageBox::NoIcon);
-            QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-        },
-        button);
-    QCOMPARE(ConfirmYesNo(QStringLiteral("Remove Grid Settings"),
-                          QStringLiteral("Do you want to remove previous Saved Grid Information?")),
-             expected);
-}
-
-void TestUclGui::executeWaitsInItsFolder()
-{
-    QTemporaryDir dir;
-    const QString script = writeScript(dir.path(), QStringLiteral("tool"), "pwd > out.txt\necho \"$1|$2\" >> out.txt\n");
-    QVERIFY(ExecuteFile(script, QStringLiteral("\"a b\" c"), true, 1, 10000));
-    QFile out(dir.filePath(QStringLiteral("out.txt")));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(out.readAll()),
-             QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("\na b|c\n"));
-}
-
-void TestUclGui::executeTimesOut()
-{
-    QTemporaryDir dir;
-    // The script waits for its input to end, which stays open as long as this program runs: the
-    // call gives up before the script gets to its end, whatever the machine's load. (A script that
-    // slept instead kept the test's output open, and ctest waiting, for its whole sleep.)
-    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "cat >/dev/null\ntouch ended 2>/dev/null\n");
-    bool eventsRan = false;
-    QTimer::singleShot(0, this, [&eventsRan] { eventsRan = true; });
-    QVERIFY(!ExecuteFile(script, QString(), true, 1, 200));
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("ended"))));
-    QVERIFY2(eventsRan, "events are processed while waiting");
-}
-
-void TestUclGui::executeWithoutWait()
-{
-    QTemporaryDir dir;
-    const QString script = writeScript(dir.path(), QStringLiteral("touch-it"), "touch started\n");
-    QVERIFY(ExecuteFile(script, QString(), false, 1, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(QStringLiteral("started"))), kHangMs);
-}
-
-void TestUclGui::executeRefusesMissingFile()
-{
-    const QString missing = QStringLiteral("/no/such/program");
-    bool shown = false;
-    answerNextBox(
-        [&](QMessageBox *box) {
-            shown = true;
-            QCOMPARE(box->text(), QStringLiteral("Unable to start program ") + missing);
-            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-        },
-        QMessageBox::Ok);
-    QVERIFY(!ExecuteFile(missing, QString(), true, 1, 1000));
-    QVERIFY(shown);
-}
-
-// Waiting without a time limit (the clock tool, the patch tool) waits for the program's end
-// while the window goes on painting: the program ends only once a paint asked for during the
-// wait has happened.
-void TestUclGui::executeWithoutLimitKeepsPainting()
-{
-    QTemporaryDir dir;
-    const QString script = writeScript(dir.path(), QStringLiteral("waits-for-go"),
-                                       "for i in $(seq 2400); do [ -f go ] && touch ended && exit 0; sleep 0.05; done\n");
-    QWidget window;
-    window.resize(200, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto letGo = [&dir] {
-        QFile go(dir.filePath(QStringLiteral("go")));
-        go.open(QIODevice::WriteOnly);
-    };
-    struct PaintWatch : QObject
-    {
-        std::function<void()> painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint && painted)
-                painted();
-            return false;
-        }
-    } watch;
-    bool paintedWhileWaiting = false;
-    watch.painted = [&] {
-        paintedWhileWaiting = true;
-        letGo();
-    };
-    window.installEventFilter(&watch);
-    QTimer::singleShot(0, &window, [&window] { window.update(); });
-    // A wait that paints nothing still ends: the program gives up on its own after a while
-    // (without "ended"), and the test fails instead of hanging.
-    QVERIFY(ExecuteFile(script, QString(), true, 1, ExecuteNoTimeout));
-    window.removeEventFilter(&watch);
-    QVERIFY(paintedWhileWaiting);
-    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("ended"))));
-}
-
-// A program that exists but cannot be started (its interpreter is missing) is reported at once,
-// not waited for.
-void TestUclGui::executeRefusesAProgramThatCannotStart()
-{
-    QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("orphan"));
-    QFile file(program);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/no/such/interpreter\n");
-    file.close();
-    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
-    bool shown = false;
-    answerNextBox(
-        [&](QMessageBox *box) {
-            shown = true;
-            QCOMPARE(box->text(), QStringLiteral("Unable to start program ") + program);
-        },
-        QMessageBox::Ok);
-    QVERIFY(!ExecuteFile(program, QString(), true, 1, ExecuteNoTimeout));
-    QVERIFY(shown);
 }
 
 void TestUclGui::arrangePanelControls()

@@ -126,7 +126,7 @@ public:
         auto routing = std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool()));
         routing->LoadPrinterSettings(ConnectionCatalogQuery(dm->DataConnection()), 4, QStringLiteral("DEMO"),
                                      QStringLiteral("Counter"));
-        routing->Warn = [this](const QString &text) { errors << text; };
+        routing->WarnFailedPrints = true;
         SetPrinterRouting(std::move(routing));
 
         // The layouts as installed beside the program.

@@ -51,7 +51,6 @@ private:
     DocumentServer m_docs{QStringLiteral("acceptclerk"), QStringLiteral("Accept-Label-2026")};
     std::unique_ptr<TfrmFRAssignmentBase> m_host;
     std::optional<ScopedRestore<TLabelPrintHooks>> m_keepLabelHooks;
-    QStringList m_labelMessages;
     std::unique_ptr<ProgramPrints> m_prints;
 
     QString now() const { return m_docs.value(QStringLiteral("SELECT to_char(sysdate(), 'YYYY-MM-DD HH24:MI:SS')")).toString(); }
@@ -83,7 +82,6 @@ private Q_SLOTS:
         // The copies dialog of the label is answered with its offer.
         m_keepLabelHooks.emplace(LabelPrintHooks());
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
-        LabelPrintHooks().ShowMessage = [this](const QString &text) { m_labelMessages << text; };
     }
 
     void cleanupTestCase()
@@ -136,9 +134,9 @@ private Q_SLOTS:
                                                             "quendrix.pl_inventory WHERE id = %1").arg(id)).toString();
         QVERIFY2(before <= stamped && stamped <= after, qPrintable(before + QStringLiteral(" .. ") + stamped + QStringLiteral(" .. ") + after));
 
-        // What went wrong on the way to the printer: the host's and the labels' messages, and
-        // what a document run threw.
-        QCOMPARE(m_docs.errors + m_labelMessages + m_prints->failures, QStringList());
+        // What went wrong on the way to the printer: the host's and the labels' messages (the
+        // scripted user of the document server reads both), and what a document run threw.
+        QCOMPARE(m_docs.errors + m_prints->failures, QStringList());
         const QList<FolderJob> jobs = m_docs.takeJobs();
         QStringList usages;
         for (const FolderJob &job : jobs) {

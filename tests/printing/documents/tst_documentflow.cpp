@@ -257,7 +257,7 @@ private Q_SLOTS:
         SetDocumentWindows(host.get(), preview.get());
         keepHooks.emplace(DocumentHooks());
         DocumentHooks().CacheFolder = [this] { return cacheFolder(); };
-        DocumentHooks().Now = [] { return QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1)); };
+        told->now = QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1));
         DocumentHooks().SendMail = [this](const QString &to, const QString &subject, const QString &file, QString *) {
             mails << to + u'|' + subject + u'|' + file;
             return true;

@@ -133,7 +133,7 @@ private Q_SLOTS:
             return rows;
         };
         routing->LoadPrinterSettings(catalog, 4, QStringLiteral("DEMO"), QStringLiteral("Default"));
-        routing->Warn = [this](const QString &text) { m_errors << text; };
+        routing->WarnFailedPrints = true;
         const QString key = routing->PrinterKey();
         for (const auto &[usage, copies] :
              {std::pair{"PickupSheetCopy1", 2}, {"PickupSheetCopy2", 1}, {"CarStickers", 3}, {"DefaultReport", 1}}) {

@@ -5,11 +5,13 @@
 #include "../folderprinters.h"
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
+#include "scriptedinteraction.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 struct CardPrinter
 {
@@ -20,11 +22,15 @@ struct CardPrinter
     QStringList jobs() const { return QDir(dir.path()).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name); }
     QString job(int i) const { return dir.filePath(jobs().value(i)); }
 
+    // The user, who reads the dialog's messages.
+    std::optional<ScriptedInteraction> user;
+
     // Points a print dialog at this printer and collects its messages.
     template<class Dialog>
     void connect(Dialog &dialog, QStringList *messages)
     {
         dialog.Routing = [this]() -> PrinterRouting & { return routing; };
-        dialog.ShowMessage = [messages](const QString &text) { *messages << text; };
+        user.emplace();
+        user->tellInto(*messages);
     }
 };

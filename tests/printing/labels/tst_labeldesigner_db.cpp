@@ -4,6 +4,7 @@
 #include "printing/labels/frmlabel.h"
 #include "printing/labels/labelmap.h"
 #include "printing/labels/labelprint.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "scopedrestore.h"
@@ -34,19 +35,23 @@ namespace {
 // and its test prints kept as PDF text.
 struct Designer
 {
+    // Made before the window and gone after it, so that it answers everything the window asks.
+    ScriptedInteraction user;
     TfrmLabel window;
     QStringList messages;
     QStringList printed;
     QString typed = QStringLiteral("1002");
+    // The answer to the window's questions.
+    bool yes = true;
     bool printerFails = false;
     QTemporaryDir dir;
 
     explicit Designer(Dm *dm)
         : window(dm)
     {
-        window.Confirm = [](const QString &) { return true; };
-        window.ShowMessage = [this](const QString &text) { messages << text; };
-        window.Prompt = [this](const QString &, const QString &, const QString &) { return std::optional<QString>(typed); };
+        user.tellInto(messages);
+        user.answerWith(QStringLiteral("Enter "), [this] { return QVariant(typed); });
+        user.answerWith(QString(), [this] { return QVariant(yes); });
         window.PrintPages = [this](const QList<RenderedPage> &pages, QString *error) {
             if (printerFails) {
                 *error = QStringLiteral("Error printing to Zebra");
@@ -199,7 +204,8 @@ private Q_SLOTS:
         QStringList messages;
         const ScopedRestore keepHooks(LabelPrintHooks());
         LabelPrintHooks().LayoutFile = [](TdmMain *) { return QString(); };
-        LabelPrintHooks().ShowMessage = [&](const QString &text) { messages << text; };
+        ScriptedInteraction user;
+        user.tellInto(messages);
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
         LabelPrintHooks().PrintPages = [&](const QList<RenderedPage> &pages, const QString &usage, QString *error) {
             const QString pdf = dir.filePath(QStringLiteral("file%1.pdf").arg(printed.size()));
@@ -289,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(w.GraphicMode());
         QCOMPARE(w.LabelMap->Nodes().size(), 1);
 
-        w.Confirm = [](const QString &) { return false; };
+        designer.yes = false;
         w.AddField(QStringLiteral("{MAKE}"));
         QVERIFY(w.Editing());
         w.cmbLabelType->setCurrentIndex(w.cmbLabelType->findText(QStringLiteral("Buyer Badge")));
@@ -311,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(w.Editing());
         QCOMPARE(w.grdLabels->currentItem()->text(), longName);
         QCOMPARE(w.LabelMap->Nodes().size(), 2);
-        w.Confirm = [](const QString &) { return true; };
+        designer.yes = true;
         w.cmbLabelType->setCurrentIndex(w.cmbLabelType->findText(QStringLiteral("Buyer Badge")));
         QCOMPARE(w.cmbLabelType->currentText(), QStringLiteral("Vehicle File"));
         QVERIFY(w.Editing());

@@ -11,6 +11,7 @@
 #include "printing/routing/printerrouting.h"
 #include "frame/ucl/ucl.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "scopedrestore.h"
 
@@ -65,6 +66,8 @@ private:
     decltype(LabelPrintHooks().PrintPages) m_routedPrint;
     // The label steps each function replaces, put back after it.
     std::optional<ScopedRestore<TLabelPrintHooks>> m_keepHooks;
+    // The user, who reads the messages.
+    std::optional<ScriptedInteraction> m_user;
 
     // Each element alone on a label of the sample vehicle.
     QList<RenderedPage> printLine(const QString &line)
@@ -103,7 +106,8 @@ private Q_SLOTS:
             return !printerFails;
         };
         LabelPrintHooks().LayoutFile = [](TdmMain *) { return QString(); };
-        LabelPrintHooks().ShowMessage = [this](const QString &text) { messages << text; };
+        m_user.emplace();
+        m_user->tellInto(messages);
         LabelPrintHooks().Exec = [this](QDialog *dialog) {
             auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("spnCopies"));
             copies->setValue(copiesAnswer);
@@ -114,7 +118,11 @@ private Q_SLOTS:
         };
     }
 
-    void cleanup() { m_keepHooks.reset(); }
+    void cleanup()
+    {
+        m_keepHooks.reset();
+        m_user.reset();
+    }
 
     // Every kind of element on a PDF: the text as printed, the Code 128 bars read back to the
     // digits, POSTNET bars counted (frame bars, five per digit, the check digit).

@@ -6,6 +6,7 @@
 #include "printing/engine/renderedpage.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "scriptedinteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,7 +259,9 @@ void TestPrinterRouting::refusedSelections()
 
     // Nothing prints either, and no warning is shown for it.
     QStringList warnings;
-    routing->Warn = [&](const QString &text) { warnings << text; };
+    routing->WarnFailedPrints = true;
+    ScriptedInteraction user;
+    user.tellInto(warnings);
     QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name));
     QCOMPARE(jobs().size(), 0);
     QCOMPARE(warnings, QStringList());
@@ -306,7 +309,9 @@ void TestPrinterRouting::refusedJobFails()
     setUsage(QStringLiteral("InvoiceCopy1"), QStringLiteral("Office"), QStringLiteral("Tray 3"), 262);
     auto routing = makeRouting();
     QStringList warnings;
-    routing->Warn = [&](const QString &text) { warnings << text; };
+    routing->WarnFailedPrints = true;
+    ScriptedInteraction user;
+    user.tellInto(warnings);
     // The job's document cannot be stored where the spool would put it.
     QVERIFY(QDir(m_spool.path()).mkpath(QStringLiteral("job-0001.pdf")));
     const QList<RenderedPage> pages{RenderedPage{QSizeF(210, 297), {}, {}}};

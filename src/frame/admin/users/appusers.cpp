@@ -97,10 +97,6 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     connect(btnAddUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnAddUserClick);
     connect(btnEditUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnEditUserClick);
     connect(btnResetPassword, &QPushButton::clicked, this, &TfrmEditAppUsers::btnResetPasswordClick);
-    AskYard = [this](const QStringList &choices) {
-        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select..."), QStringLiteral("Select Yard"), choices);
-        return chosen ? int(choices.indexOf(*chosen)) : -1;
-    };
     connect(btnSetYard, &QPushButton::clicked, this, &TfrmEditAppUsers::btnSetYardClick);
     connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmEditAppUsers::updateButtons);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmEditAppUsers::btnRefreshClick);
@@ -228,7 +224,9 @@ void TfrmEditAppUsers::btnSetYardClick()
         Interaction().Error(this, windowTitle(), e.message());
         return;
     }
-    const int chosen = AskYard ? AskYard(choices) : -1;
+    const std::optional<QString> picked =
+        PromptFromList(this, QStringLiteral("Select..."), QStringLiteral("Select Yard"), choices);
+    const int chosen = picked ? int(choices.indexOf(*picked)) : -1;
     if (chosen >= 0 && chosen < ids.size() && ids.at(chosen) > 0)
         SetYard(ids.at(chosen));
 }

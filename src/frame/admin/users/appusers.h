@@ -32,8 +32,6 @@ public:
     TResetPassword ResetPassword;
     // Opens the new-user dialog; returns the new id (0 when cancelled). Replaced by tests.
     std::function<qint64()> AskNewUser;
-    // Asks for one of the texts; its index, or -1 when cancelled. Replaced by tests.
-    std::function<int(const QStringList &choices)> AskYard;
 
     // Gives every selected user the yard, all in one transaction; false after the message.
     bool SetYard(qint64 yardId);

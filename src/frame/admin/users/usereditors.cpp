@@ -14,11 +14,8 @@
 #include "frame/interaction/interaction.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -91,13 +88,10 @@ TResetPassword ServerPasswordReset(TdmMain *dataModule)
 
 void ShowOneTimePassword(QWidget *parent, const QString &userName, const QString &password)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("One-Time Password"),
-                    QStringLiteral("The one-time password of %1 is:\n\n%2\n\nIt is shown only now. The user must "
-                                   "change it at the next login.")
-                        .arg(userName, password),
-                    QMessageBox::Ok, parent);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+    Interaction().InformSelectable(parent, QStringLiteral("One-Time Password"),
+                                   QStringLiteral("The one-time password of %1 is:\n\n%2\n\nIt is shown only now. The user must "
+                                                  "change it at the next login.")
+                                       .arg(userName, password));
 }
 
 TfrmEditAppUser::TfrmEditAppUser(QWidget *parent, TdmMain *dataModule)
