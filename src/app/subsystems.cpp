@@ -2,14 +2,13 @@
 
 #include "app/accountingseams.h"
 #include "app/auctionseams.h"
-#include "app/configseams.h"
-#include "app/frameseams.h"
 #include "app/intakeseams.h"
 #include "app/saledayseams.h"
-#include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
+#include "frame/config/configcontract.h"
+#include "frame/lookups/lookupscontract.h"
 #include "intake/intakewindows.h"
 #include "inventory/inventoryreports.h"
 #include "inventory/inventorywindows.h"
@@ -27,11 +26,10 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
     ProvideSaleDaySeams(registry);
-    ProvideConfigurationSeams(registry);
-    ProvideFrameSeams(registry);
-    ProvideVehicleListSeams(registry);
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
+    ProvideConfiguration(registry);
+    ProvideLookups(registry);
 }

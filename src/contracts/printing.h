@@ -3,6 +3,7 @@
 #include "contracts/windowplace.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class TDBGrid;
@@ -62,6 +63,9 @@ public:
     virtual void ConfirmationLetter(qint64 inventoryId, const QString &title, int kind, const QString &recipient) = 0;
     // The network remaining balance invoice under the title, by kind (no mailing).
     virtual void NetworkInvoice(qint64 inventoryId, const QString &title, int kind) = 0;
+    // The vehicle's final invoice written as a PDF file, the first pages of its combined PDF;
+    // false when it could not be made.
+    virtual bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) = 0;
     // The payment windows' checks and receipts, checks by mode. A payment paper that cannot be
     // made may throw: a window printing a series of checks stops at the first that failed.
     // The checks of an advance payment run: one check by its number, or every check of the run
@@ -102,6 +106,12 @@ public:
     virtual void CarRerunReport(qint64 inventoryId, const QString &title) = 0;
     // The police book page of the vehicle, printed, or previewed when print is false.
     virtual void PoliceBook(qint64 inventoryId, bool print) = 0;
+    // "Print Label..." of one vehicle: the pool's label and its copies asked in the label dialog.
+    virtual void CarLabel(const TWindowPlace &place, qint64 inventoryId) = 0;
+    // A label layout of the pool printed for the vehicles (a comma list of ids): its macro, its
+    // query, its copies (asked first) and its own "Skip Blank Lines".
+    virtual void MacroLabels(const TWindowPlace &place, const QString &inventoryIds, const QString &macro, const QString &query,
+                             int copies, bool skipBlankLines) = 0;
 
     // The field chooser over the grid's columns under the caption, then the chosen columns in
     // the shared preview with the title on every page and the footer (the login user's name) at
@@ -117,6 +127,14 @@ public:
     // before any window can print. A routing that cannot be read leaves the usages unset (a print
     // then offers the printer set-up); it never stops the login.
     virtual void LoadPrinterRouting(TdmMain &dataModule) = 0;
+    // The printer of usage "DefaultReport" at this workstation, which the scanning tool is told
+    // (a tool other than scanimage prints a cover sheet there); empty when it has none. Read
+    // without selecting it: a scan neither changes the routing's current printer nor offers the
+    // printer set-up.
+    virtual QString DefaultReportPrinter() = 0;
+    // The names of the printers this workstation has, which the configuration editor offers the
+    // pool's shared printers from.
+    virtual QStringList WorkstationPrinters() = 0;
 
     // The filter dialog (one page per kind) that the lists and windows prompt through; the
     // answer's values are offered when the page opens and hold what the user entered when it

@@ -13,7 +13,11 @@
 #include "printing/documents/saleday.h"
 #include "printing/documents/vehiclereports.h"
 #include "printing/host/frlist.h"
+#include "printing/labels/labelprint.h"
 #include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -79,27 +83,32 @@ public:
     {
         PrintNetworkInvoice(int(inventoryId), title, kind);
     }
+    bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) override
+    {
+        ExportCarReportToPdf(inventoryId, pdfPath, QStringLiteral("FinalInvoice.frf"));
+        return QFileInfo(pdfPath).isFile();
+    }
     void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
     {
-        PrintAdvanceVendorChecks(int(processId), checkNumber, mode);
+        PrintAdvanceVendorChecks(processId, checkNumber, mode);
     }
     void SingleCheck(qint64 inventoryId, const QString &checkNumber, int mode) override
     {
-        PrintSingleCheck(int(inventoryId), checkNumber, mode);
+        PrintSingleCheck(inventoryId, checkNumber, mode);
     }
     void VendorReceiptCheck(qint64 paymentId, const QString &date, int mode) override
     {
-        PrintVendorComplexChecks(int(paymentId), date, mode);
+        PrintVendorComplexChecks(paymentId, date, mode);
     }
     void BuyerReceiptCheck(qint64 paymentId, const QString &date, int mode) override
     {
-        PrintBuyerComplexChecks(int(paymentId), date, mode);
+        PrintBuyerComplexChecks(paymentId, date, mode);
     }
-    void SellerReceipt(qint64 receiptId) override { PrintSellerComplexReceipt(int(receiptId), false); }
-    void BuyerReceipt(qint64 receiptId) override { PrintBuyerComplexReceipt(int(receiptId), false); }
-    void BuyerDeposit(const QString &date, qint64 tillId) override { PrintBuyerDepositWithTills(date, int(tillId)); }
-    void FloorPlanDeposit(const QString &date, qint64 tillId) override { PrintFloorPlanDepositWithTills(date, int(tillId)); }
-    void VendorDeposit(const QString &date, qint64 tillId) override { PrintVendorDepositWithTills(date, int(tillId)); }
+    void SellerReceipt(qint64 receiptId) override { PrintSellerComplexReceipt(receiptId, false); }
+    void BuyerReceipt(qint64 receiptId) override { PrintBuyerComplexReceipt(receiptId, false); }
+    void BuyerDeposit(const QString &date, qint64 tillId) override { PrintBuyerDepositWithTills(date, tillId); }
+    void FloorPlanDeposit(const QString &date, qint64 tillId) override { PrintFloorPlanDepositWithTills(date, tillId); }
+    void VendorDeposit(const QString &date, qint64 tillId) override { PrintVendorDepositWithTills(date, tillId); }
     void BlockTicket(qint64 auctionId, qint64 inventoryId, bool print) override
     {
         PrintBlockTicket(int(auctionId), int(inventoryId), print);
@@ -127,6 +136,16 @@ public:
     void BiddingHistory(qint64 inventoryId, const QString &title) override { PrintBiddingHistory(int(inventoryId), title); }
     void CarRerunReport(qint64 inventoryId, const QString &title) override { PrintCarRerunReport(int(inventoryId), title); }
     void PoliceBook(qint64 inventoryId, bool print) override { PrintPoliceBook(int(inventoryId), print); }
+    // The label dialogs open over the active window.
+    void CarLabel(const TWindowPlace &place, qint64 inventoryId) override
+    {
+        PrintLabelForCar(&place.DataModule, int(inventoryId), 0, 1);
+    }
+    void MacroLabels(const TWindowPlace &place, const QString &inventoryIds, const QString &macro, const QString &query, int copies,
+                     bool skipBlankLines) override
+    {
+        PrintMacroLabels(&place.DataModule, inventoryIds, macro, query, copies, skipBlankLines);
+    }
 
     bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
@@ -144,6 +163,21 @@ public:
     void LoadPrinterRouting(TdmMain &dataModule) override
     {
         LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session);
+    }
+    QString DefaultReportPrinter() override
+    {
+        PrinterRouting &routing = printerRouting();
+        const TPrinterUsageSetting usage = TPrinterUsageSetting::read(routing.PrinterKey(), QStringLiteral("DefaultReport"));
+        if (!usage.Enabled || usage.PrinterName.isEmpty() || !routing.backend().hasPrinter(usage.PrinterName))
+            return QString();
+        return usage.PrinterName;
+    }
+    QStringList WorkstationPrinters() override
+    {
+        QStringList names;
+        for (const PrinterInfo &printer : printerRouting().backend().printers())
+            names << printer.name;
+        return names;
     }
 
     bool AskFilterValue(QWidget *owner, int kind, const QString &caption, const QString &label, const QString &sql,

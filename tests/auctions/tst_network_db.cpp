@@ -3,6 +3,7 @@
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
 #include "auctionseamsrecorder.h"
+#include "configurationrecorder.h"
 #include "inventoryrecorder.h"
 #include "intakerecorder.h"
 #include "auctions/auctionservices.h"
@@ -11,7 +12,6 @@
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
@@ -47,27 +47,6 @@
 #include <memory>
 
 namespace tst_network_db {
-
-namespace {
-
-// The detail panel's yard, writing down what it was asked and answering Cancel (the party editors
-// are the parties recorder's, the address book the intake recorder's).
-class DetailDoorsRecorder final : public TVehicleDetailDoors
-{
-public:
-    bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
-
-    QStringList edited;
-
-private:
-    bool note(const char *editor)
-    {
-        edited << QLatin1String(editor);
-        return false;
-    }
-};
-
-} // namespace
 
 class TestNetworkDb : public QObject
 {
@@ -731,10 +710,9 @@ private Q_SLOTS:
         QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
         QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
         // Its captions open no editor of the other pool's parties: they only beep.
-        DetailDoorsRecorder editors;
-        TSeamScope<TVehicleDetailDoors> scope(editors);
+        ConfigurationRecorder yards;
         PartiesRecorder parties;
-        const QStringList &edited = editors.edited;
+        const QStringList &edited = yards.asked;
         QVERIFY(list.LocateCar(8805));
         for (QAction *link : {list.actEditYard, list.actEditVendor, list.actEditOffice, list.actEditAdjuster, list.actEditBuyer,
                               list.actEditBidder, list.actBuyerPayment})

@@ -11,6 +11,7 @@
 #include "frame/ucl/mailclient.h"
 #include "intake/towcalls.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scannerstandin.h"
 #include "scriptedinteraction.h"
 #include "testdatamodules.h"
@@ -40,7 +41,7 @@ class TestTowCallsE2e : public QObject
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_dm;
     QTemporaryDir m_scanner;
-    ScanPrinterStandIn m_scanPrinter;
+    PrintingRecorder m_printing; // the workstation's report printer a scan asks for: none
     QTemporaryDir m_files;
     int m_pool = 0;
 

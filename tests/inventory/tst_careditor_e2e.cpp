@@ -14,13 +14,13 @@
 #include "frame/datamodule/filestore.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/services/pdfforms.h"
-#include "frame/services/serviceseams.h"
 #include "frame/tabs/seam.h"
 #include "inventory/acquirepicture.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarqa.h"
 #include "inventory/photosdaemon.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "common/zexception.h"
 #include "frame/datamodule/dataconnection.h"
@@ -53,27 +53,16 @@ void writeJpeg(const QString &path, int w, int h)
     QVERIFY(image.save(path, "JPG"));
 }
 
-// The final invoice as a one-page PDF naming the vehicle, or no invoice at all.
-class FinalInvoiceStandIn final : public TCombinedPdfPrints
+// The final invoice as a one-page PDF naming the vehicle.
+bool writeFinalInvoice(qint64 inventoryId, const QString &pdfPath)
 {
-public:
-    bool fails = false;
-
-    bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) override
-    {
-        if (fails)
-            return false;
-        QPdfWriter writer(pdfPath);
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-        // Below the stamp, which stands 5 mm from the top left of every page.
-        painter.drawText(QPointF(1200, 2400), QStringLiteral("Final Invoice %1").arg(inventoryId));
-        return true;
-    }
-
-private:
-    TSeamScope<TCombinedPdfPrints> m_scope{*this};
-};
+    QPdfWriter writer(pdfPath);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    // Below the stamp, which stands 5 mm from the top left of every page.
+    painter.drawText(QPointF(1200, 2400), QStringLiteral("Final Invoice %1").arg(inventoryId));
+    return true;
+}
 
 } // namespace
 
@@ -429,7 +418,9 @@ private Q_SLOTS:
         }
         QVERIFY(m_clerk->AddStoredFile(id, m_files.filePath(brokenName), kCarPhotos));
 
-        FinalInvoiceStandIn invoice;
+        PrintingRecorder invoice;
+        bool invoiceFails = false;
+        invoice.invoicePdf = [&invoiceFails](qint64 car, const QString &path) { return !invoiceFails && writeFinalInvoice(car, path); };
         TDocConverter converter(m_clerk.get());
         converter.OutputFolder = m_files.filePath(QStringLiteral("combined"));
         const QString pdf = converter.BuildCarPDF(id);
@@ -450,7 +441,7 @@ private Q_SLOTS:
         QCOMPARE(pdfInfo(pdf, "Creator"), QStringLiteral("Zelto"));
         QVERIFY(!pdfInfo(pdf, "CreationDate").isEmpty());
 
-        invoice.fails = true;
+        invoiceFails = true;
         QVERIFY(converter.BuildCarPDF(id).isEmpty());
         QVERIFY(!converter.LastError.isEmpty());
     }

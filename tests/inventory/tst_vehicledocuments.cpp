@@ -8,7 +8,6 @@
 // the selected vehicles, PDF forms group by consecutive description, web links open only web
 // addresses for one vehicle; the User Items tab builds none of them.
 #include "common/reportforms.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -78,23 +77,6 @@ void prepare(ListDm &dm)
     dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {{QStringLiteral("EMAIL"), ColumnType::String, 60}},
                          {{QStringLiteral("rep@acme.example")}});
 }
-
-// The print engine's label print, writing down "<ids> <macro> <copies> <skip|keep>" for each
-// label printed while the test holds it; the list asks for no other print here.
-class LabelPrintRecorder final : public TVehicleListPrints
-{
-public:
-    QStringList printed;
-
-    void PrintMacroLabels(List &, const QString &ids, const QString &macro, const QString &, int copies, bool skipBlankLines) override
-    {
-        printed << QStringLiteral("%1 %2 %3 %4").arg(ids, macro).arg(copies).arg(skipBlankLines ? "skip" : "keep");
-    }
-    void PrintCarLabel(List &, qint64) override { QFAIL("no car label asked"); }
-
-private:
-    TSeamScope<TVehicleListPrints> m_scope{*this};
-};
 
 } // namespace
 
@@ -298,8 +280,8 @@ private Q_SLOTS:
 
     void menusBuiltFromData()
     {
-        LabelPrintRecorder prints;
-        const QStringList &printed = prints.printed;
+        PrintingRecorder prints;
+        const QStringList &printed = prints.asked;
         open();
         auto *forms = list->MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms"));
         QVERIFY(forms);
@@ -314,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(list->LabelActions.size(), 1);
         selectRows(*list, {0, 2});
         list->LabelActions.first()->trigger();
-        QCOMPARE(printed, QStringList{QStringLiteral("21,23 FILE 2 skip")});
+        QCOMPARE(printed, QStringList{QStringLiteral("labels 21,23 FILE 2 skip")});
     }
 
     void webLinks()

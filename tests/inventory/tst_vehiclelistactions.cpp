@@ -5,7 +5,6 @@
 // buyer's company accounts, and what a scan action hands the scanner.
 #include "accountingrecorder.h"
 #include "auctionsrecorder.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -15,6 +14,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/radiogroup.h"
 #include "listselection.h"
+#include "lookupsrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -82,24 +82,6 @@ QStringList calls(const ListDm &dm, const QString &procedure, const QString &par
     }
     return values;
 }
-
-// The viewers of other libraries as the list asks for them, provided while this lives.
-class ViewersRecorder final : public TVehicleViewers
-{
-public:
-    QStringList opened;
-    void IncomingPartnerUpdates(TdmMain &, QWidget *, const QString &partnerStock) override
-    {
-        opened << QStringLiteral("incoming ") + partnerStock;
-    }
-    void OutgoingPartnerUpdates(TdmMain &, QWidget *, qint64 inventoryId) override
-    {
-        opened << QStringLiteral("outgoing %1").arg(inventoryId);
-    }
-
-private:
-    TSeamScope<TVehicleViewers> m_scope{*this};
-};
 
 } // namespace
 
@@ -331,10 +313,10 @@ private Q_SLOTS:
         QFETCH(bool, partyColumns);
         QFETCH(QVariant, bidder);
         QFETCH(QStringList, opened);
-        ViewersRecorder viewers;
+        LookupsRecorder viewers;
         // The comment manager is the inventory's: its request among the viewers', in order.
         InventoryRecorder inventory;
-        inventory.whileAsked = [&viewers](const QString &request) { viewers.opened << request; };
+        inventory.whileAsked = [&viewers](const QString &request) { viewers.asked << request; };
         ListDm dm;
         prepare(dm);
         if (partyColumns) {
@@ -356,7 +338,7 @@ private Q_SLOTS:
             QVERIFY2(action, name);
             action->trigger();
         }
-        QCOMPARE(viewers.opened, opened);
+        QCOMPARE(viewers.asked, opened);
     }
 
     // The vendor's "A/R Charges" is offered whenever it is visible; without a vehicle's vendor it

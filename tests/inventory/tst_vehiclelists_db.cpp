@@ -2,9 +2,9 @@
 // session of a pool reads only its pool's vehicles through the views, the Locate finds run as
 // PostgreSQL, and a title date is stored with its comment or not at all.
 #include "frame/controls/dbgrid.h"
+#include "configurationrecorder.h"
 #include "intakerecorder.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
@@ -27,27 +27,6 @@
 #include <memory>
 
 namespace tst_vehiclelists_db {
-
-namespace {
-
-// The detail panel's yard, writing down what it was asked beside the party editors' and the
-// address book's requests and answering Cancel.
-class DetailDoorsRecorder final : public TVehicleDetailDoors
-{
-public:
-    explicit DetailDoorsRecorder(QStringList &calls) : m_calls(calls) {}
-
-    bool EditYard(TfrmChildCarData &, qint64 yard) override
-    {
-        m_calls << QStringLiteral("yard %1").arg(yard);
-        return false;
-    }
-
-private:
-    QStringList &m_calls;
-};
-
-} // namespace
 
 class TestVehicleListsDb : public QObject
 {
@@ -390,8 +369,8 @@ private Q_SLOTS:
         // intake subsystem's address book (in the same list, in turn) runs its OK and answers OK:
         // it changed the pickup place there.
         PartiesRecorder parties;
-        DetailDoorsRecorder editors(parties.asked);
-        TSeamScope<TVehicleDetailDoors> scope(editors);
+        ConfigurationRecorder yards;
+        yards.whileAsked = [&parties](const QString &request) { parties.asked << request; };
         IntakeRecorder addressBook;
         addressBook.addressBookOk = true;
         addressBook.whileAsked = [this, id, &parties](const QString &request) {

@@ -10,6 +10,7 @@
 #include "loginsession.h"
 #include "modalwatcher.h"
 #include "parties/buyers.h"
+#include "printingrecorder.h"
 #include "scannerstandin.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -31,7 +32,7 @@ class TestBuyerScansE2e : public QObject
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_clerk;
     QTemporaryDir m_scanner;
-    ScanPrinterStandIn m_scanPrinter;
+    PrintingRecorder m_printing; // the workstation's report printer a scan asks for: none
     qint64 m_company = 0;
     qint64 m_bidder = 0;
 

@@ -19,7 +19,9 @@ class TdmMain;
 // pickup 21 mail 'fax@gw' Network_Pickup_Order_1021", "charges 21 5,6,50 preview", "block 901 701
 // print", "final 21 'Final Invoice 1021' 3 rep@acme.example"; an empty recipient is left off; a
 // check with its number in brackets, "run checks 40 [1001] 0"), "grid
-// caption|title|footer", "filter kind|caption|label|label2|sql|sql2". The documents are also kept
+// caption|title|footer", "filter kind|caption|label|label2|sql|sql2", a pool layout's labels as
+// "labels 21,23 FILE 2 skip" (the vehicles, the macro, the copies, skip or keep blank lines). The
+// documents are also kept
 // as document and vehicle only ("block 701") for tests that follow which papers a sale printed.
 // whileAsked runs after every line is written down (a test that looks at the window's state while
 // the document is made), readGrid while a grid print runs (the grid goes with its window).
@@ -28,7 +30,11 @@ class TdmMain;
 // (nullopt, or no answer left, is the user's Cancel; an answer is what the user entered and OK),
 // and its offered values are kept in `filters`. A report file is what `reportFile` answers (none
 // unless the test says so), and a login's printer routing only notes its data module in
-// `routings`: neither is a request of the user.
+// `routings`: neither is a request of the user. Nor are the printers a scan or the configuration
+// editor look up: the workstation's report printer is `reportPrinter` (none unless the test names
+// one; `reportPrinterAsks` counts the look-ups), its printers `workstationPrinters`. A vehicle's
+// invoice PDF is the line "invoice pdf <vehicle id>", written by `invoicePdf` (none unless the
+// test writes one: it answers whether the file was made).
 class PrintingRecorder final : public TPrintingContract
 {
 public:
@@ -46,6 +52,10 @@ public:
     QList<std::optional<TFilterAnswer>> answers;
     std::function<QString(const QString &name)> reportFile = [](const QString &) { return QString(); };
     QList<const TdmMain *> routings;
+    QString reportPrinter;
+    int reportPrinterAsks = 0;
+    QStringList workstationPrinters;
+    std::function<bool(qint64 inventoryId, const QString &pdfPath)> invoicePdf = [](qint64, const QString &) { return false; };
 
     PrintingRecorder() = default;
     PrintingRecorder(const PrintingRecorder &) = delete;
@@ -77,6 +87,11 @@ public:
     void NetworkInvoice(qint64 id, const QString &title, int kind) override
     {
         note(QStringLiteral("network invoice"), id, {quoted(title), QString::number(kind)});
+    }
+    bool FinalInvoicePdf(qint64 id, const QString &pdfPath) override
+    {
+        note(QStringLiteral("invoice pdf"), id, {});
+        return invoicePdf(id, pdfPath);
     }
     // The payment papers keep their ids out of byVehicle (a run, a payment, a receipt or a till).
     void AdvanceRunChecks(qint64 processId, const QString &checkNumber, int mode) override
@@ -128,6 +143,13 @@ public:
     void BiddingHistory(qint64 id, const QString &title) override { note(QStringLiteral("bids"), id, {quoted(title)}); }
     void CarRerunReport(qint64 id, const QString &title) override { note(QStringLiteral("rerun"), id, {quoted(title)}); }
     void PoliceBook(qint64 id, bool print) override { note(QStringLiteral("police book"), id, {printed(print)}); }
+    void CarLabel(const TWindowPlace &, qint64 id) override { note(QStringLiteral("car label"), id, {}); }
+    void MacroLabels(const TWindowPlace &, const QString &ids, const QString &macro, const QString &, int copies,
+                     bool skipBlankLines) override
+    {
+        const QString blankLines = skipBlankLines ? QStringLiteral("skip") : QStringLiteral("keep");
+        write(QStringLiteral("labels %1 %2 %3 %4").arg(ids, macro).arg(copies).arg(blankLines));
+    }
 
     bool PrintGrid(QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
     {
@@ -138,6 +160,12 @@ public:
     }
     QString FindReportFile(const QString &name) override { return reportFile(name); }
     void LoadPrinterRouting(TdmMain &dataModule) override { routings << &dataModule; }
+    QString DefaultReportPrinter() override
+    {
+        ++reportPrinterAsks;
+        return reportPrinter;
+    }
+    QStringList WorkstationPrinters() override { return workstationPrinters; }
 
     bool AskFilterValue(QWidget *, int kind, const QString &caption, const QString &label, const QString &sql,
                         TFilterAnswer &answer) override

@@ -6,32 +6,12 @@
 // check what becomes of scanned pages, not a scanner driver: SANE's own test back end runs reader
 // threads inside the scanning library, which now and then deadlocked at the end of a page and
 // stalled a test until the scan's idle limit. Header-only, for the scanning end-to-end tests.
-#include "frame/services/serviceseams.h"
-#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
-
-// The workstation's report printer that a scan asks for (none unless the test names one), for
-// the life of the object.
-class ScanPrinterStandIn final : public TScanPrinters
-{
-public:
-    QString printer;
-    int asked = 0;
-
-    QString DefaultReportPrinter() override
-    {
-        ++asked;
-        return printer;
-    }
-
-private:
-    TSeamScope<TScanPrinters> m_scope{*this};
-};
 
 // The device name the program must ask the stand-in for.
 inline QString ScannerStandInDevice()

@@ -2,8 +2,8 @@
 // they sit in: closing, reopening, off lot, the title dates and one column for many vehicles.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/childcarvalues.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "contracts/intake.h"
+#include "contracts/printing.h"
 #include "contracts/inventory.h"
 
 #include "common/decimal.h"
@@ -100,8 +100,9 @@ void TfrmChildCarData::buildVehicleActions()
             QApplication::restoreOverrideCursor();
         }).NotInMenu(),
         TListAction("actPrintLabel", QStringLiteral("Print Label..."), R::Custom, [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleListPrints>::Get().PrintCarLabel(*this, CurrentKey().toLongLong());
+            const auto place = Place();
+            if (place && !CurrentKey().isNull())
+                TSeam<TPrintingContract>::Get().CarLabel(*place, CurrentKey().toLongLong());
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); }),
         TListAction("actClearNewNotes", QStringLiteral("Clear New Notes"), R::Custom, [this] {
             if (!Interaction().AskYesNo(this, QStringLiteral("New Notes Notification"), QStringLiteral("Clear New Notes Notification?")))

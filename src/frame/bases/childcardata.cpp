@@ -1,7 +1,6 @@
 // The base of the vehicle lists: its Find menu, selection and barcode actions and prompts as it is
 // built, its query and its opening, and the yard a list is restricted to.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "contracts/inventory.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/dateprompt.h"

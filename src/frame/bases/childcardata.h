@@ -7,7 +7,6 @@
 #include "frame/barcode/barcodetargets.h"
 
 #include "frame/bases/listprompts.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "contracts/accounting.h"
 #include "contracts/auctions.h"
 
@@ -172,8 +171,7 @@ public:
     QMenu *popWEBLinks;
     QList<QAction *> LabelActions;
     QList<QAction *> PdfActions;
-    // The labels print through the seam TVehicleListPrints, the forms are found through
-    // the printing contract.
+    // The labels print and the forms are found through the printing contract.
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
@@ -189,8 +187,8 @@ public:
     void CreateEmptyAssignments();
     // "Accept Assignment...": the editor on the current vehicle, unless it is sold.
     void AcceptAssignment();
-    // The captions open the party editors through the parties contract, the yard and the address
-    // book through the seam TVehicleDetailDoors.
+    // The captions open the party editors through the parties contract, the yard through the
+    // configuration's and the address book through the intake's.
     // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;

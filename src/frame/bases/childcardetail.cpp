@@ -1,9 +1,9 @@
 // The detail panel of the vehicle lists: the current vehicle's row, read again as the list moves,
 // with its values, comments and network figures on the panel's pages, and the captions that open
 // the editors of the yard, the vendor, the pickup place and the buyer.
+#include "contracts/configuration.h"
 #include "contracts/intake.h"
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 
 #include "common/money.h"
@@ -349,7 +349,10 @@ void TfrmChildCarData::buildDetailLinks()
         return action;
     };
     actEditYard = link("actEditYard", QStringLiteral("Edit Pool Yard..."),
-                       [this] { return TSeam<TVehicleDetailDoors>::Get().EditYard(*this, detailNumber("location_id")); },
+                       [this] {
+                           const auto place = Place();
+                           return place && TSeam<TConfigurationContract>::Get().EditYard(*place, detailNumber("location_id"));
+                       },
                        {QStringLiteral("capPOOL_LOCATION")});
     actEditVendor = link("actEditVendor", QStringLiteral("Edit Vendor Company..."),
                          [this] {

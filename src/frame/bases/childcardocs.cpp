@@ -1,12 +1,11 @@
 // The document prints, previews, mails and faxes of the vehicle lists, and the history and
 // partner-update viewers of a vehicle: one table of actions over the print engine's documents.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "contracts/inventory.h"
+#include "contracts/lookups.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridprinthook.h"
 #include "contracts/printing.h"
-#include "frame/bases/vehicledocuments.h"
 #include "common/zexception.h"
 #include "frame/bases/vehiclemail.h"
 #include "frame/controls/dbgrid.h"
@@ -276,10 +275,8 @@ void TfrmChildCarData::buildDocumentActions()
                                    TSeam<TInventoryContract>::Get().AllSignatureDocuments(*place);
                            })
             << TListAction("actViewCopartUpdates", QStringLiteral("Copart Incoming Updates..."), TActionRule::Custom, [this] {
-                   auto *dm = qobject_cast<TdmMain *>(DataModule());
-                   if (dm)
-                       TSeam<TVehicleViewers>::Get().IncomingPartnerUpdates(*dm, this,
-                                                                            RowValue("alt_stock_num").toString().trimmed());
+                   if (const auto place = Place())
+                       TSeam<TLookupsContract>::Get().IncomingPartnerUpdates(*place, RowValue("alt_stock_num").toString().trimmed());
                })
                    .Test([this] {
                        return adsMaster->Active() && !adsMaster->IsEmpty()
@@ -288,9 +285,9 @@ void TfrmChildCarData::buildDocumentActions()
                    .Repeat(1)
                    .Menu(QStringLiteral("Reports|Special"))
             << TListAction("actViewToCopartUpdates", QStringLiteral("Copart Outgoing Updates..."), TActionRule::Custom, [this] {
-                   auto *dm = qobject_cast<TdmMain *>(DataModule());
-                   if (dm && !CurrentKey().isNull())
-                       TSeam<TVehicleViewers>::Get().OutgoingPartnerUpdates(*dm, this, CurrentKey().toLongLong());
+                   const auto place = Place();
+                   if (place && !CurrentKey().isNull())
+                       TSeam<TLookupsContract>::Get().OutgoingPartnerUpdates(*place, CurrentKey().toLongLong());
                })
                    .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
                    .Menu(QStringLiteral("Reports|Special"));

@@ -2,7 +2,6 @@
 // tested on the rows the list read (the first one sent to the server by a list with a server
 // find) and shown in the filter label; the sub-filters several lists share, and locating a vehicle.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/notavailable.h"

@@ -2,7 +2,6 @@
 // editor, the comments editor, new assignments, the document manager), and the files dropped on
 // a list.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "contracts/intake.h"
 #include "contracts/inventory.h"
 #include "frame/datamodule/dmmain.h"

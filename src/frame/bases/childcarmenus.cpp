@@ -2,9 +2,6 @@
 // layouts, its fillable PDF forms and the login domain's web links), and the floor plan actions.
 #include "frame/bases/childcardata.h"
 #include "contracts/printing.h"
-#include "frame/bases/vehiclelistseams.h"
-#include "frame/tabs/seam.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/weblinks.h"
 #include "frame/controls/dbgrid.h"
@@ -82,8 +79,9 @@ void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
         QAction *action = labelsMenu->addAction(name);
         action->setToolTip(name);
         connect(action, &QAction::triggered, this, [this, macro, query, copies, skipBlankLines] {
-            TSeam<TVehicleListPrints>::Get().PrintMacroLabels(*this, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query, copies,
-                                                    skipBlankLines);
+            if (const auto place = Place())
+                TSeam<TPrintingContract>::Get().MacroLabels(*place, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query,
+                                                            copies, skipBlankLines);
         });
         LabelActions << action;
     }

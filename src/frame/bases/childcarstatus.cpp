@@ -2,7 +2,6 @@
 // internal status, comments and donations, and the assignment actions (empty assignments,
 // acceptance, a duplicate of the vehicle).
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/childcarvalues.h"
 #include "contracts/intake.h"

@@ -2,6 +2,7 @@
 // yards, and the opening of each page's lists as the page shows.
 #include "frame/config/configuration.h"
 
+#include "contracts/printing.h"
 #include "frame/config/configlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -991,7 +992,7 @@ void TfrmConfiguration::buildPrinterCombos(QWidget *general)
     m_pageSteps[general] = [this] {
         // Only network printers (\\server\printer) serve every workstation; the empty entry first.
         NetworkPrinters = QStringList{QString()};
-        for (const QString &name : TSeam<TConfigurationPrinters>::Get().WorkstationPrinters())
+        for (const QString &name : TSeam<TPrintingContract>::Get().WorkstationPrinters())
             if (name.startsWith(QLatin1String("\\\\")))
                 NetworkPrinters << name;
         for (TDBComboBox *combo : std::as_const(PrinterCombos))

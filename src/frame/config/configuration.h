@@ -2,7 +2,6 @@
 
 #include "contracts/parties.h"
 #include "frame/bases/editdata.h"
-#include "frame/config/configseams.h"
 #include "frame/controls/dbgrid.h"
 
 #include <QAction>

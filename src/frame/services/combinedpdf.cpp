@@ -1,5 +1,5 @@
 #include "frame/services/combinedpdf.h"
-#include "frame/services/serviceseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/connection/qxapplication.h"
@@ -278,7 +278,7 @@ QString TDocConverter::buildCar(qint64 carId, const QString &requested)
     status(QStringLiteral(" Combined PDF-file: Building Final/Remittance Invoice..."));
     const QString invoice = WorkFolder + QStringLiteral("FinalInvoice.pdf");
     QFile::remove(invoice);
-    if (!TSeam<TCombinedPdfPrints>::Get().FinalInvoicePdf(carId, invoice) || !QFileInfo(invoice).isFile()) {
+    if (!TSeam<TPrintingContract>::Get().FinalInvoicePdf(carId, invoice) || !QFileInfo(invoice).isFile()) {
         LastError = QStringLiteral("The final invoice of the vehicle could not be made.");
         return QString();
     }

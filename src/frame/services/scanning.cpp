@@ -1,6 +1,6 @@
 #include "frame/services/scanning.h"
 #include "contracts/inventory.h"
-#include "frame/services/serviceseams.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
 
 #include "frame/datamodule/astaclientdataset.h"
@@ -209,7 +209,7 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
     const QString folder = ScanFolder.isEmpty() ? QDir(RunTempFolder()).filePath(QStringLiteral("ZeriVu")) : ScanFolder;
     QDir().mkpath(folder);
     ClearScanFolder(folder);
-    const QString printer = TSeam<TScanPrinters>::Get().DefaultReportPrinter();
+    const QString printer = TSeam<TPrintingContract>::Get().DefaultReportPrinter();
     bool stored = false;
     if (runTool(folder, ScanParameterText(documentType, printer, extraParameters))) {
         const QStringList files = NameScannedPages(folder, documentType);

@@ -6,7 +6,6 @@
 #include "contracts/intake.h"
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/childcardata.h"
-#include "frame/bases/vehiclelistseams.h"
 #include "frame/bases/mdichildbase.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/seam.h"

@@ -4,13 +4,13 @@
 #include "frame/config/configlist.h"
 #include "frame/config/configmenus.h"
 #include "frame/config/configuration.h"
-#include "frame/config/configseams.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "windowshot.h"
@@ -88,31 +88,22 @@ QList<ColumnDesc> stringColumns()
             {QStringLiteral("svalue1"), ColumnType::String, 4000}};
 }
 
-// The workstation's printers as a test function sees them: none unless it says.
-class Printers final : public TConfigurationPrinters
-{
-public:
-    QStringList names;
-    QStringList WorkstationPrinters() override { return names; }
-};
-
 } // namespace
 
 class TestConfiguration : public QObject
 {
     Q_OBJECT
 
-    Printers m_printers;
-    std::optional<TSeamScope<TConfigurationPrinters>> m_printersProvided;
+    // The workstation's printers as a test function sees them: none unless it says.
+    std::optional<PrintingRecorder> m_printing;
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_printers.names.clear();
-        m_printersProvided.emplace(m_printers);
+        m_printing.emplace();
     }
-    void cleanup() { m_printersProvided.reset(); }
+    void cleanup() { m_printing.reset(); }
 
     void pageOpensByKey_data()
     {
@@ -917,7 +908,7 @@ private Q_SLOTS:
         dm.DataAccessEnabled = true;
         givePool(dm);
         TfrmConfiguration editor(nullptr, &dm);
-        m_printers.names = QStringList{QStringLiteral("Office Laser"), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("PDF"),
+        m_printing->workstationPrinters = QStringList{QStringLiteral("Office Laser"), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("PDF"),
                                        QStringLiteral("\\\\PRINTSRV\\Cards")};
         editor.ExecuteModeless(3, false);
         const QStringList network = {QString(), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("\\\\PRINTSRV\\Cards")};

@@ -4,11 +4,11 @@
 // as their tier and pool allow.
 #include "frame/config/configlist.h"
 #include "frame/config/configuration.h"
-#include "frame/config/configseams.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -44,13 +44,6 @@ qint64 drawStockNumber(QSqlDatabase db, qint64 pool)
     return q.value(0).toLongLong();
 }
 
-// The workstation's printers: none.
-class NoPrinters final : public TConfigurationPrinters
-{
-public:
-    QStringList WorkstationPrinters() override { return {}; }
-};
-
 } // namespace
 
 class TestConfigurationDb : public QObject
@@ -63,12 +56,12 @@ private:
     qint64 m_buyerDomain = 0;
     qint64 m_otherPool = 0;
 
-    NoPrinters m_printers;
-    std::optional<TSeamScope<TConfigurationPrinters>> m_printersProvided;
+    // The workstation's printers: none.
+    std::optional<PrintingRecorder> m_printing;
 
 private Q_SLOTS:
-    void init() { m_printersProvided.emplace(m_printers); }
-    void cleanup() { m_printersProvided.reset(); }
+    void init() { m_printing.emplace(); }
+    void cleanup() { m_printing.reset(); }
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

@@ -26,7 +26,6 @@
 #include "frame/lookups/lookupmenus.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/monitors/monitormenus.h"
-#include "frame/services/serviceseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/frameregistry.h"

@@ -2,6 +2,7 @@
 // the pool's permission, and a scanning tool that hangs.
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scannerstandin.h"
 #include "scriptedconnection.h"
 #include "frame/services/scanning.h"
@@ -21,7 +22,7 @@ class TestScanning : public QObject
 {
     Q_OBJECT
 
-    ScanPrinterStandIn m_scanPrinter;
+    PrintingRecorder m_printing; // the workstation's report printer a scan asks for: none
 
     // The pool the service reads its permission from, scanning allowed or not.
     static void openPool(OfflineDataModule<ScriptedConnection> &dm, int scanning)

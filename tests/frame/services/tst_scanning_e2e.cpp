@@ -8,9 +8,9 @@
 #include "frame/datamodule/filestore.h"
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scannerstandin.h"
 #include "frame/services/scanning.h"
-#include "frame/services/serviceseams.h"
 #include "frame/tabs/seam.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -86,10 +86,10 @@ private Q_SLOTS:
         service.ScanFolder = m_scan.path();
         ModalWatcher watcher;
         InventoryRecorder offers;
-        ScanPrinterStandIn printers;
+        PrintingRecorder printers;
         QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), true),
                  qPrintable(watcher.texts.join(u'|')));
-        QCOMPARE(printers.asked, 1);
+        QCOMPARE(printers.reportPrinterAsks, 1);
         // The stored pages are offered to the fax and mail window once.
         QCOMPARE(offers.asked, QStringList{QStringLiteral("scanned %1 GatePass 2").arg(car)});
 
@@ -138,8 +138,8 @@ private Q_SLOTS:
         service.ScanFolder = m_scan.path();
         ModalWatcher watcher;
         InventoryRecorder offers;
-        ScanPrinterStandIn printers;
-        printers.printer = QStringLiteral("Office Laser 2");
+        PrintingRecorder printers;
+        printers.reportPrinter = QStringLiteral("Office Laser 2");
         const bool stored = service.ScanDocuments(int(car), QStringLiteral("Color=1"), QStringLiteral("GatePass"),
                                                   QStringLiteral("CarPhotos"), false);
         QVERIFY(UseScannerStandIn(m_scanner)); // the stand-in again for the other tests
