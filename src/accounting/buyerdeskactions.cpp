@@ -225,7 +225,7 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
         printSold(ids.isEmpty() ? QStringLiteral("0") : ids.join(QLatin1Char(',')));
     });
     connect(actBuyerStatement, &QAction::triggered, this, [this] {
-        const int bidder = int(m_desk->BidderKey().toLongLong());
+        const qint64 bidder = m_desk->BidderKey().toLongLong();
         print(QStringLiteral("BuyerCompanyComplexStatement"), {QString::number(bidder)},
               [bidder] { PrintBuyerCompanyComplexStatement(bidder); });
     });

@@ -643,7 +643,7 @@ void TfrmCheckRegister::prompt()
 
 void TfrmCheckRegister::printReceipt()
 {
-    const int receipt = int(currentNumber("receipt_id"));
+    const qint64 receipt = currentNumber("receipt_id");
     if (receipt <= 0)
         return;
     if (m_kind != Kind::Float && currentText("vendor_or_buyer") == QLatin1String("VENDOR"))

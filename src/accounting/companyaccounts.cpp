@@ -253,7 +253,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
                    buyer ? QStringLiteral("Do You Want To Delete Payment of ALL Company Charges covered by this Paid document?")
                          : QStringLiteral("Do You Want To Delete Payment of ALL Vendor A/R Charges covered by this document?"));
     actPrintReceipt = addTopAction("actPrintReceipt", QStringLiteral("Print Receipt Items"), [this] {
-        const int receipt = int(currentNumber("receipt_id"));
+        const qint64 receipt = currentNumber("receipt_id");
         if (receipt <= 0)
             return;
         if (m_buyer)

@@ -296,11 +296,11 @@ void TfrmAdvVendorPayments::showEvent(QShowEvent *event)
     UpdateActions();
 }
 
-int TfrmAdvVendorPayments::CurrentProcess() const
+qint64 TfrmAdvVendorPayments::CurrentProcess() const
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return 0;
-    return int(adsMaster->FieldByName(QStringLiteral("id"))->AsInteger());
+    return adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
 }
 
 bool TfrmAdvVendorPayments::CurrentInForce() const
@@ -400,7 +400,7 @@ bool TfrmUndoAdvVendorPayment::UndoPaymentResults()
 {
     if (!actUndo->isEnabled() || !DataModule())
         return false;
-    const int process = CurrentProcess();
+    const qint64 process = CurrentProcess();
     if (!Interaction().AskYesNo(
             this, QStringLiteral("Confirmation"),
             QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
@@ -463,7 +463,7 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(actPrintChecks, &QAction::triggered, this, [this] {
-        const int process = CurrentProcess();
+        const qint64 process = CurrentProcess();
         if (actPrintChecks->isEnabled() &&
             Interaction().AskYesNo(
                 this, QStringLiteral("Confirmation"),

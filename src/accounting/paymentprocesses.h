@@ -52,7 +52,7 @@ public:
     int Execute(int poolId) override;
 
     // The current process: its id (0 without one), whether it is in force, and its kind flag.
-    int CurrentProcess() const;
+    qint64 CurrentProcess() const;
     bool CurrentInForce() const;
     bool CurrentIs(const char *kind) const;
     // Re-reads the processes, back on the current one, and the lists that are shown.

@@ -151,7 +151,7 @@ bool TfrmUndoAdvTowRun::UndoPaymentResults()
 {
     if (!actUndo->isEnabled() || !DataModule())
         return false;
-    const int process = CurrentProcess();
+    const qint64 process = CurrentProcess();
     if (!Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QString::fromLatin1(Kind.undoQuestion).arg(process)))
         return false;
     return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_INTERNAL_RUN"), QString::fromLatin1(Kind.server));
@@ -201,20 +201,20 @@ TfrmTowRunChecksPrinting::TfrmTowRunChecksPrinting(const TTowRunKind &kind, QWid
     disconnect(btnOk, &QPushButton::clicked, nullptr, nullptr);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::reject);
 
-    RunChecks = [&kind](int process, const QString &number, int mode) {
+    RunChecks = [&kind](qint64 process, const QString &number, int mode) {
         if (kind.isTowing())
             PrintTowChecks(process, number, mode);
         else
             PrintReimburseChecks(process, number, mode);
     };
-    CheckReport = [&kind](int process, qint64 lowest) {
+    CheckReport = [&kind](qint64 process, qint64 lowest) {
         const QString today = FilterDateText(QDate::currentDate());
         if (kind.isTowing())
             PrintTowingChecksReport(QStringLiteral("0"), 0, 0, int(lowest), today, process);
         else
             PrintReimbursmentChecksReport(QStringLiteral("0"), 0, 0, int(lowest), today, process);
     };
-    ChecksBreakdown = [](int process) { PrintTowingChecksBreakdown(process); };
+    ChecksBreakdown = [](qint64 process) { PrintTowingChecksBreakdown(process); };
 
     const auto asked = [this](const char *text) {
         return Interaction().AskYesNo(this, QStringLiteral("Confirmation"), QString::fromLatin1(text).arg(CurrentProcess()));

@@ -46,9 +46,9 @@ public:
     QAction *actPrintCheck = nullptr;
 
     // The prints; tests replace them. Checks: number " NIL " for all, mode 0 preview, 1 print.
-    std::function<void(int processId, const QString &checkNumber, int mode)> RunChecks;
-    std::function<void(int processId, qint64 lowestCheck)> CheckReport;
-    std::function<void(int processId)> ChecksBreakdown;
+    std::function<void(qint64 processId, const QString &checkNumber, int mode)> RunChecks;
+    std::function<void(qint64 processId, qint64 lowestCheck)> CheckReport;
+    std::function<void(qint64 processId)> ChecksBreakdown;
 
     // The lowest check number of the check list (0 without one).
     qint64 LowestCheck() const;

@@ -367,7 +367,7 @@ bool TfrmTowRunSelection::Start()
         try {
             run.ExecProc();
             why = run.ParamByName(QStringLiteral("ORESULT"))->AsString();
-            LastProcess = int(run.ParamByName(QStringLiteral("OPROCESS_ID"))->AsInteger());
+            LastProcess = run.ParamByName(QStringLiteral("OPROCESS_ID"))->AsInteger();
             LastChecks = int(run.ParamByName(QStringLiteral("OCHECKS"))->AsInteger());
         } catch (const ZException &error) {
             why = error.message();

@@ -67,7 +67,7 @@ public:
     int SelectedCount = 0;
     Money SelectedFees;
     // The process the last run wrote (0 none), and its number of checks.
-    int LastProcess = 0;
+    qint64 LastProcess = 0;
     int LastChecks = 0;
 
     // The check report's preview; tests replace it.

@@ -135,7 +135,7 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
         return ok;
     };
     PreviewFinalInvoice = [](qint64 inventoryId, int stockNumber) {
-        PrintFinalInvoice(int(inventoryId), QStringLiteral("Final Invoice %1").arg(stockNumber), 0, QString());
+        PrintFinalInvoice(inventoryId, QStringLiteral("Final Invoice %1").arg(stockNumber), 0, QString());
     };
 
     buildHeader();

@@ -49,9 +49,9 @@ TVendorSettledPage::TVendorSettledPage(TdmMain *dataModule, QWidget *parent)
     : QWidget(parent)
     , m_dm(dataModule)
 {
-    PreviewReceipt = [](int receiptId) { PrintSellerComplexReceipt(receiptId, false); };
-    PreviewCheck = [](int paymentId, const QString &date) { PrintVendorComplexChecks(paymentId, date, 0); };
-    PrintInvoice = [](int inventoryId, qint64 stock) {
+    PreviewReceipt = [](qint64 receiptId) { PrintSellerComplexReceipt(receiptId, false); };
+    PreviewCheck = [](qint64 paymentId, const QString &date) { PrintVendorComplexChecks(paymentId, date, 0); };
+    PrintInvoice = [](qint64 inventoryId, qint64 stock) {
         PrintFinalInvoice(inventoryId, QStringLiteral("Final Invoice %1").arg(stock), 1, QString());
     };
 }
@@ -163,7 +163,7 @@ void TVendorSettledPage::printInvoices(const QList<TVehiclePdfMail> &vehicles, c
         ++n;
         say(status.contains(QLatin1String("%2")) ? status.arg(vehicle.Stock).arg(n).arg(vehicles.size()) : status.arg(vehicle.Stock));
         try {
-            PrintInvoice(int(vehicle.InventoryId), vehicle.Stock);
+            PrintInvoice(vehicle.InventoryId, vehicle.Stock);
         } catch (const std::exception &) {
             Interaction().Inform(this, QStringLiteral("Information"),
                                  QStringLiteral("Could not PRINT Vendor INVOICE for Stock #%1!!!").arg(vehicle.Stock));
@@ -308,7 +308,7 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     connect(btnPrintInvoices, &QPushButton::clicked, actPrintVendorInvoices, &QAction::trigger);
     connect(actPrintReceipt, &QAction::triggered, this, [this] {
         if (actPrintReceipt->isEnabled())
-            PreviewReceipt(int(currentReceipt()));
+            PreviewReceipt(currentReceipt());
     });
     connect(actPrintVendorInvoices, &QAction::triggered, this, &TfrmVendorReceiptsPage::PrintVendorInvoices);
     connect(actDeleteReceipt, &QAction::triggered, this, &TfrmVendorReceiptsPage::DeleteReceipt);
@@ -523,12 +523,12 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
     connect(btnPrintCheckInvoices, &QPushButton::clicked, actPrintCheckInvoices, &QAction::trigger);
     connect(actPrintCheck, &QAction::triggered, this, [this] {
         if (actPrintCheck->isEnabled())
-            PreviewCheck(int(settledKey(adsChecks, "id")),
+            PreviewCheck(settledKey(adsChecks, "id"),
                          QLocale::c().toString(adsChecks->FieldByName(QStringLiteral("the_date"))->AsDateTime().date(), QStringLiteral("dd-MMM-yyyy")).toUpper());
     });
     connect(actPrintCheckReceipt, &QAction::triggered, this, [this] {
         if (actPrintCheckReceipt->isEnabled())
-            PreviewReceipt(int(currentReceipt()));
+            PreviewReceipt(currentReceipt());
     });
     connect(actPrintCheckInvoices, &QAction::triggered, this, &TfrmPaymentsToVendorPage::PrintCheckInvoices);
     connect(actEmailPdfs, &QAction::triggered, this, &TfrmPaymentsToVendorPage::EmailPdfs);

@@ -26,9 +26,9 @@ class TVendorSettledPage : public QWidget
 public:
     // The documents, bound to the printing library; tests replace them. An invoice that cannot
     // be printed throws.
-    std::function<void(int receiptId)> PreviewReceipt;
-    std::function<void(int paymentId, const QString &documentDate)> PreviewCheck;
-    std::function<void(int inventoryId, qint64 stock)> PrintInvoice;
+    std::function<void(qint64 receiptId)> PreviewReceipt;
+    std::function<void(qint64 paymentId, const QString &documentDate)> PreviewCheck;
+    std::function<void(qint64 inventoryId, qint64 stock)> PrintInvoice;
 
     virtual void Open(qint64 companyId, qint64 officeId) = 0;
     qint64 CompanyId() const { return m_companyId; }

@@ -95,7 +95,7 @@ bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &ro
     return accepted;
 }
 
-QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &file)
+QPixmap LoadAuctionCarPicture(TdmMain *dataModule, qint64 carId, const QString &file)
 {
     QPixmap picture;
     if (carId <= 0 || file.trimmed().isEmpty() || !dataModule)

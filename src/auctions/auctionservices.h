@@ -50,7 +50,7 @@ void OpenBuyerDomain(TdmMain *dm, const std::function<void(const QString &)> &pu
 
 // A vehicle's photo (its picture1 file) from the server's file store, kept in the run's own
 // folder once fetched; empty when there is none or it cannot be had.
-QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &file);
+QPixmap LoadAuctionCarPicture(TdmMain *dataModule, qint64 carId, const QString &file);
 
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for

@@ -16,7 +16,7 @@ namespace {
 const QString kPlaceBid = QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED");
 const QString kBidInProcess = QStringLiteral("Place Bid in process...");
 
-ParamList bidParams(int bidder, int alias, int auctionId, int inventoryId, Money amount, int agent, const QString &logText,
+ParamList bidParams(int bidder, int alias, qint64 auctionId, qint64 inventoryId, Money amount, int agent, const QString &logText,
                     int bidType)
 {
     ParamList params;
@@ -77,7 +77,7 @@ bool TBiddingCalls::RunBid(const ParamList &bid)
     }
 }
 
-bool TBiddingCalls::PlaceBid(int inventoryId, qint64 amount, int bidType, const QString &logText)
+bool TBiddingCalls::PlaceBid(qint64 inventoryId, qint64 amount, int bidType, const QString &logText)
 {
     Q_EMIT statusText(kBidInProcess);
     const auto done = qScopeGuard([this] { Q_EMIT statusText(QString()); });
@@ -88,7 +88,7 @@ bool TBiddingCalls::PlaceBid(int inventoryId, qint64 amount, int bidType, const 
     return RunBid(bidParams(1, 1, AuctionId, inventoryId, Money::fromWhole(amount), 0, logText, bidType));
 }
 
-bool TBiddingCalls::RepeatLastBid(int inventoryId)
+bool TBiddingCalls::RepeatLastBid(qint64 inventoryId)
 {
     Q_EMIT statusText(kBidInProcess);
     const auto done = qScopeGuard([this] { Q_EMIT statusText(QString()); });
@@ -118,7 +118,7 @@ bool TBiddingCalls::RepeatLastBid(int inventoryId)
                             QStringLiteral("Repeating the last bid"), Increment));
 }
 
-QString TBiddingCalls::Run(const char *procedure, int inventoryId, const ParamList &extra)
+QString TBiddingCalls::Run(const char *procedure, qint64 inventoryId, const ParamList &extra)
 {
     ParamList params;
     params.add(QStringLiteral("NAUCTIONID"), qint64(AuctionId));
@@ -137,7 +137,7 @@ QString TBiddingCalls::Run(const char *procedure, int inventoryId, const ParamLi
     return error;
 }
 
-QString TBiddingCalls::SetSaleLineStatus(int inventoryId, int status)
+QString TBiddingCalls::SetSaleLineStatus(qint64 inventoryId, int status)
 {
     ParamList extra;
     extra.add(QStringLiteral("NSTATUS"), qint64(status));
@@ -160,19 +160,19 @@ QString TBiddingCalls::OpenSaleLine(bool takeOver)
     return error;
 }
 
-QString TBiddingCalls::NoSale(int inventoryId)
+QString TBiddingCalls::NoSale(qint64 inventoryId)
 {
     return Run("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE", inventoryId, ParamList());
 }
 
-QString TBiddingCalls::SetBidIncrement(int inventoryId, int increment)
+QString TBiddingCalls::SetBidIncrement(qint64 inventoryId, int increment)
 {
     ParamList extra;
     extra.add(QStringLiteral("NBIDINC"), qint64(increment));
     return Run("QUENDRIX.PKG_PL_BIDDING.SETBIDINC", inventoryId, extra);
 }
 
-QString TBiddingCalls::SendAudienceMessage(int inventoryId, const QString &text)
+QString TBiddingCalls::SendAudienceMessage(qint64 inventoryId, const QString &text)
 {
     ParamList extra;
     extra.add(QStringLiteral("SMSG"), QStringLiteral("MSG"));
@@ -180,7 +180,7 @@ QString TBiddingCalls::SendAudienceMessage(int inventoryId, const QString &text)
     return Run("QUENDRIX.PKG_PL_BIDDING.SENDMESSAGE", inventoryId, extra);
 }
 
-QString TBiddingCalls::SendDeferPrinting(int inventoryId, bool defer)
+QString TBiddingCalls::SendDeferPrinting(qint64 inventoryId, bool defer)
 {
     ParamList extra;
     extra.add(QStringLiteral("SMSG"), QStringLiteral("PRN"));
@@ -188,14 +188,14 @@ QString TBiddingCalls::SendDeferPrinting(int inventoryId, bool defer)
     return Run("QUENDRIX.PKG_PL_BIDDING.SENDMESSAGE", inventoryId, extra);
 }
 
-QString TBiddingCalls::SetLight(int inventoryId, int light)
+QString TBiddingCalls::SetLight(qint64 inventoryId, int light)
 {
     ParamList extra;
     extra.add(QStringLiteral("NLIGHTNUM"), qint64(light));
     return Run("PKG_PL_BIDDING.SETLIGHT", inventoryId, extra);
 }
 
-QString TBiddingCalls::ClearLights(int inventoryId)
+QString TBiddingCalls::ClearLights(qint64 inventoryId)
 {
     ParamList extra;
     extra.add(QStringLiteral("SLIGHTS"), QStringLiteral("00000"));

@@ -21,30 +21,30 @@ public:
     // Every console bid is internal kind 3; the bid types.
     enum BidType { Increment = 2, Opening = 3, Floor = 4 };
 
-    int AuctionId = 0;
-    int SaleLineId = 0;
+    qint64 AuctionId = 0;
+    qint64 SaleLineId = 0;
 
     // True when the server took the bid (or refused it without saying why).
-    bool PlaceBid(int inventoryId, qint64 amount, int bidType, const QString &logText = QString());
+    bool PlaceBid(qint64 inventoryId, qint64 amount, int bidType, const QString &logText = QString());
     // The undo of a bid: any amount, written as a correction.
-    bool CorrectBid(int inventoryId, qint64 amount) { return PlaceBid(inventoryId, amount, Opening, QStringLiteral("CORRECTION!")); }
+    bool CorrectBid(qint64 inventoryId, qint64 amount) { return PlaceBid(inventoryId, amount, Opening, QStringLiteral("CORRECTION!")); }
     // Bids the high internet bidder's own maximum again (a start at the winning online bid).
-    bool RepeatLastBid(int inventoryId);
+    bool RepeatLastBid(qint64 inventoryId);
 
     // Each returns the server's message, empty when it was done.
-    QString SetSaleLineStatus(int inventoryId, int status);
+    QString SetSaleLineStatus(qint64 inventoryId, int status);
     // Takes the sale line for this session (status 9); from another live client only with
     // takeOver (the clerk answered the questions). Empty, or the server's refusal.
     QString OpenSaleLine(bool takeOver);
     // The vehicle on the block leaves it unsold and is marked no sale, in one server step that
     // refuses a console whose line was taken over, whose block holds another vehicle, or whose
     // vehicle was sold meanwhile.
-    QString NoSale(int inventoryId);
-    QString SetBidIncrement(int inventoryId, int increment);
-    QString SendAudienceMessage(int inventoryId, const QString &text);
-    QString SendDeferPrinting(int inventoryId, bool defer);
-    QString SetLight(int inventoryId, int light);
-    QString ClearLights(int inventoryId);
+    QString NoSale(qint64 inventoryId);
+    QString SetBidIncrement(qint64 inventoryId, int increment);
+    QString SendAudienceMessage(qint64 inventoryId, const QString &text);
+    QString SendDeferPrinting(qint64 inventoryId, bool defer);
+    QString SetLight(qint64 inventoryId, int light);
+    QString ClearLights(qint64 inventoryId);
 
 Q_SIGNALS:
     void historyLine(const QString &line);
@@ -54,7 +54,7 @@ Q_SIGNALS:
 
 private:
     bool RunBid(const ParamList &params);
-    QString Run(const char *procedure, int inventoryId, const ParamList &extra);
+    QString Run(const char *procedure, qint64 inventoryId, const ParamList &extra);
 
     TDataConnection *m_connection;
     // The last bid whose answer never came (its parameters) and its key, sent with it again.

@@ -87,7 +87,7 @@ bool TfrmBidEnter::SaveBid()
     if (!FeeConfirmed) {
         try {
             adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))
-                ->SetAsMoney(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(inventoryId), int(b), bid));
+                ->SetAsMoney(dm->CalculateBuyerFee(AuctionId, integer("SALE_LINE_ID"), inventoryId, b, bid));
         } catch (const ZException &e) {
             Interaction().Error(this, QStringLiteral("Error"), e.message());
             return false;
@@ -96,7 +96,7 @@ bool TfrmBidEnter::SaveBid()
     // The server records the result, judged against the row as this window read it.
     SaleRoutines::TSaleEntry entry;
     entry.AuctionId = AuctionId;
-    entry.InventoryId = int(inventoryId);
+    entry.InventoryId = inventoryId;
     entry.BuyerId = b;
     entry.Badge = integer("BUYER_AUCTION_ID");
     entry.Amount = value("BID_AMOUNT");
@@ -245,14 +245,14 @@ void TfrmBidEnter::CloseOnlineBids()
             const Money bid = AmountOf(value("BIDCURBID"));
             SaleRoutines::TSaleEntry entry;
             entry.AuctionId = AuctionId;
-            entry.InventoryId = int(integer("INVENTORY_ID"));
+            entry.InventoryId = integer("INVENTORY_ID");
             entry.BuyerId = integer("BIDUSERID");
             entry.Badge = integer("ONLINE_BIDDER_PADDLE_NUM");
             entry.Amount = value("BIDCURBID");
             entry.WillCall = QStringLiteral("No");
             try {
                 entry.Fee = QVariant::fromValue(
-                    dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid));
+                    dm->CalculateBuyerFee(AuctionId, integer("SALE_LINE_ID"), entry.InventoryId, entry.BuyerId, bid));
             } catch (const ZException &e) {
                 Interaction().Error(this, QStringLiteral("Error"), e.message());
                 return;
@@ -313,8 +313,8 @@ void TfrmBidEnter::EditBuyerFee()
         return;
     if (AmountOf(value("BUYER_FEE")) <= Money()) {
         try {
-            const Money fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
-                                                    int(integer("BUYER_ID")), AmountOf(value("BID_AMOUNT")));
+            const Money fee = dm->CalculateBuyerFee(AuctionId, integer("SALE_LINE_ID"), integer("INVENTORY_ID"),
+                                                    integer("BUYER_ID"), AmountOf(value("BID_AMOUNT")));
             adsMaster->Edit();
             adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetAsMoney(fee);
             if (!PostRow())

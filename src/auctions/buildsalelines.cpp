@@ -607,8 +607,8 @@ void TfrmBuildSaleLines::AddVehicleToSaleLine(qint64 inventoryId, int position)
     }
     grdInventory->setFocus();
     // A vehicle whose DPV was paid is sold through its copy, stock number "100" and its own.
-    if (!DataModule()->GetFieldsById(int(inventoryId), QStringLiteral("PL_INVENTORY"), QStringLiteral("DPV_PAID_DATE")).isEmpty()) {
-        const QString stock = DataModule()->GetFieldsById(int(inventoryId), QStringLiteral("PL_INVENTORY"), QStringLiteral("CTRL_NUM"));
+    if (!DataModule()->GetFieldsById(inventoryId, QStringLiteral("PL_INVENTORY"), QStringLiteral("DPV_PAID_DATE")).isEmpty()) {
+        const QString stock = DataModule()->GetFieldsById(inventoryId, QStringLiteral("PL_INVENTORY"), QStringLiteral("CTRL_NUM"));
         if (!stock.isEmpty()) {
             const qint64 copy = DataModule()
                                     ->GetSQLValue(QStringLiteral("select id from pl_inventory where pool_id=:pool_id and ctrl_num=:ctrl_num"),

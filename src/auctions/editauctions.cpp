@@ -210,7 +210,7 @@ bool TfrmEditAuction::ValidateData()
         const qint64 yard = adsMaster->FieldByName(QStringLiteral("LOCATION_ID"))->AsInteger();
         bool network = yard == kAllNetworkYards;
         if (!network && yard > 0 && DataModule()) {
-            const QString flag = DataModule()->GetFieldsById(int(yard), QStringLiteral("PL_LOCATION"), QStringLiteral("NETWORK_POOL")).trimmed();
+            const QString flag = DataModule()->GetFieldsById(yard, QStringLiteral("PL_LOCATION"), QStringLiteral("NETWORK_POOL")).trimmed();
             network = (flag.isEmpty() ? kAllNonNetworkYards : flag.toInt()) > 0;
         }
         if (!network) {

@@ -557,8 +557,8 @@ void TfrmEditCall::CalcFee()
         Q_EMIT edit->editingFinished();
     editRow();
     try {
-        const Money fee = DataModule()->CalculateBuyerFee(int(AuctionId), int(integer("SALE_LINE_ID")), int(InventoryId),
-                                                          int(integer("BIDDER_ID")), amount("SALE_AMOUNT"));
+        const Money fee = DataModule()->CalculateBuyerFee(AuctionId, integer("SALE_LINE_ID"), InventoryId,
+                                                          integer("BIDDER_ID"), amount("SALE_AMOUNT"));
         adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetAsMoney(fee);
     } catch (const ZException &e) {
         Interaction().Error(this, QStringLiteral("Error"), e.message());

@@ -421,7 +421,7 @@ void TfrmEditFees::btnBuyerFeeClick()
     TdmMain *dm = DataModule();
     if (!dm || adsMaster->IsEmpty())
         return;
-    const auto integer = [this](const char *field) { return int(adsMaster->FieldByName(QLatin1String(field))->AsInteger()); };
+    const auto integer = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsInteger(); };
     const Money fee = dm->CalculateBuyerFee(integer("auction_id"), integer("sale_line_id"), integer("inventory_id"),
                                             integer("buyer_id"), adsMaster->FieldByName(QStringLiteral("sale_amount"))->AsMoney());
     adsMaster->Edit();

@@ -297,7 +297,7 @@ void TfrmEditVirtualBid::openBuyer(qint64 orgboxId)
 void TfrmEditVirtualBid::LoadData()
 {
     TfrmEditData::LoadData();
-    InventoryId = Key.toInt();
+    InventoryId = Key.toLongLong();
     BidUserId = int(value("BIDUSERID").toLongLong());
     showCarPicture();
     adsBuyerInfo->Close();
@@ -307,7 +307,7 @@ void TfrmEditVirtualBid::LoadData()
         return;
     if (m_calls) {
         m_calls->AuctionId = AuctionId;
-        m_calls->SaleLineId = int(value("SALE_LINE_ID").toLongLong());
+        m_calls->SaleLineId = value("SALE_LINE_ID").toLongLong();
     }
     QString winner;
     TdmMain *dm = DataModule();
@@ -558,8 +558,8 @@ bool TfrmEditVirtualBid::SaveBid()
         if (!FeeEdited) {
             const auto progress = ProgressScope(Progress, QStringLiteral("Calculating Buyer Fee in process..."));
             try {
-                setField("BUYER_FEE", QVariant::fromValue(dm->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()), InventoryId,
-                                                                                int(*bidder), bid)));
+                setField("BUYER_FEE", QVariant::fromValue(dm->CalculateBuyerFee(AuctionId, value("SALE_LINE_ID").toLongLong(), InventoryId,
+                                                                                *bidder, bid)));
             } catch (const ZException &e) {
                 Interaction().Error(this, QStringLiteral("Error"), e.message());
                 return false;
@@ -579,7 +579,7 @@ bool TfrmEditVirtualBid::SaveBid()
         SaleRoutines::TSaleOutcome recorded;
         try {
             const auto progress = ProgressScope(Progress, QStringLiteral("Saving Sale in process..."));
-            recorded = SaleRoutines::SettleAtConsole(*dm->DataConnection(), int(value("SALE_LINE_ID").toLongLong()), entry);
+            recorded = SaleRoutines::SettleAtConsole(*dm->DataConnection(), value("SALE_LINE_ID").toLongLong(), entry);
         } catch (const ZException &e) {
             Interaction().Error(this, QStringLiteral("Error"), e.message());
             return false;
@@ -719,8 +719,8 @@ void TfrmEditVirtualBid::EditBuyerFee()
     try {
         adsMaster->Post();
         if (AmountOf(value("BUYER_FEE")) <= Money()) {
-            setField("BUYER_FEE", QVariant::fromValue(DataModule()->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()),
-                                                                                      InventoryId, int(value("BUYER_ID").toLongLong()),
+            setField("BUYER_FEE", QVariant::fromValue(DataModule()->CalculateBuyerFee(AuctionId, value("SALE_LINE_ID").toLongLong(),
+                                                                                      InventoryId, value("BUYER_ID").toLongLong(),
                                                                                       AmountOf(value("BID_AMOUNT")))));
             adsMaster->Post();
         }
@@ -767,7 +767,7 @@ void TfrmEditVirtualBid::showCarPicture()
     const auto progress = ProgressScope(Progress, QStringLiteral("Loading Car Picture 1 in progress..."));
     TdmMain *dm = DataModule();
     const TField *file = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("PICTURE1")) : nullptr;
-    const int carId = adsMaster->Active() && !adsMaster->IsEmpty() ? int(adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger()) : 0;
+    const qint64 carId = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger() : 0;
     const QPixmap picture = dm && dm->mniLoadPicture->isChecked() && file ? LoadAuctionCarPicture(dm, carId, file->AsString()) : QPixmap();
     imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -33,8 +33,8 @@ public:
 
     explicit TfrmEditVirtualBid(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
-    int AuctionId = 0;
-    int InventoryId = 0;
+    qint64 AuctionId = 0;
+    qint64 InventoryId = 0;
     int BidUserId = 0;
     bool DeferPrinting = false;
     bool ContinueBidding = false;

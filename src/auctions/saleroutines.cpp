@@ -40,7 +40,7 @@ TSaleOutcome outcome(const ParamList &answer)
 
 } // namespace
 
-TSaleOutcome SettleAtConsole(TDataConnection &connection, int saleLineId, const TSaleEntry &entry)
+TSaleOutcome SettleAtConsole(TDataConnection &connection, qint64 saleLineId, const TSaleEntry &entry)
 {
     ParamList params;
     addEntry(params, entry);
@@ -59,7 +59,7 @@ TSaleOutcome EnterAfterSale(TDataConnection &connection, const TSaleEntry &entry
     return outcome(connection.CallProc(QStringLiteral("QUENDRIX.PL_BID_ENTRY_SALE"), params));
 }
 
-void ConfirmConditionalSale(TDataConnection &connection, int auctionId, int inventoryId, const QString &choice,
+void ConfirmConditionalSale(TDataConnection &connection, qint64 auctionId, qint64 inventoryId, const QString &choice,
                             const QVariant &saleAmount, const QVariant &buyerFee, const TReadCall &read)
 {
     ParamList params;
@@ -73,7 +73,7 @@ void ConfirmConditionalSale(TDataConnection &connection, int auctionId, int inve
     connection.CallProc(QStringLiteral("QUENDRIX.PL_CONFIRM_CONDITIONAL_SALE"), params);
 }
 
-void BidEntryNoSale(TDataConnection &connection, int auctionId, int inventoryId, const TReadRow &read)
+void BidEntryNoSale(TDataConnection &connection, qint64 auctionId, qint64 inventoryId, const TReadRow &read)
 {
     ParamList params;
     params.add(QStringLiteral("IAUCTIONID"), qint64(auctionId));
@@ -84,7 +84,7 @@ void BidEntryNoSale(TDataConnection &connection, int auctionId, int inventoryId,
     connection.CallProc(QStringLiteral("QUENDRIX.PL_BID_ENTRY_NO_SALE"), params);
 }
 
-int AutoSettle(TDataConnection &connection, int auctionId, int saleLineId, int inventoryId, QString &winner)
+int AutoSettle(TDataConnection &connection, qint64 auctionId, qint64 saleLineId, qint64 inventoryId, QString &winner)
 {
     ParamList params;
     params.add(QStringLiteral("IAUCTIONID"), qint64(auctionId));
@@ -96,7 +96,7 @@ int AutoSettle(TDataConnection &connection, int auctionId, int saleLineId, int i
     return result;
 }
 
-void CorrectSale(TDataConnection &connection, int auctionId, int inventoryId, const TSaleData &read, const TSaleData &corrected)
+void CorrectSale(TDataConnection &connection, qint64 auctionId, qint64 inventoryId, const TSaleData &read, const TSaleData &corrected)
 {
     const auto id = [](const QVariant &value) { return value.isNull() ? QVariant() : QVariant(value.toLongLong()); };
     ParamList params;

@@ -15,8 +15,8 @@ namespace SaleRoutines {
 // amount, the buyer fee (null: the auction's fee for the amount), the will call and its choice.
 struct TSaleEntry
 {
-    int AuctionId = 0;
-    int InventoryId = 0;
+    qint64 AuctionId = 0;
+    qint64 InventoryId = 0;
     qint64 BuyerId = 0;
     qint64 Badge = 0;
     QVariant Amount;
@@ -36,7 +36,7 @@ struct TSaleOutcome
 };
 
 // The winning bid dialog at the live console: the vehicle this console stopped on saleLineId.
-TSaleOutcome SettleAtConsole(TDataConnection &connection, int saleLineId, const TSaleEntry &entry);
+TSaleOutcome SettleAtConsole(TDataConnection &connection, qint64 saleLineId, const TSaleEntry &entry);
 
 // Bid entry: the row as the clerk read it (sold mark, buyer, bid amount) goes along, so that a
 // result entered meanwhile by someone else is not overwritten.
@@ -50,7 +50,7 @@ TSaleOutcome EnterAfterSale(TDataConnection &connection, const TSaleEntry &entry
 
 // Bid entry's No Sale, from the row as the clerk read it; refused while the vehicle is being
 // bid on at a console.
-void BidEntryNoSale(TDataConnection &connection, int auctionId, int inventoryId, const TReadRow &read);
+void BidEntryNoSale(TDataConnection &connection, qint64 auctionId, qint64 inventoryId, const TReadRow &read);
 
 // The seller's "Confirm" or the buyer's "Accepted" of a will call or IF, at the sale amount and
 // the buyer fee the desk shows (null: the row's), from the will call and its choice as the desk
@@ -60,12 +60,12 @@ struct TReadCall
     QString WillCall;
     QString Choice;
 };
-void ConfirmConditionalSale(TDataConnection &connection, int auctionId, int inventoryId, const QString &choice,
+void ConfirmConditionalSale(TDataConnection &connection, qint64 auctionId, qint64 inventoryId, const QString &choice,
                             const QVariant &saleAmount, const QVariant &buyerFee, const TReadCall &read);
 
 // The auto-auctioneer's settlement of the vehicle it stopped: 0 nothing settled, 1 sold, 2 will
 // call; winner gets the audience's message.
-int AutoSettle(TDataConnection &connection, int auctionId, int saleLineId, int inventoryId, QString &winner);
+int AutoSettle(TDataConnection &connection, qint64 auctionId, qint64 saleLineId, qint64 inventoryId, QString &winner);
 
 // The sale of a sold vehicle as it was read and as it is to be.
 struct TSaleData
@@ -75,7 +75,7 @@ struct TSaleData
     QVariant SaleAmount;
     QVariant BuyerFee;
 };
-void CorrectSale(TDataConnection &connection, int auctionId, int inventoryId, const TSaleData &read, const TSaleData &corrected);
+void CorrectSale(TDataConnection &connection, qint64 auctionId, qint64 inventoryId, const TSaleData &read, const TSaleData &corrected);
 
 // An amount as the routines take it: exact decimal text, null for none; a value that is no
 // amount is refused.

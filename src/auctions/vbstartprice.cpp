@@ -232,7 +232,7 @@ void TfrmVBStartPrice::showCarPicture()
     // The data module's "Load Picture" switch decides whether photos are fetched at all.
     TdmMain *dm = DataModule();
     const TField *file = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("PICTURE1")) : nullptr;
-    const int carId = adsMaster->Active() && !adsMaster->IsEmpty() ? int(adsMaster->FieldByName(QStringLiteral("ID"))->AsInteger()) : 0;
+    const qint64 carId = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
     const QPixmap picture = dm && dm->mniLoadPicture->isChecked() && file ? LoadAuctionCarPicture(dm, carId, file->AsString()) : QPixmap();
     imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -941,7 +941,7 @@ void TfrmVirtualBidding::refreshVehicleRows(bool withCurrent)
 void TfrmVirtualBidding::rowChanged()
 {
     if (!SuppressRowWork) {
-        const int id = int(rowInteger("ID"));
+        const qint64 id = rowInteger("ID");
         if (id != ShownPhotoId) {
             const auto progress = Progress.Scope(QStringLiteral("Load Image Picture 1 in process..."));
             ShownPhotoId = id;

@@ -65,7 +65,7 @@ public:
     int CurrentCarId = 0;
     int PreviousCarId = 0;
     int AnnouncedCarId = 0;
-    int ShownPhotoId = 0;
+    qint64 ShownPhotoId = 0;
     Money CurrentAcv;
     int CurrentStatus = 0;
     bool BidsOpen = false;

@@ -68,7 +68,7 @@ void TfrmCommentManager::showEvent(QShowEvent *event)
     DpvVehicleId = NetworkVehicleId = 0;
     if (VehicleId > 0 && DataModule()) {
         const QStringList values = DataModule()
-                                       ->GetFieldsById(int(VehicleId), QStringLiteral("PL_INVENTORY"),
+                                       ->GetFieldsById(VehicleId, QStringLiteral("PL_INVENTORY"),
                                                        QStringLiteral("DPV_ORIGINAL_ID,DPV_NEW_ID,DOVREL_INVENTORY_ID"))
                                        .split(QLatin1Char(','));
         const auto value = [&values](int index) { return index < values.size() ? values.at(index).trimmed().toLongLong() : 0; };

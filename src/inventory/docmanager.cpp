@@ -196,7 +196,7 @@ void TfrmDocManager::showEvent(QShowEvent *event)
     DpvCarId = NetworkCarId = 0;
     if (CarId > 0 && m_dataModule) {
         const QStringList values = m_dataModule
-                                       ->GetFieldsById(int(CarId), QStringLiteral("PL_INVENTORY"),
+                                       ->GetFieldsById(CarId, QStringLiteral("PL_INVENTORY"),
                                                        QStringLiteral("DPV_ORIGINAL_ID,DPV_NEW_ID,DOVREL_INVENTORY_ID"))
                                        .split(QLatin1Char(','));
         const auto value = [&values](int index) { return index < values.size() ? numberOf(values.at(index)) : 0; };
@@ -395,7 +395,7 @@ void SetVehicleDocumentKeys(TfrmDocManager &manager, TdmMain &dataModule, qint64
     const auto companyOf = [&dataModule](qint64 orgboxId) -> qint64 {
         if (orgboxId <= 0)
             return 0;
-        return numberOf(dataModule.GetFieldsById(int(orgboxId), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")));
+        return numberOf(dataModule.GetFieldsById(orgboxId, QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")));
     };
     manager.CarId = carId;
     manager.RepresentativeId = representativeId;

@@ -149,10 +149,10 @@ TfrmEditBuyerOrganization::TfrmEditBuyerOrganization(QWidget *parent, TdmMain *d
             OnAccount->adsOnAccount->Post();
     });
     OnAccount->PrintAll = [this] {
-        PrintAllOnAccountTrans(int(CompanyId()), QStringLiteral("On Account Transactions For Buyer: %1")
+        PrintAllOnAccountTrans(CompanyId(), QStringLiteral("On Account Transactions For Buyer: %1")
                                                      .arg(adsMaster->FieldByName(QStringLiteral("name"))->AsString()));
     };
-    OnAccount->PrintReceipt = [](int receipt) { PrintBuyerCarsForReceipt(receipt, false); };
+    OnAccount->PrintReceipt = [](qint64 receipt) { PrintBuyerCarsForReceipt(receipt, false); };
     pgTabs->addTab(tshOnAccount, QStringLiteral("On Account"));
 
     tshPaymentTypes = AddPaymentTypesPage(pgTabs, adsMaster);

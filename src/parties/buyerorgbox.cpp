@@ -141,11 +141,11 @@ TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
     tshOnAccount = OnAccount;
     tshOnAccount->setObjectName(QStringLiteral("tshOnAccount"));
     OnAccount->PrintAll = [this] {
-        PrintAllBidderOnAccountTrans(int(EntityId()), QStringLiteral("On Account Transactions For Bidder: %1 of %2")
+        PrintAllBidderOnAccountTrans(EntityId(), QStringLiteral("On Account Transactions For Bidder: %1 of %2")
                                                           .arg(adsMaster->FieldByName(QStringLiteral("name"))->AsString(),
                                                                cmbCompany->currentText()));
     };
-    OnAccount->PrintReceipt = [](int receipt) { PrintBuyerCarsForReceipt(receipt, false); };
+    OnAccount->PrintReceipt = [](qint64 receipt) { PrintBuyerCarsForReceipt(receipt, false); };
     pgTabs->addTab(tshOnAccount, QStringLiteral("On Account"));
 
     // ---- Payment Types ----

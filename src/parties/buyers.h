@@ -124,7 +124,7 @@ public:
     void actSendEmailExecute() override { SendBuyerMails(MailPlain, false); }
     void actFAXExecute() override { SendBuyerMails(MailPlain, true); }
     // What the mail PDFs are made by; tests replace it.
-    std::function<QString(TBuyerMail kind, int bidderId)> MakeMailPdf;
+    std::function<QString(TBuyerMail kind, qint64 bidderId)> MakeMailPdf;
     // The e-mail and fax drop-downs and the scan drop-down of the tool bar.
     QMenu *popCommunicate = nullptr;
     QMenu *popScan = nullptr;

@@ -102,7 +102,7 @@ QString buyerMailStatus(TfrmBuyers::TBuyerMail kind, bool fax)
     return fax ? QStringLiteral("Sending FAX: %1 of %2...") : QStringLiteral("Sending E-mail: %1 of %2...");
 }
 
-QString defaultBuyerMailPdf(TfrmBuyers::TBuyerMail kind, int bidderId)
+QString defaultBuyerMailPdf(TfrmBuyers::TBuyerMail kind, qint64 bidderId)
 {
     switch (kind) {
     case TfrmBuyers::MailSaleList:
@@ -262,7 +262,7 @@ void TfrmBuyers::LabelMenuItemClick(TLabelMenuItem *item)
     const int copies = item->Copies;
     // The form's blank-line setting is read with it but not applied to buyers' labels.
     ForEachSelectedRow(QStringLiteral("Printing Labels for buyers %1 of %2"), [dm, id, macro, query, copies] {
-        PrintMacroLabel(dm, int(id->AsInteger()), macro, query, copies, false);
+        PrintMacroLabel(dm, id->AsInteger(), macro, query, copies, false);
     });
 }
 
@@ -312,7 +312,7 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
         if (!sharedPdf.isEmpty())
             message.Attachments << sharedPdf;
         else if ((kind == MailStatement || kind == MailStatementCarsOnly) && MakeMailPdf)
-            message.Attachments << MakeMailPdf(kind, int(id->AsInteger()));
+            message.Attachments << MakeMailPdf(kind, id->AsInteger());
         QString error;
         if (!SendMailMessage(message, &error))
             throw ZException(error); // the run names the buyer it stopped at
@@ -337,7 +337,7 @@ void TfrmBuyers::ShowDocManager()
     if (!dm || rowNumber("ID") <= 0)
         return;
     const qint64 bidder = rowNumber("ID");
-    const qint64 company = dm->GetFieldsById(int(bidder), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")).toLongLong();
+    const qint64 company = dm->GetFieldsById(bidder, QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")).toLongLong();
     TSeam<TInventoryContract>::Get().PartyDocuments({*dm, this}, 0, company, bidder, QStringLiteral("photo.jpg"));
 }
 

@@ -222,7 +222,7 @@ void TfrmBuyerSignIn::buildActions()
         else if (action == QLatin1String("actDealerStats"))
             PrintDealerSalesResults(a.value(0).toInt(), text(1), text(2));
         else if (action == QLatin1String("actCompanyStatement"))
-            PrintBuyerCompanyComplexStatement(a.value(0).toInt());
+            PrintBuyerCompanyComplexStatement(a.value(0).toLongLong());
         else if (action == QLatin1String("actCompanyStatementOld"))
             PrintBuyerCompanyStatement(a.value(0).toInt());
     };
@@ -540,7 +540,7 @@ bool TfrmBuyerSignIn::SignInBuyer(qint64 buyerId)
         {
             // Closed before any message is shown: no row stays locked behind an open box.
             TScopedTransaction transaction(*connection);
-            error = d->RegisterBidder(AuctionId, int(buyerId), 0);
+            error = d->RegisterBidder(AuctionId, buyerId, 0);
             if (error.isEmpty()) {
                 qint64 stamped = 0;
                 try {

@@ -125,7 +125,7 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
             PrintAll();
     });
     connect(actPrintReceipt, &QAction::triggered, this, [this] {
-        const int receipt = adsOnAccount->Active() ? int(adsOnAccount->FieldByName(QStringLiteral("receipt_id"))->AsInteger()) : 0;
+        const qint64 receipt = adsOnAccount->Active() ? adsOnAccount->FieldByName(QStringLiteral("receipt_id"))->AsInteger() : 0;
         if (receipt > 0 && PrintReceipt)
             PrintReceipt(receipt);
     });

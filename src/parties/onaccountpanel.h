@@ -75,7 +75,7 @@ public:
     std::function<bool(const QString &caption, Money &amount, QString &comment)> AskAmountAndComment;
     // The prints of the whole history and of one row's receipt.
     std::function<void()> PrintAll;
-    std::function<void(int receiptId)> PrintReceipt;
+    std::function<void(qint64 receiptId)> PrintReceipt;
 
     // Reads the balance, the limit and the history of HolderId again.
     void Refresh();

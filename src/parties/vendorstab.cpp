@@ -153,7 +153,7 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
                         TSeam<TInventoryContract>::Get().CommentManager({*Dm(), this}, 0, currentVendor(), 0, 0, 0, 0);
                     }),
         TListAction("actPrintVendorCompanyStatement", QStringLiteral("Vendor Company Statement"), R::OnlyOne,
-                    [this] { PrintVendorCompanyStatement(int(currentVendor())); })
+                    [this] { PrintVendorCompanyStatement(currentVendor()); })
             .Menu(QStringLiteral("Reports")),
         TListAction::Separator(),
         TListAction("actDiagramVendor", QStringLiteral("Diagram"), R::OnlyOne, [this] { actDiagramVendorExecute(); })

@@ -40,7 +40,7 @@ namespace {
 // What the server answered a run: its process, its checks and why not.
 struct Posted
 {
-    int process = 0;
+    qint64 process = 0;
     int checks = 0;
     QString result;
 };
@@ -74,12 +74,12 @@ class TestTowRunsDb : public QObject
             posted.result = QStringLiteral("failed: ") + run.lastError().text();
             return posted;
         }
-        posted.process = run.value(0).toInt();
+        posted.process = run.value(0).toLongLong();
         posted.checks = run.value(1).toInt();
         posted.result = run.value(2).toString();
         return posted;
     }
-    QString undo(QSqlDatabase session, const char *kind, int process)
+    QString undo(QSqlDatabase session, const char *kind, qint64 process)
     {
         QSqlQuery run(session);
         if (!run.exec(QStringLiteral("SELECT pkg_pl_complex_payment.undo_internal_run('%1', %2)").arg(QLatin1String(kind)).arg(process))
@@ -512,11 +512,11 @@ private Q_SLOTS:
             TfrmTowChecksPrinting window(nullptr, dm.get());
             ScriptedInteraction user;
             user.answer(QString(), true);
-            window.RunChecks = [&printed](int id, const QString &number, int mode) {
+            window.RunChecks = [&printed](qint64 id, const QString &number, int mode) {
                 printed << QStringLiteral("checks %1 [%2] %3").arg(id).arg(number).arg(mode);
             };
-            window.CheckReport = [&printed](int id, qint64 lowest) { printed << QStringLiteral("report %1 %2").arg(id).arg(lowest); };
-            window.ChecksBreakdown = [&printed](int id) { printed << QStringLiteral("breakdown %1").arg(id); };
+            window.CheckReport = [&printed](qint64 id, qint64 lowest) { printed << QStringLiteral("report %1 %2").arg(id).arg(lowest); };
+            window.ChecksBreakdown = [&printed](qint64 id) { printed << QStringLiteral("breakdown %1").arg(id); };
             ModalWatcher watcher(QMessageBox::Ok);
             RunWhenShown(watcher, window, [&] {
                 QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), run.process));

@@ -269,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(page.adsReceipts->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Check #40513"));
 
         QList<qint64> printed;
-        page.PrintInvoice = [&printed](int inventoryId, qint64) {
+        page.PrintInvoice = [&printed](qint64 inventoryId, qint64) {
             printed << inventoryId;
             if (printed.size() == 1)
                 throw std::runtime_error("printer gone");

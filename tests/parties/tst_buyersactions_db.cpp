@@ -249,7 +249,7 @@ private Q_SLOTS:
             mails << message;
             return true;
         };
-        list.MakeMailPdf = [&](TfrmBuyers::TBuyerMail kind, int bidderId) {
+        list.MakeMailPdf = [&](TfrmBuyers::TBuyerMail kind, qint64 bidderId) {
             made << QStringLiteral("%1:%2").arg(int(kind)).arg(bidderId);
             return pdf(QStringLiteral("mail-%1-%2.pdf").arg(int(kind)).arg(bidderId));
         };

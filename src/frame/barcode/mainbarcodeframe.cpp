@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QPointer>
 
-#include <limits>
 
 TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
 {
@@ -60,8 +59,8 @@ void BindBarcodeDataModule(TBarcodeFrame &frame, TdmMain *dataModule)
     frame.DataModule = dataModule;
     frame.ActiveAuctionId = [dm]() -> qint64 { return dm ? dm->Session.ActiveAuctionId : 0; };
     frame.GetFieldsById = [dm](qint64 id, const QString &table, const QString &field) {
-        if (!dm || id <= 0 || id > std::numeric_limits<int>::max())
+        if (!dm || id <= 0)
             return QString();
-        return dm->GetFieldsById(int(id), table, field);
+        return dm->GetFieldsById(id, table, field);
     };
 }

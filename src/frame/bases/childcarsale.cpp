@@ -167,7 +167,7 @@ void TfrmChildCarData::buildSaleActions()
                     return;
                 // A public buyer's company holds many unrelated bidders: only this vehicle's bidder.
                 constexpr int kPublicBuyers = 12;
-                const int type = dm->GetFieldsById(int(company), QStringLiteral("PL_COMPANY"), QStringLiteral("COMPANY_TYPE_ID"))
+                const int type = dm->GetFieldsById(company, QStringLiteral("PL_COMPANY"), QStringLiteral("COMPANY_TYPE_ID"))
                                      .trimmed()
                                      .toInt();
                 TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, TAccountingContract::BuyerCharges, company,

@@ -105,7 +105,7 @@ public:
     QString GetSQLValue(const QString &sql, const ParamList &params, QString *error = nullptr);
     // The fields of the row with that id; table and field list come from code and must be a
     // plain identifier and a comma list of identifiers (else empty).
-    QString GetFieldsById(int id, const QString &tableName, const QString &fieldList);
+    QString GetFieldsById(qint64 id, const QString &tableName, const QString &fieldList);
     static bool IsPlainIdentifier(const QString &text);
     static bool IsIdentifierList(const QString &text);
     // A key of a sequence (a plain name from code) drawn for a row this session inserts next:
@@ -137,12 +137,12 @@ public:
     QString GetTitleTypesText(int licenseTypeId);
 
     // Empty when registered, else the reason.
-    QString RegisterBidder(int auctionId, int bidderId, int online);
-    QString RegisterPaddle(int auctionId, int paddleNumber, int online);
+    QString RegisterBidder(qint64 auctionId, qint64 bidderId, int online);
+    QString RegisterPaddle(qint64 auctionId, int paddleNumber, int online);
 
     // These let the database's errors reach the caller.
     // The buyer fee of the sale line's schedule for the amount; 0.00 when no schedule applies.
-    Money CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, Money saleAmount);
+    Money CalculateBuyerFee(qint64 auctionId, qint64 saleLineId, qint64 inventoryId, qint64 bidderId, Money saleAmount);
     void ClearBid(int auctionId, int inventoryId);
 
     // The new stock number of the repossessed vehicle; 0 when none was made.
@@ -238,7 +238,7 @@ Q_SIGNALS:
 private:
     void CreateCatalogue();
     void CreateLoadPicturePopup();
-    QString RegisterWith(TAstaClientDataSet *dataSet, const QString &numberParam, int auctionId, int number, int online,
+    QString RegisterWith(TAstaClientDataSet *dataSet, const QString &numberParam, qint64 auctionId, qint64 number, int online,
                          const QString &what);
     bool AddComment(const QString &table, int assignmentId, const QString &comment, int privateFlag,
                     const QString &userName);

@@ -106,7 +106,7 @@ qint64 TdmMain::NextSequenceValue(const QString &sequenceName)
     return DrawKey(DataConnection(), sequenceName);
 }
 
-QString TdmMain::GetFieldsById(int id, const QString &tableName, const QString &fieldList)
+QString TdmMain::GetFieldsById(qint64 id, const QString &tableName, const QString &fieldList)
 {
     if (!IsPlainIdentifier(tableName) || !IsIdentifierList(fieldList)) {
         DebugLog(QStringLiteral("GetFieldsById: refused names"), tableName + QStringLiteral(" / ") + fieldList);
@@ -266,7 +266,7 @@ QString TdmMain::GetTitleTypesText(int licenseTypeId)
     return text;
 }
 
-QString TdmMain::RegisterWith(TAstaClientDataSet *dataSet, const QString &numberParam, int auctionId, int number,
+QString TdmMain::RegisterWith(TAstaClientDataSet *dataSet, const QString &numberParam, qint64 auctionId, qint64 number,
                               int online, const QString &what)
 {
     try {
@@ -285,19 +285,19 @@ QString TdmMain::RegisterWith(TAstaClientDataSet *dataSet, const QString &number
     }
 }
 
-QString TdmMain::RegisterBidder(int auctionId, int bidderId, int online)
+QString TdmMain::RegisterBidder(qint64 auctionId, qint64 bidderId, int online)
 {
     return RegisterWith(adsRegisterBidder, QStringLiteral("IBIDDERID"), auctionId, bidderId, online,
                         QStringLiteral("This Bidder ID %1"));
 }
 
-QString TdmMain::RegisterPaddle(int auctionId, int paddleNumber, int online)
+QString TdmMain::RegisterPaddle(qint64 auctionId, int paddleNumber, int online)
 {
     return RegisterWith(adsRegisterPaddle, QStringLiteral("IPADDLENUM"), auctionId, paddleNumber, online,
                         QStringLiteral("This Paddle #%1"));
 }
 
-Money TdmMain::CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, Money saleAmount)
+Money TdmMain::CalculateBuyerFee(qint64 auctionId, qint64 saleLineId, qint64 inventoryId, qint64 bidderId, Money saleAmount)
 {
     adsCalculateBuyerFee->Close();
     adsCalculateBuyerFee->ParamByName(QStringLiteral("AUCTIONID"))->SetValue(auctionId);

@@ -60,7 +60,7 @@ TfrmIAAData::TfrmIAAData(QWidget *parent, TdmMain *dataModule)
         "where A.pool_id = :key and A.status = 1 and I.pool_id = A.pool_id and I.alt_stock_num = A.alt_stock_num\n"
         "  and nvl(I.action_pending,0) <> 0\n"
         "order by A.the_date"));
-    StoreFile = [this](int inventoryId, const QString &fileName, const QByteArray &photo) {
+    StoreFile = [this](qint64 inventoryId, const QString &fileName, const QByteArray &photo) {
         return StoreInFileStore(inventoryId, fileName, photo);
     };
 }
@@ -82,7 +82,7 @@ void TfrmIAAData::ClearUI()
     repaint();
 }
 
-bool TfrmIAAData::StoreInFileStore(int inventoryId, const QString &fileName, const QByteArray &photo)
+bool TfrmIAAData::StoreInFileStore(qint64 inventoryId, const QString &fileName, const QByteArray &photo)
 {
     if (!DataModule())
         return false;
@@ -134,7 +134,7 @@ void TfrmIAAData::DownloadPhotos(bool newOnly)
     int number = 0;
     while (!adsMaster->Eof()) {
         QApplication::processEvents();
-        const int inventoryId = int(adsMaster->FieldByName(QStringLiteral("inventory_id"))->AsInteger());
+        const qint64 inventoryId = adsMaster->FieldByName(QStringLiteral("inventory_id"))->AsInteger();
         edtCurrentVehicle->setText(QString::number(++number));
         repaint();
         const bool skip = newOnly && DataModule()

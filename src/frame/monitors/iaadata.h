@@ -29,7 +29,7 @@ public:
     QPushButton *btnDownloadAll;
 
     // Stores a photo for the vehicle in the file store; true when it was stored.
-    std::function<bool(int inventoryId, const QString &fileName, const QByteArray &photo)> StoreFile;
+    std::function<bool(qint64 inventoryId, const QString &fileName, const QByteArray &photo)> StoreFile;
     // The largest photo taken (bytes).
     qint64 MaxPhotoBytes = 20 * 1024 * 1024;
 
@@ -44,7 +44,7 @@ public Q_SLOTS:
     void btnDownloadAllClick();
 
 private:
-    bool StoreInFileStore(int inventoryId, const QString &fileName, const QByteArray &photo);
+    bool StoreInFileStore(qint64 inventoryId, const QString &fileName, const QByteArray &photo);
 
     QNetworkAccessManager *m_network;
 };

@@ -33,7 +33,7 @@ QString nextAuctionDate()
     return FilterDateText(field->AsDateTime().date());
 }
 
-QString statementPdf(const QString &layout, int bidderId)
+QString statementPdf(const QString &layout, qint64 bidderId)
 {
     const QString path = cachePath(QStringLiteral("CompanyStatement_%1_").arg(bidderId));
     const QString states = BuyerStatesText(bidderId);
@@ -46,12 +46,12 @@ QString statementPdf(const QString &layout, int bidderId)
 } // namespace
 
 
-QString MakeBuyerCompanyStatementPdf(int bidderId)
+QString MakeBuyerCompanyStatementPdf(qint64 bidderId)
 {
     return statementPdf(QStringLiteral("BuyerCompanyStatement.frf"), bidderId);
 }
 
-QString MakeBuyerCompanyComplexStatementPdf(int bidderId)
+QString MakeBuyerCompanyComplexStatementPdf(qint64 bidderId)
 {
     return statementPdf(QStringLiteral("BuyerCompanyComplexStatement.frf"), bidderId);
 }

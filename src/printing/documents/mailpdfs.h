@@ -6,8 +6,8 @@
 // set before the report is built: also when the report could not be made and no file exists,
 // the caller decides what to do with a missing file.
 
-QString MakeBuyerCompanyStatementPdf(int bidderId);
-QString MakeBuyerCompanyComplexStatementPdf(int bidderId);
+QString MakeBuyerCompanyStatementPdf(qint64 bidderId);
+QString MakeBuyerCompanyComplexStatementPdf(qint64 bidderId);
 // The sales list and flyer of the pool's next auction date.
 QString MakeSalesListPdf();
 QString MakeSalesFlyerPdf();

@@ -7,7 +7,7 @@
 
 namespace {
 
-void previewStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
+void previewStatement(const QString &layout, const QString &idName, qint64 id, const QString &buyerStates)
 {
     RunDocument(CompanyStatementDocument(layout, QStringLiteral("Company Statement"), idName, id, buyerStates),
                 DocumentOutput::Preview);
@@ -15,7 +15,7 @@ void previewStatement(const QString &layout, const QString &idName, int id, cons
 
 } // namespace
 
-TDocument CompanyStatementDocument(const QString &layout, const QString &title, const QString &idName, int id,
+TDocument CompanyStatementDocument(const QString &layout, const QString &title, const QString &idName, qint64 id,
                                    const QString &buyerStates)
 {
     TDocument document = TitledDocument(layout, title);
@@ -25,7 +25,7 @@ TDocument CompanyStatementDocument(const QString &layout, const QString &title, 
     return document;
 }
 
-QString BuyerStatesText(int bidderId)
+QString BuyerStatesText(qint64 bidderId)
 {
     TfrmFRList *host = frmFRList();
     if (!host || !host->adsBuyerStates)
@@ -43,24 +43,24 @@ QString BuyerStatesText(int bidderId)
     return states.isEmpty() ? QString() : QStringLiteral(", States: (") + states + u')';
 }
 
-void PrintBuyerCompanyStatement(int bidderId)
+void PrintBuyerCompanyStatement(qint64 bidderId)
 {
     previewStatement(QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("bidder_id"), bidderId,
                      BuyerStatesText(bidderId));
 }
 
-void PrintBuyerCompanyComplexStatement(int bidderId)
+void PrintBuyerCompanyComplexStatement(qint64 bidderId)
 {
     previewStatement(QStringLiteral("BuyerCompanyComplexStatement.frf"), QStringLiteral("bidder_id"), bidderId,
                      BuyerStatesText(bidderId));
 }
 
-void PrintVendorCompanyStatement(int vendorCompanyId)
+void PrintVendorCompanyStatement(qint64 vendorCompanyId)
 {
     previewStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
 }
 
-void PrintDealerSalesResults(int orgboxId, const QString &secondTitleLine, const QString &saleDate)
+void PrintDealerSalesResults(qint64 orgboxId, const QString &secondTitleLine, const QString &saleDate)
 {
     // The report finds the offices of the orgbox's company itself: only the id travels.
     TDocument document = CompanyStatementDocument(

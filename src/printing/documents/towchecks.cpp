@@ -7,7 +7,7 @@ namespace {
 // The check report of a run over the companies or yards of the list, which reaches the report
 // only as checked ids.
 void runCheckReport(const QString &layout, const QString &title, const QString &listName, const QString &what,
-                    const QString &ids, int item, int location, int startCheck, const QString &endDate, int paymentId)
+                    const QString &ids, int item, int location, int startCheck, const QString &endDate, qint64 paymentId)
 {
     if (!AcceptIdList(what, ids))
         return;
@@ -24,18 +24,18 @@ void runCheckReport(const QString &layout, const QString &title, const QString &
 
 } // namespace
 
-void PrintTowChecks(int paymentId, const QString &checkNumber, int checkMode)
+void PrintTowChecks(qint64 paymentId, const QString &checkNumber, int checkMode)
 {
     RunCheck(QStringLiteral("TowChecks.frf"), QStringLiteral("payment_id"), paymentId, checkNumber, checkMode);
 }
 
-void PrintReimburseChecks(int paymentId, const QString &checkNumber, int checkMode)
+void PrintReimburseChecks(qint64 paymentId, const QString &checkNumber, int checkMode)
 {
     RunCheck(QStringLiteral("ReimburseChecks.frf"), QStringLiteral("payment_id"), paymentId, checkNumber, checkMode);
 }
 
 void PrintTowingChecksReport(const QString &companyIds, int item, int location, int startCheck, const QString &endDate,
-                             int paymentId)
+                             qint64 paymentId)
 {
     runCheckReport(QStringLiteral("TowingChecks.frf"), QStringLiteral("Towing Company Checks as of %1"),
                    QStringLiteral("company_ids"), QStringLiteral("towing companies"), companyIds, item, location,
@@ -43,14 +43,14 @@ void PrintTowingChecksReport(const QString &companyIds, int item, int location, 
 }
 
 void PrintReimbursmentChecksReport(const QString &yardIds, int item, int location, int startCheck,
-                                   const QString &endDate, int paymentId)
+                                   const QString &endDate, qint64 paymentId)
 {
     runCheckReport(QStringLiteral("ReimbursmentChecks.frf"), QStringLiteral("Auction Yard Reimbursment Checks as of %1"),
                    QStringLiteral("yard_ids"), QStringLiteral("yards"), yardIds, item, location, startCheck, endDate,
                    paymentId);
 }
 
-void PrintTowingChecksBreakdown(int paymentId)
+void PrintTowingChecksBreakdown(qint64 paymentId)
 {
     TDocument document = TitledDocument(QStringLiteral("TowingChecksBreakdown.frf"),
                                         QStringLiteral("Towing Company Checks Breakdown for Payment ID %1").arg(paymentId));

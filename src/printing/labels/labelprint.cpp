@@ -52,7 +52,7 @@ bool printOneLabel(TdmMain *dm, TAstaClientDataSet *data, const QString &macro, 
 }
 
 // Opens the label's data for one id and prints the copies; the data is closed again.
-bool printForId(TdmMain *dm, TAstaClientDataSet *data, const QString &query, int id, const QString &macro,
+bool printForId(TdmMain *dm, TAstaClientDataSet *data, const QString &query, qint64 id, const QString &macro,
                 bool skipBlankLines, int copies, QString *error)
 {
     PrepareLabelQuery(data, query, dm ? dm->Session.PoolId : 0, id);
@@ -102,7 +102,7 @@ TLabelPrintHooks &LabelPrintHooks()
     return hooks;
 }
 
-void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolId, int id)
+void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolId, qint64 id)
 {
     data->Close();
     data->ClearParams();
@@ -243,7 +243,7 @@ void TfrmLabelSelect::accept()
     QDialog::accept();
 }
 
-void PrintLabelForCar(TdmMain *dataModule, int vehicleId, int labelId, int copies)
+void PrintLabelForCar(TdmMain *dataModule, qint64 vehicleId, int labelId, int copies)
 {
     TfrmLabelSelect dialog(dataModule);
     dialog.OpenLabels();
@@ -288,14 +288,14 @@ void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &ma
         return;
     QString error;
     for (const QString &item : std::as_const(items)) {
-        const int id = item.toInt();
+        const qint64 id = item.toLongLong();
         if (!printForId(dataModule, dialog.adsData, query, id, macro, skipBlankLines, dialog.spnCopies->value(), &error))
             break;
     }
     report(error);
 }
 
-void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies,
+void PrintMacroLabel(TdmMain *dataModule, qint64 id, const QString &macro, const QString &query, int copies,
                      bool skipBlankLines)
 {
     if (query.trimmed().isEmpty()) {
@@ -308,7 +308,7 @@ void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QS
     report(error);
 }
 
-void PrintFileLabel(TdmMain *dataModule, int vehicleId)
+void PrintFileLabel(TdmMain *dataModule, qint64 vehicleId)
 {
     TAstaClientDataSet *forms = dataModule ? dataModule->adsLabelForms : nullptr;
     if (!forms)

@@ -24,7 +24,7 @@ QString TextLabelDevice();
 // The label's data: the query with pool_id set to the pool and, when it declares :assignment,
 // the condition on one record bound as a number ("id = :assignment_id"; "1=1" for id 0), so no
 // value ever becomes SQL text. The query is left closed.
-void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolId, int id);
+void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolId, qint64 id);
 
 // The pages of one graphic label for the data's current record, built on the label stock's
 // layout (when the file exists). False with the reason ("Unknown field : NAME").
@@ -81,14 +81,14 @@ private:
 };
 
 // The label chosen in the dialog printed for the vehicle, once per copy.
-void PrintLabelForCar(TdmMain *dataModule, int vehicleId, int labelId, int copies);
+void PrintLabelForCar(TdmMain *dataModule, qint64 vehicleId, int labelId, int copies);
 // Asks for the copies only, then prints the macro for each id of the comma text (a non-number
 // counts as 0, meaning all records; empty items are no ids, and a text without ids prints
 // nothing and asks nothing). skipBlankLines is the label's own setting, for text labels.
 void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &macro, const QString &query, int copies,
                       bool skipBlankLines);
 // The macro for one id, the copies given, without asking.
-void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies,
+void PrintMacroLabel(TdmMain *dataModule, qint64 id, const QString &macro, const QString &query, int copies,
                      bool skipBlankLines);
 // The pool's file label (the first label named FILE ... LABEL) for a vehicle; none, nothing.
-void PrintFileLabel(TdmMain *dataModule, int vehicleId);
+void PrintFileLabel(TdmMain *dataModule, qint64 vehicleId);

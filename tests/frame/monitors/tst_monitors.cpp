@@ -345,7 +345,7 @@ private Q_SLOTS:
         iaa.MaxPhotoBytes = 50000;
         QStringList storedNames;
         QList<QSize> sizes;
-        iaa.StoreFile = [&](int inventoryId, const QString &fileName, const QByteArray &photo) {
+        iaa.StoreFile = [&](qint64 inventoryId, const QString &fileName, const QByteArray &photo) {
             [&] { QCOMPARE(inventoryId, 7001); }();
             storedNames << fileName;
             sizes << QImage::fromData(photo, "JPEG").size();

@@ -195,25 +195,28 @@ private Q_SLOTS:
     }
 
     // The ids go to the server as bound numbers in a condition of the program's own text; a
-    // non-number means all records. Each id prints its copies.
+    // non-number means all records. Each id prints its copies. A vehicle id past 2^31 is its own
+    // id, not a non-number (which would print the label of every vehicle of the pool).
     void macroLabelsBindTheCondition()
     {
         copiesAnswer = 2;
-        PrintMacroLabels(dm.get(), QStringLiteral("42,x;drop table pl_inventory"),
+        PrintMacroLabels(dm.get(), QStringLiteral("42,x;drop table pl_inventory,3000000000"),
                          kLabelMapHeader + QStringLiteral("\r\n\"Caption={CTRL_NUM}\",PrintType=1"), kQuery, 1, false);
         QCOMPARE(messages, QStringList());
-        QCOMPARE(printed.size(), 4);
+        QCOMPARE(printed.size(), 6);
         QList<ScriptedConnection::Call> queries;
         for (const auto &call : std::as_const(dm->connection.opened)) {
             if (call.sql.contains(u"v_label_car"))
                 queries << call;
         }
-        QCOMPARE(queries.size(), 2);
+        QCOMPARE(queries.size(), 3);
         QCOMPARE(queries.at(0).sql, QStringLiteral("select * from v_label_car where  id = :assignment_id  and pool_id = :pool_id"));
         QCOMPARE(queries.at(0).params.asInteger("assignment_id"), 42);
         QCOMPARE(queries.at(0).params.asInteger("pool_id"), 3);
         QCOMPARE(queries.at(1).sql, QStringLiteral("select * from v_label_car where 1=1 and pool_id = :pool_id"));
         QVERIFY(!queries.at(1).params.contains("assignment_id"));
+        QCOMPARE(queries.at(2).sql, queries.at(0).sql);
+        QCOMPARE(queries.at(2).params.asInteger("assignment_id"), Q_INT64_C(3000000000));
         // The label's query is a stored text: the server runs it read-only.
         for (const ScriptedConnection::Call &query : std::as_const(queries))
             QCOMPARE(query.params.asString(QString(kStoredQueryItem)), QStringLiteral("label query"));
