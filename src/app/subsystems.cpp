@@ -1,7 +1,5 @@
 #include "app/subsystems.h"
 
-#include "app/intakeseams.h"
-
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "frame/config/configcontract.h"
@@ -22,7 +20,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
-    ProvideIntakeSeams(registry);
     ProvidePrinting(registry);
     ProvideConfiguration(registry);
     ProvideLookups(registry);

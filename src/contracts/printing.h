@@ -53,6 +53,10 @@ public:
     virtual void InventorySheet(qint64 inventoryId, const TPaperOut &out) = 0;
     // The network pickup order.
     virtual void NetworkPickupOrder(qint64 inventoryId, const TPaperOut &out) = 0;
+    // The pickup order and the sticker set in one mail to the recipient under the name.
+    virtual void MailPickupOrderAndStickers(qint64 inventoryId, const QString &recipient, const QString &name) = 0;
+    // The file label of the vehicle's paper file, on the label printer of the place's login.
+    virtual void FileLabel(const TWindowPlace &place, qint64 inventoryId) = 0;
     // The vendor's invoice of the charges of the given charge type ids (joined by commas); a mail
     // goes under the name as its subject.
     virtual void ChargesInvoice(qint64 inventoryId, const QString &chargeTypes, const TPaperOut &out) = 0;

@@ -1,6 +1,7 @@
 #include "intake/acceptassignment.h"
 
 #include "common/zexception.h"
+#include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
@@ -9,7 +10,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
 #include "frame/tabs/seam.h"
-#include "intake/intakeseams.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 #include "frame/interaction/interaction.h"
@@ -660,8 +660,8 @@ void TfrmAcceptAssignment::AfterFinishEdit()
     const int id = int(Key.toLongLong());
     wait(PrintPauseMs);
     if (rgFileLabel->checkedId() == 1 && DataModule())
-        TSeam<TIntakePrints>::Get().PrintFileLabel(*DataModule(), id);
+        TSeam<TPrintingContract>::Get().FileLabel({*DataModule(), this}, id);
     wait(PrintPauseMs);
     if (rgPickupOrder->checkedId() > 0)
-        TSeam<TIntakePrints>::Get().PrintPickupOrder(id, rgPickupOrder->checkedId() == 2);
+        TSeam<TPrintingContract>::Get().PickupOrder(id, TPaperOut::Printed(rgPickupOrder->checkedId() == 2));
 }

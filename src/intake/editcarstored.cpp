@@ -12,7 +12,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittowcall.h"
-#include "intake/intakeseams.h"
 #include "contracts/printing.h"
 #include "frame/datamodule/vendorfees.h"
 #include "frame/interaction/interaction.h"

@@ -2,6 +2,7 @@
 
 #include "common/zexception.h"
 #include "contracts/inventory.h"
+#include "contracts/printing.h"
 #include "frame/bases/vehiclemail.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -12,7 +13,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/intakerules.h"
-#include "intake/intakeseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include <functional>
 
 TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     : TfrmIntakeEditor(parent, dataModule)
@@ -196,8 +195,8 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
                                                    number("buyer_id"), hide.join(QLatin1Char(',')));
     });
     connect(mailBoth, &QPushButton::clicked, this, [this] {
-        TSeam<TIntakePrints>::Get().EmailPickupOrderAndStickers(
-            Key.toInt(), txtTowerEmail->text(),
+        TSeam<TPrintingContract>::Get().MailPickupOrderAndStickers(
+            Key.toLongLong(), txtTowerEmail->text(),
             DispatchDocumentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_"), text("ctrl_num"), text("claim_num")));
     });
 }
@@ -334,44 +333,44 @@ void TfrmEditTow::AfterFinishEdit()
 
 void TfrmEditTow::sendDocuments()
 {
-    const int id = Key.toInt();
+    const qint64 id = Key.toLongLong();
     const QString stock = text("ctrl_num"), claim = text("claim_num");
     // The pool's mail-to-fax gateway: the Tower FAX's letters and digits before its suffix.
     const QString fax = KeepAlphaNumeric(txtTowerFax->text())
                         + (DataModule()->qryPool->Active() && DataModule()->qryPool->FindField(QStringLiteral("fax_suffix"))
                                ? DataModule()->qryPool->FieldByName(QStringLiteral("fax_suffix"))->AsString()
                                : QString());
-    using Mail = void (TIntakePrints::*)(int, const QString &, const QString &);
-    // The print engine is asked only for a document that was chosen.
-    const auto run = [&](int choice, const char *prefix, void (TIntakePrints::*preview)(int),
-                         const std::function<void(TIntakePrints &, int copies)> &print, Mail mail) {
+    using Paper = void (TPrintingContract::*)(qint64, const TPaperOut &);
+    // The print engine is asked only for a document that was chosen. The sticker set has no
+    // second copy: two copies of it are two runs.
+    const auto run = [&](int choice, const char *prefix, Paper paper, bool copiesAsRuns) {
         const QString name = DispatchDocumentName(QLatin1String(prefix), stock, claim);
         switch (choice) {
         case pcPreview:
-            (TSeam<TIntakePrints>::Get().*preview)(id);
+            (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Previewed());
             break;
         case pcPrint:
+            (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Printed());
+            break;
         case pcPrint2:
-            print(TSeam<TIntakePrints>::Get(), choice == pcPrint2 ? 2 : 1);
+            if (copiesAsRuns) {
+                (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Printed());
+                (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Printed());
+            } else {
+                (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Printed(true));
+            }
             break;
         case pcEmail:
-            (TSeam<TIntakePrints>::Get().*mail)(id, txtTowerEmail->text(), name);
+            (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Mailed(txtTowerEmail->text(), name));
             break;
         case pcFax:
-            (TSeam<TIntakePrints>::Get().*mail)(id, fax, name);
+            (TSeam<TPrintingContract>::Get().*paper)(id, TPaperOut::Mailed(fax, name));
             break;
         default:
             break;
         }
     };
-    run(cmbPickupOrder->currentIndex(), "Pickup_Order_", &TIntakePrints::PreviewPickupOrder,
-        [id](TIntakePrints &p, int copies) { p.PrintPickupOrder(id, copies == 2); }, &TIntakePrints::EmailPickupOrder);
-    run(cmbInventorySheet->currentIndex(), "Inventory_Sheet_", &TIntakePrints::PreviewInventorySheet,
-        [id](TIntakePrints &p, int copies) { p.PrintInventorySheet(id, copies == 2); }, &TIntakePrints::EmailInventorySheet);
-    run(cmbCarSticker->currentIndex(), "Sticker_Set_", &TIntakePrints::PreviewCarStickers,
-        [id](TIntakePrints &p, int copies) {
-            for (int c = 0; c < copies; ++c)
-                p.PrintCarStickers(id);
-        },
-        &TIntakePrints::EmailCarStickers);
+    run(cmbPickupOrder->currentIndex(), "Pickup_Order_", &TPrintingContract::PickupOrder, false);
+    run(cmbInventorySheet->currentIndex(), "Inventory_Sheet_", &TPrintingContract::InventorySheet, false);
+    run(cmbCarSticker->currentIndex(), "Sticker_Set_", &TPrintingContract::CarStickers, true);
 }

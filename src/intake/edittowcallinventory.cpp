@@ -15,7 +15,6 @@
 #include "frame/tabs/seam.h"
 #include "intake/editcarstored.h"
 #include "intake/intakeeditor.h"
-#include "intake/intakeseams.h"
 #include "intake/towcalls.h"
 #include "frame/datamodule/vendorfees.h"
 #include "frame/bases/gridpopup.h"

@@ -9,7 +9,6 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/tabs/seam.h"
-#include "intake/intakeseams.h"
 #include "frame/interaction/interaction.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 
 #include "common/paramlist.h"
 #include "common/zexception.h"
+#include "contracts/printing.h"
 #include "frame/bases/carfilter.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -11,7 +12,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittow.h"
-#include "intake/intakeseams.h"
 #include "intake/pickedup.h"
 #include "frame/interaction/interaction.h"
 
@@ -358,8 +358,8 @@ void TfrmNewAssignment::dispatchAndEmail()
         params.add(QStringLiteral("id"), id);
         if (!dm->ExecSQL(QStringLiteral("update pl_inventory set dispatch_date=trunc(sysdate()) where id=:id"), params))
             throw ZException(dm->LastSQLError());
-        TSeam<TIntakePrints>::Get().EmailPickupOrder(int(id), towCompanyEmail(RowValue("dispatch_driver").toString()),
-                                                     documentName(QStringLiteral("Pickup_Order_")));
+        TSeam<TPrintingContract>::Get().PickupOrder(id, TPaperOut::Mailed(towCompanyEmail(RowValue("dispatch_driver").toString()),
+                                                                          documentName(QStringLiteral("Pickup_Order_"))));
     });
     RefreshList(true);
 }
@@ -370,9 +370,9 @@ void TfrmNewAssignment::emailPickupOrderAndStickers()
                       QStringLiteral("Do you want to create e-mails to Tow Driver with Pickup Order and Sticker Sets?")))
         return;
     ForEachSelectedRow(QStringLiteral("Processing Car %1 of %2..."), [this] {
-        TSeam<TIntakePrints>::Get().EmailPickupOrderAndStickers(int(CurrentKey().toLongLong()),
-                                                                towCompanyEmail(RowValue("dispatch_driver").toString()),
-                                                                documentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_")));
+        TSeam<TPrintingContract>::Get().MailPickupOrderAndStickers(CurrentKey().toLongLong(),
+                                                                   towCompanyEmail(RowValue("dispatch_driver").toString()),
+                                                                   documentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_")));
     });
 }
 

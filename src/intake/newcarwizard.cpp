@@ -1,6 +1,6 @@
 #include "intake/newcarwizard.h"
+#include "contracts/printing.h"
 #include "frame/tabs/seam.h"
-#include "intake/intakeseams.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -901,16 +901,16 @@ void TfrmNewCarWizard::carryOutReporting()
     // None of each (as the boxes are shown) asks nothing of the prints.
     if (pickup == 0 && stickers == 0 && label == 0)
         return;
-    TIntakePrints &prints = TSeam<TIntakePrints>::Get();
-    const int id = NewInventoryId;
+    TPrintingContract &prints = TSeam<TPrintingContract>::Get();
+    const qint64 id = NewInventoryId;
     if (pickup == 1)
-        prints.PreviewPickupOrder(id);
+        prints.PickupOrder(id, TPaperOut::Previewed());
     else if (pickup == 2 || pickup == 3)
-        prints.PrintPickupOrder(id, pickup == 3);
+        prints.PickupOrder(id, TPaperOut::Printed(pickup == 3));
     if (stickers == 1)
-        prints.PreviewCarStickers(id);
+        prints.CarStickers(id, TPaperOut::Previewed());
     else if (stickers == 2)
-        prints.PrintCarStickers(id);
+        prints.CarStickers(id, TPaperOut::Printed());
     if (label == 1 && DataModule())
-        prints.PrintFileLabel(*DataModule(), id);
+        prints.FileLabel({*DataModule(), this}, id);
 }

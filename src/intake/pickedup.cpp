@@ -1,5 +1,6 @@
 #include "intake/pickedup.h"
 
+#include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -8,7 +9,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/tabs/seam.h"
-#include "intake/intakeseams.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -61,7 +61,7 @@ void TfrmPickedUp::FinishEdit(int modalResult)
     TfrmEditData::FinishEdit(modalResult);
     PrintStickerOnPickup = chkPrintSticker->isChecked();
     if (modalResult == ModalResult::Ok && PrintStickerOnPickup)
-        TSeam<TIntakePrints>::Get().PrintCarStickers(Key.toInt());
+        TSeam<TPrintingContract>::Get().CarStickers(Key.toLongLong(), TPaperOut::Printed());
 }
 
 int TfrmPickedUp::MarkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent)

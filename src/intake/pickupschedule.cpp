@@ -12,7 +12,6 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittow.h"
-#include "intake/intakeseams.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/interaction/interaction.h"
 

@@ -62,6 +62,11 @@ public:
         case TPaperOut::Mail: EmailNetworkPickupOrder(id, out.Recipient, out.Name); break;
         }
     }
+    void MailPickupOrderAndStickers(qint64 inventoryId, const QString &recipient, const QString &name) override
+    {
+        EmailPickupOrderAndStickers(int(inventoryId), recipient, name);
+    }
+    void FileLabel(const TWindowPlace &place, qint64 inventoryId) override { PrintFileLabel(&place.DataModule, int(inventoryId)); }
     void ChargesInvoice(qint64 inventoryId, const QString &chargeTypes, const TPaperOut &out) override
     {
         if (out.How == TPaperOut::Mail)

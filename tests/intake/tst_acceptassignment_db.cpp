@@ -9,8 +9,8 @@
 #include "intake/intakewindows.h"
 #include "intake/newassignment.h"
 #include "gridcells.h"
-#include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -36,7 +36,7 @@ class TestAcceptAssignmentDb : public QObject
     qint64 m_otherVendorOffice = 0;
     int m_nextStock = 6000;
     // The papers the editor asks for.
-    std::unique_ptr<IntakeRecorder> m_printed;
+    std::unique_ptr<PrintingRecorder> m_printed;
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         session.LoginDomain = QStringLiteral("ACPT");
         session.VendorDomainId = int(m_domain);
         m_dm->SetSession(session);
-        m_printed = std::make_unique<IntakeRecorder>();
+        m_printed = std::make_unique<PrintingRecorder>();
     }
 
     void cleanupTestCase()
@@ -378,7 +378,8 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QCOMPARE(runOpen(*form, watcher, id, [&] { form->btnOk->click(); }), 1);
         QCOMPARE(m_printed->asked,
-                 (QStringList{QStringLiteral("file label %1").arg(id), QStringLiteral("pickup order print %1 twice").arg(id)}));
+                 (QStringList{QStringLiteral("file label %1 on the label printer").arg(id),
+                              QStringLiteral("pickup %1 print both copies").arg(id)}));
         // The stamp is the database server's clock, not the workstation's.
         QVERIFY(value(QStringLiteral("SELECT accepted_date >= timestamp '%1' FROM quendrix.pl_inventory WHERE id = %2")
                           .arg(before).arg(id)).toBool());
@@ -397,7 +398,8 @@ private Q_SLOTS:
                  1);
         QVERIFY(!okAtOpen);
         QCOMPARE(memoAtOpen, QStringList());
-        QCOMPARE(m_printed->asked, (QStringList{QStringLiteral("file label %1").arg(id), QStringLiteral("pickup order print %1").arg(id)}));
+        QCOMPARE(m_printed->asked,
+                 (QStringList{QStringLiteral("file label %1 on the label printer").arg(id), QStringLiteral("pickup %1 print").arg(id)}));
         QCOMPARE(value(QStringLiteral("SELECT to_char(accepted_date, 'YYYY-MM-DD') FROM quendrix.pl_inventory WHERE id = %1").arg(id))
                      .toString(),
                  QStringLiteral("2026-01-05"));

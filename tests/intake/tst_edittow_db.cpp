@@ -10,8 +10,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittow.h"
 #include "gridcells.h"
-#include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void dispatchIsStoredAndThePapersSent()
     {
-        IntakeRecorder sent;
+        PrintingRecorder sent;
         TfrmEditTow editor(m_dm.get());
         ModalWatcher watcher;
         QStringList offered;
@@ -151,9 +151,9 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT dispatch_driver || ':' || tow_fee FROM quendrix.pl_inventory WHERE id = %1")
                            .arg(m_vehicle)).toString(),
                  QStringLiteral("Ace Towing:95.00"));
-        QCOMPARE(sent.asked, QStringList({QStringLiteral("pickup order mail %1 to 8135550199@fax.example.com as Pickup_Order_77_Claim_CL-9")
+        QCOMPARE(sent.asked, QStringList({QStringLiteral("pickup %1 mail '8135550199@fax.example.com' Pickup_Order_77_Claim_CL-9")
                                               .arg(m_vehicle),
-                                          QStringLiteral("stickers mail %1 to dispatch@ace.example.com as Sticker_Set_77_Claim_CL-9")
+                                          QStringLiteral("stickers %1 mail 'dispatch@ace.example.com' Sticker_Set_77_Claim_CL-9")
                                               .arg(m_vehicle)}));
 
         // The shown company follows the stored driver; without a fax number the fax goes to the
@@ -175,7 +175,7 @@ private Q_SLOTS:
         };
         QCOMPARE(editor.Execute(m_vehicle, false), 1);
         QCOMPARE(shownFax, QStringLiteral("(813) 555-0199"));
-        QCOMPARE(sent.asked, QStringList{QStringLiteral("pickup order mail %1 to @fax.example.com as Pickup_Order_77_Claim_CL-9")
+        QCOMPARE(sent.asked, QStringList{QStringLiteral("pickup %1 mail '@fax.example.com' Pickup_Order_77_Claim_CL-9")
                                              .arg(m_vehicle)});
     }
 
@@ -189,22 +189,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("asked");
         const QString mail = QStringLiteral("dispatch@ace.example.com"), fax = QStringLiteral("8135550199@fax.example.com");
         QTest::newRow("nothing") << 0 << int(TfrmEditTow::pcNone) << QStringList();
-        QTest::newRow("pickup order on screen") << 0 << int(TfrmEditTow::pcPreview) << QStringList{"pickup order preview %1"};
-        QTest::newRow("pickup order printed") << 0 << int(TfrmEditTow::pcPrint) << QStringList{"pickup order print %1"};
-        QTest::newRow("pickup order two copies") << 0 << int(TfrmEditTow::pcPrint2) << QStringList{"pickup order print %1 twice"};
+        QTest::newRow("pickup order on screen") << 0 << int(TfrmEditTow::pcPreview) << QStringList{"pickup %1 preview"};
+        QTest::newRow("pickup order printed") << 0 << int(TfrmEditTow::pcPrint) << QStringList{"pickup %1 print"};
+        QTest::newRow("pickup order two copies") << 0 << int(TfrmEditTow::pcPrint2) << QStringList{"pickup %1 print both copies"};
         QTest::newRow("pickup order mailed")
-            << 0 << int(TfrmEditTow::pcEmail) << QStringList{"pickup order mail %1 to " + mail + " as Pickup_Order_77_Claim_CL-9"};
-        QTest::newRow("inventory sheet on screen") << 1 << int(TfrmEditTow::pcPreview) << QStringList{"inventory sheet preview %1"};
+            << 0 << int(TfrmEditTow::pcEmail) << QStringList{"pickup %1 mail '" + mail + "' Pickup_Order_77_Claim_CL-9"};
+        QTest::newRow("inventory sheet on screen") << 1 << int(TfrmEditTow::pcPreview) << QStringList{"sheet %1 preview"};
         QTest::newRow("inventory sheet two copies")
-            << 1 << int(TfrmEditTow::pcPrint2) << QStringList{"inventory sheet print %1 twice"};
+            << 1 << int(TfrmEditTow::pcPrint2) << QStringList{"sheet %1 print both copies"};
         QTest::newRow("inventory sheet faxed")
-            << 1 << int(TfrmEditTow::pcFax) << QStringList{"inventory sheet mail %1 to " + fax + " as Inventory_Sheet_77_Claim_CL-9"};
-        QTest::newRow("stickers on screen") << 2 << int(TfrmEditTow::pcPreview) << QStringList{"stickers preview %1"};
-        QTest::newRow("stickers printed") << 2 << int(TfrmEditTow::pcPrint) << QStringList{"stickers print %1"};
+            << 1 << int(TfrmEditTow::pcFax) << QStringList{"sheet %1 mail '" + fax + "' Inventory_Sheet_77_Claim_CL-9"};
+        QTest::newRow("stickers on screen") << 2 << int(TfrmEditTow::pcPreview) << QStringList{"stickers %1 preview"};
+        QTest::newRow("stickers printed") << 2 << int(TfrmEditTow::pcPrint) << QStringList{"stickers %1 print"};
         QTest::newRow("stickers two copies")
-            << 2 << int(TfrmEditTow::pcPrint2) << QStringList{"stickers print %1", "stickers print %1"};
+            << 2 << int(TfrmEditTow::pcPrint2) << QStringList{"stickers %1 print", "stickers %1 print"};
         QTest::newRow("stickers faxed")
-            << 2 << int(TfrmEditTow::pcFax) << QStringList{"stickers mail %1 to " + fax + " as Sticker_Set_77_Claim_CL-9"};
+            << 2 << int(TfrmEditTow::pcFax) << QStringList{"stickers %1 mail '" + fax + "' Sticker_Set_77_Claim_CL-9"};
     }
 
     void printChoicesAskForTheirPaper()
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QFETCH(int, document);
         QFETCH(int, choice);
         QFETCH(QStringList, asked);
-        IntakeRecorder papers;
+        PrintingRecorder papers;
         TfrmEditTow editor(m_dm.get());
         ModalWatcher watcher;
         watcher.onDialog = [&](QWidget *dialog) {

@@ -12,11 +12,13 @@
 #include "intakerecorder.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/host/frassignment.h"
+#include "printingrecorder.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace tst_intake_e2e {
 
@@ -69,12 +71,30 @@ QStringList drafts(const QString &outbox)
     return found;
 }
 
-// The dispatch papers' mails as the program makes them, through the print engine.
-class ProgramMail final : public IntakeRecorder
+// The dispatch papers' mails as the program makes them, through the print engine: the pickup
+// order's and the sticker set's mails asked of the printing recorder are run for real; the intake's
+// own windows stay recorded.
+class ProgramMail final
 {
 public:
-    void EmailPickupOrder(int id, const QString &to, const QString &name) override { ::EmailPickupOrder(id, to, name); }
-    void EmailCarStickers(int id, const QString &to, const QString &name) override { ::EmailCarStickers(id, to, name); }
+    ProgramMail()
+    {
+        m_printing.whileAsked = [](const QString &request) {
+            static const QRegularExpression kMail(QStringLiteral("^(pickup|stickers) (\\d+) mail '([^']*)' ?(.*)$"));
+            const QRegularExpressionMatch mail = kMail.match(request);
+            if (!mail.hasMatch())
+                return;
+            const int id = mail.captured(2).toInt();
+            if (mail.captured(1) == QLatin1String("pickup"))
+                ::EmailPickupOrder(id, mail.captured(3), mail.captured(4));
+            else
+                ::EmailCarStickers(id, mail.captured(3), mail.captured(4));
+        };
+    }
+
+private:
+    IntakeRecorder m_intake;
+    PrintingRecorder m_printing;
 };
 
 } // namespace

@@ -9,9 +9,9 @@
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
-#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
+#include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -307,7 +307,7 @@ private Q_SLOTS:
                                                     "accepted, accepted_date, filing_id, adjuster_id, call_date) VALUES (%1, 9102, "
                                                     "1, 1, DATE '2026-01-05', %2, %3, sysdate()) RETURNING id")
                                          .arg(m_pool).arg(m_office).arg(m_rep)).toLongLong();
-        IntakeRecorder printed;
+        PrintingRecorder printed;
         TfrmAcceptAssignment editor(m_dm.get());
         editor.PrintPauseMs = 0;
         ModalWatcher watcher;
@@ -320,9 +320,10 @@ private Q_SLOTS:
         QCOMPARE(editor.Execute(fresh, false), 1);
         QCOMPARE(editor.Execute(earlier, false), 1);
         // Each accept prints the label and the two pickup order copies.
-        QCOMPARE(printed.asked, (QStringList{QStringLiteral("file label %1").arg(fresh), QStringLiteral("pickup order print %1 twice").arg(fresh),
-                                             QStringLiteral("file label %1").arg(earlier),
-                                             QStringLiteral("pickup order print %1 twice").arg(earlier)}));
+        QCOMPARE(printed.asked, (QStringList{QStringLiteral("file label %1 on the label printer").arg(fresh),
+                                             QStringLiteral("pickup %1 print both copies").arg(fresh),
+                                             QStringLiteral("file label %1 on the label printer").arg(earlier),
+                                             QStringLiteral("pickup %1 print both copies").arg(earlier)}));
         QCOMPARE(value(QStringLiteral("SELECT accepted || ':' || (trunc(accepted_date) = current_date) FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(fresh)).toString(),
                  QStringLiteral("1:true"));

@@ -8,8 +8,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/newcarwizard.h"
 #include "gridcells.h"
-#include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -135,7 +135,7 @@ private Q_SLOTS:
         // The watcher answers the wizard's message boxes while the steps run from the wizard's
         // own loop.
         bool started = false;
-        IntakeRecorder prints;
+        PrintingRecorder prints;
         const QString damage = value(QStringLiteral("SELECT name FROM quendrix.cardamage ORDER BY damageid LIMIT 1")).toString();
         QVERIFY(!damage.isEmpty());
         const auto drive = [&] {
@@ -221,9 +221,9 @@ private Q_SLOTS:
         };
         QCOMPARE(wizard.Execute(0, false), 1);
         QVERIFY(storedAtFive);
-        QCOMPARE(prints.asked, (QStringList{QStringLiteral("pickup order print %1 twice").arg(wizard.NewInventoryId),
-                                            QStringLiteral("stickers preview %1").arg(wizard.NewInventoryId),
-                                            QStringLiteral("file label %1").arg(wizard.NewInventoryId)}));
+        QCOMPARE(prints.asked, (QStringList{QStringLiteral("pickup %1 print both copies").arg(wizard.NewInventoryId),
+                                            QStringLiteral("stickers %1 preview").arg(wizard.NewInventoryId),
+                                            QStringLiteral("file label %1 on the label printer").arg(wizard.NewInventoryId)}));
         QCOMPARE(value(QStringLiteral("SELECT primary_damage FROM quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId))
                      .toString(),
                  damage);

@@ -3,8 +3,8 @@
 // (also when the dialog is cancelled) and prints only after OK.
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/pickedup.h"
-#include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "printingrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
 
     void pickupIsStoredAndTheStickerChoiceRemembered()
     {
-        IntakeRecorder printed;
+        PrintingRecorder printed;
         ModalWatcher watcher;
         bool tick = true;
         bool shownTicked = false;
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(TfrmPickedUp::MarkPickedUp(m_dm.get(), m_vehicle, true), 1);
         QVERIFY(shownTicked);
         QCOMPARE(stored(), QStringLiteral("true:1:Digital:1"));
-        QCOMPARE(printed.asked, QStringList{QStringLiteral("stickers print %1").arg(m_vehicle)});
+        QCOMPARE(printed.asked, QStringList{QStringLiteral("stickers %1 print").arg(m_vehicle)});
         // A label without keys stores none.
         QCOMPARE(TfrmPickedUp::MarkPickedUp(m_dm.get(), m_vehicle, false), 1);
         QCOMPARE(stored(), QStringLiteral("true:0:Digital:1"));

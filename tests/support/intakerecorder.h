@@ -2,22 +2,19 @@
 
 #include "contracts/intake.h"
 #include "frame/tabs/seam.h"
-#include "intake/intakeseams.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
-// The intake subsystem as the frame and the other subsystems see it (its contract), and the
-// papers and the other subsystems' windows of the intake and tow desk windows, standing in for
-// them while the test holds this: each call is written down in `asked` as "<what> <ids>" and
-// answered with what the test set (no new vehicle, the acceptance not saved); the inventory's
-// windows are InventoryRecorder's, the parties' PartiesRecorder's. A contract's window runs the
-// test's `whileAsked` step with its line (what the window would change; it may throw as the
-// window would). A test that needs the real paper of one call derives and overrides it.
-class IntakeRecorder : public TIntakeContract,
-                       public TIntakePrints
+// The intake subsystem as the frame and the other subsystems see it (its contract), standing in
+// for it while the test holds this: each call is written down in `asked` as "<what> <ids>" and
+// answered with what the test set (no new vehicle, the acceptance not saved); the papers are
+// PrintingRecorder's, the inventory's windows InventoryRecorder's, the parties' PartiesRecorder's.
+// A contract's window runs the test's `whileAsked` step with its line (what the window would
+// change; it may throw as the window would). A test that needs more of one call derives from it.
+class IntakeRecorder : public TIntakeContract
 {
 public:
     QStringList asked;
@@ -80,25 +77,6 @@ public:
     }
     void EditStoredVehicle(const TWindowPlace &, qint64 inventoryId) override { ask(QStringLiteral("stored vehicle %1").arg(inventoryId)); }
 
-    void PreviewPickupOrder(int id) override { note(QStringLiteral("pickup order preview %1").arg(id)); }
-    void PrintPickupOrder(int id, bool secondCopy) override { note(printed(QStringLiteral("pickup order"), id, secondCopy)); }
-    void EmailPickupOrder(int id, const QString &to, const QString &name) override { note(mailed(QStringLiteral("pickup order"), id, to, name)); }
-    void PreviewInventorySheet(int id) override { note(QStringLiteral("inventory sheet preview %1").arg(id)); }
-    void PrintInventorySheet(int id, bool secondCopy) override { note(printed(QStringLiteral("inventory sheet"), id, secondCopy)); }
-    void EmailInventorySheet(int id, const QString &to, const QString &name) override
-    {
-        note(mailed(QStringLiteral("inventory sheet"), id, to, name));
-    }
-    void PreviewCarStickers(int id) override { note(QStringLiteral("stickers preview %1").arg(id)); }
-    void PrintCarStickers(int id) override { note(QStringLiteral("stickers print %1").arg(id)); }
-    void EmailCarStickers(int id, const QString &to, const QString &name) override { note(mailed(QStringLiteral("stickers"), id, to, name)); }
-    void EmailPickupOrderAndStickers(int id, const QString &to, const QString &name) override
-    {
-        note(mailed(QStringLiteral("pickup order and stickers"), id, to, name));
-    }
-    void PrintFileLabel(TdmMain &, int id) override { note(QStringLiteral("file label %1").arg(id)); }
-
-
 protected:
     void note(const QString &call) { asked << call; }
     void ask(const QString &request)
@@ -109,15 +87,5 @@ protected:
     }
 
 private:
-    static QString printed(const QString &what, int id, bool secondCopy)
-    {
-        return QStringLiteral("%1 print %2%3").arg(what).arg(id).arg(secondCopy ? QStringLiteral(" twice") : QString());
-    }
-    static QString mailed(const QString &what, int id, const QString &to, const QString &name)
-    {
-        return QStringLiteral("%1 mail %2 to %3 as %4").arg(what).arg(id).arg(to, name);
-    }
-
     TSeamScope<TIntakeContract> m_contract{*this};
-    TSeamScope<TIntakePrints> m_prints{*this};
 };

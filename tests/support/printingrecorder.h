@@ -73,6 +73,11 @@ public:
     void PickupOrder(qint64 id, const TPaperOut &out) override { paper(QStringLiteral("pickup"), id, {}, out); }
     void InventorySheet(qint64 id, const TPaperOut &out) override { paper(QStringLiteral("sheet"), id, {}, out); }
     void NetworkPickupOrder(qint64 id, const TPaperOut &out) override { paper(QStringLiteral("network pickup"), id, {}, out); }
+    void MailPickupOrderAndStickers(qint64 id, const QString &recipient, const QString &name) override
+    {
+        paper(QStringLiteral("pickup and stickers"), id, {}, TPaperOut::Mailed(recipient, name));
+    }
+    void FileLabel(const TWindowPlace &, qint64 id) override { note(QStringLiteral("file label"), id, {QStringLiteral("on the label printer")}); }
     void ChargesInvoice(qint64 id, const QString &chargeTypes, const TPaperOut &out) override
     {
         paper(QStringLiteral("charges"), id, {chargeTypes}, out);

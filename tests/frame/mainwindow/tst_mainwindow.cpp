@@ -35,7 +35,6 @@
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
 #include "intake/emptyassignments.h"
-#include "intake/intakeseams.h"
 #include "intake/towcalls.h"
 #include "inventory/alliendocs.h"
 #include "inventory/editcar.h"

@@ -5,11 +5,11 @@
 #include "documentserver.h"
 #include "frame/controls/dbcontrols.h"
 #include "intake/acceptassignment.h"
-#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/host/frassignment.h"
 #include "printing/labels/labelprint.h"
+#include "printingrecorder.h"
 #include "scopedrestore.h"
 
 #include <QPushButton>
@@ -23,22 +23,32 @@ namespace tst_acceptassignment_e2e {
 
 namespace {
 
-// The editor's papers as the program makes them: the label and the pickup order through the
-// print engine. A document run that throws is recorded, not let through the editor's event loop.
-class ProgramPrints final : public IntakeRecorder
+// The editor's papers as the program makes them: the label and the pickup order asked of the
+// printing recorder are run through the print engine over the session's data module. A document
+// run that throws is recorded, not let through the editor's event loop.
+class ProgramPrints final
 {
 public:
     QStringList failures;
 
-    void PrintFileLabel(TdmMain &dataModule, int id) override { ::PrintFileLabel(&dataModule, id); }
-    void PrintPickupOrder(int id, bool secondCopy) override
+    explicit ProgramPrints(TdmMain &dataModule)
     {
-        try {
-            ::PrintPickupOrder(id, secondCopy);
-        } catch (const std::exception &e) {
-            failures << QString::fromUtf8(e.what());
-        }
+        m_printing.whileAsked = [this, &dataModule](const QString &request) {
+            const QStringList words = request.split(u' ');
+            if (request.startsWith(QLatin1String("file label ")) && request.endsWith(QLatin1String(" on the label printer"))) {
+                ::PrintFileLabel(&dataModule, words.value(2).toInt());
+            } else if (words.value(0) == QLatin1String("pickup") && words.value(2) == QLatin1String("print")) {
+                try {
+                    ::PrintPickupOrder(words.value(1).toInt(), request.endsWith(QLatin1String(" both copies")));
+                } catch (const std::exception &e) {
+                    failures << QString::fromUtf8(e.what());
+                }
+            }
+        };
     }
+
+private:
+    PrintingRecorder m_printing;
 };
 
 } // namespace
@@ -78,7 +88,7 @@ private Q_SLOTS:
         m_host = std::make_unique<TfrmFRAssignmentBase>(m_docs.dm.get());
         ConnectReportHost(m_host.get(), m_docs.preview.get());
         SetAssignmentHost(m_host.get());
-        m_prints = std::make_unique<ProgramPrints>();
+        m_prints = std::make_unique<ProgramPrints>(*m_docs.dm);
         // The copies dialog of the label is answered with its offer.
         m_keepLabelHooks.emplace(LabelPrintHooks());
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
