@@ -12,6 +12,7 @@
 #include "printing/engine/pageoutput.h"
 #include "printing/host/frlist.h"
 #include "printing/runner/reportrunner.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 
@@ -79,14 +80,16 @@ int main(int argc, char **argv)
         if (text.startsWith(QLatin1String("Building")))
             queryEnd = clock.elapsed();
     };
-    host.ShowError = [](const QString &text) { fail(text); };
-    host.ShowMessage = [](const QString &text) { fail(text); };
     TReportRunner runner(&host, &dm);
     QString target;
-    runner.ChooseSaveFile = [&](const QString &, const QString &) { return target; };
-    runner.AskYesNo = [](const QString &) { return false; };
-    runner.ShowInformation = [](const QString &text) { fail(text); };
-    runner.ShowError = [](const QString &text) { fail(text); };
+    // The user saves where the run says, opens nothing afterwards, and is told nothing.
+    ScriptedInteraction user;
+    user.answer(QString(), false);
+    user.answerWith(QString(), [&] { return QVariant(target); });
+    user.whileAsked = [](const QString &line) {
+        if (!line.startsWith(QLatin1String("ask ")) && !line.startsWith(QLatin1String("save file ")))
+            fail(line);
+    };
     int pages = 0;
     qint64 layoutEnd = 0;
     runner.Preview = [&](const QList<RenderedPage> &rendered, const QString &title) {
