@@ -12,7 +12,7 @@
 #include "printing/engine/pageoutput.h"
 #include "printing/host/frlist.h"
 #include "printing/runner/reportrunner.h"
-#include "scriptedinteraction.h"
+#include "savinguser.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 
@@ -82,14 +82,8 @@ int main(int argc, char **argv)
     };
     TReportRunner runner(&host, &dm);
     QString target;
-    // The user saves where the run says, opens nothing afterwards, and is told nothing.
     ScriptedInteraction user;
-    user.answer(QString(), false);
-    user.answerWith(QString(), [&] { return QVariant(target); });
-    user.whileAsked = [](const QString &line) {
-        if (!line.startsWith(QLatin1String("ask ")) && !line.startsWith(QLatin1String("save file ")))
-            fail(line);
-    };
+    ScriptSavingUser(user, target);
     int pages = 0;
     qint64 layoutEnd = 0;
     runner.Preview = [&](const QList<RenderedPage> &rendered, const QString &title) {

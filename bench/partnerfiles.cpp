@@ -7,7 +7,7 @@
 #include "poolbench.h"
 #include "printing/host/frlist.h"
 #include "reports/exports/partnerfiles.h"
-#include "scriptedinteraction.h"
+#include "savinguser.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -57,14 +57,8 @@ int main(int argc, char **argv)
     TPartnerFiles files(&host, &dm);
     QTemporaryDir dir;
     QString target;
-    // The user saves where the run says, opens nothing afterwards, and is told nothing.
     ScriptedInteraction user;
-    user.answer(QString(), false);
-    user.answerWith(QString(), [&] { return QVariant(target); });
-    user.whileAsked = [](const QString &line) {
-        if (!line.startsWith(QLatin1String("ask ")) && !line.startsWith(QLatin1String("save file ")))
-            fail(line);
-    };
+    ScriptSavingUser(user, target);
 
     const QString start = QLocale::c().toString(first, QStringLiteral("dd-MMM-yyyy")).toUpper();
     const QString end = QLocale::c().toString(PreviousMonthLast(QDate::currentDate()), QStringLiteral("dd-MMM-yyyy")).toUpper();
