@@ -264,7 +264,8 @@ QString NoPrinterSetUpText(const QString &usage)
 bool PrinterRouting::OfferSetupFor(const QString &usage, QString *reason)
 {
     const QString text = NoPrinterSetUpText(usage);
-    if (OfferSetup && ShowSetup && OfferSetup(text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
+    if (OffersSetUp && ShowSetup
+        && Interaction().AskYesNo(nullptr, QGuiApplication::applicationDisplayName(), text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
         ShowSetup(usage);
         if (SelectPrinterForUsage(usage))
             return true;
@@ -292,9 +293,7 @@ PrinterRouting &printerRouting()
         instance = std::make_unique<PrinterRouting>(CreatePrinterBackend(*ini));
         instance->ShowSetup = [](const QString &usage) { ShowPrinterSetup(usage); };
         instance->WarnFailedPrints = true;
-        instance->OfferSetup = [](const QString &text) {
-            return Interaction().AskYesNo(nullptr, QGuiApplication::applicationDisplayName(), text);
-        };
+        instance->OffersSetUp = true;
     }
     return *instance;
 }

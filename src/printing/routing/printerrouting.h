@@ -96,9 +96,9 @@ public:
     // Whether a failed print that no caller asks about is shown to the user as a warning (the
     // session's routing does).
     bool WarnFailedPrints = false;
-    // Tells that a print found no printer and asks whether to open the set-up window (a
-    // Yes/No box by default); true for Yes.
-    std::function<bool(const QString &text)> OfferSetup;
+    // Whether a print that found no printer asks the user whether to open the set-up window (the
+    // session's routing does; a routing of its own, a test's or a tool's, just fails the print).
+    bool OffersSetUp = false;
 
 private:
     bool selectRegistered(const QString &name);

@@ -244,25 +244,22 @@ private Q_SLOTS:
         none.write(key, QStringLiteral("CarStickers"));
         const auto restore = qScopeGuard([&] {
             kept.write(key, QStringLiteral("CarStickers"));
-            routing.OfferSetup = nullptr;
             routing.ShowSetup = nullptr;
         });
-        QStringList offers;
         bool answer = false;
-        routing.OfferSetup = [&](const QString &text) {
-            offers << text;
-            return answer;
-        };
+        m_told->answerWith(QStringLiteral("Open Printer Setup now?"), [&] { return QVariant(answer); });
         routing.ShowSetup = [&](const QString &usage) { kept.write(key, usage); };
 
         PrintCarStickers(77);
         QCOMPARE(takeJobs().size(), 0);
+        QStringList offers = m_told->questions();
         QCOMPARE(offers.size(), 1);
         QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"CarStickers\".")), qPrintable(offers.first()));
 
         answer = true;
         PrintCarStickers(77);
         const QList<Job> jobs = takeJobs();
+        offers = m_told->questions();
         QCOMPARE(offers.size(), 2);
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.at(0).usage, QStringLiteral("CarStickers"));

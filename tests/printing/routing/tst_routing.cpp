@@ -379,12 +379,10 @@ void TestPrinterRouting::printWithoutPrinterOffersSetUp()
     auto routing = makeRouting();
     // Marked set up, but no printer stored for it.
     routing->SetUsageSetUp(QStringLiteral("Check_Printer"), true);
-    QStringList offers;
     QStringList setUps;
-    routing->OfferSetup = [&](const QString &text) {
-        offers << text;
-        return openSetUp;
-    };
+    routing->OffersSetUp = true;
+    ScriptedInteraction user;
+    user.answer(QStringLiteral("Open Printer Setup now?"), openSetUp);
     routing->ShowSetup = [&](const QString &usage) {
         setUps << usage;
         if (setPrinter)
@@ -394,6 +392,7 @@ void TestPrinterRouting::printWithoutPrinterOffersSetUp()
     const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("Check_Printer"),
                                                  QString(), &error);
     const QString noPrinter = QStringLiteral("No printer is set up for \"Check_Printer\".");
+    const QStringList offers = user.questions();
     QCOMPARE(offers.size(), 1);
     QVERIFY2(offers.first().startsWith(noPrinter), qPrintable(offers.first()));
     QCOMPARE(setUps, openSetUp ? QStringList{"Check_Printer"} : QStringList());
