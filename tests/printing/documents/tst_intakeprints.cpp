@@ -244,8 +244,10 @@ private Q_SLOTS:
         none.write(key, QStringLiteral("CarStickers"));
         const auto restore = qScopeGuard([&] {
             kept.write(key, QStringLiteral("CarStickers"));
+            routing.OffersSetUp = false;
             routing.ShowSetup = nullptr;
         });
+        routing.OffersSetUp = true;
         bool answer = false;
         m_told->answerWith(QStringLiteral("Open Printer Setup now?"), [&] { return QVariant(answer); });
         routing.ShowSetup = [&](const QString &usage) { kept.write(key, usage); };
