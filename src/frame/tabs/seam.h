@@ -5,10 +5,11 @@
 #include <typeinfo>
 
 // A seam is the way a library calls work that a library above it does: a window of another
-// subsystem, a document of the print engine. The caller declares a small abstract class beside
-// itself (one per direction of call) and reaches it through `TSeam<Interface>::Get()`; the program
-// implements each seam once (src/app) and provides it with `TFrameRegistry::ProvideSeam` before
-// the first window opens. A seam that a linked library calls and nobody provided stops the
+// subsystem, a document of the print engine. The interface is the callee's contract
+// (src/contracts), or a small abstract class beside a caller that calls its own subsystem's report
+// layer; the caller reaches it through `TSeam<Interface>::Get()`, and the library that does the
+// work implements it once and provides it from its registration function with
+// `TFrameRegistry::ProvideSeam` before the first window opens. A seam that a linked library calls and nobody provided stops the
 // start-up with its name (main asks `TFrameRegistry::MissingSeams`, which is `Seams::Missing`), so
 // a missing window is a start-up fault, never a hint in a menu. A test provides the seams it needs
 // with `TSeamScope`; a registry's seams are withdrawn when the registry goes.
