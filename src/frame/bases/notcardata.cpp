@@ -606,8 +606,10 @@ void TfrmNotCarData::actSendEmailExecute()
     }
     if (!addresses.isEmpty())
         Interaction().OpenUrl(MailtoUrl(addresses));
-    if (!adsMaster->IsEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
+    // The current row is selected again beside the others.
+    if (!adsMaster->IsEmpty() && gridMain->model())
+        gridMain->selectionModel()->select(gridMain->model()->index(adsMaster->RecNo() - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TfrmNotCarData::actFAXExecute()
@@ -618,7 +620,7 @@ void TfrmNotCarData::actFAXExecute()
         return;
     }
     const QString number = field->Value().toString().trimmed();
-    const QString address = FaxGatewayAddress(number, Session().FaxSuffix);
+    const QString address = FaxGatewayAddress(number, Session().FaxSuffix, FaxDecimalSeparator::Kept);
     if (address.isEmpty()) {
         Interaction().Warn(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
         return;

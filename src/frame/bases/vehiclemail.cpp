@@ -1,5 +1,7 @@
 #include "frame/bases/vehiclemail.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 QString TVehicleMail::Subject() const
@@ -30,12 +32,13 @@ void TVehicleMailing::Add(const QString &recipient, const QString &line, const Q
         mail->ClaimList += claim + QStringLiteral(", ");
 }
 
-QString FaxGatewayAddress(const QString &number, const QString &suffix)
+QString FaxGatewayAddress(const QString &number, const QString &suffix, FaxDecimalSeparator separator)
 {
+    const QString decimal = QLocale().decimalPoint();
     QString kept;
     bool digits = false;
     for (const QChar c : number) {
-        if (c.isLetterOrNumber())
+        if (c.isLetterOrNumber() || (separator == FaxDecimalSeparator::Kept && decimal.contains(c)))
             kept += c;
         digits = digits || c.isDigit();
     }

@@ -37,7 +37,10 @@ private:
 // letters (a number written with letters keeps them, so it is not cut to a wrong number; blanks,
 // brackets, dashes, dots, plus signs and slashes go), then the pool's fax suffix. Empty when the
 // number holds no digit: a mail to the bare suffix would reach no fax.
-QString FaxGatewayAddress(const QString &number, const QString &suffix);
+// The company and entity lists keep the workstation's decimal separator as well.
+enum class FaxDecimalSeparator { Dropped, Kept };
+QString FaxGatewayAddress(const QString &number, const QString &suffix,
+                          FaxDecimalSeparator separator = FaxDecimalSeparator::Dropped);
 // The vendor receipts' mail run strips only blanks, brackets, dashes and dots from the company's
 // fax: a slash or a letter stays in the address, as the vendors' gateways were set up with them.
 // Empty, as above, when no digit is left.
