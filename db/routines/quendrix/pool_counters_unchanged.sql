@@ -18,7 +18,7 @@ BEGIN
     END IF;
     IF coalesce(NEW.ctrl_num, -1) < coalesce(OLD.ctrl_num, -1) OR coalesce(NEW.check_num, -1) < coalesce(OLD.check_num, -1)
        OR coalesce(NEW.wire_num, -1) < coalesce(OLD.wire_num, -1) THEN
-        RAISE EXCEPTION 'A running number can only be set higher: a lower one would be handed out twice'
+        RAISE EXCEPTION 'The pool''s running numbers are only ever set higher: a lower one would be handed out twice'
             USING ERRCODE = 'check_violation';
     END IF;
     RETURN NEW;
