@@ -445,6 +445,33 @@ private Q_SLOTS:
                  QStringLiteral("L-%1/%2").arg(tag).arg(type));
     }
 
+    // "Print Now..." prints the card from the record as stored: a licence typed and not yet
+    // posted is stored first, and stays when the editor is then left with Cancel.
+    void printNowStoresThePendingEdits()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Carl Card"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(id)));
+        auto dm = dataModule(true);
+        BadgePrintRecorder prints;
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        auto *page = editor.findChild<TLicensePage *>(QStringLiteral("tshLicenses"));
+        QVERIFY(page);
+        runEditor(editor, id, [&] {
+            QTabBar *tabs = editor.pgTabs->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(page)).center());
+            page->navLicense->nbInsert->trigger();
+            QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("CARD-1")));
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshPhotoCard)).center());
+            editor.findChild<QAction *>(QStringLiteral("btnPrint"))->trigger();
+        });
+        QCOMPARE(prints.cards.size(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_license WHERE object_id = %1 AND object_type = 2 "
+                                            "AND license_num = 'CARD-1'")
+                                 .arg(id))
+                     .toInt(),
+                 1);
+    }
+
     // Refusing a registration asks for the reason at once; approving does not.
     void notApprovedEndsInTheCommentBox()
     {
@@ -988,6 +1015,47 @@ private Q_SLOTS:
             QCOMPARE(editor.SwitchFlag, offered);
             QCOMPARE(editor.SwitchAllowed, 0);
         }
+    }
+
+    // Back from the vendor editor, the buyer company editor shows again the bidder it was first
+    // opened on.
+    void switchBackShowsTheFocusedBidder()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, is_vendor) "
+                                                     "VALUES (%1, '5500', 'Switching Co', 1, 1)")
+                                          .arg(m_domain));
+        bidder(company, QStringLiteral("Abe Switch"));
+        const qint64 second = bidder(company, QStringLiteral("Zoe Switch"));
+        auto dm = dataModule(false);
+        TfrmEditBuyer buyer(nullptr, dm.get());
+        TfrmEditVendor vendor(nullptr, dm.get());
+        buyer.FocusBidderId = second;
+        buyer.SwitchFlag = 1;
+        int buyerRuns = 0;
+        QList<qint64> shown;
+        ModalWatcher watcher(QMessageBox::No);
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &buyer) {
+                QTimer::singleShot(0, &buyer, [&] {
+                    shown << buyer.CurrentBidderId();
+                    if (++buyerRuns == 1)
+                        QTest::mouseClick(buyer.findChild<QPushButton *>(QStringLiteral("btnSwitchToVendor")), Qt::LeftButton);
+                    if (buyer.isVisible())
+                        buyer.btnCancel->click();
+                });
+            } else if (dialog == &vendor) {
+                QTimer::singleShot(0, &vendor, [&] {
+                    vendor.actSwitchToBuyer->trigger();
+                    if (vendor.isVisible())
+                        vendor.btnCancel->click();
+                });
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        buyer.Execute(company, false);
+        RunCompanySwitches(buyer, vendor, company);
+        QCOMPARE(shown, (QList<qint64>{second, second}));
     }
 
     // A switch whose company does not save leaves the editor open and asks for no switch: the
