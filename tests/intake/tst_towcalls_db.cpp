@@ -25,6 +25,7 @@
 #include "intakerecorder.h"
 #include "inventoryrecorder.h"
 #include "gridcells.h"
+#include "shownmenu.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
 #include "scriptedinteraction.h"
@@ -473,6 +474,29 @@ private Q_SLOTS:
         auto *top = list.pnlTopInside->layout();
         QCOMPARE(top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnNewCall"))),
                  top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnTowTruckStatus"))) + 1);
+        // The call buttons read Open, Close, Cancel, left to right.
+        QList<int> places;
+        for (const char *name : {"btnOpenTowCall", "btnCloseTowCall", "btnCancelTowCall"})
+            places << top->indexOf(list.findChild<QToolButton *>(QLatin1String(name)));
+        QVERIFY2(places.at(0) >= 0 && places.at(0) < places.at(1) && places.at(1) < places.at(2), qPrintable(QString::number(places.at(0))));
+    }
+
+    // The vehicles grid's menu holds the vehicle's papers under "Show Invoices".
+    void vehiclesMenuShowsInvoices()
+    {
+        auto board = openBoard();
+        QStringList menu, invoices;
+        for (QAction *action : board->list.gridCars->actions()) {
+            menu << action->text();
+            if (action->menu())
+                invoices = ShownMenu(action->menu());
+        }
+        // The three step entries read Set or Clear as the current vehicle stands.
+        QCOMPARE(menu.size(), 7);
+        QCOMPARE(menu.mid(0, 2), (QStringList{QStringLiteral("Edit Call Detail..."), QStringLiteral("Edit Inventory Item...")}));
+        QCOMPARE(menu.mid(5), (QStringList{QStringLiteral("Show Invoices"), QStringLiteral("Refresh Details")}));
+        QCOMPARE(invoices, (QStringList{QStringLiteral("Auto Club Invoice..."), QStringLiteral("Tow Call Details..."),
+                                        QStringLiteral("Tow Invoice..."), QStringLiteral("Storage Invoice...")}));
     }
 
     void stepPressedTwice()
