@@ -30,10 +30,11 @@ BEGIN
                        ELSE 'It cannot be voided: what the vendor pays back is a new payment of today.' END)
     INTO why
     FROM pl_buyer_payment P
-    JOIN pl_buyer_payment_receipt R ON R.id = P.receipt_id
     LEFT JOIN pl_payment_type T ON T.id = P.payment_type_id
     CROSS JOIN LATERAL (SELECT pkg_pl_complex_payment.payment_kept(P) AS kept) K
-    WHERE P.receipt_id = ireceipt_id AND pkg_pl_complex_payment.receipt_own_payment(R, P) AND K.kept <> ''
+    -- The receipt's own rows (its payment and offsets); an A/R prepaid it closed is the vendor's
+    -- and stays in its deposit when the receipt goes.
+    WHERE P.receipt_id = ireceipt_id AND nvl(P.auto, 0) <> 0 AND K.kept <> ''
     ORDER BY P.id
     LIMIT 1;
     RETURN coalesce(why, '');
