@@ -22,6 +22,7 @@
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "gridcells.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
@@ -351,15 +352,14 @@ private Q_SLOTS:
                 shown << editor.edtGeneralCreditLimit->text() + QLatin1Char('/') + editor.edtGeneralOnAccount->text();
             };
             general();
-            QTabBar *tabs = editor.pgTabs->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshOnAccount)).center());
+            ClickTab(editor.pgTabs, editor.tshOnAccount);
             editor.OnAccount->AskAmountAndComment = [](const QString &, Money &amount, QString &comment) {
                 amount = Money::fromWhole(100);
                 comment = QStringLiteral("paid at the counter");
                 return true;
             };
             editor.OnAccount->actAddOnAccount->trigger();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshGeneral)).center());
+            ClickTab(editor.pgTabs, editor.tshGeneral);
             general();
             editor.btnCancel->click();
         });
@@ -407,16 +407,13 @@ private Q_SLOTS:
         auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("pgTabs"));
         auto *plans = editor->findChild<TDBLookupCombo *>(QStringLiteral("cmbDefaultBFP"));
         QVERIFY(page && tabs && plans);
-        const auto clickTab = [tabs](const QString &caption) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->tabText(i) == caption)
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-        };
+        auto *plansPage = editor->findChild<QWidget *>(company ? QStringLiteral("tshBFP") : QStringLiteral("tshBFPSettings"));
+        QVERIFY(plansPage);
         QString shownType;
         QString planColumns;
         ModalWatcher watcher;
         RunWhenShown(watcher, *editor, [&] {
-            clickTab(QStringLiteral("Licenses"));
+            ClickTab(tabs, page);
             page->navLicense->nbInsert->trigger();
             QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("L-%1").arg(tag)));
             QVERIFY(chooseInGridCell(page->gridLicense, QStringLiteral("license_name"), QStringLiteral("Grid Lic %1").arg(tag)));
@@ -428,7 +425,7 @@ private Q_SLOTS:
             const auto shownText = &ShownCellText::initStyleOption;
             (cell->*shownText)(&option, page->gridLicense->model()->index(page->adsLicense->RecNo() - 1, column));
             shownType = option.text;
-            clickTab(company ? QStringLiteral("BFP") : QStringLiteral("BFP Settings"));
+            ClickTab(tabs, plansPage);
             planColumns = dropDownTitles(plans);
             QTest::mouseClick(editor->btnOk, Qt::LeftButton);
             if (editor->isVisible())
@@ -457,11 +454,10 @@ private Q_SLOTS:
         auto *page = editor.findChild<TLicensePage *>(QStringLiteral("tshLicenses"));
         QVERIFY(page);
         runEditor(editor, id, [&] {
-            QTabBar *tabs = editor.pgTabs->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(page)).center());
+            ClickTab(editor.pgTabs, page);
             page->navLicense->nbInsert->trigger();
             QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("CARD-1")));
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshPhotoCard)).center());
+            ClickTab(editor.pgTabs, editor.tshPhotoCard);
             editor.findChild<QAction *>(QStringLiteral("btnPrint"))->trigger();
         });
         QCOMPARE(prints.cards.size(), 1);
@@ -605,8 +601,7 @@ private Q_SLOTS:
             editor.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             if (onAccountPage) {
-                QTabBar *tabs = editor.pgTabs->tabBar();
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshOnAccount)).center());
+                ClickTab(editor.pgTabs, editor.tshOnAccount);
             }
             // Changed meanwhile by another desk.
             bidder(company, QStringLiteral("Sam Six"));
