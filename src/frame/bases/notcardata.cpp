@@ -620,12 +620,12 @@ void TfrmNotCarData::actFAXExecute()
         return;
     }
     const QString number = field->Value().toString().trimmed();
-    const QString address = FaxGatewayAddress(number, Session().FaxSuffix, FaxDecimalSeparator::Kept);
-    if (address.isEmpty()) {
+    if (number.isEmpty()) {
         Interaction().Warn(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
         return;
     }
-    Interaction().OpenUrl(MailtoUrl({address}));
+    // The number's digits and decimal separators, as for a representative's fax.
+    Interaction().OpenUrl(MailtoUrl({RepresentativeFaxAddress(number, Session().FaxSuffix)}));
 }
 
 void TfrmNotCarData::actLogHistoryExecute()

@@ -32,17 +32,26 @@ void TVehicleMailing::Add(const QString &recipient, const QString &line, const Q
         mail->ClaimList += claim + QStringLiteral(", ");
 }
 
-QString FaxGatewayAddress(const QString &number, const QString &suffix, FaxDecimalSeparator separator)
+QString FaxGatewayAddress(const QString &number, const QString &suffix)
 {
-    const QString decimal = QLocale().decimalPoint();
     QString kept;
     bool digits = false;
     for (const QChar c : number) {
-        if (c.isLetterOrNumber() || (separator == FaxDecimalSeparator::Kept && decimal.contains(c)))
+        if (c.isLetterOrNumber())
             kept += c;
         digits = digits || c.isDigit();
     }
     return digits ? kept + suffix.trimmed() : QString();
+}
+
+QString RepresentativeFaxAddress(const QString &number, const QString &suffix)
+{
+    const QString decimal = QLocale().decimalPoint();
+    QString kept;
+    for (const QChar c : number)
+        if (c.isDigit() || decimal.contains(c))
+            kept += c;
+    return kept + suffix;
 }
 
 QString VendorFaxGatewayAddress(const QString &number, const QString &suffix)

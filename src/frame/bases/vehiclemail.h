@@ -37,10 +37,11 @@ private:
 // letters (a number written with letters keeps them, so it is not cut to a wrong number; blanks,
 // brackets, dashes, dots, plus signs and slashes go), then the pool's fax suffix. Empty when the
 // number holds no digit: a mail to the bare suffix would reach no fax.
-// The company and entity lists keep the workstation's decimal separator as well.
-enum class FaxDecimalSeparator { Dropped, Kept };
-QString FaxGatewayAddress(const QString &number, const QString &suffix,
-                          FaxDecimalSeparator separator = FaxDecimalSeparator::Dropped);
+QString FaxGatewayAddress(const QString &number, const QString &suffix);
+// The representative's fax as the vehicle lists' mail addresses it: the number without its "+"
+// and "-", then only what belongs to a number (digits and the decimal separator), then the
+// pool's fax suffix as the pool keeps it.
+QString RepresentativeFaxAddress(const QString &number, const QString &suffix);
 // The vendor receipts' mail run strips only blanks, brackets, dashes and dots from the company's
 // fax: a slash or a letter stays in the address, as the vendors' gateways were set up with them.
 // Empty, as above, when no digit is left.
