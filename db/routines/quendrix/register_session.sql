@@ -41,7 +41,9 @@ BEGIN
     PERFORM pg_advisory_xact_lock(hashtext('key_counts'), ipid);
     DELETE FROM quendrix.app_drawn_key WHERE pid = ipid;
     DELETE FROM quendrix.app_key_drawer WHERE pid = ipid;
-    EXECUTE format('CREATE SEQUENCE IF NOT EXISTS key_counts.%I AS bigint MINVALUE 0 START 0', 'backend_' || ipid);
+    IF to_regclass(format('key_counts.%I', 'backend_' || ipid)) IS NULL THEN
+        EXECUTE format('CREATE SEQUENCE key_counts.%I AS bigint MINVALUE 0 START 0', 'backend_' || ipid);
+    END IF;
     PERFORM setval(format('key_counts.%I', 'backend_' || ipid)::regclass, 0, true);
 END
 $function$;
