@@ -9,10 +9,10 @@
 // again to reach its stored files); a shared buyer's credit limit set first by another pool;
 // sequences a session spends, also in statements that fail or roll back, and the administrators'
 // sequences a clerk drew.
+#include "reviewedlines.h"
 #include "routinecalls.h"
 #include "testdb.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -591,16 +591,9 @@ private Q_SLOTS:
     // beforetriggers.cases, and every line there names such a trigger.
     void beforeTriggersThatWriteAreReviewed()
     {
-        QFile file(casesFile());
-        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
-        QHash<QString, QString> reviewed;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().isEmpty() || line.startsWith(u'#'))
-                continue;
-            const qsizetype bar = line.indexOf(u'|');
-            QVERIFY2(bar > 0 && !line.mid(bar + 1).trimmed().isEmpty(), qPrintable(QStringLiteral("no reason: ") + line));
-            reviewed.insert(line.left(bar).trimmed(), line.mid(bar + 1).trimmed());
-        }
+        QStringList malformed;
+        QHash<QString, QString> reviewed = ReviewedLines(casesFile(), &malformed);
+        QVERIFY2(malformed.isEmpty(), qPrintable(QStringLiteral("no reason: ") + malformed.join(QStringLiteral("; "))));
         QSqlQuery q(m_db->connection());
         QVERIFY2(q.exec(QString::fromLatin1(kBeforeTriggerWrites).arg(RoutineCallsCtes(false))), qPrintable(q.lastError().text()));
         QStringList missing;

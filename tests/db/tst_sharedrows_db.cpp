@@ -6,9 +6,9 @@
 // pools' codes and short names; each attack refused or harmless, nothing of the demo pool changed,
 // and the feature still working for the pool's own users. And the catalogue: every shared table a
 // session may still write has its reviewed line in sharedtables.cases.
+#include "reviewedlines.h"
 #include "testdb.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -361,16 +361,9 @@ private Q_SLOTS:
     // table; a table added later without its line is caught.
     void sharedTablesAreReviewed()
     {
-        QFile file(casesFile());
-        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
-        QHash<QString, QString> reviewed;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().isEmpty() || line.startsWith(u'#'))
-                continue;
-            const qsizetype bar = line.indexOf(u'|');
-            QVERIFY2(bar > 0 && !line.mid(bar + 1).trimmed().isEmpty(), qPrintable(QStringLiteral("no reason: ") + line));
-            reviewed.insert(line.left(bar).trimmed(), line.mid(bar + 1).trimmed());
-        }
+        QStringList malformed;
+        const QHash<QString, QString> reviewed = ReviewedLines(casesFile(), &malformed);
+        QVERIFY2(malformed.isEmpty(), qPrintable(QStringLiteral("no reason: ") + malformed.join(QStringLiteral("; "))));
         const auto unreviewed = [&]() {
             QStringList missing;
             QSqlQuery q(m_db->connection());

@@ -71,6 +71,16 @@ QList<ColumnDesc> idNameColumns(const char *other = "company_name")
 }
 
 // The editor of a data module, shown at a page by its component name (not locked to it).
+// The last UPDATE the editor sent.
+QString lastUpdate(const Dm &dm)
+{
+    QString update;
+    for (const auto &call : std::as_const(dm.connection.executed))
+        if (call.sql.startsWith(QLatin1String("UPDATE")))
+            update = call.sql;
+    return update;
+}
+
 void showPage(TfrmConfiguration &editor, const char *page)
 {
     editor.ExecuteModeless(3, false);
@@ -252,10 +262,7 @@ private Q_SLOTS:
         editor.adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Demo Auction"));
         editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->SetValue(45);
         editor.btnOk->click();
-        QString update;
-        for (const auto &call : std::as_const(dm.connection.executed))
-            if (call.sql.startsWith(QLatin1String("UPDATE")))
-                update = call.sql;
+        const QString update = lastUpdate(dm);
         QVERIFY2(update.contains(QLatin1String("name")) && update.contains(QLatin1String("stale_titles")), qPrintable(update));
         QVERIFY2(!update.contains(QLatin1String("ctrl_num")) && !update.contains(QLatin1String("code")), qPrintable(update));
     }
@@ -281,10 +288,7 @@ private Q_SLOTS:
         QCOMPARE(box->text(), shown);
         editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->SetValue(45);
         editor.btnOk->click();
-        QString update;
-        for (const auto &call : std::as_const(dm.connection.executed))
-            if (call.sql.startsWith(QLatin1String("UPDATE")))
-                update = call.sql;
+        const QString update = lastUpdate(dm);
         QVERIFY2(update.contains(QLatin1String("stale_titles")) && !update.contains(QLatin1String("domain_shortname")), qPrintable(update));
     }
 
@@ -743,10 +747,7 @@ private Q_SLOTS:
         box->stepUp();
         QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->AsInteger(), qint64(31));
         editor.btnOk->click();
-        QString update;
-        for (const auto &call : std::as_const(dm.connection.executed))
-            if (call.sql.startsWith(QLatin1String("UPDATE")))
-                update = call.sql;
+        const QString update = lastUpdate(dm);
         QVERIFY2(update.contains(QLatin1String("stale_titles")), qPrintable(update));
     }
 
