@@ -2,7 +2,7 @@
 -- transaction: a statement that drew past the cap failed and its count went with it, while the
 -- sequence's values stayed spent, so a session spent 10,000 keys a statement for as long as it
 -- liked. Keys are now counted where a rollback does not reach: in a sequence of the session's
--- backend (key_counts.backend_PID, made by register_session), checked before each draw. A key
+-- backend (in the schema key_counts, made by register_session), checked before each draw. A key
 -- drawn in a transaction that rolled back stays counted; the keys the session's inserts used (in
 -- app_key_drawer, with the insert) come off. So a session spends at most the cap, whatever its
 -- statements do.
@@ -20,14 +20,14 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE SCHEMA key_counts;
-COMMENT ON SCHEMA key_counts IS 'Counts of keys spent that a rollback does not undo: one sequence per session backend (backend_PID) and per pool (pool_ID); no session holds a right on them.';
+COMMENT ON SCHEMA key_counts IS 'Counts of keys spent that a rollback does not undo: one sequence per session backend (backend_PID_STARTED, see key_count_of) and per pool (pool_ID); no session holds a right on them.';
 REVOKE ALL ON SCHEMA key_counts FROM PUBLIC;
 
 -- The keys of each session its inserts used; what it drew is its backend's count.
 DELETE FROM app_key_drawer;
 ALTER TABLE app_key_drawer RENAME COLUMN held TO used;
 COMMENT ON TABLE app_key_drawer IS 'owner: server
-How many of the keys each session drew (draw_key, counted in key_counts.backend_PID) its inserts have used.';
+How many of the keys each session drew (draw_key, counted in its sequence of key_counts) its inserts have used.';
 
 -- The sequences whose keys a pool spends from a budget of its life.
 ALTER TABLE app_key_sequence ADD COLUMN counted_per_pool boolean NOT NULL DEFAULT false;
@@ -50,10 +50,11 @@ BEGIN
         EXECUTE format('CREATE SEQUENCE IF NOT EXISTS key_counts.%I AS bigint MINVALUE 0 START 0', 'pool_' || p.id);
     END LOOP;
     -- The sessions signed in now keep drawing: each gets its count, with what it holds unused.
-    FOR s IN SELECT i.pid, (SELECT count(*) FROM app_drawn_key k WHERE k.pid = i.pid AND k.backend_start = i.backend_start) AS held
+    FOR s IN SELECT quendrix.key_count_of(i.pid, i.backend_start) AS counter,
+                    (SELECT count(*) FROM app_drawn_key k WHERE k.pid = i.pid AND k.backend_start = i.backend_start) AS held
              FROM app_session_identity i LOOP
-        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS key_counts.%I AS bigint MINVALUE 0 START 0', 'backend_' || s.pid);
-        PERFORM setval(format('key_counts.%I', 'backend_' || s.pid)::regclass, s.held, true);
+        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS key_counts.%I AS bigint MINVALUE 0 START 0', s.counter);
+        PERFORM setval(format('key_counts.%I', s.counter)::regclass, s.held, true);
     END LOOP;
 END
 $$;

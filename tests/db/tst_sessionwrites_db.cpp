@@ -495,7 +495,7 @@ private Q_SLOTS:
         // A user inserted in a statement that then fails: its key stays spent.
         QVERIFY(!as(QStringLiteral("DEMOC"), true,
                     QStringLiteral("WITH u AS (INSERT INTO app_users (username, logindomain) VALUES ('spender', 'DEMOC') RETURNING id) "
-                                   "SELECT 1 / 0 FROM u"))
+                                   "SELECT 1 / (u.id - u.id) FROM u"))
                      .isEmpty());
         QCOMPARE(as(QStringLiteral("DEMOC"), true, QStringLiteral("SELECT draw_key('seq_app_roles')")), QString());
         const QString usersBefore = text(users);

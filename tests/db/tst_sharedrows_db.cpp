@@ -292,9 +292,9 @@ private Q_SLOTS:
                 continue;
             for (const QString &attack :
                  {QStringLiteral("DELETE FROM app_security WHERE userid = %1").arg(clerkRole),
-                  QStringLiteral("UPDATE app_security SET value = 0 WHERE userid = %1").arg(clerkRole),
+                  QStringLiteral("UPDATE app_security SET value = 1 WHERE userid = %1").arg(clerkRole),
                   QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value, formmode) "
-                                 "VALUES (4, %1, 'frmMain', 'actAppUsers', 0, 0)").arg(clerkRole),
+                                 "VALUES (4, %1, 'frmMain', 'actPlanted', 2, 0)").arg(clerkRole),
                   QStringLiteral("UPDATE app_roles SET tabs = 'Locate' WHERE id = %1").arg(clerkRole)}) {
                 const QString refusal = as(s, attack);
                 QVERIFY2(refusal.contains(QLatin1String("users of pool DEMO")), qPrintable(QLatin1String(s.name) + u' ' + attack + u' ' + refusal));
@@ -303,7 +303,7 @@ private Q_SLOTS:
             QVariant copy;
             QCOMPARE(as(s, QStringLiteral("SELECT copy_role(%1)").arg(clerkRole), nullptr, &copy), QString());
             int rows = 0;
-            QCOMPARE(as(s, QStringLiteral("UPDATE app_security SET value = 0 WHERE userid = %1").arg(copy.toString()), &rows), QString());
+            QCOMPARE(as(s, QStringLiteral("UPDATE app_security SET value = 1 WHERE userid = %1").arg(copy.toString()), &rows), QString());
             QVERIFY(rows > 0);
             QCOMPARE(as(s, QStringLiteral("UPDATE app_roles SET tabs = 'Locate' WHERE id = %1").arg(copy.toString())), QString());
         }

@@ -4,7 +4,7 @@
 -- session's until an insert of the session uses it (key_from_sequence): no other session takes
 -- it, and no key a session did not draw passes. A session draws only the keys of a table its role
 -- inserts into, and holds at most 10,000 keys it has not used: its draws are counted in its
--- backend's sequence (key_counts.backend_PID, made when the server registers it), which no
+-- backend's sequence (key_counts, named by key_count_of, made when the server registers it), which no
 -- rollback undoes, and the count is checked before the key is drawn. So no session spends a
 -- sequence by drawing alone, not even in statements that fail.
 CREATE OR REPLACE FUNCTION quendrix.draw_key(sequence_name text)
@@ -43,7 +43,7 @@ BEGIN
                                                   ('quendrix.' || split_part(t.key_of, '.', 1))::regclass, 'INSERT')) THEN
         RAISE EXCEPTION 'The sequence "%" gives no key a session draws', left(sequence_name, 80);
     END IF;
-    counter := to_regclass(format('key_counts.%I', 'backend_' || me.pid));
+    counter := to_regclass(format('key_counts.%I', quendrix.key_count_of(me.pid, me.backend_start)));
     IF counter IS NULL THEN
         RAISE EXCEPTION 'This session draws no keys; sign in again';
     END IF;

@@ -18,18 +18,14 @@ BEGIN
     DELETE FROM quendrix.app_session_identity s
     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(s.pid) a WHERE a.backend_start = s.backend_start);
     GET DIAGNOSTICS gone = ROW_COUNT;
-    -- A count goes only while no backend has its process number (a new one is registered under
-    -- the same lock and starts its count afresh).
     FOR counter IN
-        SELECT c.relname, substr(c.relname, 9)::integer AS pid
+        SELECT c.relname
         FROM pg_class c
-        WHERE c.relnamespace = 'key_counts'::regnamespace AND c.relkind = 'S' AND c.relname ~ '^backend_[0-9]{1,9}$'
-          AND NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(substr(c.relname, 9)::integer))
+        WHERE c.relnamespace = 'key_counts'::regnamespace AND c.relkind = 'S' AND c.relname ~ '^backend_[0-9]{1,9}_[0-9]+$'
+          AND NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(split_part(c.relname, '_', 2)::integer) a
+                          WHERE quendrix.key_count_of(a.pid, a.backend_start) = c.relname)
     LOOP
-        PERFORM pg_advisory_xact_lock(hashtext('key_counts'), counter.pid);
-        IF NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(counter.pid)) THEN
-            EXECUTE format('DROP SEQUENCE IF EXISTS key_counts.%I', counter.relname);
-        END IF;
+        EXECUTE format('DROP SEQUENCE IF EXISTS key_counts.%I', counter.relname);
     END LOOP;
     RETURN gone;
 END

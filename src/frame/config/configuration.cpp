@@ -431,7 +431,8 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
             rows->AddField<TDBValueCombo>(caption, name.constData(), pool, column)->SetValues(f.values);
             break;
         case Kind::Shown:
-            rows->AddField<TDBEdit>(caption, name.constData(), pool, column)->setReadOnly(true);
+            // Through its data link: the link sets the box's editing anew from its field.
+            rows->AddField<TDBEdit>(caption, name.constData(), pool, column)->DataLink().SetReadOnly(true);
             break;
         case Kind::Spin: {
             auto *spin = rows->AddField<TDBSpinEdit>(caption, name.constData(), pool, column);

@@ -626,7 +626,8 @@ private Q_SLOTS:
             QVERIFY(!(page.grid->model()->flags(cell) & Qt::ItemIsEditable));
             const QRect rect = page.grid->visualRect(cell);
             QTest::mouseDClick(page.grid->viewport(), Qt::LeftButton, {}, rect.center());
-            QVERIFY(!page.grid->indexWidget(cell) && page.grid->state() != QAbstractItemView::EditingState);
+            for (const QLineEdit *editor : page.grid->viewport()->findChildren<QLineEdit *>())
+                QVERIFY(!editor->isVisible());
             for (QAction *write : {page.navigator->nbInsert, page.navigator->nbDelete, page.navigator->nbPost, page.navigator->nbCancel})
                 QVERIFY(!write->isVisible());
             QVERIFY(page.navigator->nbRefresh->isVisible() && page.navigator->nbNext->isVisible());
