@@ -413,52 +413,13 @@ QString plainCaption(const QAction *action)
     return QString(action->text()).remove(QLatin1Char('&'));
 }
 
-// Puts the entries of a menu named in order ("-" a separator) first, in that order; the
-// entries the order does not name follow as they stood, after a separator.
-void arrangeMenu(QMenu *menu, const QStringList &order)
-{
-    const QList<QAction *> all = menu->actions();
-    QList<QAction *> placed;
-    QList<QAction *> arranged;
-    for (const QString &caption : order) {
-        if (caption == QLatin1String("-")) {
-            arranged << nullptr;
-            continue;
-        }
-        for (QAction *action : all) {
-            if (!action->isSeparator() && !placed.contains(action) && plainCaption(action) == caption) {
-                placed << action;
-                arranged << action;
-                break;
-            }
-        }
-    }
-    for (QAction *action : all)
-        menu->removeAction(action);
-    for (QAction *action : std::as_const(arranged)) {
-        if (action)
-            menu->addAction(action);
-        else
-            menu->addSeparator();
-    }
-    bool first = true;
-    for (QAction *action : all) {
-        if (placed.contains(action))
-            continue;
-        if (first && !action->isSeparator())
-            menu->addSeparator();
-        first = false;
-        menu->addAction(action);
-    }
-}
-
 } // namespace
 
 void TfrmChildCarData::ArrangeActionMenu(const QStringList &leading)
 {
     // The everyday entries first, in the order every vehicle list shows them (after the entries
     // a tab puts in front); the list's other entries (and those a tab adds later) follow.
-    arrangeMenu(MainMenu1,
+    ArrangeMenu(MainMenu1,
                 leading + QStringList{QStringLiteral("Edit..."), QStringLiteral("Add..."), QStringLiteral("Delete..."), QStringLiteral("-"),
                  QStringLiteral("Refresh"), QStringLiteral("Clear Grid Layout..."), QStringLiteral("Transfer To"),
                  QStringLiteral("Clear New Notes"), QStringLiteral("Print Label..."), QStringLiteral("Legal Hold"),
@@ -471,7 +432,7 @@ void TfrmChildCarData::ArrangeActionMenu(const QStringList &leading)
                  QStringLiteral("-"), QStringLiteral("Reports")});
     for (QAction *entry : MainMenu1->actions()) {
         if (entry->menu() && plainCaption(entry) == QLatin1String("Reports"))
-            arrangeMenu(entry->menu(),
+            ArrangeMenu(entry->menu(),
                         {QStringLiteral("Car (Stock #) Sticker"), QStringLiteral("Pick-Up Order"), QStringLiteral("Inventory Sheet"),
                          QStringLiteral("Condition Report"), QStringLiteral("File Label Report"), QStringLiteral("-"),
                          QStringLiteral("Vendor Invoices"), QStringLiteral("-"), QStringLiteral("Buyer Documents"), QStringLiteral("-"),
