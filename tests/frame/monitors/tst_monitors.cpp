@@ -635,6 +635,7 @@ private Q_SLOTS:
         showsOnly(monitor.FromWeb, QStringLiteral("webpage"));
         if (QTest::currentTestFailed())
             return;
+        SaveWindowShot(monitor, "partner_monitor_messages_shown");
         QVERIFY(!monitor.actFromWeb_Proc->isEnabled());
         monitor.FromWeb.navigator->nbNext->trigger();
         QVERIFY(monitor.actFromWeb_Proc->isEnabled());
