@@ -560,7 +560,6 @@ void RunCompanySwitches(TfrmEditBuyer &buyer, TfrmEditVendor &vendor, qint64 com
         if (vendor.SwitchFlag != 0) {
             vendor.SwitchFlag = 0;
             buyer.SwitchFlag = 1;
-            buyer.FocusBidderId = 0;
             buyer.Execute(companyId, false);
         }
     }

@@ -605,10 +605,17 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
         Interaction().Warn(this, windowTitle(), QStringLiteral("CANNOT PRINT Invalid Badge"));
         return false;
     }
-    if (!adsMaster->isEditing())
-        adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(0);
-    adsMaster->Post();
+    // The card is printed from the record as stored: every pending edit of the editor goes first.
+    try {
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(0);
+        PostAll();
+        RefreshDataSet(adsMaster);
+    } catch (const ZException &error) {
+        Interaction().Error(this, windowTitle(), error.message());
+        return false;
+    }
     const auto text = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsString(); };
     TBadgeCard card;
     card.Company = cmbCompany->currentText();
@@ -638,10 +645,15 @@ void TfrmEditOrgbox::PrintLater()
             QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
                            "want to continue?")))
         return;
-    if (!adsMaster->isEditing())
-        adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(1);
-    adsMaster->Post();
+    try {
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(1);
+        adsMaster->Post();
+        RefreshDataSet(adsMaster);
+    } catch (const ZException &error) {
+        Interaction().Error(this, windowTitle(), error.message());
+    }
 }
 
 void TfrmEditOrgbox::reopenLogin()

@@ -13,12 +13,11 @@
 #include "parties/buyerorgbox.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/dialogs/filterdialog.h"
-#include "printing/documents/documentflow.h"
-#include "printing/host/frlist.h"
-#include "printing/preview/frpreview.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "shownmenu.h"
+#include "documenthost.h"
 #include "scriptedkinds.h"
 #include "badgeprintrecorder.h"
 #include "sqlconnection.h"
@@ -47,9 +46,6 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1542,18 +1538,12 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, title);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(m_auction)));
-        QTemporaryDir program;
-        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Shared/Reports"))));
-        for (const char *layout : {"BuyerCarList.frf", "BuyerSoldCars.frf", "BuyerBidList.frf"})
-            QVERIFY(QFile::copy(QString::fromUtf8(ZELTO_SHARED_LAYOUTS) + QLatin1Char('/') + QLatin1String(layout),
-                                program.filePath(QStringLiteral("Shared/Reports/")) + QLatin1String(layout)));
         Dm dm(m_db->connection());
         session(dm);
-        TfrmFRList host(&dm);
-        host.ProgramDir = program.path();
-        TfrmFRPreview preview;
-        SetDocumentWindows(&host, &preview);
-        const auto noHost = qScopeGuard([] { SetDocumentWindows(nullptr, nullptr); });
+        const TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS),
+                                         {QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerSoldCars.frf"),
+                                          QStringLiteral("BuyerBidList.frf")});
+        QVERIFY(documents.Ready());
         QStringList errors;
         ScriptedInteraction told;
         told.tellInto(errors);
@@ -1780,8 +1770,7 @@ private Q_SLOTS:
             bool stayedOpen = false;
             ModalWatcher watcher;
             RunWhenShown(watcher, editor, [&] {
-                QTabBar *tabs = editor.pgTabs->tabBar();
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshLoginInfo)).center());
+                ClickTab(editor.pgTabs, editor.tshLoginInfo);
                 editor.edtLoginName->setFocus();
                 editor.edtLoginName->selectAll();
                 QTest::keyClicks(editor.edtLoginName, typed);

@@ -21,6 +21,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "scopedrestore.h"
+#include "documenthost.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -34,7 +35,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,20 +184,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(int, perRow);
-        QTemporaryDir program;
-        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Shared/Reports"))));
-        for (const char *name : {"buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})
-            QVERIFY(QFile::copy(QString::fromUtf8(ZELTO_SHARED_LAYOUTS) + QLatin1Char('/') + QLatin1String(name),
-                                program.filePath(QStringLiteral("Shared/Reports/")) + QLatin1String(name)));
         Dm dm(m_db->connection());
         session(dm);
-        TfrmFRList host(&dm);
-        host.ProgramDir = program.path();
+        TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS),
+                                   {QStringLiteral("buyeraddresslabel2x10.frf"), QStringLiteral("buyeraddresslabel3x10.frf")});
+        QVERIFY(documents.Ready());
+        TfrmFRList &host = documents.host;
         QStringList errors;
         ScriptedInteraction told;
         told.tellInto(errors);
-        TfrmFRPreview preview;
-        SetDocumentWindows(&host, &preview);
         TfrmBuyers list;
         openCompany(list, dm);
         list.gridMain->clearSelection();
@@ -361,17 +356,11 @@ private Q_SLOTS:
         // "Vehicles Purchased By Buyer" of the Reports menu: the dialog opens on the previous
         // month; Cancel prints nothing; OK with "Paid" cleared prints the unpaid vehicles of the
         // report's buyers: by default every bidder of the row's company, as their ids.
-        QTemporaryDir program;
-        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Shared/Reports"))));
-        QVERIFY(QFile::copy(QString::fromUtf8(ZELTO_SHARED_LAYOUTS) + QStringLiteral("/BuyerCarsPurchased.frf"),
-                            program.filePath(QStringLiteral("Shared/Reports/BuyerCarsPurchased.frf"))));
         Dm dm(m_db->connection());
         session(dm);
-        TfrmFRList host(&dm);
-        host.ProgramDir = program.path();
-        TfrmFRPreview preview;
-        SetDocumentWindows(&host, &preview);
-        const auto noHost = qScopeGuard([] { SetDocumentWindows(nullptr, nullptr); });
+        TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS), {QStringLiteral("BuyerCarsPurchased.frf")});
+        QVERIFY(documents.Ready());
+        TfrmFRList &host = documents.host;
         QStringList errors;
         ScriptedInteraction told;
         told.tellInto(errors);

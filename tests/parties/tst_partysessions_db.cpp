@@ -22,6 +22,7 @@
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "gridcells.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
@@ -351,15 +352,14 @@ private Q_SLOTS:
                 shown << editor.edtGeneralCreditLimit->text() + QLatin1Char('/') + editor.edtGeneralOnAccount->text();
             };
             general();
-            QTabBar *tabs = editor.pgTabs->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshOnAccount)).center());
+            ClickTab(editor.pgTabs, editor.tshOnAccount);
             editor.OnAccount->AskAmountAndComment = [](const QString &, Money &amount, QString &comment) {
                 amount = Money::fromWhole(100);
                 comment = QStringLiteral("paid at the counter");
                 return true;
             };
             editor.OnAccount->actAddOnAccount->trigger();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshGeneral)).center());
+            ClickTab(editor.pgTabs, editor.tshGeneral);
             general();
             editor.btnCancel->click();
         });
@@ -407,16 +407,13 @@ private Q_SLOTS:
         auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("pgTabs"));
         auto *plans = editor->findChild<TDBLookupCombo *>(QStringLiteral("cmbDefaultBFP"));
         QVERIFY(page && tabs && plans);
-        const auto clickTab = [tabs](const QString &caption) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->tabText(i) == caption)
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-        };
+        auto *plansPage = editor->findChild<QWidget *>(company ? QStringLiteral("tshBFP") : QStringLiteral("tshBFPSettings"));
+        QVERIFY(plansPage);
         QString shownType;
         QString planColumns;
         ModalWatcher watcher;
         RunWhenShown(watcher, *editor, [&] {
-            clickTab(QStringLiteral("Licenses"));
+            ClickTab(tabs, page);
             page->navLicense->nbInsert->trigger();
             QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("L-%1").arg(tag)));
             QVERIFY(chooseInGridCell(page->gridLicense, QStringLiteral("license_name"), QStringLiteral("Grid Lic %1").arg(tag)));
@@ -428,7 +425,7 @@ private Q_SLOTS:
             const auto shownText = &ShownCellText::initStyleOption;
             (cell->*shownText)(&option, page->gridLicense->model()->index(page->adsLicense->RecNo() - 1, column));
             shownType = option.text;
-            clickTab(company ? QStringLiteral("BFP") : QStringLiteral("BFP Settings"));
+            ClickTab(tabs, plansPage);
             planColumns = dropDownTitles(plans);
             QTest::mouseClick(editor->btnOk, Qt::LeftButton);
             if (editor->isVisible())
@@ -443,6 +440,32 @@ private Q_SLOTS:
                                  .arg(company ? 1 : 2))
                      .toString(),
                  QStringLiteral("L-%1/%2").arg(tag).arg(type));
+    }
+
+    // "Print Now..." prints the card from the record as stored: a licence typed and not yet
+    // posted is stored first, and stays when the editor is then left with Cancel.
+    void printNowStoresThePendingEdits()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Carl Card"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(id)));
+        auto dm = dataModule(true);
+        BadgePrintRecorder prints;
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        auto *page = editor.findChild<TLicensePage *>(QStringLiteral("tshLicenses"));
+        QVERIFY(page);
+        runEditor(editor, id, [&] {
+            ClickTab(editor.pgTabs, page);
+            page->navLicense->nbInsert->trigger();
+            QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("CARD-1")));
+            ClickTab(editor.pgTabs, editor.tshPhotoCard);
+            editor.findChild<QAction *>(QStringLiteral("btnPrint"))->trigger();
+        });
+        QCOMPARE(prints.cards.size(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_license WHERE object_id = %1 AND object_type = 2 "
+                                            "AND license_num = 'CARD-1'")
+                                 .arg(id))
+                     .toInt(),
+                 1);
     }
 
     // Refusing a registration asks for the reason at once; approving does not.
@@ -578,8 +601,7 @@ private Q_SLOTS:
             editor.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             if (onAccountPage) {
-                QTabBar *tabs = editor.pgTabs->tabBar();
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(editor.pgTabs->indexOf(editor.tshOnAccount)).center());
+                ClickTab(editor.pgTabs, editor.tshOnAccount);
             }
             // Changed meanwhile by another desk.
             bidder(company, QStringLiteral("Sam Six"));
@@ -988,6 +1010,47 @@ private Q_SLOTS:
             QCOMPARE(editor.SwitchFlag, offered);
             QCOMPARE(editor.SwitchAllowed, 0);
         }
+    }
+
+    // Back from the vendor editor, the buyer company editor shows again the bidder it was first
+    // opened on.
+    void switchBackShowsTheFocusedBidder()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, is_vendor) "
+                                                     "VALUES (%1, '5500', 'Switching Co', 1, 1)")
+                                          .arg(m_domain));
+        bidder(company, QStringLiteral("Abe Switch"));
+        const qint64 second = bidder(company, QStringLiteral("Zoe Switch"));
+        auto dm = dataModule(false);
+        TfrmEditBuyer buyer(nullptr, dm.get());
+        TfrmEditVendor vendor(nullptr, dm.get());
+        buyer.FocusBidderId = second;
+        buyer.SwitchFlag = 1;
+        int buyerRuns = 0;
+        QList<qint64> shown;
+        ModalWatcher watcher(QMessageBox::No);
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &buyer) {
+                QTimer::singleShot(0, &buyer, [&] {
+                    shown << buyer.CurrentBidderId();
+                    if (++buyerRuns == 1)
+                        QTest::mouseClick(buyer.findChild<QPushButton *>(QStringLiteral("btnSwitchToVendor")), Qt::LeftButton);
+                    if (buyer.isVisible())
+                        buyer.btnCancel->click();
+                });
+            } else if (dialog == &vendor) {
+                QTimer::singleShot(0, &vendor, [&] {
+                    vendor.actSwitchToBuyer->trigger();
+                    if (vendor.isVisible())
+                        vendor.btnCancel->click();
+                });
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        buyer.Execute(company, false);
+        RunCompanySwitches(buyer, vendor, company);
+        QCOMPARE(shown, (QList<qint64>{second, second}));
     }
 
     // A switch whose company does not save leaves the editor open and asks for no switch: the

@@ -138,3 +138,24 @@ inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
         texts << grid->model()->index(row, column).data().toString();
     return texts.join(u' ');
 }
+
+// Clicks the row whose field has the value, as a user picks a row with the mouse (on the field's
+// cell, or on the row's first column shown when the field is not shown); false when no row of
+// the grid's data set has it.
+inline bool clickGridRow(TDBGrid *grid, const QString &field, const QVariant &value)
+{
+    TAstaClientDataSet *data = grid->DataSet();
+    const TField *f = data ? data->FindField(field) : nullptr;
+    int column = grid->ColumnOfField(field);
+    for (int shown = 0; (column < 0 || grid->isColumnHidden(column)) && shown < grid->horizontalHeader()->count(); ++shown)
+        column = grid->horizontalHeader()->logicalIndex(shown);
+    for (int row = 0; f && row < data->RecordCount(); ++row) {
+        if (data->CellValue(row, f->Index()).toString() != value.toString())
+            continue;
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        return data->RecNo() == row + 1;
+    }
+    return false;
+}
