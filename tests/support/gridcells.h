@@ -129,6 +129,19 @@ inline void clickGridTitle(TDBGrid *grid, const QString &field, Qt::KeyboardModi
     clickTableTitle(grid, grid->ColumnOfField(field), modifiers);
 }
 
+// Clicks the row's cell in the field's column (the first column shown when none is named) as a
+// user does; the cell is scrolled into view first.
+inline void clickGridRow(TDBGrid *grid, int row, const QString &field = QString())
+{
+    int column = field.isEmpty() ? -1 : grid->ColumnOfField(field);
+    for (int visual = 0; column < 0 && visual < grid->horizontalHeader()->count(); ++visual)
+        if (!grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(visual)))
+            column = grid->horizontalHeader()->logicalIndex(visual);
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
 // The texts of the field's column from the top row down, joined by spaces.
 inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
 {

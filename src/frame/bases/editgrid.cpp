@@ -152,6 +152,16 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     for (QWidget *control : {pnlBottom, pnlCenter, static_cast<QWidget *>(Grid)})
         hint->Bind(control);
 
+    // The window's row checks hold for every post: the Post button, OK, and a move to another
+    // row in the grid.
+    adsMaster->CheckBeforePost = [this] {
+        const QString refusal = PostRefusal();
+        if (refusal.isEmpty())
+            return true;
+        refuse(refusal);
+        return false;
+    };
+
     adsMaster->DeclareMacro(FilterMacro);
     adsMaster->SetMacro(FilterMacro, NoFilter);
     SetDataModule(dataModule);
@@ -290,6 +300,8 @@ bool TfrmEditGrid::attempt(const std::function<void()> &step)
 {
     try {
         step();
+    } catch (const EAbort &) {
+        return false;
     } catch (const ZException &error) {
         refuse(error.message());
         return false;
@@ -302,10 +314,6 @@ bool TfrmEditGrid::PostRow()
     m_lastMessage.clear();
     if (!adsMaster->isEditing())
         return true;
-    if (const QString refusal = PostRefusal(); !refusal.isEmpty()) {
-        refuse(refusal);
-        return false;
-    }
     return attempt([this] { adsMaster->Post(); });
 }
 
