@@ -502,6 +502,16 @@ void TfrmEditGrid::applyLocalFilter()
         return;
     const std::optional<TLocalFilter> conditions = parseLocalFilter(adsMaster, m_localFilter);
     Grid->FilterRows([this, &conditions](int row) { return m_localFilter.isEmpty() || rowPasses(adsMaster, row, conditions); });
+    // The current row is one the grid shows: a row the filter hides gives its place to the
+    // first row it keeps, so that what the window works on is what the user sees.
+    if (!adsMaster->IsEmpty() && adsMaster->RecNo() >= 1 && Grid->isRowHidden(adsMaster->RecNo() - 1)) {
+        for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+            if (!Grid->isRowHidden(row)) {
+                adsMaster->SetRecNo(row + 1);
+                break;
+            }
+        }
+    }
 }
 
 void TfrmEditGrid::cmbFilterChange()
