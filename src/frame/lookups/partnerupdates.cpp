@@ -4,6 +4,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
+#include "frame/controls/xmltree.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridpopup.h"
@@ -16,81 +17,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 #include <functional>
-
-namespace {
-
-constexpr int kLongText = 200;
-constexpr int kCutText = 197;
-
-QString shortened(const QString &text)
-{
-    return text.size() > kLongText ? text.left(kCutText) + QStringLiteral("...") : text;
-}
-
-void addTreeItems(QTreeWidgetItem *parent, const QList<TXmlTreeNode> &nodes)
-{
-    for (const TXmlTreeNode &node : nodes)
-        addTreeItems(new QTreeWidgetItem(parent, {node.text}), node.children);
-}
-
-} // namespace
-
-std::optional<TXmlTreeNode> ParsePartnerXml(const QString &xml)
-{
-    QXmlStreamReader reader(xml);
-    // Entities are never expanded here: the document type declaration is refused below, and a
-    // reference to an undeclared entity is an error of the reader.
-    QList<TXmlTreeNode> open;
-    std::optional<TXmlTreeNode> root;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            return std::nullopt;
-        case QXmlStreamReader::StartElement:
-            open.append({shortened(reader.name().toString().trimmed()), {}});
-            break;
-        case QXmlStreamReader::EndElement: {
-            TXmlTreeNode done = open.takeLast();
-            if (open.isEmpty())
-                root = done;
-            else
-                open.last().children.append(done);
-            break;
-        }
-        case QXmlStreamReader::Characters: {
-            if (open.isEmpty())
-                break;
-            // A CDATA section is a node of its own, shown by its name as the other nodes are.
-            if (reader.isCDATA()) {
-                open.last().children.append({QStringLiteral("#cdata-section"), {}});
-                break;
-            }
-            const QString text = reader.text().toString().trimmed();
-            if (!text.isEmpty())
-                open.last().children.append({shortened(text), {}});
-            break;
-        }
-        // Other nodes show by their name: a comment as "#comment", an instruction by its target.
-        case QXmlStreamReader::Comment:
-            if (!open.isEmpty())
-                open.last().children.append({QStringLiteral("#comment"), {}});
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            if (!open.isEmpty())
-                open.last().children.append({shortened(reader.processingInstructionTarget().toString().trimmed()), {}});
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError() || !root)
-        return std::nullopt;
-    return root;
-}
 
 TfrmCopartUpdates::TfrmCopartUpdates(QWidget *parent, TdmMain *dataModule)
     : TfrmCopartUpdates(parent, dataModule, false)
@@ -167,21 +95,8 @@ int TfrmCopartUpdates::Execute(int id)
 
 void TfrmCopartUpdates::ShowXmlTree()
 {
-    tvXML->clear();
-    if (!adsMaster->Active() || adsMaster->IsEmpty())
-        return;
-    const TField *data = adsMaster->FieldByName(QStringLiteral("xml_data"));
-    if (data->IsNull() || data->Value().toString().isEmpty())
-        return;
-    const std::optional<TXmlTreeNode> root = ParsePartnerXml(data->Value().toString());
-    if (!root) {
-        tvXML->addTopLevelItem(new QTreeWidgetItem(tvXML, {ParseFailedText}));
-        return;
-    }
-    auto *top = new QTreeWidgetItem(tvXML, {root->text});
-    addTreeItems(top, root->children);
-    tvXML->expandAll();
-    tvXML->scrollToItem(top);
+    const bool message = adsMaster->Active() && !adsMaster->IsEmpty();
+    ::ShowXmlTree(tvXML, message ? adsMaster->FieldByName(QStringLiteral("xml_data"))->AsString() : QString());
 }
 
 void TfrmCopartUpdates::UpdateActions()

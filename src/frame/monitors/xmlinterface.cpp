@@ -3,6 +3,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/windowplacement.h"
+#include "frame/controls/xmltree.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
@@ -23,17 +24,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 namespace {
-
-constexpr int kNodeTextLimit = 200;
-
-QString nodeText(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.size() > kNodeTextLimit ? trimmed.left(kNodeTextLimit - 3) + QStringLiteral("...") : trimmed;
-}
 
 QPlainTextEdit *memo(QWidget *parent, const char *name)
 {
@@ -60,45 +52,6 @@ QString field(TAstaClientDataSet *ads, const char *name)
 }
 
 } // namespace
-
-void TfrmXML_Interface::LoadXmlTree(QTreeWidget *tree, const QString &text)
-{
-    tree->clear();
-    if (text.isEmpty())
-        return;
-    QXmlStreamReader reader(text);
-    QList<QTreeWidgetItem *> roots;
-    QList<QTreeWidgetItem *> open;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.tokenType() == QXmlStreamReader::DTD || reader.tokenType() == QXmlStreamReader::EntityReference) {
-            reader.raiseError(QStringLiteral("document types are not accepted"));
-            break;
-        }
-        if (reader.isStartElement()) {
-            auto *item = new QTreeWidgetItem(QStringList{nodeText(reader.name().toString())});
-            if (open.isEmpty())
-                roots.append(item);
-            else
-                open.constLast()->addChild(item);
-            open.append(item);
-        } else if (reader.isEndElement()) {
-            open.removeLast();
-        } else if ((reader.isCharacters() && !reader.isWhitespace()) && !open.isEmpty()) {
-            open.constLast()->addChild(new QTreeWidgetItem(QStringList{nodeText(reader.text().toString())}));
-        }
-    }
-    if (reader.hasError() || roots.isEmpty()) {
-        qDeleteAll(roots);
-        tree->addTopLevelItem(new QTreeWidgetItem(QStringList{ParseError}));
-        return;
-    }
-    tree->setUpdatesEnabled(false);
-    tree->addTopLevelItems(roots);
-    tree->expandAll();
-    tree->setUpdatesEnabled(true);
-    tree->scrollToTop();
-}
 
 namespace {
 
@@ -472,19 +425,19 @@ void TfrmXML_Interface::ShowCurrentRows()
     const QString data = field(FromWeb.ads, "data");
     memFromWebData->setPlainText(data);
     memFromWebResult->setPlainText(field(FromWeb.ads, "result"));
-    LoadXmlTree(tvFromWebData, data);
+    ShowXmlTree(tvFromWebData, data);
     const QString inner = XmlDataOf(data);
     if (data.isEmpty())
         tvFromWebXmlData->clear();
     else
-        LoadXmlTree(tvFromWebXmlData, inner);
-    LoadXmlTree(tvFromWebResult, field(FromWeb.ads, "result"));
+        ShowXmlTree(tvFromWebXmlData, inner);
+    ShowXmlTree(tvFromWebResult, field(FromWeb.ads, "result"));
     memXmlIn->setPlainText(field(XmlIn.ads, "xml"));
     memXmlInParams->setPlainText(field(XmlIn.ads, "params"));
-    LoadXmlTree(tvXmlIn, field(XmlIn.ads, "xml"));
+    ShowXmlTree(tvXmlIn, field(XmlIn.ads, "xml"));
     memXmlOut->setPlainText(field(XmlOut.ads, "xml"));
     memXmlOutReturn->setPlainText(field(XmlOut.ads, "return_string"));
-    LoadXmlTree(tvXmlOut, field(XmlOut.ads, "xml"));
+    ShowXmlTree(tvXmlOut, field(XmlOut.ads, "xml"));
     memUpdatePath->setPlainText(field(Updates.ads, "xpath"));
     memUpdateValue->setPlainText(field(Updates.ads, "xvalue"));
     UpdateActions();

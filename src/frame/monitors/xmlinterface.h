@@ -27,11 +27,6 @@ class TfrmXML_Interface : public QWidget
 public:
     explicit TfrmXML_Interface(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
-    static inline const QString ParseError = QStringLiteral("XML could not be PARSED! Please check tags spelling...");
-    // Fills the tree from the XML text: the document element, its children (a text node adds its
-    // value, an element its name and its own children), each text trimmed and cut to 200
-    // characters. A document with a DTD or entity declarations is not parsed.
-    static void LoadXmlTree(QTreeWidget *tree, const QString &text);
     // The part of a received page between <XMLDATA> and </XMLDATA>, after &lt; and &gt; are
     // turned back into < and >; empty when there is none.
     static QString XmlDataOf(const QString &data);

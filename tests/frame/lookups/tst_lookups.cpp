@@ -1,6 +1,7 @@
 // The lookup windows without a server: the partner message tree (and its refusal of document
 // type declarations and entities), the partner viewer's reapply, and the template preview.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/xmltree.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, xml);
         QFETCH(QString, tree);
-        const std::optional<TXmlTreeNode> root = ParsePartnerXml(xml);
+        const std::optional<TXmlTreeNode> root = ParseXmlTree(xml);
         QCOMPARE(root ? flat(*root) : QString(), tree);
     }
 
@@ -100,7 +101,7 @@ private Q_SLOTS:
         viewer.show();
         QVERIFY(viewer.adsMaster->SQL().contains(QStringLiteral("lot_stage >= 0")));
         QCOMPARE(viewer.tvXML->topLevelItemCount(), 1);
-        QCOMPARE(viewer.tvXML->topLevelItem(0)->text(0), TfrmCopartUpdates::ParseFailedText);
+        QCOMPARE(viewer.tvXML->topLevelItem(0)->text(0), kXmlNotParsedText);
         QCOMPARE(viewer.memXML->toPlainText(), kEntityMessage);
         QVERIFY(viewer.actReapplyUpdate->isEnabled());
 

@@ -15,6 +15,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/windowplacement.h"
+#include "frame/controls/xmltree.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/astaclientdataset.h"
 
@@ -490,9 +491,9 @@ private Q_SLOTS:
         QTest::newRow("elements and text") << "<A><B>one</B><C><D> two </D></C></A>" << QStringList{"A", " B", "  one", " C", "  D", "   two"};
         QTest::newRow("200 characters whole") << "<A>" + exact + "</A>" << QStringList{"A", " " + exact};
         QTest::newRow("201 characters cut") << "<A>" + over + "</A>" << QStringList{"A", " " + over.left(197) + "..."};
-        QTest::newRow("not XML") << "<A><B></A>" << QStringList{TfrmXML_Interface::ParseError};
+        QTest::newRow("not XML") << "<A><B></A>" << QStringList{kXmlNotParsedText};
         QTest::newRow("a DTD is not parsed") << "<!DOCTYPE A [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><A>&x;</A>"
-                                           << QStringList{TfrmXML_Interface::ParseError};
+                                           << QStringList{kXmlNotParsedText};
         QTest::newRow("empty") << QString() << QStringList();
     }
 
@@ -501,7 +502,7 @@ private Q_SLOTS:
         QFETCH(QString, xml);
         QFETCH(QStringList, nodes);
         QTreeWidget tree;
-        TfrmXML_Interface::LoadXmlTree(&tree, xml);
+        ShowXmlTree(&tree, xml);
         QStringList seen;
         std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int level) {
             seen << QString(level, QLatin1Char(' ')) + item->text(0);
@@ -523,7 +524,8 @@ private Q_SLOTS:
         const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
                                          {QStringLiteral("xml"), ColumnType::String, 0}};
         dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue,
-                             {{qint64(9), qint64(2), QStringLiteral("<Msg>done</Msg>")}, {qint64(8), qint64(1), QStringLiteral("<Msg/>")}});
+                             {{qint64(9), qint64(2), QStringLiteral("<Msg><!-- resent -->done<![CDATA[a < b]]></Msg>")},
+                              {qint64(8), qint64(1), QStringLiteral("<Msg/>")}});
         TfrmXML_Interface monitor(nullptr, &dm);
         monitor.FromWeb.edtRange->setText(QStringLiteral("abc"));
         monitor.show();
@@ -535,6 +537,13 @@ private Q_SLOTS:
         monitor.XmlIn.edtRange->setText(QStringLiteral("10"));
         monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
         QCOMPARE(dm.connection.opened.constLast().params.asInteger("record_count"), 10);
+        // The current message's tree: every node of it, a comment and a CDATA section by name.
+        QTreeWidgetItem *message = monitor.tvXmlIn->topLevelItem(0);
+        QCOMPARE(message->text(0), QStringLiteral("Msg"));
+        QStringList nodes;
+        for (int i = 0; i < message->childCount(); ++i)
+            nodes << message->child(i)->text(0);
+        QCOMPARE(nodes, (QStringList{QStringLiteral("#comment"), QStringLiteral("done"), QStringLiteral("#cdata-section")}));
         QVERIFY(!monitor.actProcess_XML_In_Id->isEnabled()); // status 2
         monitor.XmlIn.ads->Next();
         QVERIFY(monitor.actProcess_XML_In_Id->isEnabled());  // status 1
