@@ -4,6 +4,7 @@
 #include "frame/config/configuration.h"
 
 #include "frame/config/configlist.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -104,8 +105,14 @@ bool TfrmConfiguration::InsertFieldPlaceholder(QWidget *target, const QString &f
         link->SetValue(QString(link->AsString() + text));
         return true;
     }
+    // The link's own box takes one; another box of the form (a yard's name, say) only while the
+    // link grid stands on the link column.
+    const TConfigList *links = Lists.value(QStringLiteral("WebLinks"));
+    const bool onLinkColumn = links && links->Data->Active()
+                              && links->Grid->FieldNameAt(links->Grid->currentIndex().column())
+                                         .compare(QLatin1String("svalue"), Qt::CaseInsensitive) == 0;
     auto *edit = qobject_cast<QLineEdit *>(target);
-    if (!edit || edit->isReadOnly() || !edit->isEnabled()) {
+    if (!edit || edit->isReadOnly() || !edit->isEnabled() || (edit != edtWebLink && !onLinkColumn)) {
         QApplication::beep();
         return false;
     }

@@ -357,6 +357,11 @@ TfrmConfiguration::TfrmConfiguration(QWidget *parent, TdmMain *dataModule)
     buildPlanPages();
     buildWebPages();
     orderPages();
+    // The form keeps each grid's columns with their directions: a title clicked again, also
+    // after another title, sorts the other way from its last time.
+    const QList<TDBGrid *> grids = findChildren<TDBGrid *>();
+    for (TDBGrid *grid : grids)
+        grid->SetTitleSortRemembersDirections(true);
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (!m_locked)

@@ -15,8 +15,11 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "windowshot.h"
+#include "gridcells.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -887,6 +890,32 @@ private Q_SLOTS:
         editor.btnCancel->click();
     }
 
+    // A title clicked again after another title of its grid sorts the other way from its own
+    // last time, as the form's sort list remembers it.
+    void titleClickedAgainFlipsItsOwnDirection()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from qx_string S"), stringColumns(),
+                             {{qint64(1), qint64(16), QStringLiteral("DM"), QStringLiteral("B"), QStringLiteral("z"), QString()},
+                              {qint64(2), qint64(16), QStringLiteral("DM"), QStringLiteral("C"), QStringLiteral("x"), QString()},
+                              {qint64(3), qint64(16), QStringLiteral("DM"), QStringLiteral("A"), QStringLiteral("y"), QString()}});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshComments");
+        TConfigList *comments = editor.Lists.value(QStringLiteral("CarComments"));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        clickGridTitle(comments->Grid, QStringLiteral("sdesc"));
+        QCOMPARE(gridColumnTexts(comments->Grid, QStringLiteral("sdesc")), QStringLiteral("A B C"));
+        clickGridTitle(comments->Grid, QStringLiteral("svalue"));
+        QCOMPARE(gridColumnTexts(comments->Grid, QStringLiteral("sdesc")), QStringLiteral("C A B"));
+        clickGridTitle(comments->Grid, QStringLiteral("sdesc"));
+        QCOMPARE(gridColumnTexts(comments->Grid, QStringLiteral("sdesc")), QStringLiteral("C B A"));
+        clickGridTitle(comments->Grid, QStringLiteral("svalue"));
+        QCOMPARE(gridColumnTexts(comments->Grid, QStringLiteral("sdesc")), QStringLiteral("B A C"));
+        editor.btnCancel->click();
+    }
+
     void placeholdersGoIntoTheLinkControls()
     {
         Dm dm;
@@ -932,6 +961,57 @@ private Q_SLOTS:
         QCOMPARE(pages->Grid->viewport()->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(!editor.InsertFieldPlaceholder(pages->Grid, QStringLiteral("location__name")));
         links->Data->Cancel();
+        editor.btnCancel->click();
+    }
+
+    // The placeholder menu of a yard's edit types the placeholder only while the link grid
+    // stands on its link column; otherwise the choice changes nothing.
+    void yardEditTakesAPlaceholderOnlyWithTheLinkColumnCurrent()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from pl_inventory I limit 1"),
+                             {{QStringLiteral("inventory__vin"), ColumnType::String, 0},
+                              {QStringLiteral("location__name"), ColumnType::String, 0}},
+                             {});
+        dm.connection.answer(QStringLiteral("stringtype = 17"), stringColumns(),
+                             {{qint64(4), qint64(17), QStringLiteral("DEMO"), QStringLiteral("Title check"),
+                               QStringLiteral("https://example.com/"), QString()}});
+        dm.connection.answer(QStringLiteral("from pl_location"), idNameColumns("short_name"),
+                             {{qint64(5), QStringLiteral("North Yard"), QStringLiteral("N")}});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tsLocations");
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto *yardName = editor.Page(QStringLiteral("tsLocations"))->findChild<TDBEdit *>(QStringLiteral("dbe_name"));
+        QVERIFY(yardName);
+        // Right-clicks the edit and chooses the placeholder from its menu, as a user does.
+        const auto choose = [yardName](const QString &entry) {
+            QTimer::singleShot(0, yardName, [entry] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *item : menu->actions()) {
+                    if (item->text() == entry)
+                        menu->setActiveAction(item);
+                }
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), yardName->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(yardName, &click);
+        };
+        choose(QStringLiteral("location__name"));
+        QCOMPARE(yardName->text(), QStringLiteral("North Yard"));
+
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tsWEBLinks")));
+        TConfigList *links = editor.Lists.value(QStringLiteral("WebLinks"));
+        clickGridRow(links->Grid, 0, QStringLiteral("svalue"));
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tsLocations")));
+        yardName->setFocus();
+        yardName->end(false);
+        choose(QStringLiteral("location__name"));
+        QCOMPARE(yardName->text(), QStringLiteral("North Yard[location__name]"));
+        editor.Lists.value(QStringLiteral("Yards"))->Data->Cancel();
         editor.btnCancel->click();
     }
 
