@@ -114,15 +114,15 @@ const QWidget *owningForm(const QAction *action)
 } // namespace
 
 // Only the actions the user can see now are offered: one hidden by design stays out. Each form
-// offers its own actions: not those of a tab window inside it, nor a sub-menu's title (a rule
-// on one would be saved under a form it never applies to).
+// offers its own actions: not its plain menu items, not those of a tab window inside it, nor a
+// sub-menu's title (a rule on one would be saved under a form it never applies to).
 void TfrmActionSecurity::addRoot(QWidget *form, const QString &caption)
 {
     auto *root = new QTreeWidgetItem(tvActions, {caption});
     const QList<QAction *> actions = form->findChildren<QAction *>();
     for (QAction *action : actions) {
         if (action->objectName().isEmpty() || !action->isVisible() || action->isSeparator() || action->menu()
-            || owningForm(action) != form)
+            || !IsFormAction(action) || owningForm(action) != form)
             continue;
         QString text = action->text();
         text.remove(QLatin1Char('&'));

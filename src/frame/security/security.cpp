@@ -62,18 +62,6 @@ QTabWidget *tabWidgetOfPage(QWidget *page, int *index)
     return *index >= 0 ? tabs : nullptr;
 }
 
-// The forms' actions carry their "act" names (the frame's standard data-set and edit actions
-// their own); a rule on one of them hides it at most: its update rule decides whether it is
-// enabled, also where a menu shows it.
-bool isFormAction(const QAction *action)
-{
-    static const QStringList standard{QStringLiteral("DataSetFirst1"), QStringLiteral("DataSetLast1"),
-                                      QStringLiteral("DataSetNext1"), QStringLiteral("DataSetPrior1"),
-                                      QStringLiteral("EditCopy1"), QStringLiteral("EditCut1"), QStringLiteral("EditPaste1")};
-    const QString name = action->objectName();
-    return name.startsWith(QLatin1String("act")) || standard.contains(name);
-}
-
 // In configuration mode a right click on a control (on a grid's cells too) opens the control's
 // security and nothing else: the control's own popup is held back.
 class TConfigureOnRightClick final : public QObject
@@ -103,7 +91,7 @@ private:
 
 bool isMenuItem(const QAction *action)
 {
-    if (isFormAction(action))
+    if (IsFormAction(action))
         return false;
     if (qobject_cast<const QMenu *>(action->parent()))
         return true;
@@ -569,6 +557,15 @@ void ApplyWindowSecurity(TSecurity &security, QWidget *window)
         if (auto *panel = window->findChild<QWidget *>(QStringLiteral("pnlTopInside")))
             ArrangePanelControls(panel, true, 5);
     }
+}
+
+bool IsFormAction(const QAction *action)
+{
+    static const QStringList standard{QStringLiteral("DataSetFirst1"), QStringLiteral("DataSetLast1"),
+                                      QStringLiteral("DataSetNext1"), QStringLiteral("DataSetPrior1"),
+                                      QStringLiteral("EditCopy1"), QStringLiteral("EditCut1"), QStringLiteral("EditPaste1")};
+    const QString name = action->objectName();
+    return name.startsWith(QLatin1String("act")) || standard.contains(name);
 }
 
 bool SecurityDisabled(const QObject *action)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QWidget;
 class TAstaClientDataSet;
 class TDataConnection;
@@ -190,6 +191,10 @@ private:
 // The name of the property a disable rule sets on a menu item: the item's own enabling rule
 // may not enable it again.
 inline constexpr const char *kSecurityDisabledProperty = "zeltoSecurityDisabled";
+// Whether the item is an action of its form, not a plain menu item: the forms' actions carry
+// their "act" names (the frame's standard data-set and edit actions their own). A rule on one
+// hides it at most: its update rule decides whether it is enabled, also where a menu shows it.
+bool IsFormAction(const QAction *action);
 // Whether a rule disabled the menu item.
 bool SecurityDisabled(const QObject *action);
 

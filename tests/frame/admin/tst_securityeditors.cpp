@@ -66,6 +66,8 @@ private Q_SLOTS:
         main.setObjectName(QStringLiteral("frmMain"));
         addAction(&main, "actAppUsers", QStringLiteral("&Application Users..."))->setStatusTip(QStringLiteral("Users"));
         addAction(&main, "actHidden", QStringLiteral("Hidden"), false);
+        // A plain menu item of the form is no action.
+        addAction(&main, "itmSecureTabs", QStringLiteral("Secure Tabs..."));
         // Not the main form's own: a sub-menu's title, and the action of a window inside it.
         auto *reports = new QMenu(QStringLiteral("Reports"), &main);
         reports->menuAction()->setObjectName(QStringLiteral("mnuReports"));
