@@ -865,6 +865,9 @@ private Q_SLOTS:
         BidServerProcess bid(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
         bid.setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 4);
         bid.setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 2);
+        // The idle connections stay until the test is done with them.
+        bid.setSetting(QStringLiteral("BidServer/LoginFrameTimeout"), 3600);
+        bid.setSetting(QStringLiteral("BidServer/LoginTimeout"), 3600);
         QVERIFY(bid.start());
         const auto idleFrom = [&](const char *address) {
             auto socket = std::make_unique<QTcpSocket>();
