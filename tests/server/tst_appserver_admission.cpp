@@ -39,12 +39,7 @@ private:
 
     std::unique_ptr<AppServerProcess> startServer(const QMap<QString, QString> &limits)
     {
-        auto server = std::make_unique<AppServerProcess>(*m_db);
-        for (auto it = limits.cbegin(); it != limits.cend(); ++it)
-            server->setSetting(QStringLiteral("Limits/") + it.key(), it.value());
-        if (!server->start())
-            qWarning("server did not start: %s", qPrintable(server->error()));
-        return server;
+        return AppServerProcess::startedWithLimits(*m_db, limits);
     }
 
     // A connection from the address that has begun as the kind says and then says no more.

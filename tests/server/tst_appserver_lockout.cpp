@@ -40,22 +40,7 @@ private:
 
     std::unique_ptr<AppServerProcess> startServer(const QMap<QString, QString> &limits)
     {
-        auto server = std::make_unique<AppServerProcess>(*m_db);
-        for (auto it = limits.cbegin(); it != limits.cend(); ++it)
-            server->setSetting(QStringLiteral("Limits/") + it.key(), it.value());
-        if (!server->start())
-            qWarning("server did not start: %s", qPrintable(server->error()));
-        return server;
-    }
-
-    static LoginVerdict loginOnce(const AppServerProcess &server, const QString &name, const QString &password,
-                                  const QString &from = QStringLiteral("127.0.0.1"))
-    {
-        TestClient client(server);
-        client.setSourceAddress(from);
-        if (!client.connectToServer())
-            return {};
-        return client.login(name, password);
+        return AppServerProcess::startedWithLimits(*m_db, limits);
     }
 
     qint64 userId(const QString &name)
