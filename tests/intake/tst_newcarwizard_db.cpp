@@ -378,6 +378,26 @@ private Q_SLOTS:
             QCOMPARE(selected, expected);
     }
 
+    // The bottom buttons stand in one line, from the right Cancel, OK, "Next >>", "<< Previous",
+    // none covering another.
+    void bottomButtonsInOneLine()
+    {
+        TfrmNewCarWizard wizard(m_dm.get());
+        ModalWatcher watcher;
+        QList<QRect> places;
+        RunWhenShown(watcher, wizard, [&] {
+            for (QPushButton *button : {wizard.btnPrevious, wizard.btnNext, wizard.btnOk, wizard.btnCancel})
+                places << button->geometry();
+            wizard.btnCancel->click();
+        });
+        wizard.Execute(0, false);
+        QCOMPARE(places.size(), 4);
+        for (int i = 0; i + 1 < places.size(); ++i) {
+            QCOMPARE(places.at(i).top(), places.at(i + 1).top());
+            QVERIFY2(places.at(i).right() < places.at(i + 1).left(), qPrintable(QString::number(i)));
+        }
+    }
+
     void cancelBeforeStepFiveStoresNothing()
     {
         TfrmNewCarWizard wizard(m_dm.get());

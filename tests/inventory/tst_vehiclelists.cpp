@@ -762,6 +762,27 @@ private Q_SLOTS:
     }
 
     // A vehicle's payments and charges are reached from the list's "Do..." menu.
+    // The quick menu "Do..." in its order ("-" a separator); the vehicle's payments and charges
+    // stand after its internal charges.
+    void doMenuStandsInItsOrder()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QStringList captions;
+        for (const QAction *a : list.popDo->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&')));
+        QCOMPARE(captions.join(u'|'),
+                 QStringList({"Accept Assignment...", "Internal Charges...", "Payments", "Charges", "Events...", "-",
+                              "Get Lien Information...", "All Lien Documents Status...", "-", "Settlement Calculator...", "-",
+                              "AssureSign Documents...", "All AssureSign Documents Status...", "-", "Legal Hold", "Arbitration",
+                              "Cancel/Reactivate Donation", "-", "Assign To Auction", "Network Cars Payment...",
+                              "Sell As Network Vehicle...", "-", "Place Bid", "-", "Add New Assignment...",
+                              "New Assignment Wizard...", "Check In", "Vehicle Reports", "-", "Invoices", "-",
+                              "Duplicate Vehicle..."})
+                     .join(u'|'));
+    }
+
     void paymentsAndChargesAreInTheDoMenu()
     {
         ListDm dm;
