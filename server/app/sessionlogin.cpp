@@ -189,7 +189,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     const int retrySeconds = m_context.logins->submit(
         [waiter = m_loginWaiter, auth = m_context.auth.get(), login, address = m_address, requestId, rules = lockRules(),
          attempt = m_attempt,
-         queued = [] { QElapsedTimer timer; timer.start(); return timer; }()]() -> bool {
+         queued = [] { QElapsedTimer timer; timer.start(); return timer; }()]() mutable -> bool {
             {
                 const QMutexLocker lock(&waiter->mutex);
                 if (!waiter->session)
@@ -215,8 +215,12 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
             }
             times.checkMs = queued.elapsed() - times.waitedMs;
             const QMutexLocker lock(&waiter->mutex);
+            // The attempt goes with the verdict, before the client hears it: its next login is
+            // not sent away as one under way.
             if (waiter->session)
-                waiter->session->post([requestId, login, check, dbError, unavailable, times](Session &session) {
+                waiter->session->post([requestId, login, check, dbError, unavailable, times,
+                                       attempt = std::move(attempt)](Session &session) mutable {
+                    attempt.reset();
                     session.finishLogin(requestId, login, check, dbError, unavailable, times);
                 });
             return true;

@@ -205,7 +205,7 @@ void BidSession::checkBidderPassword(quint32 requestId, const QString &password,
     // may be gone by the time it ends: the answer looks for it by its id. A name may be a login
     // in several domains: the one whose password this is logs in, and none when more than one's
     // is (or, past kMaxLoginsOfAName, none is tried: each costs a whole check).
-    QThreadPool::globalInstance()->start([server, id, bidders, requestId, password, attempt = m_attempt] {
+    QThreadPool::globalInstance()->start([server, id, bidders, requestId, password, attempt = m_attempt]() mutable {
         int bidderId = 0;
         int matches = 0;
         if (bidders.isEmpty() || bidders.size() > kMaxLoginsOfAName) {
@@ -223,6 +223,8 @@ void BidSession::checkBidderPassword(quint32 requestId, const QString &password,
                                    ? QStringLiteral("the name is a login of %1 domains' bidders, more than are tried").arg(bidders.size())
                                : matches > 1 ? QStringLiteral("the password is that of several domains' logins of the name")
                                              : QStringLiteral("wrong login or password");
+        // The session's own copy holds the attempt until its verdict goes out.
+        attempt.reset();
         QMetaObject::invokeMethod(
             server,
             [server, id, right, bidderId, requestId, reason] {

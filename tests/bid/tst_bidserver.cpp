@@ -150,6 +150,8 @@ private Q_SLOTS:
         // Every follower of these tests comes from this machine, hundreds at once.
         m_bid->setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 1000);
         m_bid->setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1000);
+        // A crowd of them connects first and logs in after the last is connected.
+        m_bid->setSetting(QStringLiteral("BidServer/LoginFrameTimeout"), 120);
         m_bid->setSetting(QStringLiteral("Limits/AccessCheckInterval"), 1);
         QVERIFY(m_bid->start());
         m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
