@@ -59,6 +59,17 @@ private:
     // The workstation's printers: none.
     std::optional<PrintingRecorder> m_printing;
 
+    // The data module's session: the administrator of the test's pool.
+    void asPoolAdministrator(Dm &dm) const
+    {
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = int(m_pool);
+        session.LoginDomain = QStringLiteral("CFG");
+        session.IsAdmin = true;
+        dm.SetSession(session);
+    }
+
 private Q_SLOTS:
     void init() { m_printing.emplace(); }
     void cleanup() { m_printing.reset(); }
@@ -81,12 +92,7 @@ private Q_SLOTS:
     void numbersDrawnWhileTheSettingsAreOpenAreNeverRolledBack()
     {
         Dm dm(m_db->connection());
-        dm.DataAccessEnabled = true;
-        TSession session = dm.Session;
-        session.PoolId = int(m_pool);
-        session.LoginDomain = QStringLiteral("CFG");
-        session.IsAdmin = true;
-        dm.SetSession(session);
+        asPoolAdministrator(dm);
         QSqlDatabase other = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("second session"));
         QVERIFY(other.open());
 
@@ -133,12 +139,7 @@ private Q_SLOTS:
     void typedCheckNumberIsSaved()
     {
         Dm dm(m_db->connection());
-        dm.DataAccessEnabled = true;
-        TSession session = dm.Session;
-        session.PoolId = int(m_pool);
-        session.LoginDomain = QStringLiteral("CFG");
-        session.IsAdmin = true;
-        dm.SetSession(session);
+        asPoolAdministrator(dm);
         TfrmConfiguration editor(nullptr, &dm);
         editor.StartPage = QStringLiteral("tshHiddenSettings");
         ModalWatcher watcher;
