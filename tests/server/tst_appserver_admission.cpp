@@ -50,8 +50,8 @@ private:
         socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port()));
         if (!socket->waitForConnected(kHangMs))
             return socket;
-        if (kind == QLatin1String("half a handshake")) {
-            socket->write(kHalfClientHello);
+        if (kind == QLatin1String("half a handshake") || kind == QLatin1String("nonsense")) {
+            socket->write(kind == QLatin1String("nonsense") ? QByteArray("GET / HTTP/1.0\r\n\r\n") : kHalfClientHello);
             socket->waitForBytesWritten(kHangMs);
         }
         return socket;
@@ -229,19 +229,19 @@ private Q_SLOTS:
         QVERIFY(closedWithin(*socket, kFewSecondsMs));
     }
 
-    // Three hundred connections of five addresses that never log in (bare, or stopped in their
-    // TLS handshake) hold every place of those waiting to log in and more; a workstation of
-    // another address still logs in within the client's own time (15 s to connect and as much
-    // for the verdict): the heaviest address gives way to it, the queue does not hold it up.
+    // Four hundred and fifty connections of five addresses that never log in (bare, stopped in
+    // their TLS handshake, or sending nonsense) hold every place of those waiting to log in and
+    // more; a workstation of another address still logs in within the client's own time (15 s to
+    // connect and as much for the verdict): the heaviest address gives way to it, the queue does
+    // not hold it up.
     void aCrowdOfFewAddressesKeepsNoWorkstationOut()
     {
         const auto server = startServer({{QStringLiteral("LoginFrameTimeout"), kPatient}, {QStringLiteral("LoginQueueWait"), kPatient}});
         QVERIFY(server->isRunning());
         std::vector<std::unique_ptr<QTcpSocket>> crowd;
-        for (int i = 0; i < 300; ++i) {
-            crowd.push_back(stalled(*server, QStringLiteral("127.0.0.%1").arg(2 + i % 5),
-                                    i % 2 == 0 ? QStringLiteral("nothing") : QStringLiteral("half a handshake")));
-        }
+        const QStringList kinds = {QStringLiteral("nothing"), QStringLiteral("half a handshake"), QStringLiteral("nonsense")};
+        for (int i = 0; i < 450; ++i)
+            crowd.push_back(stalled(*server, QStringLiteral("127.0.0.%1").arg(2 + i % 5), kinds.at(i % 3)));
         // Every one of them is taken or waits: the room for those not logged in (256) is full.
         QVERIFY(WaitUntil([&] { return server->log().contains(QLatin1String("the next ones wait for a place")); }, kHangMs));
 
