@@ -245,15 +245,19 @@ private Q_SLOTS:
         // Every one of them is taken or waits: the room for those not logged in (256) is full.
         QVERIFY(WaitUntil([&] { return server->log().contains(QLatin1String("the next ones wait for a place")); }, kHangMs));
 
+        // The nonsense is closed as it comes, so the crowd's own addresses may take places from
+        // each other meanwhile; each workstation's login takes one more.
+        const auto tookPlaces = [&] { return server->log().count(QLatin1String("a newer connection from another address took its place")); };
         for (const char *from : {"127.0.0.1", "127.0.0.7"}) {
+            const qsizetype before = tookPlaces();
             TestClient workstation(*server);
             workstation.setSourceAddress(QLatin1String(from));
             workstation.setConnectTimeout(15'000);
             workstation.setLoginTimeout(15'000);
             QVERIFY2(workstation.connectAndLogin(QStringLiteral("SMALL\\clerk"), kPassword), qPrintable(workstation.error()));
             QVERIFY(workstation.query(QStringLiteral("SELECT 1")).error.isEmpty());
+            QVERIFY(WaitUntil([&] { return tookPlaces() > before; }, kHangMs));
         }
-        QCOMPARE(server->log().count(QLatin1String("a newer connection from another address took its place")), 2);
     }
 };
 
