@@ -103,6 +103,18 @@ QList<ColumnDesc> stringColumns()
             {QStringLiteral("svalue1"), ColumnType::String, 4000}};
 }
 
+// The placeholder query's three fields and one web link with that address.
+void answerLinkAndPlaceholders(Dm &dm, const QString &link)
+{
+    dm.connection.answer(QStringLiteral("from pl_inventory I limit 1"),
+                         {{QStringLiteral("inventory__id"), ColumnType::Integer, 0},
+                          {QStringLiteral("inventory__vin"), ColumnType::String, 0},
+                          {QStringLiteral("location__name"), ColumnType::String, 0}},
+                         {});
+    dm.connection.answer(QStringLiteral("stringtype = 17"), stringColumns(),
+                         {{qint64(4), qint64(17), QStringLiteral("DEMO"), QStringLiteral("Title check"), link, QString()}});
+}
+
 } // namespace
 
 class TestConfiguration : public QObject
@@ -921,14 +933,7 @@ private Q_SLOTS:
         Dm dm;
         dm.DataAccessEnabled = true;
         givePool(dm);
-        dm.connection.answer(QStringLiteral("from pl_inventory I limit 1"),
-                             {{QStringLiteral("inventory__id"), ColumnType::Integer, 0},
-                              {QStringLiteral("inventory__vin"), ColumnType::String, 0},
-                              {QStringLiteral("location__name"), ColumnType::String, 0}},
-                             {});
-        dm.connection.answer(QStringLiteral("stringtype = 17"), stringColumns(),
-                             {{qint64(4), qint64(17), QStringLiteral("DEMO"), QStringLiteral("Title check"),
-                               QStringLiteral("https://example.com/?vin="), QString()}});
+        answerLinkAndPlaceholders(dm, QStringLiteral("https://example.com/?vin="));
         TfrmConfiguration editor(nullptr, &dm);
         showPage(editor, "tsWEBLinks");
         QVERIFY(editor.FillFieldPlaceholders());
@@ -971,13 +976,7 @@ private Q_SLOTS:
         Dm dm;
         dm.DataAccessEnabled = true;
         givePool(dm);
-        dm.connection.answer(QStringLiteral("from pl_inventory I limit 1"),
-                             {{QStringLiteral("inventory__vin"), ColumnType::String, 0},
-                              {QStringLiteral("location__name"), ColumnType::String, 0}},
-                             {});
-        dm.connection.answer(QStringLiteral("stringtype = 17"), stringColumns(),
-                             {{qint64(4), qint64(17), QStringLiteral("DEMO"), QStringLiteral("Title check"),
-                               QStringLiteral("https://example.com/"), QString()}});
+        answerLinkAndPlaceholders(dm, QStringLiteral("https://example.com/"));
         dm.connection.answer(QStringLiteral("from pl_location"), idNameColumns("short_name"),
                              {{qint64(5), QStringLiteral("North Yard"), QStringLiteral("N")}});
         TfrmConfiguration editor(nullptr, &dm);
