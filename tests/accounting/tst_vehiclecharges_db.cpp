@@ -10,6 +10,9 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/printingservices.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "windowshot.h"
@@ -31,6 +34,8 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <deque>
 #include <memory>
@@ -557,9 +562,56 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{QStringLiteral("1,250.00"), QStringLiteral("1,250.00"), QStringLiteral("1,250.00")}));
         QCOMPARE(m_told, QStringList(2, QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!")));
         // Each time the fee is asked on the value page with the one shown.
-        QCOMPARE(filterPages(filter), QStringList(3, QStringLiteral("0|Filter Dialog|Tow Fee|||")));
+        QCOMPARE(filterPages(filter), QStringList(3, QStringLiteral("2|Filter Dialog|Tow Fee|||")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
                  QStringLiteral("1250.00"));
+    }
+
+    // "Edit Tow Fee" as the user clicks it: the filter dialog's text page, preset to the fee
+    // shown; an amount is stored and shown, a text that is none is refused and changes nothing.
+    void towFeeThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("an amount") << "87.5" << "87.50" << "";
+        QTest::newRow("no amount") << "abc" << "40.00" << "Zelto cannot recognize this value as a Tow Fee!!!";
+    }
+    void towFeeThroughTheDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        const qint64 car = vehicle(false);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET tow_fee = 40 WHERE id = %1").arg(car));
+        TFrameRegistry registry; // the real filter dialog
+        ProvidePrinting(registry);
+        QString page;
+        QString shown;
+        inWindow(
+            car, QMessageBox::Ok,
+            [&](TfrmEditCharges &window) {
+                auto *button = window.findChild<QToolButton *>(QStringLiteral("btnEditTowFee"));
+                QVERIFY(button && button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                shown = window.edTowFee->text();
+            },
+            nullptr,
+            [&](QWidget *dialog) {
+                auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+                if (!prompt)
+                    return qobject_cast<QDialog *>(dialog)->reject();
+                QTimer::singleShot(0, prompt, [&, prompt] {
+                    page = QStringList{prompt->windowTitle(), prompt->lblValue2->text(), prompt->cboValue2->currentText()}.join(u'|');
+                    prompt->cboValue2->lineEdit()->selectAll();
+                    QTest::keyClicks(prompt->cboValue2, typed);
+                    QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+                });
+            });
+        QCOMPARE(page, QStringLiteral("Filter Dialog|Tow Fee|40.00"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(), stored);
+        QCOMPARE(shown, Money::fromDecimalText(stored)->format());
+        QCOMPARE(m_told, told.isEmpty() ? QStringList() : QStringList{told});
     }
 
     // An advance charge whose amount cannot be read keeps the window open on it, naming the
