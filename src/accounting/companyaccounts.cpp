@@ -661,9 +661,15 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
     } catch (const ZException &e) {
         error = e.message();
     }
-    actRefreshGridExecute();
-    Grid->clearSelection();
-    updateSelection();
+    // Paid: the list read again with nothing selected. Refused: read again keeping the choice,
+    // less what is paid meanwhile, for the clerk to look at.
+    if (error.isEmpty() && paid.refusal.isEmpty() && paid.code == 0) {
+        actRefreshGridExecute();
+        Grid->clearSelection();
+        updateSelection();
+    } else {
+        RefreshCharges();
+    }
     if (!error.isEmpty() || !paid.refusal.isEmpty()) {
         LastMessage = error.isEmpty() ? paid.refusal : error;
         Interaction().Error(this, QStringLiteral("Error"), LastMessage);
@@ -813,9 +819,18 @@ void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TAccountingC
         return;
     }
     if (window == D::VendorComplexPayment) {
-        TfrmVendorComplexPayment payment(dataModule, parent);
-        payment.OfficeId = 0;
-        payment.Execute(int(companyId));
+        // One window for the run, kept by the main window: its grids remember their sort.
+        QWidget *main = parent ? parent->window() : nullptr;
+        auto *payment = main ? main->findChild<TfrmVendorComplexPayment *>(QStringLiteral("frmVendorComplexPayment")) : nullptr;
+        std::unique_ptr<TfrmVendorComplexPayment> own;
+        if (!payment || payment->DataModule() != dataModule) {
+            if (main && !payment)
+                payment = new TfrmVendorComplexPayment(dataModule, main);
+            else
+                payment = (own = std::make_unique<TfrmVendorComplexPayment>(dataModule, parent)).get();
+        }
+        payment->OfficeId = 0;
+        payment->Execute(int(companyId));
         return;
     }
     std::unique_ptr<TfrmCompanyAccountRows> rows;

@@ -5,8 +5,8 @@
 #include "contracts/inventory.h"
 #include "frame/history/loghistory.h"
 #include "frame/tabs/seam.h"
-#include "frame/bases/listonly.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -131,7 +131,11 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     setObjectName(QStringLiteral("frmAdvVendorPayments"));
     setWindowTitle(QStringLiteral("Advance Vendor Payments"));
     resize(1240, 760);
-    ShowListOnly(this);
+    // A read-only list whose navigator moves and refreshes: it neither inserts nor deletes.
+    pnlEdit->hide();
+    Grid->SetEditable(false);
+    nbInsert->setVisible(false);
+    nbDelete->setVisible(false);
     btnPrintGrid->hide();
     btnOk->hide();
     SetKindCondition(QString());

@@ -230,6 +230,37 @@ private Q_SLOTS:
                      (QVariantList{QStringLiteral("-25.50"), QStringLiteral("VENDOR"), 0}));
     }
 
+    // F12 answers like OK only when the editor itself has the key: typed into a box it does
+    // nothing; the payment is stored once the window has it.
+    void f12OnlyFromTheWindow_data()
+    {
+        QTest::addColumn<bool>("inBox");
+        QTest::newRow("typed into the amount") << true;
+        QTest::newRow("the window's own") << false;
+    }
+    void f12OnlyFromTheWindow()
+    {
+        QFETCH(bool, inBox);
+        auto dm = dataModule();
+        TfrmEditCompanyPayment editor(nullptr, dm.get());
+        editor.CompanyId = m_vendor;
+        bool stayed = false;
+        const Run run = runEditor(editor, QVariant(), true, [&] {
+            editor.txtAmount->setFocus();
+            QTest::keyClicks(editor.txtAmount, QStringLiteral("12.50"));
+            if (inBox) {
+                QTest::keyClick(editor.txtAmount, Qt::Key_F12);
+            } else {
+                editor.txtAmount->clearFocus();
+                QTest::keyClick(&editor, Qt::Key_F12);
+            }
+            stayed = editor.isVisible();
+        });
+        QCOMPARE(stayed, inBox);
+        QCOMPARE(run.id > 0, !inBox);
+        QCOMPARE(run.texts, QStringList());
+    }
+
     // Stored payments: open single ones are changed in place; the others open read only with
     // the reason, and the server refuses them as well. The editor never writes the original
     // amount: a piece of a split payment given another amount is a changed piece from then on,
@@ -776,6 +807,41 @@ private Q_SLOTS:
         QCOMPARE(source, (QStringList{QStringLiteral("BFP"), QStringLiteral("BPX"), QStringLiteral("Sold"), QStringLiteral("AUC-7")}));
         QVERIFY(!auctionEnabled);
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
+    }
+
+    // "Created By" of a vendor's charge: a performance charge moved to its A/R (a closing named)
+    // says so in front of the level or kind that made it.
+    void vendorChargeCreatedBy_data()
+    {
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<QString>("migration");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("by hand") << "NULL" << "10007" << "Manual";
+        QTest::newRow("performance, by hand") << "5" << "NULL" << "Perf:Manual";
+        QTest::newRow("performance, office plan") << "5" << "10001" << "Perf:FP-Office";
+        QTest::newRow("company type plan") << "0" << "10003" << "FP-Company Type";
+    }
+    void vendorChargeCreatedBy()
+    {
+        QFETCH(QString, closed);
+        QFETCH(QString, migration);
+        QFETCH(QString, shown);
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                                "amount, closed_id, migration_id) VALUES (%1, %2, 'VENDOR', 'Seller Fee', 10, %3, %4)")
+                                     .arg(m_vendor)
+                                     .arg(m_pool)
+                                     .arg(closed, migration));
+        auto dm = dataModule();
+        TfrmEditCompanyCharge editor(nullptr, dm.get());
+        QString createdBy;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            createdBy = editor.findChild<QLabel *>(QStringLiteral("lblCreatedBy"))->text();
+            editor.btnCancel->click();
+        });
+        editor.Execute(id, false);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1").arg(id));
+        QCOMPARE(createdBy, shown);
     }
 
     // The charge list's company panel names the company and offers "@All" and its offices; an

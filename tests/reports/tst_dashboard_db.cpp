@@ -135,7 +135,7 @@ private Q_SLOTS:
             "SELECT 95000 + g, 9001, g, 9201, CASE WHEN g <= 29 THEN 9401 WHEN g <= 59 THEN 9402 ELSE 9403 END, "
             "date_trunc('month', current_date) + interval '2 hours' FROM generate_series(1, 1000) g");
         const QString month = QDate::currentDate().toString(QStringLiteral("yy/MM"));
-        const QString shares = QStringLiteral("SELECT name, value::numeric(6, 4) FROM pkg_pl_qry.vendor_share(9001, 0, %1, 0, 0, '%2')");
+        const QString shares = QStringLiteral("SELECT name, value::numeric(6, 4)::text FROM pkg_pl_qry.vendor_share(9001, 0, %1, 0, 0, '%2')");
         QCOMPARE(run({vehicles}, shares.arg(0).arg(month)),
                  (QStringList{"Gamma Auto|0.9410", "Beta Mutual|0.0300", "Less than 3%|0.0290"}));
         // The share is of all the pool's vehicles: one vendor chosen keeps its small share.
@@ -248,9 +248,9 @@ private Q_SLOTS:
             "date_trunc('month', current_date) - interval '12 months' + interval '3 hours'), "
             "(95002, 9001, 2, 9201, 9402, date_trunc('month', current_date) - interval '10 months' + interval '2 hours', "
             "date_trunc('month', current_date) - interval '10 months' + interval '3 hours')");
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT name, value::numeric(6, 4) FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '')")),
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT name, value::numeric(6, 4)::text FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '')")),
                  QStringList{"Beta Mutual|1.0000"});
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT name, value::numeric(6, 4) FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '')")),
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT name, value::numeric(6, 4)::text FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '')")),
                  QStringList{"Beta Mutual|1.0000"});
     }
 
@@ -317,8 +317,8 @@ private Q_SLOTS:
     }
 
     // The twelve-month charts have a row only for a month that had something: a vehicle
-    // entered this month and one sold three months ago make two months of vehicles; an A/R
-    // charge of this month makes one month of fees.
+    // entered this month and one sold three months ago make two months of vehicles; the sale
+    // (of no fee) and an A/R charge of this month make two months of fees, none between them.
     void monthsWithoutFiguresHaveNoRow()
     {
         REQUIRE_TESTDB(*m_db);
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(run(setup, QStringLiteral("SELECT month, cars_entered, cars_sold FROM pkg_pl_qry.pool_performance(9001, 0, 0, 0)")),
                  (QStringList{sold + QStringLiteral("|0|1"), now + QStringLiteral("|1|0")}));
         QCOMPARE(run(setup, QStringLiteral("SELECT month, ar_fees FROM pkg_pl_qry.fee_performance(9001, 0, 0, 0)")),
-                 QStringList{now + QStringLiteral("|10")});
+                 (QStringList{sold + QStringLiteral("|0"), now + QStringLiteral("|10")}));
     }
 
     // Today's vehicles by how they came: by hand (no mark or 0), from the web (1), by a DPV step (2).
