@@ -54,6 +54,20 @@ namespace {
 const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
                              "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
 
+using TColumns = QList<std::pair<QString, QString>>;
+
+// The twelve fee columns with their titles, in the order the vehicle lists show them.
+TColumns feeTitles()
+{
+    static const char *const titles[] = {"Buyer Fee", "Draft Fee", "Misc. Fee", "Sales Tax", "Delivery Fee", "Internet Fee",
+                                         "Late Fee",  "Gate Fee",  "Loading Fee", "Storage Fee", "Renege Fee", "Title Fee"};
+    static_assert(std::size(titles) == std::size(kFees));
+    TColumns columns;
+    for (std::size_t f = 0; f < std::size(kFees); ++f)
+        columns.append({QLatin1String(kFees[f]), QLatin1String(titles[f])});
+    return columns;
+}
+
 // The twelve fee columns of the table or view under the alias, for a select list.
 QString feeColumns(const char *alias)
 {
@@ -437,24 +451,13 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     grdReceipts->SetCheckBoxFields({QStringLiteral("unbalanced")});
     auto *details = new QTabWidget(receiptSplit);
     grdReceiptCars = addList(details, "grdReceiptCars", adsReceiptCars,
-                             {{QStringLiteral("the_date"), QStringLiteral("Sale Date")}, {QStringLiteral("code"), QStringLiteral("Auction")},
-                              {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("year"), QStringLiteral("Year")},
-                              {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
-                              {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")},
-                              {QStringLiteral("buyer_fee"), QStringLiteral("Buyer Fee")},
-                              {QStringLiteral("draft_fee"), QStringLiteral("Draft Fee")},
-                              {QStringLiteral("misc_fee"), QStringLiteral("Misc. Fee")},
-                              {QStringLiteral("tax_fee"), QStringLiteral("Sales Tax")},
-                              {QStringLiteral("delivery_fee"), QStringLiteral("Delivery Fee")},
-                              {QStringLiteral("internet_fee"), QStringLiteral("Internet Fee")},
-                              {QStringLiteral("late_fee"), QStringLiteral("Late Fee")},
-                              {QStringLiteral("gate_fee"), QStringLiteral("Gate Fee")},
-                              {QStringLiteral("load_fee"), QStringLiteral("Loading Fee")},
-                              {QStringLiteral("storage_fee"), QStringLiteral("Storage Fee")},
-                              {QStringLiteral("renege_fee"), QStringLiteral("Renege Fee")},
-                              {QStringLiteral("title_fee"), QStringLiteral("Title Fee")},
-                              {QStringLiteral("total_fees"), QStringLiteral("$Total Fees")},
-                              {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")}});
+                             TColumns{{QStringLiteral("the_date"), QStringLiteral("Sale Date")}, {QStringLiteral("code"), QStringLiteral("Auction")},
+                                      {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("year"), QStringLiteral("Year")},
+                                      {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
+                                      {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")}}
+                                 + feeTitles()
+                                 + TColumns{{QStringLiteral("total_fees"), QStringLiteral("$Total Fees")},
+                                            {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")}});
     grdReceiptPayments = addList(details, "grdReceiptPayments", adsReceiptPayments,
                                  {{QStringLiteral("the_date"), QStringLiteral("Date")},
                                   {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
@@ -539,25 +542,13 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     auto *others = new QWidget(pgsBuyer);
     auto *othersLayout = new QVBoxLayout(others);
     grdOtherPoolsUnpaidCars = addList(others, "grdOtherPoolsUnpaidCars", adsOtherPoolCars,
-                                      {{QStringLiteral("pool_name"), QStringLiteral("Auction Code")},
+                                      TColumns{{QStringLiteral("pool_name"), QStringLiteral("Auction Code")},
                                        {QStringLiteral("sale_date"), QStringLiteral("Sale Date")},
                                        {QStringLiteral("ctrl_num"), QStringLiteral("Ctrl #")}, {QStringLiteral("year"), QStringLiteral("Year")},
                                        {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
                                        {QStringLiteral("color"), QStringLiteral("Color")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
-                                       {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")},
-                                       {QStringLiteral("buyer_fee"), QStringLiteral("Buyer Fee")},
-                                       {QStringLiteral("draft_fee"), QStringLiteral("Draft Fee")},
-                                       {QStringLiteral("misc_fee"), QStringLiteral("Misc. Fee")},
-                                       {QStringLiteral("tax_fee"), QStringLiteral("Sales Tax")},
-                                       {QStringLiteral("delivery_fee"), QStringLiteral("Delivery Fee")},
-                                       {QStringLiteral("internet_fee"), QStringLiteral("Internet Fee")},
-                                       {QStringLiteral("late_fee"), QStringLiteral("Late Fee")},
-                                       {QStringLiteral("gate_fee"), QStringLiteral("Gate Fee")},
-                                       {QStringLiteral("load_fee"), QStringLiteral("Loading Fee")},
-                                       {QStringLiteral("storage_fee"), QStringLiteral("Storage Fee")},
-                                       {QStringLiteral("renege_fee"), QStringLiteral("Renege Fee")},
-                                       {QStringLiteral("title_fee"), QStringLiteral("Title Fee")},
-                                       {QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
+                                       {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")}}
+                                          + feeTitles() + TColumns{{QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
     othersLayout->addWidget(grdOtherPoolsUnpaidCars);
     grdOtherPoolsFooter = Named("grdOtherPoolsFooter", new TGridFooter(grdOtherPoolsUnpaidCars, others));
     othersLayout->addWidget(grdOtherPoolsFooter);

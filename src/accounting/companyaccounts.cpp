@@ -11,6 +11,8 @@
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
@@ -165,16 +167,29 @@ void TfrmCompanyAccountRows::inform(const QString &text)
     Interaction().Inform(this, windowTitle(), text);
 }
 
-void TfrmCompanyAccountRows::addFooter(const QString &rowsCaption)
+void TfrmCompanyAccountRows::addFooter(const QString &countField)
 {
-    m_rowsCaption = rowsCaption;
-    lblFooter = Named("lblFooter", new QLabel(this));
-    layout()->addWidget(lblFooter);
+    m_countField = countField;
+    // Right under the grid: in its place in a splitter, or next in the centre panel.
+    if (auto *split = qobject_cast<QSplitter *>(Grid->parentWidget())) {
+        auto *box = new QWidget(split);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        split->replaceWidget(split->indexOf(Grid), box);
+        grdFooter = Named("grdFooter", new TGridFooter(Grid, box));
+        column->addWidget(Grid, 1);
+        column->addWidget(grdFooter);
+        return;
+    }
+    grdFooter = Named("grdFooter", new TGridFooter(Grid, pnlCenter));
+    auto *center = static_cast<QVBoxLayout *>(pnlCenter->layout());
+    center->insertWidget(center->indexOf(Grid) + 1, grdFooter);
 }
 
 void TfrmCompanyAccountRows::updateFooter()
 {
-    if (!lblFooter)
+    if (!grdFooter)
         return;
     int count = 0;
     Money total;
@@ -183,7 +198,8 @@ void TfrmCompanyAccountRows::updateFooter()
         total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
     FooterCount = count;
     FooterTotal = total;
-    lblFooter->setText(QStringLiteral("%1: %2    Amount: %3").arg(m_rowsCaption, QLocale(QLocale::English).toString(count), total.formatCurrency()));
+    grdFooter->SetText(m_countField, FormatValue(QStringLiteral(" #,##0"), count));
+    grdFooter->SetText(QStringLiteral("amount"), total.formatCurrency());
 }
 
 void TfrmCompanyAccountRows::addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion)
@@ -291,7 +307,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
                              [this] { Recalculate(false); }, true);
     actEstRecalc = addTopAction(buyer ? "actBFP_Est_Recalc" : "actVFP_Est_Recalc", QStringLiteral("Recalc.%1 Estimated Charges").arg(plan),
                                 [this] { Recalculate(true); }, true);
-    addFooter(QStringLiteral("Charges"));
+    addFooter(QStringLiteral("charge_name"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateRowActions(); });
     updateSelection();
@@ -695,7 +711,7 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
     Grid->SetCheckBoxFields({QStringLiteral("OUTGOING")});
     LocalFilters = false;
     ReloadFilters();
-    addFooter(QStringLiteral("Payments"));
+    addFooter(QStringLiteral("doc_number"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmCompanyPaymentRows::updateFooter);
     actAddPayment = addTopAction("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });

@@ -734,8 +734,12 @@ private Q_SLOTS:
                                    Money::fromVariant(window.adsChecks->CellValue(row, window.adsChecks->FieldByName(QStringLiteral("amount"))->Index()))
                                        .value_or(Money())
                                        .toDecimalText());
-            carsFooter = window.lblCarsFooter->text();
-            checksFooter = window.lblChecksFooter->text();
+            // The count under the stock or check number, the sum under its own column.
+            carsFooter = gridFooterCell(window.grdCarsFooter, window.GridCars, QStringLiteral("ctrl_num")) + u'|' +
+                         gridFooterCell(window.grdCarsFooter, window.GridCars, QStringLiteral("proceeds"));
+            checksFooter = gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("num")) + u'|' +
+                           gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("amount")) + u'|' +
+                           gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("description"));
             // The check number, text in the table, lines up on the right as numbers do.
             {
                 const int num = window.adsChecks->FieldByName(QStringLiteral("num"))->Index();
@@ -760,8 +764,8 @@ private Q_SLOTS:
             QVERIFY2(navigator.contains(QLatin1String(button)), qPrintable(navigator.join(u' ')));
         QCOMPARE(cars.size(), 9);
         QCOMPARE(checks, (QStringList{"1000 Paid for: 3307 200.00", "1001 Paid for: 3308, 3310 150.00", "1002 Paid for: 3303 200.00"}));
-        QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 550.00"));
-        QVERIFY2(carsFooter.startsWith(QStringLiteral("Vehicles: 9")), qPrintable(carsFooter));
+        QCOMPARE(checksFooter, QStringLiteral("3|550.00|"));
+        QVERIFY2(carsFooter.startsWith(QStringLiteral("9|")) && carsFooter.size() > 2, qPrintable(carsFooter));
         QVERIFY(!undoneEnabled);
         QCOMPARE(states(), untouched());
     }

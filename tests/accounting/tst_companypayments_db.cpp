@@ -9,6 +9,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/controls/gridfooter.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -546,7 +547,8 @@ private Q_SLOTS:
                 const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
                 for (int row = 0; id && row < list->adsMaster->RecordCount(); ++row)
                     rows << list->adsMaster->CellValue(row, id->Index()).toLongLong();
-                footers << list->lblFooter->text();
+                footers << gridFooterCell(list->grdFooter, list->Grid, QStringLiteral("doc_number")) + u'|' +
+                               gridFooterCell(list->grdFooter, list->Grid, QStringLiteral("amount"));
             }
             list->btnOk->click();
         });
@@ -554,8 +556,7 @@ private Q_SLOTS:
         QCOMPARE(listed, (QMap<QString, QSet<qint64>>{{QStringLiteral("Open Payments"), {single}},
                                                       {QStringLiteral("Closed Payments"), {block}},
                                                       {QStringLiteral("All"), {block, single}}}));
-        QCOMPARE(footers, (QStringList{QStringLiteral("Payments: 1    Amount: $30.00"), QStringLiteral("Payments: 1    Amount: $20.00"),
-                                       QStringLiteral("Payments: 2    Amount: $50.00")}));
+        QCOMPARE(footers, (QStringList{QStringLiteral(" 1|$30.00"), QStringLiteral(" 1|$20.00"), QStringLiteral(" 2|$50.00")}));
     }
 
     // Each list has its own "Refresh" among the buttons over the grid: a row another
@@ -988,7 +989,8 @@ private Q_SLOTS:
             for (int filter = 0; filter < list.cmbFilter->count(); ++filter) {
                 list.cmbFilter->setCurrentIndex(filter);
                 list.cmbFilterChange();
-                footers << list.lblFooter->text();
+                footers << gridFooterCell(list.grdFooter, list.Grid, QStringLiteral("charge_name")) + u'|' +
+                               gridFooterCell(list.grdFooter, list.Grid, QStringLiteral("amount"));
             }
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), paid));
             paidDeletable = list.actDeleteCharge->isEnabled();
@@ -997,8 +999,7 @@ private Q_SLOTS:
             list.btnOk->click();
         });
         list.Execute(int(m_vendor));
-        QCOMPARE(footers, (QStringList{QStringLiteral("Charges: 2    Amount: $1,000.30"), QStringLiteral("Charges: 1    Amount: $5.00"),
-                                       QStringLiteral("Charges: 3    Amount: $1,005.30")}));
+        QCOMPARE(footers, (QStringList{QStringLiteral(" 2|$1,000.30"), QStringLiteral(" 1|$5.00"), QStringLiteral(" 3|$1,005.30")}));
         QVERIFY(!paidDeletable);
         QVERIFY(deleted);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)).toInt(), 2);
