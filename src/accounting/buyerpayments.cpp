@@ -34,7 +34,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMultiHash>
 #include <QScopeGuard>
 #include <QSet>

@@ -41,7 +41,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 

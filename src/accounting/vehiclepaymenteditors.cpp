@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QHash>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
