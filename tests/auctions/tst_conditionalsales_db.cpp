@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "dbrows.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
 #include "scriptedinteraction.h"
@@ -399,6 +400,31 @@ private Q_SLOTS:
         QCOMPARE(result(701), QStringLiteral("Called,Declined,null,null,true"));
         QCOMPARE(result(703), QStringLiteral("Called,Declined,null,null,false"));
         QCOMPARE(row("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 701"), QStringLiteral("2024-03-05T00:00:00.000"));
+    }
+
+    // "Remaining" counts an office's vehicles that have no result yet: 706 was placed and never
+    // sold or called (will call "No", as every placed vehicle starts), the others wait on call.
+    void remainingCounts()
+    {
+        ModalWatcher watcher;
+        {
+            TfrmWillCall window(m_dm.get());
+            RunWhenShown(watcher, window, [&] {
+                QCOMPARE(column(window.Vendors->DataSet, "FILING_ENTITY_NAME"), (QStringList{"Claims North", "Claims South"}));
+                QCOMPARE(column(window.Vendors->DataSet, "TOTAL_NOT_SOLD"), (QStringList{"0", "1"}));
+                window.done(ModalResult::Ok);
+            });
+            window.Execute(kCallAuction);
+        }
+        TfrmIFScreen window(m_dm.get());
+        RunWhenShown(watcher, window, [&] {
+            QCOMPARE(column(window.S.Middle->DataSet, "TOTAL_NOT_SOLD"), (QStringList{"0", "1"}));
+            ClickTab(window.pcPages, window.pcPages->widget(1));
+            QCOMPARE(column(window.B.Parties->DataSet, "FILING_ENTITY_NAME"), (QStringList{"All", "Claims North", "Claims South"}));
+            QCOMPARE(column(window.B.Parties->DataSet, "TOTAL_NOT_SOLD"), (QStringList{"1", "0", "1"}));
+            window.done(ModalResult::Ok);
+        });
+        window.Execute(kCallAuction, false);
     }
 
     // The IF desk: the seller page by buyer, the buyer page by office, the results' colours and
