@@ -166,6 +166,9 @@ public:
     // The sale line of the auction the console follows: the server sends it only that lane's
     // events (and every lane's opening and closing); unset, 0 or less: every lane.
     std::function<int()> FollowedSaleLine;
+    // Follows the auction's events over the main connection (0: none), while this connection is
+    // away: the console goes on working over the main connection. Unset: not possible.
+    std::function<void(int auctionId)> FollowOverMainConnection;
 
     static QString LoginUserName(const QString &domain, const QString &user);
     // A ticket for the bid server from the application server's session.
@@ -214,6 +217,8 @@ private:
     void RestartHeartbeat();
     // Logged in through a balancer whose server offers to take the console directly: goes there.
     bool FollowOffer();
+    // The main connection follows the auction while this one is away, and stops once it is back.
+    void FollowOnMain(bool away);
 
     TBidTransport *m_transport;
     TBidTimer *m_heartbeat;
@@ -221,6 +226,7 @@ private:
     TBidEventQueue m_events;
     int m_misses = 0;
     int m_followed = 0;
+    int m_mainFollowed = 0;
     bool m_connecting = false;
     bool m_stopped = true;
     QString m_ticket;     // of the attempt

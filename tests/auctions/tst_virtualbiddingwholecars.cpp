@@ -5,6 +5,7 @@
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbiddingwholecars.h"
 #include "common/decimal.h"
+#include "common/messages.h"
 #include "common/paramlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -313,6 +314,42 @@ private Q_SLOTS:
         QVERIFY(!vb->LastBidPending);
         QCOMPARE(statuses(dm).constLast(), 2);
         QVERIFY(!vb->actSale->isEnabled());
+    }
+
+    // Last Bid stops the bidding and waits for the clerk: the pause's event, which restates the
+    // floor's standing bid, turns Undo on nowhere, adds nothing to the undo list and starts no
+    // going clock, so the auctioneer screens stay yellow until the decision.
+    void lastBidWaitsPaused()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        auto *transport = static_cast<SilentTransport *>(vb->Connection()->Transport());
+        pickRunners(*vb, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"));
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
+        vb->SetAsCurrentCar();
+        vb->txtStart->setText(QStringLiteral("1500"));
+        QTest::mouseClick(vb->btnStart, Qt::LeftButton);
+        QTest::mouseClick(vb->btnAuctioneerScreen, Qt::LeftButton);
+        QCOMPARE(vb->AuctioneerScreens.size(), 1);
+        TfrmAuctionerScreen *screen = vb->AuctioneerScreens.constFirst();
+        vb->FloorDelay = 0;
+        Q_EMIT transport->received(Msg::BidUpdate, vbList({{"MsgName", "BID"}, {"bidderid", 1}, {"amt", 1500}, {"sale_line_id", 5},
+                                                           {"inventory_id", 801}}));
+        QCOMPARE(vb->UndoAmounts, QList<qint64>{1500});
+        vb->tmrBidding->stop();
+        vb->LastBid();
+        QVERIFY(vb->LastBidPending);
+        QVERIFY(!vb->actOops->isEnabled());
+        Q_EMIT transport->received(Msg::BidUpdate, vbList({{"MsgName", "SALE_LINE_PAUSED"}, {"bidderid", 1}, {"amt", 1500},
+                                                           {"status", 8}, {"sale_line_id", 5}, {"inventory_id", 801}}));
+        QVERIFY(!vb->actOops->isEnabled());
+        QVERIFY(!vb->btnUndo->isEnabled());
+        QCOMPARE(vb->UndoAmounts, QList<qint64>{1500});
+        QVERIFY(!vb->tmrBidding->isActive());
+        QCOMPARE(screen->pnlVehicleInfo->palette().color(QPalette::Window), TfrmAuctionerScreen::Yellow);
+        for (QAction *decision : {vb->actSale, vb->actIF, vb->actNoSale, vb->actContinue})
+            QVERIFY(decision->isEnabled());
     }
 
     // No Sale after Last Bid is the server's one step: the console writes nothing of its own, and
