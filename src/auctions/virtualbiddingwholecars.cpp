@@ -71,9 +71,11 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
 {
     setObjectName(QStringLiteral("frmVirtualBiddingWholeCars"));
     setWindowTitle(QStringLiteral("Virtual Bidding Whole Cars"));
-    ResolveBuyer = [this](qint64 number) {
-        return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, number,
-                                   QStringLiteral("Buyer #%1 is not registered for this auction!").arg(number));
+    ResolveBuyer = [this](const QString &badge) {
+        bool isNumber = false;
+        const qint64 number = badge.trimmed().toLongLong(&isNumber);
+        return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, isNumber ? number : 0,
+                                   QStringLiteral("Buyer #%1 is not registered for this auction!").arg(badge));
     };
 
     // The auction data typed on the console are the vehicle's own columns.
@@ -795,7 +797,7 @@ void TfrmVirtualBiddingWholeCars::Continue()
 
 void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
 {
-    if (!RowPresent() || !m_dataModule || RefuseSaleWithoutBidServer())
+    if (!RowPresent() || !m_dataModule)
         return;
     const auto progress = Progress.Scope(ifSale ? QStringLiteral("IF Sale in process...") : QStringLiteral("Sale in process..."));
     // The sale the clerk is asked about is the one settled: bid events handled while the
@@ -831,13 +833,9 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
     if (!isNumber)
         number = 0;
     showStatus(QStringLiteral("Looking for a buyer id by a buyer badge #..."));
-    const std::optional<qint64> buyer = number > 0 ? ResolveBuyer(number) : std::nullopt;
-    if (!buyer) {
-        if (number <= 0)
-            Interaction().Error(this, QStringLiteral("Error"),
-                                QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
+    const std::optional<qint64> buyer = ResolveBuyer(*badge);
+    if (!buyer)
         return;
-    }
     if (alreadySold(carId))
         return;
     // The auction row, the vehicle's sale and the fee land together before anyone hears of it.
