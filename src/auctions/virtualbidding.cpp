@@ -663,6 +663,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     SaleLineId = saleLineId;
     m_calls->AuctionId = auctionId;
     m_calls->SaleLineId = saleLineId;
+    m_openedSaleLineId = saleLineId;
     m_connection->Connect();
 
     openSaleLines();
@@ -739,16 +740,16 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
 }
 
 // The sale lines of the console's lane in the box, the one on the console chosen.
-void TfrmVirtualBidding::openSaleLines()
+void TfrmVirtualBidding::openSaleLines(int auctionId, int saleLineId)
 {
     adsSaleLine->Close();
-    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
-    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
     cmbSaleLine->clear();
     if (!m_dataModule)
         return;
     adsSaleLine->Open();
-    FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = SaleLineId});
+    FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = saleLineId});
     ShowComboColumns(cmbSaleLine, adsSaleLine, QStringLiteral("ID"),
                      {{QStringLiteral("NAME"), QStringLiteral("Sale Line")}, {QStringLiteral("LABEL"), QStringLiteral("Sale Lane")}});
 }

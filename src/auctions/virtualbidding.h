@@ -288,7 +288,9 @@ protected:
     void goingTick();
     void goingExpired();
     void openCars();
-    void openSaleLines();
+    // The sale lines of the lane of the line in the box (the console's own by default).
+    void openSaleLines(int auctionId, int saleLineId);
+    void openSaleLines() { openSaleLines(AuctionId, SaleLineId); }
     void refreshVehicleRows(bool withCurrent);
     void rereadRow(int inventoryId);
     void readRecoveryRate();
@@ -296,7 +298,7 @@ protected:
     void setButtonOffer(QPushButton *button, qint64 amount);
     void applyAmounts(const ParamList &event);
     void applyViewer(const ParamList &event);
-    void printLeavingVehicle(int inventoryId);
+    void printLeavingVehicle(int inventoryId, int saleLineId);
     void saleLineChosen(int index);
     void toggleSplit(QToolButton *button);
     QString setStatus(int inventoryId, int status);
@@ -328,6 +330,8 @@ protected:
     TBiddingCalls *m_calls;
     int m_goingSeconds = 0;
     bool m_open = false;
+    // The sale line the console was opened for, whose lane the box offers while a viewer waits.
+    int m_openedSaleLineId = 0;
     TfrmVBStartPrice *m_startPrice = nullptr;
     TfrmEditVirtualBid *m_settlement = nullptr;
 };

@@ -503,13 +503,13 @@ void TfrmVirtualBidding::OpenAuctioneerScreen()
 // ---- Events ------------------------------------------------------------------------------
 
 // A deferring viewer prints the buyer's documents of the vehicle that just left the block.
-void TfrmVirtualBidding::printLeavingVehicle(int inventoryId)
+void TfrmVirtualBidding::printLeavingVehicle(int inventoryId, int saleLineId)
 {
     if (!m_dataModule)
         return;
     ParamList keys;
     keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
+    keys.add(QStringLiteral("sale_line_id"), qint64(saleLineId));
     keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
     const QString result = m_dataModule->GetSQLValue(QStringLiteral("select nvl(is_sold,0),willcall from pl_auction_inventory where auction_id=:auction_id "
                                                                     "and sale_line_id=:sale_line_id and inventory_id=:inventory_id"),
@@ -646,9 +646,13 @@ void TfrmVirtualBidding::applyAmounts(const ParamList &event)
 void TfrmVirtualBidding::applyViewer(const ParamList &event)
 {
     const QString msgName = event.asString("MsgName").toUpper();
+    // The line that closes, whose vehicle on the block a deferring viewer still prints.
+    const int line = SaleLineId;
     if (msgName == QLatin1String("SALE_LINE_CLOSED")) {
         SaleLineId = 0;
         openCars();
+        // The box offers the lines of the lane the console was opened for, none chosen.
+        openSaleLines(m_dataModule ? int(m_dataModule->Session.ActiveAuctionId) : AuctionId, m_openedSaleLineId);
         cmbSaleLine->setCurrentIndex(-1);
         imgCar->clear();
         WaitingForSaleLine = true;
@@ -678,7 +682,7 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
     } else {
         AnnouncedCarId = block;
         if (chkDeferPrinting->isChecked() && CurrentCarId != 0)
-            printLeavingVehicle(CurrentCarId);
+            printLeavingVehicle(CurrentCarId, line);
         locateCar(block);
         PreviousCarId = CurrentCarId;
         CurrentCarId = block;

@@ -314,6 +314,47 @@ private Q_SLOTS:
         QCOMPARE(list->index(1, 0).data().toString() + u'/' + list->index(1, 1).data().toString(), QStringLiteral("Lane B cars/B"));
     }
 
+    // The auctioneer closes the line while a vehicle is on the block: a deferring viewer prints
+    // that vehicle's documents, reading its result in the line that closed, and its box offers
+    // the lines of the lane it was opened for, none chosen.
+    void deferringViewerPrintsTheLastVehicleOfAClosedLine()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        TSession session = dm.Session;
+        session.ActiveAuctionId = 7;
+        dm.SetSession(session);
+        const QList<ColumnDesc> lines = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                         {QStringLiteral("NAME"), ColumnType::String, 40},
+                                         {QStringLiteral("LABEL"), ColumnType::String, 40}};
+        dm.connection.answer(QStringLiteral("ASL.sale_line_label as label"), lines,
+                             {{qint64(5), QStringLiteral("Lane A cars"), QStringLiteral("A")},
+                              {qint64(8), QStringLiteral("Lane A trucks"), QStringLiteral("A")}});
+        dm.connection.answer(QStringLiteral("nvl(is_sold,0),willcall"),
+                             {{QStringLiteral("sold"), ColumnType::Integer, 0}, {QStringLiteral("willcall"), ColumnType::String, 10}},
+                             {{qint64(1), QStringLiteral("No")}});
+        dm.connection.answer(QStringLiteral("AUTO_PRINT"), {{QStringLiteral("flag"), ColumnType::String, 1}}, {{QStringLiteral("1")}});
+        PrintingRecorder printing;
+        auto vb = console(true, &dm);
+        QVERIFY(vb->chkDeferPrinting->isChecked());
+        const auto fromBidServer = [this](const ParamList &event) { Q_EMIT m_transport->received(Msg::BidUpdate, event); };
+        fromBidServer(vbList({{"MsgName", "PENDING_CAR"}, {"inventory_id", 908}, {"status", 1}, {"sale_line_id", 5}}));
+        QCOMPARE(vb->CurrentCarId, 908);
+        dm.connection.opened.clear();
+        fromBidServer(vbList({{"MsgName", "SALE_LINE_CLOSED"}, {"sale_line_id", 5}}));
+        QCOMPARE(printing.asked, (QStringList{QStringLiteral("block 7 908 print"), QStringLiteral("receipt 7 908 print"),
+                                              QStringLiteral("gate pass 908 print"), QStringLiteral("misc 908 print")}));
+        QStringList read;
+        for (const ScriptedConnection::Call &call : std::as_const(dm.connection.opened)) {
+            if (call.sql.contains(QLatin1String("nvl(is_sold,0),willcall")) || call.sql.contains(QLatin1String("ASL.sale_line_label")))
+                read << QStringLiteral("%1/%2").arg(call.params.asInteger("auction_id")).arg(call.params.asInteger("sale_line_id"));
+        }
+        QCOMPARE(read, (QStringList{QStringLiteral("7/5"), QStringLiteral("7/5")}));
+        QCOMPARE(vb->cmbSaleLine->count(), 2);
+        QCOMPARE(vb->cmbSaleLine->currentIndex(), -1);
+        QVERIFY(vb->WaitingForSaleLine);
+    }
+
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
     static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false, bool soldFirst = false)
