@@ -226,6 +226,12 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
                               {QStringLiteral("PRIVATE"), QStringLiteral("Private"), 6},
                               {QStringLiteral("MULTI"), QStringLiteral("Multi"), 6}});
     Tracking->Grid->SetCheckBoxFields({QStringLiteral("PRIVATE"), QStringLiteral("MULTI")});
+    // A title click sorts its grid by that one column; a column sorted before in this showing
+    // comes back the other way.
+    for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results, Tracking}) {
+        grid->Grid->SetTitleSortRemembersDirections(true);
+        grid->Grid->SetTitleSortSingleColumn(true);
+    }
 
     const auto action = [this](const char *name, const QString &caption, const QString &hint, const std::function<void()> &run) {
         return ConditionalSale::DeskAction(this, name, caption, hint, run);
@@ -374,7 +380,7 @@ void TfrmIFScreen::showEvent(QShowEvent *event)
         setWindowTitle(QStringLiteral("Auction: %1 - IF Handlings").arg(DataModule()->Session.ActiveAuctionCaption));
     S.rgCars->SetItemIndex(0);
     B.rgCars->SetItemIndex(0);
-    for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results})
+    for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results, Tracking})
         grid->Grid->ClearSort();
     if (pcPages->currentIndex() != 0)
         pcPages->setCurrentIndex(0); // runs the page change

@@ -525,6 +525,33 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
+    // A title clicked again after another title of the grid sorts the other way from its last
+    // sort; Ctrl sorts by the clicked column alone as well, and each grid keeps its own columns.
+    void ifDeskTitleSortRemembersDirections()
+    {
+        ModalWatcher watcher;
+        TfrmIFScreen window(m_dm.get());
+        QStringList orders;
+        qsizetype columns = 0;
+        RunWhenShown(watcher, window, [&] {
+            const auto stocks = [&window] { return column(window.S.Cars->DataSet, "CTRL_NUM").join(u','); };
+            clickGridTitle(window.S.Cars->Grid, QStringLiteral("CTRL_NUM"));
+            orders << stocks();
+            clickGridTitle(window.S.Cars->Grid, QStringLiteral("RUN_NUMBER"), Qt::ControlModifier);
+            columns = window.S.Cars->Grid->SortFields().size();
+            clickGridTitle(window.Tracking->Grid, QStringLiteral("ADDED_DATE"));
+            clickGridTitle(window.S.Cars->Grid, QStringLiteral("CTRL_NUM"));
+            orders << stocks();
+            window.done(ModalResult::Ok);
+        });
+        window.Execute(kCallAuction, false);
+        QCOMPARE(columns, qsizetype(1));
+        QCOMPARE(orders.size(), 2);
+        QStringList down = orders.first().split(u',');
+        std::reverse(down.begin(), down.end());
+        QCOMPARE(orders.last(), down.join(u','));
+    }
+
     // The captions under the IF desk's vehicles are links to the seller's and the buyer's
     // editors, each opened for the current vehicle's party within its company.
     void ifDeskLinks_data()

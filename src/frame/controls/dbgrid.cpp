@@ -628,7 +628,7 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
         Q_EMIT TitleButtonClicked(field);
         return;
     }
-    ClickTitleSort(m_sortFields, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier),
+    ClickTitleSort(m_sortFields, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier) && !m_singleSortColumn,
                    m_rememberDirections ? &m_sortDirections : nullptr);
     ApplyGridSort();
     if (MultiSelect())

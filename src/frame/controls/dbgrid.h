@@ -130,6 +130,8 @@ public:
     // On: a column sorted before comes back the other way from its last direction (a history
     // the user turns back and forth). Off by default: a column enters ascending.
     void SetTitleSortRemembersDirections(bool on) { m_rememberDirections = on; }
+    // On: the grid sorts by one column at a time; Ctrl appends nothing. Off by default.
+    void SetTitleSortSingleColumn(bool on) { m_singleSortColumn = on; }
     const QList<TmyCustomSortField> &SortFields() const { return m_sortFields; }
     // Replaces the sort without applying it (ApplyGridSort does).
     void SetSortFields(const QList<TmyCustomSortField> &fields);
@@ -257,6 +259,7 @@ private:
     QHash<QString, bool> m_sortDirections;
     bool m_titleSort = true;
     bool m_rememberDirections = false;
+    bool m_singleSortColumn = false;
     bool m_typingEdits = false;
     // Rows in the order they were selected.
     QList<QPersistentModelIndex> m_selectionOrder;
