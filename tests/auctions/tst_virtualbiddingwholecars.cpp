@@ -316,6 +316,34 @@ private Q_SLOTS:
         QVERIFY(!vb->actSale->isEnabled());
     }
 
+    // The current vehicle shows the dealer rows (the salvage rows of year to vendor office are
+    // not there), the announcement under the picture; the four name lists take only their
+    // entries: a name typed into one is no choice and writes nothing.
+    void currentVehicleAndItsLists()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 803));
+        for (const char *salvage : {"dbtYear", "dbtMake", "dbtModel", "dbtStockNumber", "dbtRunNumber", "dbtColor", "dbtCharges",
+                                    "dbtAcv", "dbtMinimumBid", "dbtMileage", "dbtFilingEntity"})
+            QVERIFY2(!vb->findChild<QWidget *>(QLatin1String(salvage))->isVisible(), salvage);
+        for (const char *dealer : {"dbtVin", "dbtFloor", "dbtMiles", "dbtVehicle", "dbtVendor", "dbtOptions", "dbtTitle"})
+            QVERIFY2(vb->findChild<QWidget *>(QLatin1String(dealer))->isVisible(), dealer);
+        QCOMPARE(vb->memoAnnouncement->parentWidget(), vb->imgCar->parentWidget());
+        QVERIFY(vb->memoAnnouncement->y() > vb->imgCar->y());
+        QVERIFY(!vb->cmbStatus->isEditable());
+        for (TDBComboBox *list : {vb->cmbAuctioneer, vb->cmbBlockClerk, vb->cmbRepresentative}) {
+            QVERIFY2(!list->isEditable(), qPrintable(list->objectName()));
+            list->setFocus();
+            QTest::keyClicks(list, QStringLiteral("Zed"));
+            vb->gridSaleLineCars->setFocus();
+            const TField *field = vb->adsCars->FindField(list->DataLink().FieldName());
+            QVERIFY2(!field || !field->AsString().contains(QLatin1String("Zed")), qPrintable(list->objectName()));
+        }
+        SaveWindowShotsAtScreenSizes(*vb, "virtualbiddingwholecars-current-vehicle");
+    }
+
     // Last Bid stops the bidding and waits for the clerk: the pause's event, which restates the
     // floor's standing bid, turns Undo on nowhere, adds nothing to the undo list and starts no
     // going clock, so the auctioneer screens stay yellow until the decision.
