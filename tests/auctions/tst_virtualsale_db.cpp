@@ -649,8 +649,8 @@ private Q_SLOTS:
     // ---- The start price ----
 
     // The dialog opens empty on "First Physical Bid"; OK is refused for 0, text, and an online
-    // bid with cents, each time saying why with the box keeping what it holds; a share of the
-    // ACV fills the price, and a typed whole price is taken.
+    // bid with cents, the box getting the focus with what it holds selected, and no message; a
+    // share of the ACV fills the price, and a typed whole price is taken.
     void startPriceRefusals()
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 350.50 WHERE inventory_id = 705")));
@@ -666,14 +666,18 @@ private Q_SLOTS:
             openedWith << dialog.edtStartPrice->text() << QString::number(dialog.grpTypes->checkedId())
                        << dialog.speAcv->text();
             SaveWindowShot(dialog, "vbstartprice");
+            const auto refused = [&dialog](const QString &typed) {
+                return dialog.isVisible() && dialog.edtStartPrice->text() == typed && dialog.edtStartPrice->hasFocus()
+                       && dialog.edtStartPrice->selectedText() == typed;
+            };
             for (const QString &typed : {QStringLiteral("0"), QStringLiteral("8OO"), QStringLiteral("-5")}) {
                 dialog.edtStartPrice->setText(typed);
-                dialog.btnOk->click();
-                refusals << (dialog.isVisible() && dialog.edtStartPrice->text() == typed);
+                QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+                refusals << refused(typed);
             }
             dialog.SetType(TfrmVBStartPrice::WinningOnlineBid);
-            dialog.btnOk->click();
-            refusals << (dialog.isVisible() && dialog.edtStartPrice->text() == QLatin1String("350.50"));
+            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+            refusals << refused(QStringLiteral("350.50"));
             dialog.SetType(TfrmVBStartPrice::PercentAcv);
             fromAcv = dialog.edtStartPrice->text();
             dialog.edtStartPrice->setText(QStringLiteral("1500"));
@@ -682,10 +686,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.Execute(705, false), ModalResult::Ok);
         QCOMPARE(openedWith, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("50 %")}));
         QCOMPARE(refusals, (QList<bool>{true, true, true, true}));
-        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Start Price: \"0\" must be above 0."),
-                                             QStringLiteral("Start Price: \"8OO\" is not a whole number of dollars."),
-                                             QStringLiteral("Start Price: \"-5\" must be above 0."),
-                                             QStringLiteral("Start Price: \"350.50\" is not a whole number of dollars.")}));
+        QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(fromAcv, QStringLiteral("6200"));
         QCOMPARE(dialog.GetStartPrice(), 1500);
         QVERIFY(!dialog.UseOnlineBid);
