@@ -73,7 +73,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                                  QStringLiteral("ADV_CHARGES_PAID"), QStringLiteral("PROCEED_RESULT"),
                                  QStringLiteral("NETWORK_TOTAL_CHARGES"), QStringLiteral("NETWORK_POOL_CHARGES"),
                                  QStringLiteral("NETWORK_ADV_CHARGES"), QStringLiteral("NETWORK_ADV_CHARGES_PAID"),
-                                 QStringLiteral("NETWORK_PROCEED_RESULT"), QStringLiteral("FIN_RESULT")},
+                                 QStringLiteral("NETWORK_PROCEED_RESULT"), QStringLiteral("FIN_RESULT"),
+                                 QStringLiteral("DOVREL_POOL_CHARGES"), QStringLiteral("DOVREL_ADV_CHARGES"),
+                                 QStringLiteral("DOVREL_ADV_PREPAIDS")},
                                 QStringLiteral("#,##0.00"));
     adsTracking->SetSQL(QStringList{
         QStringLiteral("select C.id,C.assignment_id,P.code||': '||II.ctrl_num as comment_stock_num,"),
@@ -172,8 +174,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         FindTypedList(QStringLiteral("Ctrl_Num"), CarFilter::NotInTypedList, false,
                       QStringLiteral("Enter Stock Numbers (each from new line or comma separated)"), QStringLiteral("Enter Stock #s"));
     }, [this] { return ExcludeFindEnabled; });
-    actFindAltStockNum = AddFind(PopMenu, "actFindAltStockNum", QStringLiteral("Alt.Stock #..."), R::DataSetOpen,
-                                 prompt(109, QStringLiteral("Alt.Stock #")));
+    actFindAltStockNum = AddFind(PopMenu, "actFindAltStockNum", QStringLiteral("Alt.Stock #..."), R::Custom,
+                                 prompt(109, QStringLiteral("Alt.Stock #")),
+                                 [this] { return adsMaster->Active() && ListHasField(QStringLiteral("alt_stock_num")); });
     actFindAltStockNum->setShortcut(Qt::Key_F6);
     actFindLastAltStockNum = AddFind(PopMenu, "actFindLastAltStockNum", QStringLiteral("Last Alt.Stock #"), R::Always, [this] {
         if (LastAltStockNumber().isEmpty())
@@ -286,8 +289,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     pairedFinds(QStringLiteral("Missing Parts Status"), "missing_parts",
                 {{"actFindMissParts", "Missing Parts", "missing_parts", "1", CarFilter::Equals, 1},
                  {"actFindNotMissParts", "No Missing Parts", "missing_parts", "0", CarFilter::Equals, 1}});
-    AddFind(mnuStatus, "actFindEarlyTowing", QStringLiteral("Early Towing"), R::Custom,
-            flagFind("early_towing", QStringLiteral("1"), CarFilter::Equals, 1), has("early_towing"));
+    // An action of every list that no Status menu shows.
+    mnuStatus->removeAction(AddFind(mnuStatus, "actFindEarlyTowing", QStringLiteral("Early Towing"), R::Custom,
+                                    flagFind("early_towing", QStringLiteral("1"), CarFilter::Equals, 1), has("early_towing")));
     // Only the tabs that deal with photos (Inventory, Auctions) put it in their Status menu.
     actFindNeedPhotos = AddFind(mnuStatus, "actFindNeedPhotos", QStringLiteral("Need Photos"), R::Custom,
                                 flagFind("PICTURE1", QString(), CarFilter::Empty, 0), has("picture1"));
@@ -339,7 +343,6 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                                if (!place)
                                    return;
                                TSeam<TInventoryContract>::Get().BarcodeReader(*place, QString::fromLatin1(mode));
-                               RefreshList(false);
                            })
             .Menu(QStringLiteral("Check In"))
             .Repeat(repeatTag);
@@ -556,6 +559,7 @@ void TfrmChildCarData::adsMasterBeforeOpen()
         LoadYardFilter();
     }
     TfrmNotCarData::adsMasterBeforeOpen();
+    DebugLog(QStringLiteral("Before Open : ") + QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz")));
 }
 
 void TfrmChildCarData::adsMasterAfterOpen()
@@ -685,9 +689,9 @@ void TfrmChildCarData::LoadYardFilter()
     }
     const QString stored = userSettingValue().trimmed();
     if (stored.isEmpty()) {
+        // No view saved: all yards shown, and none is marked as the saved one.
         adsMaster->SetMacro(SubLocationMacro, NoCondition);
         CurrentYardId = 0;
-        SavedYardId = 0;
         YardStatusText = QStringLiteral("Yard: %1").arg(QStringLiteral("ALL"));
     } else {
         adsMaster->SetMacro(SubLocationMacro, CarFilter::YardCondition(stored));

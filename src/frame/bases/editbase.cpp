@@ -329,6 +329,8 @@ void TfrmEditBase::AddValidationMessage(const QString &text)
 
 void TfrmEditBase::AlignBottomButton(QWidget *control, int offset)
 {
+    // Placed from the right edge, it follows that edge when the editor is resized.
+    control->setProperty(kAnchoredRight, true);
     control->move(pnlBottom->width() - control->width() - offset - ButtonSpacing, control->y());
 }
 
@@ -471,6 +473,8 @@ bool TfrmEditBase::finishInTransaction(int result)
             FinishEdit(result);
         }
         return true;
+    } catch (const EAbort &) {
+        // A check has told the user why; only the edits are given back.
     } catch (const ZException &e) {
         failure = e.message();
     } catch (const std::exception &e) {
@@ -481,7 +485,8 @@ bool TfrmEditBase::finishInTransaction(int result)
     } catch (const ZException &e) {
         failure += QLatin1Char('\n') + e.message();
     }
-    Interaction().Error(this, windowTitle(), FailureText(failure));
+    if (!failure.isEmpty())
+        Interaction().Error(this, windowTitle(), FailureText(failure));
     return false;
 }
 

@@ -152,6 +152,16 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     for (QWidget *control : {pnlBottom, pnlCenter, static_cast<QWidget *>(Grid)})
         hint->Bind(control);
 
+    // The window's row checks hold for every post: the Post button, OK, and a move to another
+    // row in the grid.
+    adsMaster->CheckBeforePost = [this] {
+        const QString refusal = PostRefusal();
+        if (refusal.isEmpty())
+            return true;
+        refuse(refusal);
+        return false;
+    };
+
     adsMaster->DeclareMacro(FilterMacro);
     adsMaster->SetMacro(FilterMacro, NoFilter);
     SetDataModule(dataModule);
@@ -290,6 +300,8 @@ bool TfrmEditGrid::attempt(const std::function<void()> &step)
 {
     try {
         step();
+    } catch (const EAbort &) {
+        return false;
     } catch (const ZException &error) {
         refuse(error.message());
         return false;
@@ -302,10 +314,6 @@ bool TfrmEditGrid::PostRow()
     m_lastMessage.clear();
     if (!adsMaster->isEditing())
         return true;
-    if (const QString refusal = PostRefusal(); !refusal.isEmpty()) {
-        refuse(refusal);
-        return false;
-    }
     return attempt([this] { adsMaster->Post(); });
 }
 
@@ -494,6 +502,16 @@ void TfrmEditGrid::applyLocalFilter()
         return;
     const std::optional<TLocalFilter> conditions = parseLocalFilter(adsMaster, m_localFilter);
     Grid->FilterRows([this, &conditions](int row) { return m_localFilter.isEmpty() || rowPasses(adsMaster, row, conditions); });
+    // The current row is one the grid shows: a row the filter hides gives its place to the
+    // first row it keeps, so that what the window works on is what the user sees.
+    if (!adsMaster->IsEmpty() && adsMaster->RecNo() >= 1 && Grid->isRowHidden(adsMaster->RecNo() - 1)) {
+        for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+            if (!Grid->isRowHidden(row)) {
+                adsMaster->SetRecNo(row + 1);
+                break;
+            }
+        }
+    }
 }
 
 void TfrmEditGrid::cmbFilterChange()

@@ -720,7 +720,8 @@ void TfrmMDIChildData::UpdateActions()
 
 bool TfrmMDIChildData::ForEachSelectedRow(const QString &statusFormat, const std::function<void()> &procedure)
 {
-    const QList<int> rows = gridMain->SelectedRows();
+    // In the order the user picked the rows.
+    const QList<int> rows = gridMain->SelectedRowsInSelectionOrder();
     m_rowRunStop = TRowRunStop();
     int i = 0;
     QString failure;

@@ -177,7 +177,8 @@ const QList<PoolField> kHidden = {
     {"dpv_users", "DPV Users"},
     {"allow_rewrite_ctrl_num", "Allow Rewrite Stock #", Kind::Flag},
     {"scanning", "Allow Scanning", Kind::Flag},
-    {"domain_shortname", "Domain Code"},
+    // The short code chooses the texts and lists the pool shares with others: the operator's.
+    {"domain_shortname", "Domain Code", Kind::Shown},
     {"img_photos_x", "Image X/Y/Z", Kind::Number},
     {"img_photos_y", "Image Y", Kind::Beside},
     {"img_photos_z", "Image Z", Kind::Beside},
@@ -430,7 +431,8 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
             rows->AddField<TDBValueCombo>(caption, name.constData(), pool, column)->SetValues(f.values);
             break;
         case Kind::Shown:
-            rows->AddField<TDBEdit>(caption, name.constData(), pool, column)->setReadOnly(true);
+            // Through its data link: the link sets the box's editing anew from its field.
+            rows->AddField<TDBEdit>(caption, name.constData(), pool, column)->DataLink().SetReadOnly(true);
             break;
         case Kind::Spin: {
             auto *spin = rows->AddField<TDBSpinEdit>(caption, name.constData(), pool, column);

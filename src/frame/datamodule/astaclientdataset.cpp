@@ -816,6 +816,8 @@ void TAstaClientDataSet::Post()
 {
     if (!isEditing())
         return;
+    if (CheckBeforePost && !CheckBeforePost())
+        throw EAbort();
     Q_EMIT beforePost();
     const QList<Statement> statements = PendingStatements();
     if (!statements.isEmpty()) {

@@ -182,6 +182,10 @@ public:
     // (writes that must land with the row or not at all, and may refer to it); throwing rolls
     // the row back, aborts the post and keeps the row in edit.
     std::function<void()> AfterWrite;
+    // The window's checks of the row before it is posted, however the post comes (its Post
+    // button, a move to another row, the editor's OK): false abandons the post and keeps the row
+    // in edit, the check having told the user why, and Post raises EAbort.
+    std::function<bool()> CheckBeforePost;
 
     // TDataSet
     State state() const override { return m_state; }

@@ -36,11 +36,6 @@ TfrmEditEventGroup::TfrmEditEventGroup(QWidget *parent, TdmMain *dataModule)
     // Groups are typed into their grid as well as into the panel below it.
     Grid->SetEditable(true);
     SetGridPickList(Grid, QStringLiteral("type"), QStringList{kVendor, kBuyer});
-    // A post the grid starts by moving to another row obeys the same rule as the Post button.
-    adsMaster->BeforeWrite = [this] {
-        if (const QString refusal = PostRefusal(); !refusal.isEmpty())
-            throw EDatabaseError(refusal);
-    };
 
     adsDetail->setObjectName(QStringLiteral("adsDetail"));
     // The event's code and description are read with the member for the grid; they are

@@ -22,6 +22,8 @@ namespace {
 const QString GridUsage = QStringLiteral("DefaultReport");
 constexpr double MmPerInch = 25.4;
 constexpr double RowHeightMm = 5;
+// The check mark of a ticked check-box column.
+const QString CheckMark = QStringLiteral("\u221A");
 
 ReportObject memo(const QString &name, const QString &text, double x, double width, double height, double fontSize,
                   bool bold = false)
@@ -90,6 +92,13 @@ bool isSelectionMark(TDBGrid *grid, const QString &field)
     return !mark.isEmpty() && field.compare(mark, Qt::CaseInsensitive) == 0;
 }
 
+// A column the grid shows as a check box: its cells carry a check state.
+bool isCheckBox(TDBGrid *grid, int column)
+{
+    const QAbstractItemModel *model = grid->model();
+    return model && model->rowCount() > 0 && model->data(model->index(0, column), Qt::CheckStateRole).isValid();
+}
+
 // Amounts print with cents; a number mask without them is a count, a number or a rate.
 bool isMoneyMask(const QString &mask)
 {
@@ -148,6 +157,7 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
                 column.Widest = formatValue(QDate(2026, 12, 28), QString());
             column.Title = grid->model()->headerData(gridColumn, Qt::Horizontal).toString();
             column.WidthMm = qMax(5.0, grid->columnWidth(gridColumn) / dpi * MmPerInch);
+            column.CheckBox = isCheckBox(grid, gridColumn);
         }
         spec.Columns << column;
     }
@@ -227,12 +237,16 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
         caption.fill = QColor(0xC0, 0xC0, 0xC0);
         frame(caption);
         header.objects << caption;
+        // A check box ticked (for 1) prints the check mark, an empty one nothing.
         const QString text = column.Field.isEmpty() ? literalMemoText(column.Value)
+                             : column.CheckBox      ? QStringLiteral("[IIF(Master.%1 = 1, '%2', '')]").arg(column.Field, CheckMark)
                              : column.Mask.isEmpty() ? QStringLiteral("[Master.%1]").arg(column.Field)
                                                      : QStringLiteral("[Master.%1|%2]").arg(column.Field, column.Mask);
         ReportObject cell = memo(QStringLiteral("Cell%1").arg(i), text, x, width, rowHeight, bodyFont);
         if (isMoneyMask(column.Mask))
             cell.hAlign = ReportObject::HAlign::Right;
+        if (column.CheckBox)
+            cell.hAlign = ReportObject::HAlign::Center;
         frame(cell);
         data.objects << cell;
         x += width;

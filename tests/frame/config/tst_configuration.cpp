@@ -71,6 +71,16 @@ QList<ColumnDesc> idNameColumns(const char *other = "company_name")
 }
 
 // The editor of a data module, shown at a page by its component name (not locked to it).
+// The last UPDATE the editor sent.
+QString lastUpdate(const Dm &dm)
+{
+    QString update;
+    for (const auto &call : std::as_const(dm.connection.executed))
+        if (call.sql.startsWith(QLatin1String("UPDATE")))
+            update = call.sql;
+    return update;
+}
+
 void showPage(TfrmConfiguration &editor, const char *page)
 {
     editor.ExecuteModeless(3, false);
@@ -252,12 +262,34 @@ private Q_SLOTS:
         editor.adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Demo Auction"));
         editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->SetValue(45);
         editor.btnOk->click();
-        QString update;
-        for (const auto &call : std::as_const(dm.connection.executed))
-            if (call.sql.startsWith(QLatin1String("UPDATE")))
-                update = call.sql;
+        const QString update = lastUpdate(dm);
         QVERIFY2(update.contains(QLatin1String("name")) && update.contains(QLatin1String("stale_titles")), qPrintable(update));
         QVERIFY2(!update.contains(QLatin1String("ctrl_num")) && !update.contains(QLatin1String("code")), qPrintable(update));
+    }
+
+    // The domain code is shown, not edited (the operator sets it): what the user types into it
+    // changes nothing, and OK writes no short name.
+    void domainCodeIsOnlyShown()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        dm.Session.IsAdmin = true;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshHiddenSettings");
+        auto *box = editor.Page(QStringLiteral("tshHiddenSettings"))->findChild<QLineEdit *>(QStringLiteral("dbe_domain_shortname"));
+        QVERIFY(box);
+        QVERIFY(box->isReadOnly());
+        const QString shown = box->text();
+        QVERIFY(!shown.isEmpty());
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("ACME"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), shown);
+        editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->SetValue(45);
+        editor.btnOk->click();
+        const QString update = lastUpdate(dm);
+        QVERIFY2(update.contains(QLatin1String("stale_titles")) && !update.contains(QLatin1String("domain_shortname")), qPrintable(update));
     }
 
     void rowsInUseOrSharedAreRefused_data()
@@ -715,10 +747,7 @@ private Q_SLOTS:
         box->stepUp();
         QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->AsInteger(), qint64(31));
         editor.btnOk->click();
-        QString update;
-        for (const auto &call : std::as_const(dm.connection.executed))
-            if (call.sql.startsWith(QLatin1String("UPDATE")))
-                update = call.sql;
+        const QString update = lastUpdate(dm);
         QVERIFY2(update.contains(QLatin1String("stale_titles")), qPrintable(update));
     }
 

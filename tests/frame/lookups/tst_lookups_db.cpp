@@ -229,8 +229,9 @@ private Q_SLOTS:
         groups.nbPost->trigger();
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY(watcher.texts.constFirst().startsWith(QLatin1String("You Cannot Change Event Group Type!")));
-        // Moving on by hand posts through the same rule.
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, groups.adsMaster->Post());
+        // Moving on by hand posts through the same rule, which says why again.
+        QVERIFY_THROWS_EXCEPTION(EAbort, groups.adsMaster->Post());
+        QCOMPARE(watcher.texts.size(), 2);
         groups.adsMaster->Cancel();
 
         QCOMPARE(groups.cmbEvent->model()->columnCount(), 3);

@@ -230,6 +230,39 @@ private Q_SLOTS:
             QVERIFY2(text.contains(expected), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
     }
 
+    // A column the grid shows as a check box prints the check mark where it is ticked and
+    // nothing where it is not, never the value behind it.
+    void checkBoxColumnsPrintTheMark()
+    {
+        ScriptedConnection keys;
+        keys.columns = {{QStringLiteral("stock"), ColumnType::Integer, 0}, {QStringLiteral("keys"), ColumnType::Integer, 0}};
+        keys.rows = {{qint64(7001), 1}, {qint64(7002), 0}, {qint64(7003), QVariant()}};
+        TAstaClientDataSet cars(nullptr, &keys);
+        cars.SetSQL(QStringLiteral("select * from cars"));
+        TDBGrid carGrid;
+        carGrid.SetDataSet(&cars);
+        carGrid.SetCheckBoxFields({QStringLiteral("KEYS")});
+        cars.Open();
+        const TGridPrintSpec spec = GridPrintSpec(&carGrid, {"stock", "keys"}, {});
+        QVERIFY(spec.Columns.at(1).CheckBox);
+        QVERIFY(!spec.Columns.at(0).CheckBox);
+        QString error;
+        const QList<RenderedPage> pages = RenderGridPrint(spec, &cars, &error);
+        QVERIFY2(!pages.isEmpty(), qPrintable(error));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("keys.pdf"));
+        QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        QCOMPARE(text.count(QChar(0x221A)), 1);
+        QStringList rows;
+        for (const QString &line : text.split(u'\n')) {
+            if (line.contains(QLatin1String("700")))
+                rows << line.simplified();
+        }
+        // The ticked row has its mark; the others the stock number alone, no 0 or 1 beside it.
+        QCOMPARE(rows, (QStringList{QStringLiteral("7001 \u221A"), QStringLiteral("7002"), QStringLiteral("7003")}));
+    }
+
     void customColumnsPrintTheirValue()
     {
         const TGridPrintSpec spec =
