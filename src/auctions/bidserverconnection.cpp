@@ -369,7 +369,7 @@ void TBidServerConnection::ConfigureFor(TdmMain *dataModule)
         return IssueTicketOver(*dm->DataConnection());
     };
     ActiveAuctionId = [dm] { return dm ? dm->Session.ActiveAuctionId : 0; };
-    FollowOverMainConnection = [dm](int auctionId) {
+    connect(this, &TBidServerConnection::followOverMainConnection, this, [dm](int auctionId) {
         TAstaClientSocket *socket = dm ? dm->GetClientSocket() : nullptr;
         if (!socket)
             return;
@@ -381,7 +381,7 @@ void TBidServerConnection::ConfigureFor(TdmMain *dataModule)
         } catch (const ZException &e) {
             DebugLog(QStringLiteral("Cannot follow the bidding over the main connection:"), e.message());
         }
-    };
+    });
     // Queued: the data module passes one list at a time and drops what comes meanwhile; taken
     // over at once, every list reaches this connection's own queue instead.
     connect(dataModule, &TdmMain::bidUpdate, this, &TBidServerConnection::DeliverFromMainConnection, Qt::QueuedConnection);
@@ -478,8 +478,7 @@ void TBidServerConnection::FollowOnMain(bool away)
     if (auctionId == m_mainFollowed)
         return;
     m_mainFollowed = auctionId;
-    if (FollowOverMainConnection)
-        FollowOverMainConnection(auctionId);
+    Q_EMIT followOverMainConnection(auctionId);
 }
 
 void TBidServerConnection::OnFailed(const QString &message)

@@ -166,9 +166,6 @@ public:
     // The sale line of the auction the console follows: the server sends it only that lane's
     // events (and every lane's opening and closing); unset, 0 or less: every lane.
     std::function<int()> FollowedSaleLine;
-    // Follows the auction's events over the main connection (0: none), while this connection is
-    // away: the console goes on working over the main connection. Unset: not possible.
-    std::function<void(int auctionId)> FollowOverMainConnection;
 
     static QString LoginUserName(const QString &domain, const QString &user);
     // A ticket for the bid server from the application server's session.
@@ -202,6 +199,9 @@ public:
 
 Q_SIGNALS:
     void connectionChanged(bool connected);
+    // The auction whose events the main connection is to follow (0: none) while this connection
+    // is away: the console goes on working over the main connection.
+    void followOverMainConnection(int auctionId);
     void connectError(const QString &text);
     void notConnected(const QString &text);
     // A bidding event, in its turn (named apart from QObject::event, which it would hide).

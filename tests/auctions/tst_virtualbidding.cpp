@@ -546,7 +546,8 @@ private Q_SLOTS:
         ScriptedInteraction user;
         auto vb = console(false, &dm, [&followedOnMain](TBidServerConnection &connection) {
             connection.Address.Host = QStringLiteral("bids.example");
-            connection.FollowOverMainConnection = [&followedOnMain](int auctionId) { followedOnMain << auctionId; };
+            QObject::connect(&connection, &TBidServerConnection::followOverMainConnection,
+                             [&followedOnMain](int auctionId) { followedOnMain << auctionId; });
         });
         int settled = 0;
         vb->Settle = [&](int, bool, bool &continueBidding) {
