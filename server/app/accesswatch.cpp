@@ -62,7 +62,7 @@ void AccessWatch::check()
     try {
         refusals = checkAccess(m_connection, asked);
     } catch (const EDatabaseError &error) {
-        m_outage.failed(error.message());
+        m_outage.failed(error.message(), DatabaseOutage::tells(error));
         return;
     }
     m_outage.succeeded();

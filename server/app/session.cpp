@@ -530,7 +530,10 @@ void Session::handleFrame(const Frame &frame)
             close(QStringLiteral("repeated malformed requests before login"));
     } catch (const PgError &error) {
         ServerLog::warning(QStringLiteral("%1: database error %2").arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
-        m_context.auth->noteFailure(error);
+        // A connection the database ended while it lay idle (a restart since the session's last
+        // statement) says nothing of the database now: the session ends, the client comes back.
+        if (!error.unsent())
+            m_context.auth->noteFailure(error);
         if (answerable)
             sendError(frame.requestId, error.message());
         bool lost = false;

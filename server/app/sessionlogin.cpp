@@ -217,6 +217,8 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
     try {
         loadSessionFunctions(*m_context.auth, m_context.settings.database);
         openDatabase();
+        // A new connection made: the database takes them (again).
+        m_context.auth->noteSuccess(true);
     } catch (const PgError &error) {
         m_context.auth->noteFailure(error);
         refuseLogin(requestId, QStringLiteral("Unavailable"),

@@ -114,6 +114,40 @@ private Q_SLOTS:
                           kHangMs));
         QVERIFY(again->query(QStringLiteral("SELECT 1")).error.isEmpty());
     }
+
+    // Only the postmaster frozen: the connections open answer, a new one cannot be made, so a
+    // login (its session needs a connection of its own) is told the database does not answer.
+    // The log says so once, and not that it answers again while new connections still fail;
+    // once they can be made, that it answers again, once.
+    void newConnectionsFailingIsAnOutageUntilOneIsMade()
+    {
+        QVERIFY(m_server);
+        QVERIFY(loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword)->isConnected());
+        const QList<qint64> cluster = clusterProcesses(m_db->host());
+        QVERIFY(!cluster.isEmpty());
+        const qsizetype logBefore = m_server->log().size();
+        const QList<qint64> postmaster{cluster.constFirst()};
+        signalAll(postmaster, SIGSTOP);
+        auto thaw = qScopeGuard([&] { signalAll(postmaster, SIGCONT); });
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TestClient client(*m_server);
+            client.setLoginTimeout(kClientConnectMs);
+            QVERIFY2(client.connectToServer(), qPrintable(client.error()));
+            const LoginVerdict verdict = client.login(QStringLiteral("DOM\\alice"), kPassword);
+            QVERIFY(!verdict.accepted);
+            QVERIFY2(verdict.message.contains(QLatin1String("not answering")), qPrintable(verdict.message));
+        }
+        const QString frozenLog = m_server->log().mid(logBefore);
+        QCOMPARE(frozenLog.count(QStringLiteral("the database is not answering")), 1);
+        QVERIFY2(!frozenLog.contains(QStringLiteral("the database answers again")), qPrintable(frozenLog));
+        thaw.dismiss();
+        signalAll(postmaster, SIGCONT);
+        std::unique_ptr<TestClient> again = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
+        QVERIFY(again->isConnected());
+        const QString log = m_server->log().mid(logBefore);
+        QCOMPARE(log.count(QStringLiteral("until it answers again")), 1);
+        QCOMPARE(log.count(QStringLiteral("the database answers again")), 1);
+    }
 };
 
 } // namespace tst_appserver_frozendb
