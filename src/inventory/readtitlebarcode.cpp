@@ -22,22 +22,34 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QString TfrmReadTitleBarcode::StepCaption(const QString &mode)
+namespace {
+
+// A mode's step: the column it stamps and the caption of the vehicle's date of that step.
+struct TTitleStep
+{
+    const char *Column;
+    const char *Caption;
+};
+
+TTitleStep titleStep(const QString &mode)
 {
     if (mode == QLatin1String("OTO"))
-        return QStringLiteral("Original Title Out:");
+        return {"TITLE_STATE_SENT_DATE", "Original Title Out:"};
     if (mode == QLatin1String("FTI"))
-        return QStringLiteral("Final Title In:");
-    return QStringLiteral("Original Title In:");
+        return {"TITLE_STATE_RECEIVED_DATE", "Final Title In:"};
+    return {"TITLE_VENDOR_RECEIVED_DATE", "Original Title In:"};
+}
+
+} // namespace
+
+QString TfrmReadTitleBarcode::StepCaption(const QString &mode)
+{
+    return QLatin1String(titleStep(mode).Caption);
 }
 
 QString TfrmReadTitleBarcode::DateColumn(const QString &mode)
 {
-    if (mode == QLatin1String("OTO"))
-        return QStringLiteral("TITLE_STATE_SENT_DATE");
-    if (mode == QLatin1String("FTI"))
-        return QStringLiteral("TITLE_STATE_RECEIVED_DATE");
-    return QStringLiteral("TITLE_VENDOR_RECEIVED_DATE");
+    return QLatin1String(titleStep(mode).Column);
 }
 
 TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)

@@ -436,7 +436,8 @@ void TfrmChildCarData::buildVehicleActions()
     wizard->setObjectName(QStringLiteral("actAddNewCarWizard"));
     repeatable(wizard);
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
-    QAction *empty = popDo->addAction(QStringLiteral("Create Empty Assignments..."));
+    // The Assignments tab puts it in its own menu; the quick menu does not offer it.
+    auto *empty = new QAction(QStringLiteral("Create Empty Assignments..."), this);
     empty->setObjectName(QStringLiteral("actCreateEmptyAssignments"));
     connect(empty, &QAction::triggered, this, &TfrmChildCarData::CreateEmptyAssignments);
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
