@@ -1,6 +1,5 @@
 #include "app/authconnections.h"
 
-
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
@@ -9,6 +8,9 @@ namespace {
 // A login waiting for a connection hears the server is busy well within the client's own wait
 // (15 s to connect and log in).
 constexpr int kWaitForConnectionMs = 8'000;
+// How often a login waiting for a connection looks whether the database went away meanwhile
+// (seen by any of the server's connections, not only these).
+constexpr int kLookAgainMs = 250;
 
 } // namespace
 
@@ -28,8 +30,13 @@ std::unique_ptr<PgConnection> AuthConnections::acquire(bool *made)
     const QDeadlineTimer deadline(kWaitForConnectionMs);
     while (true) {
         while (m_idle.empty() && m_open >= m_size) {
-            if (!m_freed.wait(&m_mutex, deadline))
+            // The connections are all busy waiting for a database that does not answer: the
+            // login hears that now, not when its own wait or the client's runs out.
+            if (std::optional<PgError> away = outage().awayError())
+                throw *away;
+            if (deadline.hasExpired())
                 throw EDatabaseError(QStringLiteral("The server's database connections are all busy"));
+            m_freed.wait(&m_mutex, QDeadlineTimer(qMin<qint64>(kLookAgainMs, deadline.remainingTime())));
         }
         if (m_idle.empty())
             break;

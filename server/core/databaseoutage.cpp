@@ -1,6 +1,5 @@
 #include "core/databaseoutage.h"
 
-#include "core/pgconnection.h"
 #include "core/serverlog.h"
 
 #include <QDateTime>
@@ -35,6 +34,9 @@ bool DatabaseOutage::failed(const PgError &error, qint64 attemptStartedMs)
             return false;
         if (isConnectFailure(error))
             m_connectsFail = true;
+        m_lastState = error.sqlState();
+        m_lastMessage = error.message();
+        m_lastAnswers = DatabaseCondition::isRootCause(kind);
     }
     if (!m_condition.failed(error.sqlState(), error.message(), free, QDateTime::currentMSecsSinceEpoch()))
         return false;
@@ -92,6 +94,14 @@ bool DatabaseOutage::isDown() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_down;
+}
+
+std::optional<PgError> DatabaseOutage::awayError() const
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!m_down || m_lastAnswers || m_lastState.isEmpty())
+        return std::nullopt;
+    return PgError(m_lastMessage, m_lastState);
 }
 
 bool DatabaseOutage::tells(const EDatabaseError &error)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/databasecondition.h"
+#include "core/pgconnection.h"
 
 #include <QMutex>
 #include <QString>
 
+#include <optional>
+
 class EDatabaseError;
-class PgError;
 
 // One server's view of its database's outages, whichever of its connections meets them: a line
 // when the database as a whole starts to fail (its own words and code, and what the server does
@@ -38,6 +40,10 @@ public:
     // an outage (and wrote its line).
     bool answered(bool connected);
     bool isDown() const;
+    // While the database is away and not answering (down for any reason but a full disk or a lack
+    // of memory, with which it may still answer), the failure that says so, to be told at once
+    // to work that would otherwise wait for a connection busy waiting on it.
+    std::optional<PgError> awayError() const;
     // Whether the error is a failure of the database as a whole, which this view tells (a task
     // that met it need not say so again).
     static bool tells(const EDatabaseError &error);
@@ -53,4 +59,8 @@ private:
     qint64 m_backSinceMs = 0; // when the last outage ended
     int m_changes = 0;
     QString m_lastWords;
+    // The last failure of the outage under way, and whether it leaves the database answering.
+    QByteArray m_lastState;
+    QString m_lastMessage;
+    bool m_lastAnswers = false;
 };

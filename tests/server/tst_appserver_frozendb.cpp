@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
+#include <vector>
 
 #include <csignal>
 
@@ -113,6 +115,59 @@ private Q_SLOTS:
         QVERIFY(WaitUntil([&] { return (again = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword))->isConnected(); },
                           kHangMs));
         QVERIFY(again->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+
+    // Several workstations log in while the whole database is frozen, more than the server has
+    // connections for logins: those that wait for one of its connections (all stuck on the
+    // database) are told that the database is not answering too, not that the server cannot
+    // check logins, and none waits past the client's own time.
+    void everyLoginOfABurstIsToldTheDatabaseDoesNotAnswer()
+    {
+        QVERIFY(m_server);
+        AppServerProcess server(*m_db);
+        server.setSetting(QStringLiteral("Limits/OwnStatementTimeout"), QStringLiteral("3"));
+        server.setSetting(QStringLiteral("Limits/AuthConnections"), QStringLiteral("1"));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY(loggedInClient(server, QStringLiteral("DOM\\alice"), kPassword)->isConnected());
+        const QList<qint64> cluster = clusterProcesses(m_db->host());
+        QVERIFY(cluster.size() > 1);
+        signalAll(cluster, SIGSTOP);
+        auto thaw = qScopeGuard([&] { signalAll(cluster, SIGCONT); });
+        constexpr int kWorkstations = 6;
+        struct Outcome
+        {
+            bool connected = false;
+            LoginVerdict verdict;
+            qint64 tookMs = -1;
+        };
+        std::vector<Outcome> outcomes(kWorkstations);
+        std::vector<std::unique_ptr<QThread>> workstations;
+        for (int i = 0; i < kWorkstations; ++i) {
+            workstations.emplace_back(QThread::create([&server, &outcome = outcomes[size_t(i)]] {
+                TestClient client(server);
+                client.setLoginTimeout(kClientConnectMs);
+                QElapsedTimer clock;
+                clock.start();
+                outcome.connected = client.connectToServer();
+                if (outcome.connected)
+                    outcome.verdict = client.login(QStringLiteral("DOM\\alice"), kPassword);
+                outcome.tookMs = clock.elapsed();
+            }));
+            workstations.back()->start();
+        }
+        for (const auto &workstation : workstations)
+            QVERIFY(workstation->wait(kHangMs));
+        thaw.dismiss();
+        signalAll(cluster, SIGCONT);
+        for (const Outcome &outcome : outcomes) {
+            qInfo("login refused after %lld ms: %s", outcome.tookMs, qPrintable(outcome.verdict.message));
+            QVERIFY(outcome.connected);
+            QVERIFY(!outcome.verdict.accepted);
+            QCOMPARE(outcome.verdict.details.asString("Refusal"), QStringLiteral("Unavailable"));
+            QCOMPARE(outcome.verdict.message, QStringLiteral("The system is unavailable because its database is not answering"));
+            QVERIFY(outcome.tookMs < kClientConnectMs);
+        }
+        QVERIFY(WaitUntil([&] { return loggedInClient(server, QStringLiteral("DOM\\alice"), kPassword)->isConnected(); }, kHangMs));
     }
 
     // Only the postmaster frozen: the connections open answer, a new one cannot be made, so a
