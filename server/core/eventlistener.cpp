@@ -54,21 +54,8 @@ void EventListener::connectNow()
     }
     // The database's last words to a connection it ends between notifications are kept (not
     // printed) for the outage's view.
-    m_endedWords.clear();
-    m_endedState.clear();
-    PQsetNoticeReceiver(
-        m_connection,
-        [](void *self, const PGresult *notice) {
-            // A FATAL, or the warning a backend ended by an immediate shutdown or a crash sends.
-            const char *severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
-            const char *code = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
-            if (qstrcmp(severity, "FATAL") != 0 && qstrcmp(severity, "PANIC") != 0 && qstrncmp(code, "57P", 3) != 0)
-                return;
-            auto *listener = static_cast<EventListener *>(self);
-            listener->m_endedWords = QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
-            listener->m_endedState = code ? QByteArray(code) : QByteArray("08006");
-        },
-        this);
+    m_ended.clear();
+    m_ended.receiveFrom(m_connection);
     m_connectDeadline.start(10'000);
     watch(PGRES_POLLING_WRITING);
 }
@@ -136,9 +123,9 @@ void EventListener::onReadable()
 {
     if (!m_connection)
         return;
-    if (!PQconsumeInput(m_connection) || PQstatus(m_connection) != CONNECTION_OK || !m_endedWords.isEmpty()) {
-        const QString message = m_endedWords.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : m_endedWords;
-        const QByteArray sqlState = m_endedState.isEmpty() ? QByteArray("08006") : m_endedState;
+    if (!PQconsumeInput(m_connection) || PQstatus(m_connection) != CONNECTION_OK || !m_ended.isEmpty()) {
+        const QString message = m_ended.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : m_ended.words;
+        const QByteArray sqlState = m_ended.state.isEmpty() ? QByteArray("08006") : m_ended.state;
         if (!m_outage)
             ServerLog::warning(QStringLiteral("the database connection for bidding events was lost"));
         retryLater(sqlState, message);

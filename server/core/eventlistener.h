@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pgconnection.h"
 #include "core/serversettings.h"
 
 #include <QJsonObject>
@@ -62,6 +63,5 @@ private:
     bool m_listenedBefore = false;
     qint64 m_attemptStartedMs = 0; // when the connect under way began
     // The database's last words to the listening connection (a FATAL between notifications).
-    QString m_endedWords;
-    QByteArray m_endedState;
+    PgEndedWords m_ended;
 };

@@ -12,6 +12,22 @@
 
 #include <poll.h>
 
+void PgEndedWords::receiveFrom(PGconn *connection)
+{
+    PQsetNoticeReceiver(
+        connection,
+        [](void *self, const PGresult *notice) {
+            const char *severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            const char *code = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+            if (qstrcmp(severity, "FATAL") != 0 && qstrcmp(severity, "PANIC") != 0 && qstrncmp(code, "57P", 3) != 0)
+                return;
+            auto *ended = static_cast<PgEndedWords *>(self);
+            ended->words = QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
+            ended->state = code ? QByteArray(code) : QByteArray("08006");
+        },
+        this);
+}
+
 void BoundParams::add(Oid type, const QByteArray &value, bool binary)
 {
     m_types.append(type);
@@ -125,22 +141,9 @@ PgConnection::PgConnection(const Options &options)
         m_connection = nullptr;
         throw PgError(QStringLiteral("Cannot connect to the database: ") + message, "08001");
     }
-    // Notices (RAISE NOTICE in a function a client calls) are not the server's to print. The
-    // database's last words to a connection it ends between statements come the same way: they
-    // are kept, and the connection is not used again.
-    PQsetNoticeReceiver(
-        m_connection,
-        [](void *self, const PGresult *notice) {
-            // A FATAL, or the warning a backend ended by an immediate shutdown or a crash sends.
-            const char *severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
-            const char *code = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
-            if (qstrcmp(severity, "FATAL") != 0 && qstrcmp(severity, "PANIC") != 0 && qstrncmp(code, "57P", 3) != 0)
-                return;
-            auto *connection = static_cast<PgConnection *>(self);
-            connection->m_endedWords = QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
-            connection->m_endedState = code ? QByteArray(code) : QByteArray("08006");
-        },
-        this);
+    // Notices are not the server's to print; the database's last words to a connection it ends
+    // between statements are kept, and the connection is not used again.
+    m_ended.receiveFrom(m_connection);
     m_cancel = PQgetCancel(m_connection);
     try {
         enforceSettings(enforced);
@@ -367,7 +370,7 @@ bool PgConnection::inTransaction() const
 
 bool PgConnection::isUsable() const
 {
-    return !m_unanswered && m_endedWords.isEmpty() && PQstatus(m_connection) == CONNECTION_OK;
+    return !m_unanswered && m_ended.isEmpty() && PQstatus(m_connection) == CONNECTION_OK;
 }
 
 bool PgConnection::stillOpen()
@@ -384,7 +387,7 @@ bool PgConnection::stillOpen()
     } while (ready < 0 && errno == EINTR);
     if (ready > 0) {
         // Nothing was asked: what came is the database's last words and the end of the stream
-        // (read into m_endedWords and the connection's status), or a notification.
+        // (read into m_ended and the connection's status), or a notification.
         PQconsumeInput(m_connection);
         dropNotifications();
     }
@@ -396,9 +399,9 @@ void PgConnection::requireOpen()
     // A statement that went unanswered before has its own error (the connection is out of step).
     if (m_unanswered || stillOpen())
         return;
-    const QString words = m_endedWords.isEmpty() ? connectionMessage(m_connection) : m_endedWords;
+    const QString words = m_ended.isEmpty() ? connectionMessage(m_connection) : m_ended.words;
     throw PgError(QStringLiteral("The database ended the connection before the statement: ") + words,
-                  m_endedState.isEmpty() ? QByteArray("08006") : m_endedState, true);
+                  m_ended.state.isEmpty() ? QByteArray("08006") : m_ended.state, true);
 }
 
 void PgConnection::cancel()

@@ -35,6 +35,21 @@ private:
     bool m_unsent = false;
 };
 
+// The database's last words to a connection it ends unasked, as they come through libpq's
+// notice receiver between statements (a FATAL, or the warning a backend ended by an immediate
+// shutdown or a crash sends): kept in words and state, not printed. Other notices (RAISE NOTICE
+// in a function a client calls) are dropped.
+struct PgEndedWords
+{
+    QString words;
+    QByteArray state;
+
+    // Installs the receiver on connection, writing into this (which must outlive it).
+    void receiveFrom(PGconn *connection);
+    bool isEmpty() const { return words.isEmpty(); }
+    void clear() { words.clear(); state.clear(); }
+};
+
 struct PgResultFree
 {
     void operator()(PGresult *result) const { PQclear(result); }
@@ -141,7 +156,6 @@ private:
     bool m_unanswered = false; // a statement went unanswered: the connection is out of step
     // The database's last words to this connection when it ended it unasked (a FATAL between
     // statements: "terminating connection due to administrator command"), and their code.
-    QString m_endedWords;
-    QByteArray m_endedState;
+    PgEndedWords m_ended;
     PGcancel *m_cancel = nullptr;
 };
