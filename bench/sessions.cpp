@@ -237,8 +237,26 @@ int main(int argc, char *argv[])
 
     AppServerProcess server(db);
     server.setSetting(QStringLiteral("Limits/MaxSessions"), QString::number(kSessions));
+    // The sessions' connections opened before the morning (ZELTO_BENCH_SPARES=0: each login opens
+    // its own during the burst, for comparison).
+    const int spares = qEnvironmentVariableIsSet("ZELTO_BENCH_SPARES") ? qEnvironmentVariableIntValue("ZELTO_BENCH_SPARES") : kSessions;
+    server.setSetting(QStringLiteral("Limits/SpareConnections"), QString::number(spares));
     if (!server.start())
         fail(server.error());
+    {
+        QElapsedTimer opening;
+        opening.start();
+        const QString count = QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                             "AND usename = 'zelto_session_user'");
+        while (db.value(count).toInt() < spares) {
+            if (opening.elapsed() > kLoginTimeoutMs)
+                fail(QStringLiteral("the server opened %1 of %2 connections ahead").arg(db.value(count).toInt()).arg(spares));
+            QThread::msleep(200);
+        }
+        say(QStringLiteral("sessions connections opened ahead of the logins: %1 in %2 s")
+                .arg(spares)
+                .arg(seconds(opening.elapsed()), 0, 'f', 1));
+    }
     const qint64 idleKb = residentKb(server.processId());
     const qint64 cpuAtStart = PoolBench::ProcessCpuMs(server.processId());
     const qint64 ownCpuAtStart = ownCpuMs();
