@@ -208,6 +208,18 @@ class TestRunCommand : public QObject
             QVERIFY2(!Listening(port), qPrintable(QStringLiteral("port %1 still listens after stop").arg(port)));
     }
 
+    // The supervisors' short pauses until the guard ends; whatever fails meanwhile, the next test
+    // starts from nothing running.
+    [[nodiscard]] auto ShortPausesForThisTest()
+    {
+        m_shortPauses = true;
+        return qScopeGuard([this] {
+            m_shortPauses = false;
+            if (QTest::currentTestFailed())
+                Run(QStringLiteral("stop"));
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -303,13 +315,7 @@ private Q_SLOTS:
     // database running without one, are taken back.
     void supervisionWhateverTheOperatorDoes()
     {
-        m_shortPauses = true;
-        // Whatever fails here, the next test starts from nothing running.
-        const auto stopped = qScopeGuard([this] {
-            m_shortPauses = false;
-            if (QTest::currentTestFailed())
-                Run(QStringLiteral("stop"));
-        });
+        const auto stopped = ShortPausesForThisTest();
         QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
         const QString pids = m_var + QStringLiteral("/pids/");
         const auto pidOf = [&](const QString &file) { return ReadText(pids + file).toLongLong(); };
@@ -389,12 +395,7 @@ private Q_SLOTS:
     // that its next crash comes back too, without anyone running the script again.
     void theDatabaseRestartedByHandIsTakenBack()
     {
-        m_shortPauses = true;
-        const auto stopped = qScopeGuard([this] {
-            m_shortPauses = false;
-            if (QTest::currentTestFailed())
-                Run(QStringLiteral("stop"));
-        });
+        const auto stopped = ShortPausesForThisTest();
         QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
         const QString pids = m_var + QStringLiteral("/pids/");
         const auto pidOf = [&](const QString &file) { return ReadText(pids + file).toLongLong(); };
