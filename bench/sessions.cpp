@@ -237,6 +237,8 @@ int main(int argc, char *argv[])
 
     AppServerProcess server(db);
     server.setSetting(QStringLiteral("Limits/MaxSessions"), QString::number(kSessions));
+    // Every session is of the one pool BENCH: no share of its own.
+    server.setSetting(QStringLiteral("Limits/MaxSessionsPerPool"), QStringLiteral("0"));
     // The sessions' connections opened before the morning (ZELTO_BENCH_SPARES=0: each login opens
     // its own during the burst, for comparison).
     const int spares = qEnvironmentVariableIsSet("ZELTO_BENCH_SPARES") ? qEnvironmentVariableIntValue("ZELTO_BENCH_SPARES") : kSessions;
