@@ -143,8 +143,10 @@ private Q_SLOTS:
         std::vector<Outcome> outcomes(kWorkstations);
         std::vector<std::unique_ptr<QThread>> workstations;
         for (int i = 0; i < kWorkstations; ++i) {
-            workstations.emplace_back(QThread::create([&server, &outcome = outcomes[size_t(i)]] {
+            workstations.emplace_back(QThread::create([&server, &outcome = outcomes[size_t(i)], i] {
                 TestClient client(server);
+                // Each from a workstation of its own: one user's logins from one are taken in turn.
+                client.setSourceAddress(QStringLiteral("127.0.3.%1").arg(i + 1));
                 client.setLoginTimeout(kClientConnectMs);
                 QElapsedTimer clock;
                 clock.start();

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void loginsTakeConnectionsOpenedAheadOfThem()
     {
         const auto server = startServer({{QStringLiteral("MaxSessions"), QStringLiteral("3")},
+                                         {QStringLiteral("MaxSessionsPerPool"), QStringLiteral("0")},
                                          {QStringLiteral("SpareConnections"), QStringLiteral("5")}});
         QVERIFY(server->isRunning());
         const auto roleBackends = [this](const QString &condition) {
