@@ -230,7 +230,7 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     // comes back the other way.
     for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results, Tracking}) {
         grid->Grid->SetTitleSortRemembersDirections(true);
-        grid->Grid->SetTitleSortSingleColumn(true);
+        grid->Grid->SetTitleSortOneColumn(true);
     }
 
     const auto action = [this](const char *name, const QString &caption, const QString &hint, const std::function<void()> &run) {
