@@ -20,6 +20,7 @@
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -123,6 +124,14 @@ TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *n
         combo->addItem(QString::fromLatin1(itemCaption), value);
     combo->DataLink().Refresh();
     return combo;
+}
+
+void ShowReadOnly(TDBEdit *box, bool readOnly)
+{
+    box->DataLink().SetReadOnly(readOnly);
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Base, QApplication::palette(box).color(readOnly ? QPalette::Button : QPalette::Base));
+    box->setPalette(colours);
 }
 
 const QList<std::pair<const char *, int>> kDpvStatus = {
@@ -284,8 +293,8 @@ void TfrmEditCar::buildHeader()
     date(QStringLiteral("Call Date"), "dtpCallDate", "CALL_DATE", false);
     date(QStringLiteral("Loss Date"), "dtpLossDate", "LOSS_DATE", false);
     date(QStringLiteral("Release Date"), "dtpReleaseDate", "RELEASE_DATE", false);
-    // The Tow In and Title pages show the pickup and title dates too, under their own names.
-    dtpHeaderPickupDate = date(QStringLiteral("Pickup Date"), "dtpHeaderPickupDate", "PICKUP_DATE", false);
+    // The Title page shows the title dates too, under its own names.
+    dtpPickupDate = date(QStringLiteral("Pickup Date"), "dtpPickupDate", "PICKUP_DATE", false);
     date(QStringLiteral("Dispatch Date"), "dtpDispatchDate", "DISPATCH_DATE", false);
     date(QStringLiteral("Original Title In"), "dtpHeaderTitleVendorReceived", "TITLE_VENDOR_RECEIVED_DATE", false);
     date(QStringLiteral("Final Title In"), "dtpHeaderTitleStateReceived", "TITLE_STATE_RECEIVED_DATE", false);
