@@ -1814,14 +1814,14 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1")});
         const qint64 take = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)))
                                 .toLongLong();
-        const qint64 paidOut = value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(take)).toLongLong();
         for (const char *table : {"pl_buyer_payment_receipt", "pl_buyer_payment"})
             QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.%1 SET the_date = trunc(sysdate()) - %2 WHERE %3 = %4")
                                    .arg(QLatin1String(table))
                                    .arg(daysAgo)
                                    .arg(QLatin1String(qstrcmp(table, "pl_buyer_payment") == 0 ? "receipt_id" : "id"))
                                    .arg(take)));
-        const QString outThatDay = QStringLiteral("SELECT coalesce(sum(amount), 0)::text FROM quendrix.v_pl_out_payment WHERE pool_id = %1 "
+        const QString outThatDay = QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.v_pl_out_payment "
+                                                  "WHERE pool_id = %1 "
                                                   "AND trunc(the_date) = trunc(sysdate()) - %2").arg(m_pool).arg(daysAgo);
         const QString before = value(outThatDay).toString();
         std::optional<QSqlDatabase> session;
@@ -1842,13 +1842,13 @@ private Q_SLOTS:
         const QString day = value(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(daysAgo)).toString();
         QStringList expected{QStringLiteral("Do You Want To Delete Selected Buyer Payment Receipt and To Open All Positions Closed By This Document?")};
         if (refused)
-            expected << QStringLiteral("A problem was encountered during this action: Payment #%1 of this receipt went out on %2: take the money back "
-                                       "in with a new payment of today instead of deleting the receipt.")
-                            .arg(paidOut)
+            expected << QStringLiteral("A problem was encountered during this action: The cash payment of this receipt went out on %1: take the "
+                                       "money back in with a new payment of today instead of deleting the receipt.")
                             .arg(day);
         QCOMPARE(watcher.texts, expected);
         QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1").arg(take)), refused ? 1 : 0);
-        QCOMPARE(value(outThatDay).toString(), refused ? before : value(QStringLiteral("SELECT (%1 - 300)::text").arg(before)).toString());
+        QCOMPARE(value(outThatDay).toString(),
+                 refused ? before : value(QStringLiteral("SELECT (%1 - 300)::numeric(14, 2)::text").arg(before)).toString());
     }
 
     // Which receipts the plain delete and the redates offer: today's, empty ones, and any but an

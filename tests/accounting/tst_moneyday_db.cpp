@@ -657,7 +657,6 @@ private Q_SLOTS:
 
         const QString takeReceipt = text(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE pool_id = %1 AND name = 'Taken From Account'")
                                               .arg(m_pool));
-        const QString take = text(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(takeReceipt));
         const QString deposited = paymentIds(QStringLiteral("doc_number = '502'"));
         const QString instead = QStringLiteral(": it stays as it went. ");
         const QString receiptStays = QStringLiteral(" of this receipt went out on %1: the receipt stays as it went. It cannot be voided: what the "
@@ -673,8 +672,8 @@ private Q_SLOTS:
             {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_vendor_payment_car(%1, %2)").arg(wire).arg(wired),
              QStringLiteral("Wire #7106") + receiptStays},
             {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(takeReceipt),
-             QStringLiteral("Payment #%1 of this receipt went out on %2: take the money back in with a new payment of today instead of deleting "
-                            "the receipt.").arg(take, yesterday)},
+             QStringLiteral("The cash payment of this receipt went out on %1: take the money back in with a new payment of today instead of "
+                            "deleting the receipt.").arg(yesterday)},
             {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(payBack),
              QStringLiteral("Payment #9002 of this receipt went out on %1: void the check (Check Voiding) instead of deleting the receipt.")
                  .arg(yesterday)},

@@ -159,15 +159,11 @@ inline bool clickGridRow(TDBGrid *grid, const QString &field, const QVariant &va
 {
     TAstaClientDataSet *data = grid->DataSet();
     const TField *f = data ? data->FindField(field) : nullptr;
-    int column = grid->ColumnOfField(field);
-    for (int shown = 0; (column < 0 || grid->isColumnHidden(column)) && shown < grid->horizontalHeader()->count(); ++shown)
-        column = grid->horizontalHeader()->logicalIndex(shown);
+    const int column = grid->ColumnOfField(field);
     for (int row = 0; f && row < data->RecordCount(); ++row) {
         if (data->CellValue(row, f->Index()).toString() != value.toString())
             continue;
-        const QModelIndex cell = grid->model()->index(row, column);
-        grid->scrollTo(cell);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        clickGridRow(grid, row, column < 0 || grid->isColumnHidden(column) ? QString() : field);
         return data->RecNo() == row + 1;
     }
     return false;
