@@ -449,7 +449,7 @@ void TfrmEditCar::LoadLookups()
     const bool yardEditable = (!onLot && !sold) || (onLot && !sold && HoldsRight(TfrmChildCarData::kRightYardOnLot))
                               || (sold && HoldsRight(TfrmChildCarData::kRightYardSold));
     for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn, txtTowRBAYard})
-        yard->DataLink().SetReadOnly(!yardEditable);
+        ShowReadOnly(yard, !yardEditable);
     pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsTowIn), HoldsRight(TfrmChildCarData::kRightTowInTab));
 
     showDPVPage();

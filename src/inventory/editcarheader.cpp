@@ -126,12 +126,30 @@ TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *n
     return combo;
 }
 
+namespace {
+
+void paintReadOnly(QWidget *box, bool readOnly, std::initializer_list<QPalette::ColorRole> roles)
+{
+    const QColor colour = QApplication::palette(box).color(readOnly ? QPalette::Button : QPalette::Base);
+    QPalette colours = box->palette();
+    for (QPalette::ColorRole role : roles)
+        colours.setColor(role, colour);
+    box->setPalette(colours);
+}
+
+} // namespace
+
 void ShowReadOnly(TDBEdit *box, bool readOnly)
 {
     box->DataLink().SetReadOnly(readOnly);
-    QPalette colours = box->palette();
-    colours.setColor(QPalette::Base, QApplication::palette(box).color(readOnly ? QPalette::Button : QPalette::Base));
-    box->setPalette(colours);
+    paintReadOnly(box, readOnly, {QPalette::Base});
+}
+
+void ShowReadOnly(TDBLookupCombo *box, bool readOnly)
+{
+    box->DataLink().SetReadOnly(readOnly);
+    // A list without an edit box paints its face in the button role.
+    paintReadOnly(box, readOnly, {QPalette::Base, QPalette::Button});
 }
 
 const QList<std::pair<const char *, int>> kDpvStatus = {

@@ -59,6 +59,7 @@ TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *n
                           const char *field, const QList<std::pair<const char *, int>> &items);
 // Makes a box read-only in the button-face colour, or editable in the window colour.
 void ShowReadOnly(TDBEdit *box, bool readOnly);
+void ShowReadOnly(TDBLookupCombo *box, bool readOnly);
 // The typed-value history of the title approver's box.
 inline const QString kTitleApprovedBy = QStringLiteral("TitleApprovedBy");
 // The DPV states of DPV_READY_TO_PAY.

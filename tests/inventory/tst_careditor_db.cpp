@@ -341,13 +341,25 @@ private Q_SLOTS:
         locate.findChild<QAction *>(hidden)->setVisible(false);
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher;
-        bool yardOpen = false, towInShown = false;
+        bool yardOpen = false, towInShown = false, yardPainted = false;
         run(editor, id, false, [&] {
             yardOpen = !editor.cmbLocation->DataLink().ReadOnly() && !editor.cmbLocationTowIn->DataLink().ReadOnly();
+            // A yard the user cannot change shows the button face, one he can the window colour.
+            const QPalette standard = QApplication::palette(editor.cmbLocation);
+            const QColor expected = standard.color(yardEditable ? QPalette::Base : QPalette::Button);
+            yardPainted = true;
+            for (const QComboBox *yard : {static_cast<QComboBox *>(editor.cmbLocation), static_cast<QComboBox *>(editor.cmbLocationTowIn)})
+                yardPainted = yardPainted && yard->palette().color(QPalette::Button) == expected
+                              && yard->palette().color(QPalette::Base) == expected;
             towInShown = editor.pcCarInfo->isTabVisible(editor.pcCarInfo->indexOf(editor.tsTowIn));
+            if (!yardEditable) {
+                ClickTab(editor.pcCarInfo, editor.tsLocation);
+                SaveWindowShot(*editor.tsLocation, "careditor-yard-locked");
+            }
             editor.btnCancel->click();
         }, watcher);
         QCOMPARE(yardOpen, yardEditable);
+        QVERIFY(yardPainted);
         QCOMPARE(towInShown, towIn);
     }
 
