@@ -9,7 +9,9 @@
 #include "inventory/previewpictures.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
+#include "testwaits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -38,7 +41,7 @@ public:
     bool Open() override
     {
         ++opens;
-        return true;
+        return !fails;
     }
     void Close() override {}
     QSize VideoSize() const override { return QSize(320, 240); }
@@ -61,6 +64,7 @@ public:
     int opens = 0;
     int source = 0;
     int format = 2;
+    bool fails = false;
 };
 
 // A file store that only counts what goes up.
@@ -117,6 +121,28 @@ private Q_SLOTS:
         QCOMPARE(fake->opens, 2);
         QVERIFY(watcher.texts.isEmpty());
         vid.reject();
+    }
+
+    // A camera that cannot be opened is said and the window ends, also when it runs modally as
+    // the program runs it: its loop, which starts after the show, does not wait on a window that
+    // was ended during the show and that nobody sees.
+    void aCameraThatCannotOpenEndsTheWindow()
+    {
+        ScriptedInteraction user;
+        auto camera = std::make_unique<FakeCamera>();
+        camera->fails = true;
+        TfrmVid vid(m_dir.filePath(QStringLiteral("none.jpg")), 200, 150, std::move(camera));
+        QTimer hang;
+        hang.setSingleShot(true);
+        // A window ended during its show is shown again to end its loop: the test fails instead of hanging.
+        connect(&hang, &QTimer::timeout, &vid, [&vid] {
+            vid.show();
+            static_cast<QDialog &>(vid).done(QDialog::Accepted);
+        });
+        hang.start(kHangMs);
+        QCOMPARE(vid.exec(), int(QDialog::Rejected));
+        QVERIFY(hang.isActive());
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Cannot connect to Video Camera.")});
     }
 
     // A double click on the video captures the frame, as the capture button does.
