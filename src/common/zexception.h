@@ -38,6 +38,14 @@ public:
     using ZException::ZException;
 };
 
+// Ends a step whose reason the user has been told already (a check before a post showed its
+// message): it passes the handlers of ZException, and whoever stops it says nothing more.
+class EAbort : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+
 // A value that cannot be read as its field's type: typed text that is no amount, no number.
 // The message names the field: "Amount: \"12a\" is not an amount."
 class EConvertError : public ZException

@@ -3,7 +3,6 @@
 #include "common/zexception.h"
 #include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
-#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -141,13 +141,14 @@ TfrmAcceptAssignment::TfrmAcceptAssignment(TdmMain *dataModule, QWidget *parent)
     rgFileLabel = radioGroup(validation, radios, "rgFileLabel", QStringLiteral("File Label"),
                              {QStringLiteral("None"), QStringLiteral("Print")}, 1);
 
+    // The bottom bar: "Validate Assignment" at the left end; from the right Cancel, OK and
+    // "Only Save" (placed as the editor shows), each wide enough for its caption.
     btnOk->setText(QStringLiteral("Save And Accept"));
     btnValidate = NamedButton(pnlBottom, "btnValidate", QStringLiteral("Validate Assignment"));
     btnOnlySave = NamedButton(pnlBottom, "btnOnlySave", QStringLiteral("Only Save"));
-    if (auto *bottom = qobject_cast<QBoxLayout *>(pnlBottom->layout())) {
-        bottom->insertWidget(0, btnValidate);
-        bottom->insertWidget(bottom->indexOf(btnOk), btnOnlySave);
-    }
+    for (QPushButton *button : {btnOk, btnValidate, btnOnlySave})
+        button->setGeometry(button == btnValidate ? ButtonSpacing : button->x(), btnCancel->y(),
+                            qMax(btnCancel->width(), button->sizeHint().width()), btnCancel->height());
     connect(btnValidate, &QPushButton::clicked, this, &TfrmAcceptAssignment::ValidateAssignment);
     connect(btnOnlySave, &QPushButton::clicked, this, &TfrmAcceptAssignment::btnOnlySaveClick);
 
@@ -156,6 +157,13 @@ TfrmAcceptAssignment::TfrmAcceptAssignment(TdmMain *dataModule, QWidget *parent)
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w))
             highlight->Watch(w);
     }
+}
+
+void TfrmAcceptAssignment::showEvent(QShowEvent *event)
+{
+    TfrmIntakeEditor::showEvent(event);
+    if (!event->spontaneous())
+        AlignBottomButton(btnOnlySave, btnCancel->width() + btnOk->width() + 2 * ButtonSpacing);
 }
 
 void TfrmAcceptAssignment::buildVendor(QWidget *page)
@@ -212,10 +220,7 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
     OnChangingPick(cmbRepresentative, this, [this](int) { representativeChosen(); });
     connect(cmbOffice, &QComboBox::activated, this, &TfrmAcceptAssignment::officeChosen);
     connect(btnRep, &QPushButton::clicked, this, &TfrmAcceptAssignment::btnRepClick);
-    connect(txtInsured, &QLineEdit::editingFinished, this, [this] {
-        if (!txtInsured->isModified())
-            return;
-        txtInsured->setModified(false);
+    connect(txtInsured, &TDBEdit::changeFinished, this, [this] {
         if (text("claimant").trimmed().isEmpty())
             setMaster("claimant", text("insured").trimmed());
     });
@@ -274,7 +279,8 @@ void TfrmAcceptAssignment::buildLocation(QWidget *page)
     cmbCounty->SetLookup(adsCounties, QStringLiteral("county_name"), QStringLiteral("county_name"));
     btnFindLocation = rows->Add(QString(), NamedButton(page, "btnFindLocation", QStringLiteral("Find Location - Internet")));
     connect(btnDecodeZip, &QPushButton::clicked, this, [this] { DecodeZipInto(txtLocationZip->text()); });
-    connect(txtLocationState, &QLineEdit::textEdited, this, [this](const QString &state) {
+    // Typed or brought by the ZIP decode, a two-letter state re-reads the counties.
+    connect(txtLocationState, &QLineEdit::textChanged, this, [this](const QString &state) {
         if (state.trimmed().size() != 2)
             return;
         adsCounties->ParamByName(QStringLiteral("state"))->SetValue(state.trimmed());
@@ -464,15 +470,8 @@ void TfrmAcceptAssignment::readTowCompanies(bool always)
     }
     if (same && !always)
         return;
-    const QString shown = cmbTowCompany->currentText();
     Reopen(adsTowCompanies);
-    FillComboBox(cmbTowCompany, adsTowCompanies, QStringLiteral("tow_name"), QStringLiteral("id"));
-    adsTowCompanies->SetDisplayFormat({QStringLiteral("towerpayment")}, QStringLiteral("#,##0.00"));
-    ShowComboColumns(cmbTowCompany, adsTowCompanies, QStringLiteral("id"),
-                     {{QStringLiteral("tow_name"), QStringLiteral("Tow Company")}, {QStringLiteral("statecode"), QStringLiteral("State")},
-                      {QStringLiteral("county"), QStringLiteral("County")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
-                      {QStringLiteral("towerpayment"), QStringLiteral("Tow Fee")}, {QStringLiteral("ispreferred"), QStringLiteral("Preffered")}});
-    cmbTowCompany->setCurrentIndex(cmbTowCompany->findText(shown, Qt::MatchFixedString));
+    FillTowCompanies(cmbTowCompany, adsTowCompanies);
 }
 
 void TfrmAcceptAssignment::towCompanyChosen(int index)

@@ -65,6 +65,9 @@ public Q_SLOTS:
     void btnRepClick();
     void btnDecodeVinClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildVendor(QWidget *page);
     void buildVehicle(QWidget *page);

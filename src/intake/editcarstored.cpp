@@ -86,8 +86,11 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     edit(car, QStringLiteral("Trim Level:"), "edtTrimLevel", QStringLiteral("TRIM_LEVEL"));
     edit(car, QStringLiteral("Car Class:"), "edtClass", QStringLiteral("CLASS"));
     edit(car, QStringLiteral("Color:"), "edtColor", QStringLiteral("COLOR"));
-    car->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"))
-        ->SetItems(StoredCarTypes());
+    // Free text with suggestions: a type of the decoder's or one typed that is not listed stands.
+    auto *type = car->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"));
+    type->setEditable(true);
+    type->setInsertPolicy(QComboBox::NoInsert);
+    type->SetItems(StoredCarTypes());
     edit(car, QStringLiteral("Mileage:"), "edtMileage", QStringLiteral("MILEAGE_CURRENT"));
     car->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("ODOMETER_TYPE"))
         ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
@@ -178,8 +181,11 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     for (const auto &[caption, name, field] :
          {std::tuple{"Payee:", "edtPayeeName", "PAYEE_NAME"}, std::tuple{"Address:", "edtPayeeAddress", "PAYEE_ADDRESS"},
           std::tuple{"City:", "edtPayeeCity", "PAYEE_CITY"}, std::tuple{"State:", "edtPayeeState", "PAYEE_STATE"},
-          std::tuple{"ZIP:", "edtPayeeZip", "PAYEE_ZIP"}})
-        tow->AddField<TDBEdit>(QLatin1String(caption), name, adsDetail, QLatin1String(field));
+          std::tuple{"ZIP:", "edtPayeeZip", "PAYEE_ZIP"}}) {
+        auto *box = tow->AddField<TDBEdit>(QLatin1String(caption), name, adsDetail, QLatin1String(field));
+        if (QLatin1String(field) == QLatin1String("PAYEE_STATE"))
+            TypedInCapitals(box);
+    }
     txtBalance = tow->AddField<TDBText>(QStringLiteral("Current Balance:"), "txtBalance", adsMaster, QStringLiteral("FIN_RESULT"));
     right->addStretch(1);
 
@@ -228,26 +234,33 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
         TSeam<TAccountingContract>::Get().Payments({*DataModule(), this}, Key.toLongLong());
         rereadVehicle();
     });
+    const auto button = [](QAction *a, QWidget *parent) {
+        auto *b = new QPushButton(a->text(), parent);
+        b->setObjectName(QStringLiteral("btn") + a->objectName().mid(3));
+        b->setToolTip(a->toolTip());
+        b->setEnabled(a->isEnabled());
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
+        return b;
+    };
     QList<QWidget *> buttons;
     for (QAction *a : {actOpenTowCall, actClearPayeeId, actClearPayee, actVendorCharges, actStorageInvoice, actVendorPayments,
-                       actMoveOffLot, actOpenInventory, actApplyChanges}) {
-        auto *button = new QPushButton(a->text(), pnlClient);
-        button->setObjectName(QStringLiteral("btn") + a->objectName().mid(3));
-        button->setToolTip(a->toolTip());
-        button->setEnabled(a->isEnabled());
-        connect(button, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
-        buttons << button;
-    }
+                       actMoveOffLot, actOpenInventory})
+        buttons << button(a, pnlClient);
     auto *bar = new QWidget(pnlClient);
     bar->setLayout(ButtonRow(buttons));
     left->addWidget(bar);
     left->addStretch(1);
+    // "Apply Changes" sits in the bottom bar, at its left end.
+    btnApplyChanges = static_cast<QPushButton *>(button(actApplyChanges, pnlBottom));
+    btnApplyChanges->setGeometry(ButtonSpacing, btnOk->y(), qMax(btnOk->width(), btnApplyChanges->sizeHint().width()),
+                                 btnOk->height());
 
-    // The detail is kept as the user leaves its boxes.
-    connect(findChild<TDBEdit *>(QStringLiteral("edtInvoiceNum")), &QLineEdit::editingFinished, this, [this] { ApplyChanges(); });
+    // The detail alone is kept as the user leaves its boxes; the vehicle waits for Apply
+    // Changes or OK, and Cancel still drops it.
+    connect(findChild<TDBEdit *>(QStringLiteral("edtInvoiceNum")), &QLineEdit::editingFinished, this, [this] { postDetail(); });
     for (const char *name : {"chkPoliceRequireRelease", "chkVehicleRequireRelease"})
-        connect(findChild<TDBCheckBox *>(QLatin1String(name)), &QAbstractButton::clicked, this, [this] { ApplyChanges(); });
+        connect(findChild<TDBCheckBox *>(QLatin1String(name)), &QAbstractButton::clicked, this, [this] { postDetail(); });
     connect(adsDetail, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarStored::updateActions);
     connect(adsDetail, &TAstaClientDataSet::afterClose, this, &TfrmEditCarStored::updateActions);
     updateActions();
@@ -291,8 +304,18 @@ void TfrmEditCarStored::LoadData()
 
 bool TfrmEditCarStored::ApplyChanges()
 {
+    return post({adsMaster, adsDetail});
+}
+
+bool TfrmEditCarStored::postDetail()
+{
+    return post({adsDetail});
+}
+
+bool TfrmEditCarStored::post(const QList<TAstaClientDataSet *> &dataSets)
+{
     try {
-        for (TAstaClientDataSet *ds : {adsMaster, adsDetail})
+        for (TAstaClientDataSet *ds : dataSets)
             if (ds->Active() && ds->isEditing())
                 ds->Post();
     } catch (const ZException &error) {
@@ -314,7 +337,7 @@ void TfrmEditCarStored::PayeeChosen()
     for (const auto &[to, from] : {std::pair{"payee_name", "name"}, std::pair{"payee_address", "address1"},
                                    std::pair{"payee_city", "city"}, std::pair{"payee_state", "state"}, std::pair{"payee_zip", "zip"}})
         adsDetail->FieldByName(QLatin1String(to))->SetValue(adsPayees->FieldByName(QLatin1String(from))->Value());
-    ApplyChanges();
+    postDetail();
 }
 
 void TfrmEditCarStored::ClearPayee(bool all)
@@ -331,7 +354,7 @@ void TfrmEditCarStored::ClearPayee(bool all)
                << QStringLiteral("payee_state") << QStringLiteral("payee_zip");
     for (const QString &field : std::as_const(fields))
         adsDetail->FieldByName(field)->SetValue(QVariant());
-    ApplyChanges();
+    postDetail();
 }
 
 bool TfrmEditCarStored::policeReleaseGiven(const QString &message)

@@ -24,7 +24,7 @@ public:
     TAstaClientDataSet *adsPayees;
     TDBLookupCombo *cmbPayee;
     TDBText *txtBalance;
-    QPushButton *btnDecodeVin;
+    QPushButton *btnDecodeVin, *btnApplyChanges;
     QAction *actApplyChanges, *actOpenTowCall, *actStorageInvoice, *actVendorCharges, *actVendorPayments, *actOpenInventory,
         *actMoveOffLot, *actClearPayeeId, *actClearPayee;
 
@@ -47,6 +47,9 @@ public:
     void DecodeVinClick();
 
 private:
+    // Posts the detail alone (leaving Invoice # or a police box, a payee chosen or cleared).
+    bool postDetail();
+    bool post(const QList<TAstaClientDataSet *> &dataSets);
     bool hasDetail() const;
     QString stockNumber() const;
     // The police-release test before the invoice and the move; false (said) when it fails.

@@ -52,6 +52,8 @@ void TfrmRBARecordEditor::SetNewRecordDefaults()
     adsMaster->FieldByName(QStringLiteral("id"))->SetValue(DataModule()->NextSequenceValue(QStringLiteral("seq_") + m_table));
     if (TField *plan = adsMaster->FindField(QStringLiteral("pl_rba_id")))
         plan->SetValue(RbaId);
+    if (TField *vendor = adsMaster->FindField(QStringLiteral("vendor_id")))
+        vendor->SetValue(VendorId > 0 ? VendorId : -qint64(DataModule()->Session.VendorDomainId));
 }
 
 void TfrmRBARecordEditor::addCheckedList(TFormRows *rows, const QString &caption, const char *name, const char *field,
@@ -283,15 +285,17 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
                    [this] { return new TfrmEditRBALocationData(DataModule(), this); }};
     m_vehicles = {adsVehicles, grdVehicles, QStringLiteral("pl_rba_vehicle"),
                   [this] { return new TfrmEditRBAVehicleData(DataModule(), this); }};
-    for (const auto &[kind, add, edit, del] : {std::tuple{&m_plans, actAddRBA, actEditRBA, actDeleteRBA},
-                                               std::tuple{&m_locations, actAddLocation, actEditLocation, actDeleteLocation},
-                                               std::tuple{&m_vehicles, actAddVehicle, actEditVehicle, actDeleteVehicle}}) {
+    // Each grid's menu holds what its buttons do: Add, Edit, Delete and Refresh.
+    for (const auto &[kind, add, edit, del, refresh] :
+         {std::tuple{&m_plans, actAddRBA, actEditRBA, actDeleteRBA, actRefreshGrid},
+          std::tuple{&m_locations, actAddLocation, actEditLocation, actDeleteLocation, actRefreshLocation},
+          std::tuple{&m_vehicles, actAddVehicle, actEditVehicle, actDeleteVehicle, actRefreshVehicle}}) {
         connect(add, &QAction::triggered, this, [this, kind = kind] { addOrEdit(*kind, true); });
         connect(edit, &QAction::triggered, this, [this, kind = kind] { addOrEdit(*kind, false); });
         connect(del, &QAction::triggered, this, [this, kind = kind] { remove(*kind); });
         connect(kind->grid, &QAbstractItemView::doubleClicked, edit, &QAction::trigger);
         kind->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-        kind->grid->addActions({add, edit, del});
+        kind->grid->addActions({add, edit, del, refresh});
     }
     connect(actRefreshLocation, &QAction::triggered, this, [this] { Reopen(adsLocations); });
     connect(actRefreshVehicle, &QAction::triggered, this, [this] { Reopen(adsVehicles); });
@@ -367,6 +371,7 @@ void TfrmEditRBA::addOrEdit(const TRuleKind &kind, bool add)
         return;
     std::unique_ptr<TfrmRBARecordEditor> editor(kind.editor());
     editor->RbaId = IntakeValue(adsMaster, "id").toLongLong();
+    editor->VendorId = Id;
     if (editor->Execute(add ? QVariant() : id, add) != ModalResult::Ok)
         return;
     if (kind.data == adsMaster)

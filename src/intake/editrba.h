@@ -20,6 +20,10 @@ public:
 
     // The plan a new rule belongs to.
     qint64 RbaId = 0;
+    // The vendor a new plan is stored with until the user chooses one: the vendor the plans
+    // window shows, 0 for all vendors of the domain. A plan always has its vendor, since that
+    // decides whose plan it is.
+    qint64 VendorId = 0;
 
     void SetNewRecordDefaults() override;
 

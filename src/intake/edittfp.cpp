@@ -92,7 +92,14 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
     navDetails = Named("navDetails", new TDBNavigator(lines));
     navDetails->SetDataSet(adsTFPDetails);
     navDetails->SequenceName = QStringLiteral("seq_pl_tow_call_tfp_detail");
-    navDetails->PostStep = [this] { PostLine(); };
+    // A line's checks hold for its Post button, "Apply" and a move to another line alike.
+    adsTFPDetails->CheckBeforePost = [this] {
+        const QString refusal = LineCheckMessage();
+        if (refusal.isEmpty())
+            return true;
+        Interaction().Error(this, QStringLiteral("Error"), refusal);
+        return false;
+    };
     gridDetails = IntakeGrid(lines, "gridDetails", adsTFPDetails,
                              {{QStringLiteral("charge_name"), QStringLiteral("Charge/Fee Name")},
                               {QStringLiteral("charge_type"), QStringLiteral("Formula Type")},
@@ -219,12 +226,6 @@ QString TfrmEditTFP::LineCheckMessage() const
 
 bool TfrmEditTFP::PostLine()
 {
-    if (!adsTFPDetails->isEditing())
-        return true;
-    if (const QString refusal = LineCheckMessage(); !refusal.isEmpty()) {
-        Interaction().Error(this, QStringLiteral("Error"), refusal);
-        return false;
-    }
     return navDetails->PostRow();
 }
 

@@ -262,11 +262,7 @@ void TfrmEditTow::readTowCompanies(bool always)
     bind("zip", params.at(3));
     adsTowCompanies->Close();
     adsTowCompanies->Open();
-    cmbTowCompany->clear();
-    const int name = adsTowCompanies->FieldByName(QStringLiteral("tow_name"))->Index();
-    for (int row = 0; row < adsTowCompanies->RecordCount(); ++row)
-        cmbTowCompany->addItem(adsTowCompanies->CellValue(row, name).toString());
-    cmbTowCompany->setCurrentIndex(-1);
+    FillTowCompanies(cmbTowCompany, adsTowCompanies);
 }
 
 void TfrmEditTow::showYardAddress()

@@ -63,8 +63,10 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     adsTowCallCars = IntakeData(this, "adsTowCallCars", kItemsSql + QStringLiteral("where 1=1") + kItemsOrder,
                              QStringLiteral("PL_TOW_CALL_DETAILS"));
     adsTowCallTrucks = IntakeData(this, "adsTowCallTrucks",
+                               // The plan's name is looked up among the caller's plans (adsTFP): a plan of
+                               // another caller shows none.
                                QStringLiteral("select row_number() over (order by T.id) as truck_num, T.*, "
-                                              "(select P.tfp_name from pl_tow_call_tfp P where P.id = T.vtp_id) as vtp_name "
+                                              "cast(null as text) as vtp_name "
                                               "from pl_tow_call_trucks T where T.tow_call_id = :id order by T.id"),
                                QStringLiteral("PL_TOW_CALL_TRUCKS"));
     adsCallTrucks = IntakeData(this, "adsCallTrucks",
@@ -80,10 +82,10 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
                                          "left join pl_payment_type PT on PT.id = P.payment_type_id "
                                          "where P.tow_call_detail_id = :id order by P.the_date, P.payment_type_id, P.num"),
                           QStringLiteral("PL_TOW_CALL_PAYMENTS"));
-    // The picker shows each description with the truck it prices and its formula: the same plan
-    // line comes once per truck that carries the plan.
+    // The same plan line comes once per truck that carries the plan; the picker's columns tell
+    // them apart.
     adsChargeDescriptions = IntakeData(this, "adsChargeDescriptions", QStringLiteral(
-        "select D.*, concat(D.charge_name, ' (', D.dispatch_truck, ', ', D.charge_type, ')') as picker_text from ( "
+        "select D.* from ( "
         "select (10000000000*t.id+a.id) as id, a.charge_name, a.charge_type, a.charge_comment, a.fixed_amount, "
         "a.from_name, a.to_name, a.step_unit, a.step_size, a.step_min, a.rate, a.rate_unit, "
         "a.koeff, a.min_amount, a.max_amount, 0 as global, a.tow_call_tfp_id, t.id as call_truck_id, t.dispatch_truck "
@@ -170,8 +172,11 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
         if (!m_readingCall)
             openItemDetails();
     });
-    for (TAstaClientDataSet *data : {adsMaster, adsTowCallCars, adsTowCallTrucks, adsCharges, adsPayments})
+    for (TAstaClientDataSet *data : {adsMaster, adsTowCallCars, adsTowCallTrucks, adsCharges, adsPayments, adsCar})
         connect(data, &TAstaClientDataSet::stateChanged, this, &TfrmEditTowCall::updateActions);
+    // A charge's and a payment's checks hold for every post, a move to another row included.
+    adsCharges->CheckBeforePost = [this] { return passes(ChargeCheckMessage()); };
+    adsPayments->CheckBeforePost = [this] { return passes(PaymentCheckMessage()); };
     for (TAstaClientDataSet *data : {adsTowCallCars, adsTowCallTrucks, adsCharges, adsPayments})
         connect(data, &TAstaClientDataSet::afterScroll, this, &TfrmEditTowCall::updateActions);
     connect(adsCharges, &TAstaClientDataSet::afterScroll, this, &TfrmEditTowCall::showChargePanels);
@@ -286,11 +291,7 @@ void TfrmEditTowCall::buildActions()
     connect(actDecodeVIN, &QAction::triggered, this, [this] {
         if (!DataModule())
             return;
-        const ParamList answer = DataModule()->DecodeVin(txtVIN->text());
-        QVariantMap values;
-        for (const ParamItem &item : answer)
-            values.insert(item.name(), answer.value(item.name()));
-        ApplyVinDecode(values);
+        ApplyVinDecode(DataModule()->DecodeVin(txtVIN->text()));
     });
 }
 
@@ -490,7 +491,7 @@ void TfrmEditTowCall::updateActions()
     actRefreshCallData->setEnabled(refreshCallDataEnabled());
     updatePreviewActions();
     actSaveTowCall->setEnabled(editing(adsMaster) || editing(adsTowCallCars) || editing(adsTowCallTrucks) || editing(adsCharges)
-                               || editing(adsPayments));
+                               || editing(adsPayments) || editing(adsCar));
 }
 
 void TfrmEditTowCall::showChargePanels()
@@ -554,13 +555,21 @@ bool TfrmEditTowCall::PostTowCallData()
     return (!editing(adsCharges) || PostCharge()) && (!editing(adsPayments) || PostPayment());
 }
 
-bool TfrmEditTowCall::postChecked(TAstaClientDataSet *dataSet, const QString &message)
+bool TfrmEditTowCall::passes(const QString &message)
 {
-    if (!message.isEmpty()) {
-        Interaction().Error(this, windowTitle(), message);
+    if (message.isEmpty())
+        return true;
+    Interaction().Error(this, windowTitle(), message);
+    return false;
+}
+
+bool TfrmEditTowCall::postChecked(TAstaClientDataSet *dataSet)
+{
+    try {
+        dataSet->Post();
+    } catch (const EAbort &) {
         return false;
     }
-    dataSet->Post();
     return true;
 }
 
@@ -596,12 +605,12 @@ QString TfrmEditTowCall::PaymentCheckMessage() const
 
 bool TfrmEditTowCall::PostCharge()
 {
-    return postChecked(adsCharges, ChargeCheckMessage());
+    return postChecked(adsCharges);
 }
 
 bool TfrmEditTowCall::PostPayment()
 {
-    return postChecked(adsPayments, PaymentCheckMessage());
+    return postChecked(adsPayments);
 }
 
 bool TfrmEditTowCall::ValidateData()
@@ -617,11 +626,11 @@ bool TfrmEditTowCall::ValidateData()
 void TfrmEditTowCall::FinishEdit(int modalResult)
 {
     if (modalResult != ModalResult::Cancel) {
-        // A refused charge or payment keeps the editor open with its message.
-        const QString refused = editing(adsCharges) ? ChargeCheckMessage() : QString();
-        const QString refusedPayment = editing(adsPayments) ? PaymentCheckMessage() : QString();
-        if (!refused.isEmpty() || !refusedPayment.isEmpty())
-            throw ZException(refused.isEmpty() ? refusedPayment : refused);
+        // A refused charge or payment keeps the editor open with its message, said before
+        // anything is written.
+        for (TAstaClientDataSet *data : {adsCharges, adsPayments})
+            if (editing(data) && !data->CheckBeforePost())
+                throw EAbort();
         PostTowCallData();
     } else {
         // Unposted rows are dropped; the call of a cancelled insert goes with everything under it.
@@ -747,7 +756,7 @@ void TfrmEditTowCall::ChooseTruck(const QString &truck)
         return;
     if (empty(truckValue("dispatch_driver")))
         adsTowCallTrucks->FieldByName(QStringLiteral("dispatch_driver"))->SetValue(IntakeValue(adsTruck, "svalue2"));
-    if (empty(truckValue("vtp_id"))) {
+    if (truckPlanName().trimmed().isEmpty()) {
         adsTFP_Valid->ParamByName(QStringLiteral("id"))->SetValue(callValue("vendor_id"));
         Reopen(adsTFP_Valid);
         const QString kind = IntakeValue(adsTruck, "svalue1").toString();
@@ -760,6 +769,16 @@ void TfrmEditTowCall::ChooseTruck(const QString &truck)
         }
     }
     adsTowCallTrucks->Post();
+}
+
+QString TfrmEditTowCall::truckPlanName() const
+{
+    const QVariant plan = truckValue("vtp_id");
+    const TField *id = adsTFP->Active() && !empty(plan) ? adsTFP->FindField(QStringLiteral("id")) : nullptr;
+    for (int row = 0; id && row < adsTFP->RecordCount(); ++row)
+        if (adsTFP->CellValue(row, id->Index()).toLongLong() == plan.toLongLong())
+            return adsTFP->CellValue(row, adsTFP->FieldByName(QStringLiteral("tfp_name"))->Index()).toString();
+    return QString();
 }
 
 void TfrmEditTowCall::ChoosePayee(const QVariant &officeId)
@@ -776,7 +795,7 @@ void TfrmEditTowCall::ChoosePayee(const QVariant &officeId)
         setItem(to, IntakeValue(adsOffice, from));
 }
 
-void TfrmEditTowCall::ApplyVinDecode(const QVariantMap &answer)
+void TfrmEditTowCall::ApplyVinDecode(const ParamList &answer)
 {
     ApplyTowItemVinDecode(this, adsTowCallCars, answer);
 }
@@ -804,10 +823,11 @@ void writeTowItem(TAstaClientDataSet *item, const char *column, const QVariant &
 
 } // namespace
 
-void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const QVariantMap &answer)
+void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const ParamList &answer)
 {
     if (!item->Active() || item->IsEmpty())
         return;
+    // The answer's names are read in any case: a failed request answers "Code".
     const int code = answer.value(QStringLiteral("code")).toInt();
     const auto value = [&answer](const char *name) { return answer.value(QLatin1String(name)).toString(); };
     if (code == -1) {
@@ -833,7 +853,7 @@ void PickTowItemAddress(QWidget *parent, TdmMain &dm, TAstaClientDataSet *item, 
 {
     if (!item->Active() || item->IsEmpty())
         return;
-    TfrmAddressBook book(&dm, parent);
+    TfrmAddressBook &book = AddressBookWindow(dm);
     book.KeepData = true;
     if (book.PickAddress(dm.Session.PoolId) != 1)
         return;

@@ -35,7 +35,7 @@ QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendo
 // shown). Shared by the call editors.
 void PickTowItemAddress(QWidget *parent, TdmMain &dm, TAstaClientDataSet *item, bool pickup);
 void DecodeTowItemZip(TdmMain &dm, TAstaClientDataSet *item, bool pickup);
-void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const QVariantMap &answer);
+void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const ParamList &answer);
 
 // "Tow Call": one tow call of an outside caller with its items, trucks, status marks, charges
 // priced from the caller's fee plans and payments. Every row is stored as soon as it is
@@ -121,7 +121,7 @@ public:
     qint64 ItemInventoryId() const;
 
     // Applies a VIN decode's answer (code, message and values by name).
-    void ApplyVinDecode(const QVariantMap &answer);
+    void ApplyVinDecode(const ParamList &answer);
 
     // Posts the charge or payment after its checks; false (the last failing check's message
     // shown, the row left in edit) when one fails.
@@ -188,7 +188,12 @@ private:
     void setItem(const char *column, const QVariant &value);
     void setCharge(const char *column, const QVariant &value);
     TTowCharge chargeFormula() const;
-    bool postChecked(TAstaClientDataSet *dataSet, const QString &message);
+    // The current truck's plan name among the caller's plans; empty for none or another caller's.
+    QString truckPlanName() const;
+    // Shows a check's message; true when there is none.
+    bool passes(const QString &message);
+    // Posts the dataset through its checks; false when they refused it.
+    bool postChecked(TAstaClientDataSet *dataSet);
 
     bool m_readingCall = false;
     QLabel *m_customerLabel = nullptr;

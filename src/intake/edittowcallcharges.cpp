@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace {
 
@@ -220,7 +221,9 @@ void TfrmEditTowCall::recalculate()
         return;
     pgcChargeData->hide();
     refreshCallData();
-    RecalcTowCallCharge();
+    // A charge its checks refused stays in edit, not priced again.
+    if (!editing(adsCharges))
+        RecalcTowCallCharge();
     pgcChargeData->show();
 }
 
@@ -229,9 +232,16 @@ void TfrmEditTowCall::recalculateAll()
     if (!adsTowCallCars->Active() || adsTowCallCars->IsEmpty() || !adsCharges->Active() || adsCharges->IsEmpty())
         return;
     gridCharges->setUpdatesEnabled(false);
-    for (adsCharges->First(); !adsCharges->Eof(); adsCharges->Next())
+    const auto shown = qScopeGuard([this] {
+        gridCharges->setUpdatesEnabled(true);
+        update();
+    });
+    // A charge whose post its checks refuse stays in edit with its message, and the run ends
+    // there: the charges after it are left as they are.
+    for (adsCharges->First(); !adsCharges->Eof(); adsCharges->Next()) {
         recalculate();
+        if (editing(adsCharges))
+            return;
+    }
     adsCharges->First();
-    gridCharges->setUpdatesEnabled(true);
-    update();
 }

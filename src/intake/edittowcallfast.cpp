@@ -94,37 +94,51 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
     connect(decodeVin, &QPushButton::clicked, this, [this, vin] {
         if (!DataModule())
             return;
-        const ParamList answer = DecodeVin(vin->text());
-        QVariantMap values;
-        for (const ParamItem &item : answer)
-            values.insert(item.name(), answer.value(item.name()));
-        ApplyTowItemVinDecode(this, adsTowCallCars, values);
+        ApplyTowItemVinDecode(this, adsTowCallCars, DecodeVin(vin->text()));
     });
     DecodeVin = [this](const QString &text) { return DataModule() ? DataModule()->DecodeVin(text) : ParamList(); };
     client->addWidget(vehicle);
 
     auto *pages = Named("pgcTowCall", new QTabWidget(pnlClient));
     auto *pickup = Named("tshPickup", new QWidget(pages));
-    auto *pickupRows = new TFormRows(pickup);
-    pickup->setLayout(pickupRows);
+    auto *pickupPage = new QVBoxLayout(pickup);
+    auto *address = Named("gbPickupAddress", new QGroupBox(QStringLiteral("Pickup Address"), pickup));
+    pickupPage->addWidget(address);
+    pickupPage->addStretch(1);
+    auto *pickupRows = new TFormRows(address);
+    address->setLayout(pickupRows);
+    TDBEdit *zip = nullptr;
+    QPushButton *decodeZip = nullptr;
     for (const auto &[caption, name, field] :
          {std::tuple{"Pickup Location Name", "txtPickupName", "pickup_name"},
           std::tuple{"Contact Name", "txtPickupContact", "pickup_contact"},
           std::tuple{"Address 1", "txtPickupAddress1", "pickup_address_1"},
           std::tuple{"Address 2", "txtPickupAddress2", "pickup_address_2"}, std::tuple{"City", "txtPickupCity", "pickup_city"},
           std::tuple{"State", "txtPickupState", "pickup_state"}, std::tuple{"Zip", "txtPickupZip", "pickup_zip"},
-          std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}})
-        pickupRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+          std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}}) {
+        if (QLatin1String(field) != QLatin1String("pickup_zip")) {
+            pickupRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+            continue;
+        }
+        // The ZIP with its decode beside it.
+        auto *zipRow = new QWidget(address);
+        auto *zipLine = new QHBoxLayout(zipRow);
+        zipLine->setContentsMargins(0, 0, 0, 0);
+        zip = Named(name, new TDBEdit(zipRow));
+        zip->SetDataSource(i, QLatin1String(field));
+        decodeZip = NamedButton(zipRow, "btnPickupZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City, State and County..."));
+        zipLine->addWidget(zip, 1);
+        zipLine->addWidget(decodeZip);
+        pickupRows->Add(QLatin1String(caption), zipRow);
+    }
     cmbPickupCounty = pickupRows->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbPickupCounty", i,
                                                            QStringLiteral("pickup_county"));
     cmbPickupCounty->SetLookup(adsPickupCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
-    // The pickup place from the address book, its ZIP decoded, and the map of it.
-    auto *zip = pickup->findChild<TDBEdit *>(QStringLiteral("txtPickupZip"));
-    auto *decodeZip = NamedButton(pickup, "btnPickupZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City, State and County..."));
-    auto *book = NamedButton(pickup, "btnPickupAddresses", QStringLiteral("Addresses"),
+    // The pickup place from the address book, and the map of it.
+    auto *book = NamedButton(address, "btnPickupAddresses", QStringLiteral("Addresses"),
                              QStringLiteral("Auction Address Book to pick an existing location..."));
-    auto *showMap = NamedButton(pickup, "btnPickupMap", QStringLiteral("Show Map"));
-    pickupRows->Add(QString(), new QWidget(pickup))->setLayout(ButtonRow({decodeZip, book, showMap}));
+    auto *showMap = NamedButton(address, "btnPickupMap", QStringLiteral("Show Map"));
+    pickupRows->Add(QString(), new QWidget(address))->setLayout(ButtonRow({book, showMap}));
     connect(decodeZip, &QPushButton::clicked, this, [this] {
         if (DataModule())
             DecodeTowItemZip(*DataModule(), adsTowCallCars, true);

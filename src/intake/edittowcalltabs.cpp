@@ -225,7 +225,20 @@ QWidget *TfrmEditTowCall::buildRouteTab()
     pair(pickup, QStringLiteral("City/County"), edit("txtPickupCity", "pickup_city"),
          county("cmbPickupCounty", "pickup_county", adsPickupCounty));
     pickup->AddField<TDBEdit>(QStringLiteral("State"), "txtPickupState", i, QStringLiteral("pickup_state"));
-    pickup->AddField<TDBEdit>(QStringLiteral("Zip"), "txtPickupZip", i, QStringLiteral("pickup_zip"));
+    // The ZIP with its decode beside it.
+    const auto zipRow = [this, i, page](TFormRows *rows, const char *name, const char *field, const char *button, bool side) {
+        auto *holder = new QWidget(page);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *zip = Named(name, new TDBEdit(holder));
+        zip->SetDataSource(i, QLatin1String(field));
+        auto *decode = NamedButton(holder, button, QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
+        connect(decode, &QPushButton::clicked, this, [this, side] { decodeZip(side); });
+        line->addWidget(zip, 1);
+        line->addWidget(decode);
+        rows->Add(QStringLiteral("Zip"), holder);
+    };
+    zipRow(pickup, "txtPickupZip", "pickup_zip", "btnPickupZip", true);
     TFormRows *pickupParams = group(pickup, "gbPickupParams", QStringLiteral("Pickup Params"));
     pickupParams->AddField<TDBEdit>(QStringLiteral("Pickup Odometer"), "txtPickupMileage", i, QStringLiteral("pickup_mileage"));
     mark(pickupParams, QStringLiteral("In-Tow Date"), "dtpInTowDate", "intow_date", "btnSetInTow", actMarkInTow);
@@ -253,7 +266,7 @@ QWidget *TfrmEditTowCall::buildRouteTab()
     pair(delivery, QStringLiteral("City/County"), edit("txtDeliveryCity", "delivery_city"),
          county("cmbDeliveryCounty", "delivery_county", adsDeliveryCounty));
     delivery->AddField<TDBEdit>(QStringLiteral("State"), "txtDeliveryState", i, QStringLiteral("delivery_state"));
-    delivery->AddField<TDBEdit>(QStringLiteral("Zip"), "txtDeliveryZip", i, QStringLiteral("delivery_zip"));
+    zipRow(delivery, "txtDeliveryZip", "delivery_zip", "btnDeliveryZip", false);
     TFormRows *deliveryParams = group(delivery, "gbDeliveryParams", QStringLiteral("Delivery Params"));
     deliveryParams->AddField<TDBEdit>(QStringLiteral("Delivery Odometer"), "txtDeliveryMileage", i, QStringLiteral("delivery_mileage"));
     mark(deliveryParams, QStringLiteral("Arrived Date"), "dtpArrivedDate", "arrived_date", "btnSetArrived", actMarkArrived);
@@ -271,14 +284,15 @@ QWidget *TfrmEditTowCall::buildRouteTab()
     release->AddField<TDBEdit>(QStringLiteral("License"), "txtReleaseLicense", i, QStringLiteral("release_to_driver_lic"));
     release->AddField<TDBEdit>(QStringLiteral("Notes"), "txtReleaseNotes", i, QStringLiteral("release_to_notes"));
 
-    const auto buttons = [this, page](TFormRows *rows, bool side, const char *addresses, const char *zip, const char *map) {
+    const auto buttons = [this, page](TFormRows *rows, bool side, const char *addresses, const char *map) {
         auto *book = NamedButton(page, addresses, QStringLiteral("Addresses"));
-        auto *decode = NamedButton(page, zip, QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
         auto *showMap = NamedButton(page, map, QStringLiteral("Show Map"));
-        QList<QWidget *> row{book, decode, showMap};
+        QList<QWidget *> row{book, showMap};
         connect(book, &QPushButton::clicked, this, [this, side] { pickAddress(side); });
-        connect(decode, &QPushButton::clicked, this, [this, side] { decodeZip(side); });
+        // The user lands in the ZIP box, to type the ZIP read off the map.
         connect(showMap, &QPushButton::clicked, this, [this, side] {
+            if (auto *zip = findChild<QWidget *>(side ? QStringLiteral("txtPickupZip") : QStringLiteral("txtDeliveryZip")))
+                zip->setFocus();
             ShowMap(DataModule(), itemValue(side ? "pickup_address_1" : "delivery_address1").toString(),
                     itemValue(side ? "pickup_city" : "delivery_city").toString(),
                     itemValue(side ? "pickup_state" : "delivery_state").toString(), QString());
@@ -294,8 +308,8 @@ QWidget *TfrmEditTowCall::buildRouteTab()
         }
         rows->Add(QString(), new QWidget(page))->setLayout(ButtonRow(row));
     };
-    buttons(pickup, true, "btnPickupAddresses", "btnPickupZip", "btnPickupMap");
-    buttons(delivery, false, "btnDeliveryAddresses", "btnDeliveryZip", "btnDeliveryMap");
+    buttons(pickup, true, "btnPickupAddresses", "btnPickupMap");
+    buttons(delivery, false, "btnDeliveryAddresses", "btnDeliveryMap");
     return page;
 }
 
@@ -337,8 +351,9 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     auto *rows = new TFormRows(pgcChargeData);
     panel->addLayout(rows);
     cmbChargeDesc = rows->AddField<TDBLookupCombo>(QStringLiteral("Name"), "cmbChargeDesc", c, QStringLiteral("charge_id"));
-    cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("picker_text"));
-    cmbChargeDesc->SetListColumns({{QStringLiteral("picker_text"), QStringLiteral("Charge Name")},
+    cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("charge_name"));
+    adsChargeDescriptions->SetDisplayFormat({QStringLiteral("fixed_amount")}, QStringLiteral("#,##0.00"));
+    cmbChargeDesc->SetListColumns({{QStringLiteral("charge_name"), QStringLiteral("Charge Name")},
                                       {QStringLiteral("dispatch_truck"), QStringLiteral("Truck")},
                                       {QStringLiteral("charge_type"), QStringLiteral("Charge Type")},
                                       {QStringLiteral("global"), QStringLiteral("Global")},

@@ -15,32 +15,12 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QPainter>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 
 namespace {
 
 const QString kSelectedField = QStringLiteral("selected");
-
-// The "Selected" column shows the grid's own row selection as a check box.
-class SelectionCheckDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        QStyleOptionButton box;
-        box.rect = option.rect;
-        box.state = QStyle::State_Enabled | ((option.state & QStyle::State_Selected) ? QStyle::State_On : QStyle::State_Off);
-        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-        const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, option.widget);
-        box.rect = QRect(option.rect.center() - indicator.center() + indicator.topLeft(), indicator.size());
-        style->drawControl(QStyle::CE_CheckBox, &box, painter, option.widget);
-    }
-};
 
 } // namespace
 
@@ -74,22 +54,11 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
                 {QStringLiteral("location_state"), QStringLiteral("State")},
                 {QStringLiteral("location_zip"), QStringLiteral("ZIP")},
                 {QStringLiteral("yard_code"), QStringLiteral("Yard Code")}});
-    // The check box column follows the selection, so it is repainted with it.
-    auto *checks = new SelectionCheckDelegate(Grid);
-    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this, checks] {
-        for (int column = 0; column < Grid->model()->columnCount(); ++column)
-            Grid->setItemDelegateForColumn(column, Grid->FieldNameAt(column).compare(kSelectedField, Qt::CaseInsensitive) == 0
-                                                       ? checks
-                                                       : nullptr);
-        if (Grid->selectionModel())
-            connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                    &TfrmCreateEmptyAssignments::UpdateActions, Qt::UniqueConnection);
-        UpdateActions();
-    });
-    connect(Grid, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
-        if (field.compare(kSelectedField, Qt::CaseInsensitive) == 0)
-            ToggleSelection();
-    });
+    // "Selected" is the grid's own selection as a check box: a click on its title selects
+    // every row when none is selected and clears the selection otherwise.
+    Grid->ShowSelectionColumn(kSelectedField);
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmCreateEmptyAssignments::UpdateActions);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmCreateEmptyAssignments::UpdateActions);
 
     popGrid = new QMenu(this);
     popGrid->setObjectName(QStringLiteral("popGrid"));
@@ -227,17 +196,6 @@ void TfrmCreateEmptyAssignments::DeleteSelected()
         Interaction().Warn(this, windowTitle(),
                            QStringLiteral("These assignments were filled in meanwhile and were not deleted: Stock # ") +
                                kept.join(QStringLiteral(", ")));
-}
-
-void TfrmCreateEmptyAssignments::ToggleSelection()
-{
-    if (!Grid->selectionModel())
-        return;
-    if (Grid->selectionModel()->selectedRows().isEmpty())
-        Grid->selectAll();
-    else
-        Grid->clearSelection();
-    UpdateActions();
 }
 
 void TfrmCreateEmptyAssignments::UpdateActions()

@@ -42,8 +42,6 @@ public:
     // Deletes the selected rows after the question; the stock numbers the server kept are
     // reported.
     void DeleteSelected();
-    // "Selected" title: selects every row when none is, else clears the selection.
-    void ToggleSelection();
     void UpdateActions();
     // Ids of the rows selected in the grid (not the current row alone).
     QList<qint64> SelectedIds() const;

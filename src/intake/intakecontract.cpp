@@ -88,14 +88,16 @@ public:
 
     bool AddressBook(const TWindowPlace &place, const QString &phone, bool business) override
     {
-        TfrmAddressBook book(&place.DataModule, place.Parent);
+        TfrmAddressBook &book = AddressBookWindow(place.DataModule);
+        book.KeepData = false;
         (business ? book.PresetPhoneBusiness : book.PresetPhoneHome) = phone;
         return book.Execute(place.DataModule.Session.PoolId) == 1;
     }
 
     std::optional<TAddressBookEntry> PickAddress(const TWindowPlace &place) override
     {
-        TfrmAddressBook book(&place.DataModule, place.Parent);
+        TfrmAddressBook &book = AddressBookWindow(place.DataModule);
+        book.KeepData = true;
         if (book.PickAddress(place.DataModule.Session.PoolId) != 1)
             return std::nullopt;
         return TAddressBookEntry{book.GetBusinessLocation(), book.GetName(),         book.GetContact(),   book.GetAddress(),

@@ -1,5 +1,6 @@
 #include "intake/intakeeditor.h"
 
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 
@@ -102,6 +104,32 @@ QList<std::pair<QString, QString>> VendorFeePlanColumns()
             {QStringLiteral("only_manual"), QStringLiteral("Manual")},     {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")},
             {QStringLiteral("startdate"), QStringLiteral("Start Date")},   {QStringLiteral("enddate"), QStringLiteral("End Date")},
             {QStringLiteral("plan_charge_notes"), QStringLiteral("Notes")}};
+}
+
+void FillTowCompanies(QComboBox *box, TAstaClientDataSet *rows)
+{
+    const QString shown = box->currentText();
+    rows->SetDisplayFormat({QStringLiteral("towerpayment")}, QStringLiteral("#,##0.00"));
+    FillComboBox(box, rows, QStringLiteral("tow_name"), QStringLiteral("id"));
+    const QList<std::pair<QString, QString>> columns = {
+        {QStringLiteral("tow_name"), QStringLiteral("Tow Company")}, {QStringLiteral("statecode"), QStringLiteral("State")},
+        {QStringLiteral("county"), QStringLiteral("County")},        {QStringLiteral("zip"), QStringLiteral("ZIP")},
+        {QStringLiteral("towerpayment"), QStringLiteral("Tow Fee")}, {QStringLiteral("ispreferred"), QStringLiteral("Preffered")}};
+    ShowComboColumns(box, rows, QStringLiteral("id"), columns);
+    // The preference shows as a check box, not as its number.
+    if (auto *model = qobject_cast<QStandardItemModel *>(box->model())) {
+        const int preferred = int(columns.size()) - 1;
+        const TField *flag = rows->Active() ? rows->FindField(QStringLiteral("ispreferred")) : nullptr;
+        for (int item = 0; flag && item < model->rowCount() && item < rows->RecordCount(); ++item) {
+            QStandardItem *cell = model->item(item, preferred);
+            if (!cell)
+                continue;
+            cell->setText(QString());
+            cell->setCheckable(true);
+            cell->setCheckState(rows->CellValue(item, flag->Index()).toInt() > 0 ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    box->setCurrentIndex(shown.isEmpty() ? -1 : box->findText(shown, Qt::MatchExactly));
 }
 
 QString TfrmIntakeEditor::text(const char *column) const

@@ -37,6 +37,12 @@ QString VendorFeePlansSql();
 // The columns those plans drop down with.
 QList<std::pair<QString, QString>> VendorFeePlanColumns();
 
+// Refills a tow-company box from the agreement rows a tow-company query read (ids in "id"): each
+// item the row's company, the drop-down a table of Tow Company, State, County, ZIP, Tow Fee
+// ("#,##0.00") and "Preffered" (a check box), so that rows of one company can be told apart.
+// The box keeps showing the company it showed.
+void FillTowCompanies(QComboBox *box, TAstaClientDataSet *rows);
+
 // The lookup dialog (named and titled as given) over the rows, with these columns, standing on
 // the current key: the chosen row's key, invalid when the user cancels.
 QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *rows,

@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -95,10 +96,22 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
     adsCounties->ParamByName(QStringLiteral("state"))->SetDataType(ParamType::String);
     cmbCounty = rows->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", adsMaster, QStringLiteral("county"));
     cmbCounty->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    // The ZIP with its decode and its look-up on the map beside it.
+    auto *zipRow = new QWidget(pnlEdit);
+    auto *zipLine = new QHBoxLayout(zipRow);
+    zipLine->setContentsMargins(0, 0, 0, 0);
+    auto *zipBox = Named("edtZip", new TDBEdit(zipRow));
+    zipBox->SetDataSource(adsMaster, QStringLiteral("zip"));
+    auto *zip = NamedButton(zipRow, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
+    auto *findZip = NamedButton(zipRow, "btnFindZip", QStringLiteral("Find ZIP - Internet"),
+                                QStringLiteral("To Find Address Book Entry ZIP on the Internet Web Site..."));
+    zipLine->addWidget(zipBox, 1);
+    zipLine->addWidget(zip);
+    zipLine->addWidget(findZip);
+    rows->Add(QStringLiteral("ZIP:"), zipRow);
     for (const auto &[caption, name, field] :
-         {std::tuple{"ZIP:", "edtZip", "zip"}, std::tuple{"Phone Business:", "edtPhoneBusiness", "phone_business"},
-          std::tuple{"Phone Home:", "edtPhoneHome", "phone_home"}, std::tuple{"FAX:", "edtFax", "fax"},
-          std::tuple{"Tax ID:", "edtTaxId", "federal_tax_id"}})
+         {std::tuple{"Phone Business:", "edtPhoneBusiness", "phone_business"}, std::tuple{"Phone Home:", "edtPhoneHome", "phone_home"},
+          std::tuple{"FAX:", "edtFax", "fax"}, std::tuple{"Tax ID:", "edtTaxId", "federal_tax_id"}})
         rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
     // Cross streets and directions run over several lines.
     for (const auto &[caption, name, field] :
@@ -110,10 +123,6 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
         if (text.trimmed().size() == 2)
             ReadCounties(text.trimmed());
     });
-    auto *zip = NamedButton(pnlEdit, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
-    auto *findZip = NamedButton(pnlEdit, "btnFindZip", QStringLiteral("Find ZIP - Internet"),
-                                QStringLiteral("To Find Address Book Entry ZIP on the Internet Web Site..."));
-    rows->Add(QString(), new QWidget(pnlEdit))->setLayout(ButtonRow({zip, findZip}));
     edtSearch = Named("edtSearch", new QLineEdit(pnlTop));
     edtSearch->setPlaceholderText(QStringLiteral("Name"));
     if (auto *top = qobject_cast<QBoxLayout *>(pnlTop->layout()))
@@ -157,7 +166,9 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
         field("county")->SetValue(county);
         field("state")->SetValue(state);
     });
-    connect(findZip, &QPushButton::clicked, this, [this, field] {
+    // The user lands in the ZIP box, to type the ZIP read off the map page.
+    connect(findZip, &QPushButton::clicked, this, [this, field, zipBox] {
+        zipBox->setFocus();
         ShowMap(DataModule(), field("address")->AsString(), field("city")->AsString(), field("state")->AsString(), QString());
     });
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
@@ -165,6 +176,20 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
             btnOk->click();
     });
     ReloadFilters();
+}
+
+TfrmAddressBook &AddressBookWindow(TdmMain &dataModule)
+{
+    static QPointer<TfrmAddressBook> book;
+    static QPointer<TdmMain> madeFor;
+    if (!book || madeFor != &dataModule) {
+        delete book.data();
+        book = new TfrmAddressBook(&dataModule);
+        madeFor = &dataModule;
+        TfrmAddressBook *made = book;
+        QObject::connect(&dataModule, &QObject::destroyed, made, [made] { delete made; });
+    }
+    return *book;
 }
 
 void TfrmAddressBook::AddFilters()

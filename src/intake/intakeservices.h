@@ -76,3 +76,8 @@ protected:
 private:
     QString value(const char *field) const;
 };
+
+// The pool's address book for the run: one window, made at its first use and kept with the rows
+// it read and the entry it stands on until the data module goes. Pickers set KeepData first
+// (the list is then not read again while the pool stays), the upkeep entries clear it.
+TfrmAddressBook &AddressBookWindow(TdmMain &dataModule);

@@ -59,8 +59,9 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         // The pool's address book, to look through (not to pick from).
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmAddressBook"), QStringLiteral("Address Book..."),
-                                {}, {}, {}, [&window, dataModule] {
-                                    TfrmAddressBook book(dataModule, &window);
+                                {}, {}, {}, [dataModule] {
+                                    TfrmAddressBook &book = AddressBookWindow(*dataModule);
+                                    book.KeepData = false;
                                     book.Execute(dataModule->Session.PoolId);
                                 }},
                                // The assignment plans of every vendor of the domain.

@@ -138,8 +138,9 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wh
     }
     m_highlight->Watch(txtFindByPhone);
 
+    // In line with OK and Cancel, as wide as they are.
     for (QPushButton *b : {btnPrevious, btnNext})
-        b->resize(btnOk->size());
+        b->setGeometry(b->x(), btnOk->y(), btnOk->width(), btnOk->height());
     connect(btnNext, &QPushButton::clicked, this, &TfrmNewCarWizard::btnNextClick);
     connect(btnPrevious, &QPushButton::clicked, this, &TfrmNewCarWizard::btnPreviousClick);
 
@@ -189,10 +190,7 @@ void TfrmNewCarWizard::buildStep1(QWidget *page)
     });
     connect(btnRefreshRepresentatives, &QPushButton::clicked, this, [this] { reopen(adsRepresentatives, true); });
     connect(btnFindRepresentative, &QPushButton::clicked, this, &TfrmNewCarWizard::btnFindRepresentativeClick);
-    connect(txtInsured, &QLineEdit::editingFinished, this, [this] {
-        if (!txtInsured->isModified())
-            return;
-        txtInsured->setModified(false);
+    connect(txtInsured, &TDBEdit::changeFinished, this, [this] {
         if (text("claimant").trimmed().isEmpty()) {
             setMaster("claimant", text("insured").trimmed());
             txtClaimant->selectAll();
@@ -736,11 +734,10 @@ void TfrmNewCarWizard::FindByPhone()
 
 void TfrmNewCarWizard::btnAddressBookClick()
 {
-    if (!AddressBook)
-        AddressBook = new TfrmAddressBook(DataModule(), this);
-    if (AddressBook->PickAddress(DataModule()->Session.PoolId) != ModalResult::Ok)
+    TfrmAddressBook *book = &AddressBookWindow(*DataModule());
+    book->KeepData = true;
+    if (book->PickAddress(DataModule()->Session.PoolId) != ModalResult::Ok)
         return;
-    TfrmAddressBook *book = AddressBook;
     copyLocation(
         [book](const char *column) {
             const QString c = QLatin1String(column);

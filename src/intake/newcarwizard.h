@@ -93,9 +93,8 @@ public:
     TAstaClientDataSet *adsRepresentatives, *adsOffices, *adsDamages, *adsCauses, *adsCounties, *adsAddressBook,
         *adsYards, *adsRbaYards, *adsVfp;
 
-    // The pickers, made on first use; tests may set them before.
+    // The representative picker, made on first use; tests may set it before.
     TfrmAdjusterVendorSelect *Picker = nullptr;
-    TfrmAddressBook *AddressBook = nullptr;
     void ShowStep(int step);
     bool ValidateStep(int step);
     QString DecodeDamage();

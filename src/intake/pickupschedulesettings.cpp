@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 
 namespace {
@@ -222,10 +223,12 @@ void TfrmPickupScheduleConfig::fieldChanged(int column)
         return;
     const QString name = field->FieldName().toLower();
     if (name == QLatin1String("location_id")) {
-        // Another yard offers other slots: the row's slot starts again at "<Any Slot>".
+        // Another yard offers other slots: the row's slot starts again at "<Any Slot>", and
+        // its capacity stays as it was (only a slot chosen by name brings one).
         ReadSlotList(field->Value().toLongLong());
+        const QScopedValueRollback<bool> resetting(m_resettingSlot, true);
         adsMaster->FieldByName(QStringLiteral("slot_id"))->SetValue(0);
-    } else if (name == QLatin1String("slot_id")) {
+    } else if (name == QLatin1String("slot_id") && !m_resettingSlot) {
         const QVariant slot = field->Value();
         QVariant max = 0;
         if (adsSlotList->Active() && adsSlotList->Locate(QStringLiteral("id"), slot))

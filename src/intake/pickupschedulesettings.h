@@ -64,4 +64,6 @@ public:
 
 private:
     void fieldChanged(int column);
+    // The slot is being reset by a change of yard, not chosen.
+    bool m_resettingSlot = false;
 };

@@ -167,6 +167,15 @@ void TfrmAdjusterVendorSelect::showEvent(QShowEvent *event)
     updateActions();
 }
 
+void TfrmAdjusterVendorSelect::changeEvent(QEvent *event)
+{
+    TfrmEditGrid::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        edtSearch->setFocus();
+        edtSearch->selectAll();
+    }
+}
+
 qint64 TfrmAdjusterVendorSelect::rowNumber(const char *field) const
 {
     const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;

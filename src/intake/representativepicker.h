@@ -74,6 +74,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Each activation (the first show, and the return from an editor the picker opened) puts
+    // the user in the search box with its text selected.
+    void changeEvent(QEvent *event) override;
 
 private:
     qint64 rowNumber(const char *field) const;

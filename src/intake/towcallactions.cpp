@@ -214,6 +214,10 @@ void TfrmTowAssignments::buildActions()
         button->setMenu(menu);
         return button;
     };
+    // The call buttons read Open, Close, Cancel in the top bar (the Action menu lists Close first).
+    auto *openCall = findChild<QToolButton *>(QStringLiteral("btnOpenTowCall"));
+    top->removeWidget(openCall);
+    top->insertWidget(top->indexOf(findChild<QToolButton *>(QStringLiteral("btnCloseTowCall"))), openCall);
     QToolButton *newCall = dropDown("btnNewCall", QStringLiteral("New Call"), QString(), {actAdd, actAddFast});
     const int afterTruckStatus = top->indexOf(findChild<QToolButton *>(QStringLiteral("btnTowTruckStatus"))) + 1;
     top->insertWidget(afterTruckStatus, newCall);
@@ -227,8 +231,12 @@ void TfrmTowAssignments::buildActions()
     };
     rowMenu(gridMain, {actAdd, actAddFast, actEdit, actCancelTowCall, actCloseTowCall, actOpenTowCall, actRefreshData});
     rowMenu(gridHolding, {actAdd, actAddFast, actEdit, actCancelTowCall, actCloseTowCall, actOpenTowCall, actRefreshData});
-    rowMenu(gridCars, {actEditCallDetail, actCarOpenInventory, actCarInTow, actCarArrived, actCarCleared,
-                       actShowAutoClubInvoice, actShowTowCallDetails, actShowTowInvoice, actShowStorageInvoice, actRefreshCars});
+    // The vehicle's papers sit under "Show Invoices".
+    auto *invoices = Named("actShowInvoices", new QAction(QStringLiteral("Show Invoices"), this));
+    auto *invoiceMenu = Named("mnuShowInvoices", new QMenu(this));
+    invoiceMenu->addActions({actShowAutoClubInvoice, actShowTowCallDetails, actShowTowInvoice, actShowStorageInvoice});
+    invoices->setMenu(invoiceMenu);
+    rowMenu(gridCars, {actEditCallDetail, actCarOpenInventory, actCarInTow, actCarArrived, actCarCleared, invoices, actRefreshCars});
     rowMenu(gridTrucks, {actEditCallDetail, actTruckDispatched, actTruckEnRoute, actTruckOnScene, actTruckCleared,
                          actRefreshTrucks});
     rowMenu(gridComments, {actEditComments, actRefreshComments});

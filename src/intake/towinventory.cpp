@@ -76,7 +76,7 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     using R = TActionRule;
     const QList<QAction *> made = AddListActions({
         TListAction::Separator(),
-        TListAction("actRepossession", QStringLiteral("Execute Repossession..."), R::DataSetOpen, [this] { Repossession(); })
+        TListAction("actRepossession", QStringLiteral("Execute Repossession..."), R::Custom, [this] { Repossession(); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
                     [this] {

@@ -55,6 +55,8 @@ public:
             m_frame = frame.toImage();
             Q_EMIT frameChanged();
         });
+        QObject::connect(m_camera.get(), &QCamera::errorOccurred, this,
+                         [this](QCamera::Error error, const QString &text) { Q_EMIT captureError(int(error), text); });
         m_camera->start();
         return m_camera->error() == QCamera::NoError;
     }
@@ -321,8 +323,12 @@ TfrmVid::TfrmVid(const QString &fileName, int width, int height, std::unique_ptr
     connect(btnSave, &QPushButton::clicked, this, &TfrmVid::Save);
     connect(btnClear, &QPushButton::clicked, this, &TfrmVid::StartPreview);
     connect(ImageWindow, &TCropImage::doubleClicked, this, &TfrmVid::StartPreview);
-    if (m_source)
+    if (m_source) {
         connect(m_source.get(), &TPictureSource::frameChanged, this, &TfrmVid::showVideo);
+        connect(m_source.get(), &TPictureSource::captureError, this, [this](int code, const QString &text) {
+            Interaction().Inform(this, windowTitle(), QStringLiteral("Error: %1 - %2").arg(code).arg(text));
+        });
+    }
 }
 
 TfrmVid::~TfrmVid()

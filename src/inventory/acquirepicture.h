@@ -43,6 +43,8 @@ public:
 
 Q_SIGNALS:
     void frameChanged();
+    // The camera reports an error while it runs: its code and its text.
+    void captureError(int code, const QString &text);
 };
 
 // One setting of the camera chosen from a list: the video source or the video format. The

@@ -145,8 +145,8 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     actAddOwnerEnv = action("actAddOwnerEnv", QStringLiteral("Add Owner Env."), &TfrmAssureSignDocs::actAddOwnerEnvExecute);
     actAddLienholderEnv = action("actAddLienholderEnv", QStringLiteral("Add Lienholder Env."),
                                  &TfrmAssureSignDocs::actAddLienholderEnvExecute);
-    actDeleteEnv = action("actDeleteEnv", QStringLiteral("Delete Envelope..."), &TfrmAssureSignDocs::actDeleteEnvExecute);
-    actDeleteDoc = action("actDeleteDoc", QStringLiteral("Delete Document..."), &TfrmAssureSignDocs::actDeleteDocExecute);
+    actDeleteEnv = action("actDeleteEnv", QStringLiteral("Delete"), &TfrmAssureSignDocs::actDeleteEnvExecute);
+    actDeleteDoc = action("actDeleteDoc", QStringLiteral("Delete"), &TfrmAssureSignDocs::actDeleteDocExecute);
     actSend = action("actSend", QStringLiteral("Send To AssureSign"), &TfrmAssureSignDocs::actSendExecute);
     actPreviewDoc = action("actPreviewDoc", QStringLiteral("Preview"), &TfrmAssureSignDocs::actPreviewDocExecute);
     actSaveEnv = action("actSaveEnv", QStringLiteral("Save"), &TfrmAssureSignDocs::actSaveEnvExecute);
@@ -158,9 +158,14 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
 
     tbEnvelopes->addActions({actAddOwnerEnv, actAddPackage, actAddLienholderEnv, mnuPdfForms->menuAction()});
     tbEnvelopes->addSeparator();
-    tbEnvelopes->addActions({actSend, actPreviewDoc, actDeleteEnv, actDeleteDoc, actRefreshGrid});
+    tbEnvelopes->addActions({actSend, actDeleteEnv, actRefreshGrid});
     tbEnvelopes->addSeparator();
     tbEnvelopes->addAction(actEditVehicle);
+    // The documents' own actions stand over their grid: each "Delete" beside what it deletes.
+    tbDocs = Named("tbDocs", new QToolBar(pnlCenter));
+    tbDocs->addActions({actPreviewDoc, actDeleteDoc});
+    if (auto *center = qobject_cast<QBoxLayout *>(pnlCenter->layout()))
+        center->insertWidget(center->indexOf(gridDocs), tbDocs);
     connect(gridDocs, &QAbstractItemView::doubleClicked, actPreviewDoc, &QAction::trigger);
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] { UpdateActions(); });
     buildSignerPanel();
@@ -226,9 +231,10 @@ void TfrmAssureSignDocs::buildSignerPanel()
 
 void TfrmAssureSignDocs::AddFilters()
 {
-    AddFilter(QStringLiteral("Created In Zelto"), QStringLiteral("STATUS='CREATED_IN_ZELTO'"));
-    AddFilter(QStringLiteral("Sent To AssureSign"), QStringLiteral("STATUS='SENT_TO_ASSURESIGN'"));
-    AddFilter(QStringLiteral("AssureSign Completed"), QStringLiteral("STATUS='AssureSign: COMPLETED'"));
+    TfrmEditGrid::AddFilters();
+    AddFilter(QStringLiteral("Created In Zelto"), QStringLiteral("(STATUS='CREATED_IN_ZELTO')"));
+    AddFilter(QStringLiteral("Sent To AssureSign"), QStringLiteral("(STATUS='SENT_TO_ASSURESIGN')"));
+    AddFilter(QStringLiteral("AssureSign Completed"), QStringLiteral("(STATUS='AssureSign: COMPLETED')"));
 }
 
 int TfrmAssureSignDocs::Execute(int inventoryId)
@@ -589,8 +595,9 @@ void TfrmAllAssureSignDocs::AddFilters()
         {"Created In Zelto", "CREATED_IN_ZELTO"},         {"Sent To AssureSign", "SENT_TO_ASSURESIGN"},
         {"AssureSign Comleted", "AssureSign: COMPLETED"}, {"AssureSign Expired", "AssureSign: EXPIRED"},
         {"AssureSign Declined", "AssureSign: DECLINED"},  {"AssureSign Cancelled", "AssureSign: CANCELLED"}};
+    TfrmEditGrid::AddFilters();
     for (const auto &[caption, status] : statuses)
-        AddFilter(QLatin1String(caption), QStringLiteral("STATUS='%1'").arg(QLatin1String(status)));
+        AddFilter(QLatin1String(caption), QStringLiteral("(STATUS='%1')").arg(QLatin1String(status)));
 }
 
 qint64 TfrmAllAssureSignDocs::CurrentVehicleId() const

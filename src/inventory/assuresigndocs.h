@@ -56,6 +56,8 @@ public:
     QAction *actPreviewDoc;
     QAction *actSaveEnv;
     QAction *actEditVehicle;
+    // The documents' own actions, over their grid.
+    QToolBar *tbDocs;
 
     // Whether a form file is among the report files (the lienholder's own guarantee form);
     // without it the general form is used.

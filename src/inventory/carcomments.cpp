@@ -172,8 +172,8 @@ void TfrmEditCarComments::adsMasterNewRecord()
 {
     const TdmMain *dm = DataModule();
     // The server stamps the author and the time again when the row is written; these show the
-    // new row until then.
-    adsMaster->FieldByName(QStringLiteral("added_date"))->SetValue(QDateTime::currentDateTime());
+    // new row until then, the time as the server's clock gives it.
+    adsMaster->FieldByName(QStringLiteral("added_date"))->SetValue(serverNow());
     adsMaster->FieldByName(QStringLiteral("user_id"))->SetValue(dm ? dm->Session.UserId : 0);
     adsMaster->FieldByName(QStringLiteral("username"))->SetValue(dm ? dm->LoginName() : QString());
     adsMaster->FieldByName(m_source.keyColumn)->SetValue(OwnerId());
@@ -181,6 +181,19 @@ void TfrmEditCarComments::adsMasterNewRecord()
     adsMaster->FieldByName(QStringLiteral("private"))->SetValue(0);
     EditNotTyped = true;
     DBMemo1->setFocus();
+}
+
+QVariant TfrmEditCarComments::serverNow() const
+{
+    try {
+        TAstaClientDataSet now(nullptr, adsMaster->Connection());
+        now.SetSQL(QStringLiteral("select sysdate() as the_now"));
+        now.Open();
+        return now.IsEmpty() ? QVariant() : now.Field(0)->Value();
+    } catch (const ZException &) {
+        // Without it the new row shows no time until it is read back.
+        return QVariant();
+    }
 }
 
 void TfrmEditCarComments::CannedCommentClick(QAction *item)

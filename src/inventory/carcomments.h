@@ -84,6 +84,8 @@ private:
     void setPrivate(int flag);
     void updateActions();
     void adsMasterNewRecord();
+    // The database server's clock now; invalid when it cannot be read.
+    QVariant serverNow() const;
     bool isTyping(QEvent *event) const;
 
     TCommentSource m_source;

@@ -14,8 +14,6 @@ QList<QPair<QString, QString>> VinDecodeColumns(const std::function<QString(cons
     QList<QPair<QString, QString>> columns;
     for (const auto &[column, name] : kColumns) {
         const QString value = decoded(QLatin1String(name));
-        if (value.trimmed().isEmpty())
-            continue;
         if (qstrcmp(column, "YEAR") == 0 && value.trimmed().toUpper() == QLatin1String("N/A"))
             continue;
         columns.append({QLatin1String(column), value});

@@ -13,9 +13,9 @@
 // Rules of the car editor's header and its Options pages that need no window: what a VIN
 // decode writes into the vehicle, the duplicate-VIN warning and the buyback programs.
 
-// The vehicle's columns a decode fills, with their values, from the decoder's named values.
-// The model year is left out when it is "N/A" (any case, blanks ignored); a value the decoder
-// left empty is left out too, so that what the user typed stays.
+// The vehicle's columns a decode fills, with their values, from the decoder's named values, in
+// their order. The model year is left out when it is "N/A" (any case, blanks ignored); every
+// other column takes what the decoder gave, an empty value too (the new VIN's, not the old one's).
 QList<QPair<QString, QString>> VinDecodeColumns(const std::function<QString(const QString &name)> &decoded);
 
 // The question shown when an open vehicle of the pool already carries the VIN.

@@ -552,8 +552,13 @@ void TfrmEditCar::PostAll()
         if (ChosenVfpId > 0 && vfp && vfp->Value() != vfp->OldValue())
             adsMaster->FieldByName(QStringLiteral("VFP_ID_MANUALLY_SET"))->SetValue(1);
     }
+    const bool saving = adsMaster->isEditing();
     TfrmEditData::PostAll();
     RecordChanged = false;
+    // A save ends what Cancel could undo: the close box now closes as OK, and a new vehicle
+    // is no longer one to delete.
+    if (saving && isVisible())
+        btnCancel->setEnabled(false);
 }
 
 void TfrmEditCar::RewriteDates()

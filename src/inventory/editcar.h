@@ -324,6 +324,8 @@ public Q_SLOTS:
     void btnCalcZoneClick();
     void cmbZonesCloseUp(TDBLookupCombo *combo);
     void cmbRoutesCloseUp(TDBLookupCombo *combo);
+    // A route combo takes a typed route name of its list; other text is refused with a message.
+    void takeTypedRoutes(TDBLookupCombo *combo);
     void actSetPickupTimeExecute();
     // "Find Pickup Time Simple...": an open slot of the yard, on the scheduled day or the next five.
     void actSetPickupTimeSimpleExecute();

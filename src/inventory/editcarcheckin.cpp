@@ -377,6 +377,16 @@ void TfrmEditCarCheckIn::buildOtherPages()
     connect(actCRSellerReport, &QAction::triggered, this, [this] { conditionReport(1); });
     connect(actCRBuyerReport, &QAction::triggered, this, [this] { conditionReport(2); });
     connect(grdCR, &QAbstractItemView::doubleClicked, this, [this] { actCREditExecute(); });
+    // "Edit" and "Delete" want a problem to work on: a grid with rows has a current one.
+    const auto crEnabled = [this] {
+        const bool rows = adsCR->Active() && !adsCR->IsEmpty();
+        actCREdit->setEnabled(rows);
+        actCRDelete->setEnabled(rows);
+    };
+    for (const auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll,
+                              &TAstaClientDataSet::afterDelete})
+        connect(adsCR, signal, this, crEnabled);
+    crEnabled();
     auto *crPage = new QVBoxLayout(tsCRData);
     crPage->addLayout(crRows);
     crPage->addWidget(grdCR, 1);

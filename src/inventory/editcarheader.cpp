@@ -566,10 +566,8 @@ void TfrmEditCar::ApplyVinDecode(const ParamList &values)
     editMaster();
     const auto columns = VinDecodeColumns([&values](const QString &name) { return values.asString(name); });
     for (const auto &[column, value] : columns)
-        adsMaster->FieldByName(column)->SetValue(value);
+        adsMaster->FieldByName(column)->SetValue(value.isEmpty() ? QVariant() : QVariant(value));
     const QString make = values.asString("Make");
-    if (make.trimmed().isEmpty())
-        return;
     adsNICBMakeProc->ParamByName(QStringLiteral("SMAKE"))->SetValue(make);
     adsNICBMakeProc->ExecProc();
     setMaster("NICB_MAKE", adsNICBMakeProc->ParamByName(QStringLiteral("SNICB_MAKE"))->Value());

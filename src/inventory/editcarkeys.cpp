@@ -113,14 +113,8 @@ void TfrmEditCar::keyPressEvent(QKeyEvent *event)
         btnOkClick();
         return;
     }
-    // Enter presses neither OK nor Cancel. Esc closes the editor as its close box does: changes
-    // are kept only when the user says so.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        reject();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Neither OK nor Cancel is the default or the cancel button: Enter and Esc press neither.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

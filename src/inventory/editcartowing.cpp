@@ -23,6 +23,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -178,6 +179,7 @@ void TfrmEditCar::buildLocationPage()
     connect(btnCalcZone, &QPushButton::clicked, this, &TfrmEditCar::btnCalcZoneClick);
     connect(cmbZone, &QComboBox::activated, this, [this] { cmbZonesCloseUp(cmbZone); });
     connect(cmbRoute, &QComboBox::activated, this, [this] { cmbRoutesCloseUp(cmbRoute); });
+    takeTypedRoutes(cmbRoute);
 
     PickFromAddressBook = [this] {
         const std::optional<TAddressBookEntry> book = TSeam<TIntakeContract>::Get().PickAddress({*DataModule(), this});
@@ -287,6 +289,7 @@ void TfrmEditCar::buildTowInPage()
     connect(btnCalcZoneTowIn, &QPushButton::clicked, this, &TfrmEditCar::btnCalcZoneClick);
     connect(cmbTowInZone, &QComboBox::activated, this, [this] { cmbZonesCloseUp(cmbTowInZone); });
     connect(cmbTowInRoute, &QComboBox::activated, this, [this] { cmbRoutesCloseUp(cmbTowInRoute); });
+    takeTypedRoutes(cmbTowInRoute);
 }
 
 void TfrmEditCar::buildTowOutPages()
@@ -676,6 +679,31 @@ void TfrmEditCar::cmbZonesCloseUp(TDBLookupCombo *combo)
     if (!adsZone->Active() || !adsZone->Locate(QStringLiteral("id"), combo->KeyValue()))
         return;
     setMaster("TOW_FEE", adsZone->FieldByName(QStringLiteral("fee"))->Value());
+}
+
+void TfrmEditCar::takeTypedRoutes(TDBLookupCombo *combo)
+{
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] {
+        const int shown = combo->currentIndex();
+        const QString typed = combo->currentText().trimmed();
+        if (shown >= 0 && combo->itemText(shown) == combo->currentText())
+            return;
+        const int found = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchFixedString);
+        if (found >= 0) {
+            combo->setCurrentIndex(found);
+            Q_EMIT combo->activated(found);
+            return;
+        }
+        // A route the list does not hold is not taken; the route shown before stays.
+        if (!typed.isEmpty())
+            Interaction().Inform(this, windowTitle(),
+                                 QStringLiteral("This value \"%1\" is not in the list. We will add the route in the route table "
+                                                "later.")
+                                     .arg(typed));
+        combo->DataLink().Refresh();
+    });
 }
 
 void TfrmEditCar::cmbRoutesCloseUp(TDBLookupCombo *combo)

@@ -16,6 +16,7 @@
 #include "printing/engine/renderedpage.h"
 #include "printing/host/frlist.h"
 #include "printing/labels/labelprint.h"
+#include "printing/preview/frpreview.h"
 #include "printing/routing/printerrouting.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,11 @@ public:
         RenderedPage page;
         page.size = QSizeF(279.4, 215.9);
         page.items << ImagePrimitive{QRectF(QPointF(5, 5), page.size - QSizeF(10, 10)), screen, QStringLiteral("picScreen")};
-        PrintReportToUsages({page}, QStringLiteral("DefaultReport"));
+        // Shown, with the report printer of the workstation proposed for its print.
+        SelectPrinterForUsage(QStringLiteral("DefaultReport"));
+        TfrmFRPreview localPreview;
+        TfrmFRPreview *preview = frmFRPreview() ? frmFRPreview() : &localPreview;
+        preview->ShowReport({page});
     }
 
     QString PickupOrderPdfBase64(int inventoryId) override { return GetPickupOrderPdfBase64(inventoryId); }

@@ -188,8 +188,7 @@ void TfrmActive::buildFinds()
     const auto prompted = [this](QMenu *menu, const char *name, const QString &caption, int tag, const char *field, int kind,
                                  int minLength) {
         AddFind(menu, name, caption, R::Always, [this, caption, tag, field, kind, minLength] {
-            const QString label = QString(caption).remove(QStringLiteral("..."));
-            const std::optional<QString> value = PromptValue(QString::number(tag), QStringLiteral("Enter ") + caption, label, {});
+            const std::optional<QString> value = PromptValue(QString::number(tag), QStringLiteral("Enter ") + caption, caption, {});
             if (value)
                 SetFieldFilter(QLatin1String(field), value->trimmed(), QString(), kind, minLength);
         });
@@ -267,6 +266,8 @@ void TfrmActive::buildActionMenu()
         }),
     });
     actMoveCarToLot = made.at(1);
+    AddToActionMenu(QStringLiteral("Legal Hold"), {});
+    AddToActionMenu(QStringLiteral("Arbitration"), {});
     AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddToActionMenu(QString(), {actMarkOffLot});
@@ -281,7 +282,8 @@ void TfrmActive::buildActionMenu()
             RefreshEditedRecord();
     };
     AddListActions({
-        TListAction("actSetRowSlot", QStringLiteral("Set Row and Slot..."), R::OnlyOne, [setRowSlot] { setRowSlot(true); }),
+        TListAction("actSetRowSlot", QStringLiteral("Set Row and Slot..."), R::OnlyOne, [setRowSlot] { setRowSlot(true); })
+            .NotInMenu(),
         TListAction("actSetRowSlotNoRefresh", QStringLiteral("Set Row and Slot..."), R::OnlyOne, [setRowSlot] { setRowSlot(false); })
             .NotInMenu(),
         TListAction("actRenumberInventory", QStringLiteral("Update Row/Slot..."), R::Always, [this] {
@@ -292,7 +294,6 @@ void TfrmActive::buildActionMenu()
             if (walk.Execute(0, false) == ModalResult::Ok)
                 RefreshList(false);
         }),
-        TListAction::Separator(),
         DownloadDocumentsAction(),
         TListAction("actImportTrackerCars", QStringLiteral("Import Tracker Cars..."), R::Always, [this] { actImportTrackerCarsExecute(); })
             .Menu(QStringLiteral("Import Vehicles")),

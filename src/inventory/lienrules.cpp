@@ -58,7 +58,9 @@ QStringList feedItems(const QString &text, const QString &heading)
     const qsizetype at = text.indexOf(marker);
     if (at < 0)
         return {};
-    const qsizetype start = at + marker.size();
+    // The text starts two characters after the marker: past the blank and the ";" of the
+    // first item.
+    const qsizetype start = qMin(at + marker.size() + 2, text.size());
     const qsizetype end = text.indexOf(QStringLiteral(";;"), start);
     return text.mid(start, end < 0 ? -1 : end - start).split(u';');
 }

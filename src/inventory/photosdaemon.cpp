@@ -346,31 +346,28 @@ void TCarPhotosDaemon::processSet(const QStringList &files)
         AddLog(QStringLiteral("Car ID=%1 already has photos...").arg(vehicleId));
         return;
     }
-    // Every photo goes up before any slot names one: a set that fails stays whole in the folder
-    // and is tried again, and the vehicle never points at a photo that is not stored.
+    // Each photo goes up on its own and its slot names it once it is stored; a photo that
+    // cannot be stored leaves its slot empty, and the set still goes to Done so that the sets
+    // after it are not held up.
     const QList<int> slots = DaemonSlots(n, cbxStockLast->isChecked());
-    QStringList assignments;
-    ParamList update;
     for (int k = 0; k < n; ++k) {
         const QString upload = m_store->Shrink(files.at(k));
         if (!m_store->Add(vehicleId, upload)) {
-            AddLog(QStringLiteral("!!! Error: %1 could not be stored for ID=%2; the set stays for the next scan...")
-                       .arg(QFileInfo(files.at(k)).fileName())
-                       .arg(vehicleId));
-            return;
+            AddLog(QStringLiteral("!!! Error: %1 could not be stored for ID=%2...").arg(QFileInfo(files.at(k)).fileName()).arg(vehicleId));
+            continue;
         }
-        assignments << QStringLiteral("picture%1=:p%1").arg(slots.at(k));
-        update.add(QStringLiteral("p%1").arg(slots.at(k)), QFileInfo(upload).fileName());
-    }
-    update.add(QStringLiteral("id"), vehicleId);
-    update.add(QStringLiteral("pool"), pool);
-    if (!m_dataModule->ExecSQL(QStringLiteral("update pl_inventory set %1 where id=:id and pool_id=:pool")
-                                   .arg(assignments.join(QStringLiteral(", "))),
-                               update)) {
-        AddLog(QStringLiteral("!!! Error: the photos of ID=%1 could not be named: %2; the set stays for the next scan...")
-                   .arg(vehicleId)
-                   .arg(m_dataModule->LastSQLError()));
-        return;
+        ParamList slot;
+        slot.add(QStringLiteral("name"), QFileInfo(upload).fileName());
+        slot.add(QStringLiteral("id"), vehicleId);
+        slot.add(QStringLiteral("pool"), pool);
+        // The slot number comes from the daemon's own count, never from a file name.
+        if (!m_dataModule->ExecSQL(QStringLiteral("update pl_inventory set picture%1=:name where id=:id and pool_id=:pool ")
+                                       .arg(slots.at(k)),
+                                   slot))
+            AddLog(QStringLiteral("!!! Error: the photo %1 of ID=%2 could not be named: %3...")
+                       .arg(QFileInfo(upload).fileName())
+                       .arg(vehicleId)
+                       .arg(m_dataModule->LastSQLError()));
     }
     for (const QString &file : files)
         moveInto(file, txtDoneDirName->text());

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -21,13 +22,34 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QString TfrmReadTitleBarcode::DateColumn(const QString &mode)
+namespace {
+
+// A mode's step: the column it stamps and the caption of the vehicle's date of that step.
+struct TTitleStep
+{
+    const char *Column;
+    const char *Caption;
+};
+
+TTitleStep titleStep(const QString &mode)
 {
     if (mode == QLatin1String("OTO"))
-        return QStringLiteral("TITLE_STATE_SENT_DATE");
+        return {"TITLE_STATE_SENT_DATE", "Original Title Out:"};
     if (mode == QLatin1String("FTI"))
-        return QStringLiteral("TITLE_STATE_RECEIVED_DATE");
-    return QStringLiteral("TITLE_VENDOR_RECEIVED_DATE");
+        return {"TITLE_STATE_RECEIVED_DATE", "Final Title In:"};
+    return {"TITLE_VENDOR_RECEIVED_DATE", "Original Title In:"};
+}
+
+} // namespace
+
+QString TfrmReadTitleBarcode::StepCaption(const QString &mode)
+{
+    return QLatin1String(titleStep(mode).Caption);
+}
+
+QString TfrmReadTitleBarcode::DateColumn(const QString &mode)
+{
+    return QLatin1String(titleStep(mode).Column);
 }
 
 TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)
@@ -83,15 +105,21 @@ TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)
     auto *vehicleBox = Named("gbVehicleData", new QGroupBox(QStringLiteral("Vehicle Data"), pnlClient));
     auto *vehicle = new TFormRows(vehicleBox);
     vehicleBox->setLayout(vehicle);
+    const auto readOnly = [this, vehicle](const char *name, const char *field, const char *caption) {
+        vehicle->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field))->DataLink().SetReadOnly(true);
+    };
     for (const auto &[name, field, caption] :
          {std::tuple{"dbVIN", "VIN", "VIN:"}, std::tuple{"dbYear", "YEAR", "Year:"}, std::tuple{"dbMake", "MAKE", "Make:"},
           std::tuple{"dbModel", "MODEL", "Model:"}, std::tuple{"dbMileageTitle", "MILEAGE_TITLE", "Title Mileage:"},
-          std::tuple{"dbTitleNum", "TITLE_NUM", "Title #:"}, std::tuple{"dbCtrlNum", "CTRL_NUM", "Stock #:"},
-          std::tuple{"dbMileageCurrent", "MILEAGE_CURRENT", "Current Mileage:"},
-          std::tuple{"dbBodyType", "BODY_TYPE", "Body Type:"}}) {
-        auto *edit = vehicle->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
-        edit->DataLink().SetReadOnly(true);
-    }
+          std::tuple{"dbTitleNum", "TITLE_NUM", "Title #:"}})
+        readOnly(name, field, caption);
+    // The date the vehicle holds for the mode's step; bound once the mode is known.
+    dbStepDate = vehicle->Add(StepCaption(QString()), Named("dbStepDate", new TDBDateEdit(vehicleBox)));
+    dbStepDate->DataLink().SetReadOnly(true);
+    for (const auto &[name, field, caption] :
+         {std::tuple{"dbCtrlNum", "CTRL_NUM", "Stock #:"}, std::tuple{"dbMileageCurrent", "MILEAGE_CURRENT", "Current Mileage:"},
+          std::tuple{"dbBodyType", "BODY_TYPE", "Body Type:"}})
+        readOnly(name, field, caption);
     dtpTitleDate = vehicle->Add(QStringLiteral("Title Date:"), Named("dtpTitleDate", new QDateEdit(vehicleBox)));
     dtpTitleDate->setCalendarPopup(true);
     cmbTitleCode = vehicle->Add(QStringLiteral("Title Code:"), Named("cmbTitleCode", new TDBLookupCombo(vehicleBox)));
@@ -103,6 +131,10 @@ TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)
         txtTitleState->setText(text.toUpper());
         txtTitleState->setCursorPosition(at);
     });
+    // The title code and state start as the current vehicle's; what the user leaves in them
+    // is what the update writes.
+    for (const auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
+        connect(adsMaster, signal, this, &TfrmReadTitleBarcode::showVehicleTitle);
 
     const auto action = [this](const char *name, const QString &caption, auto run) {
         auto *act = new QAction(caption, this);
@@ -178,6 +210,12 @@ void TfrmReadTitleBarcode::LoadData()
 {
     // The list is read by the find only; the key is the mode.
     setWindowTitle(QStringLiteral("Read Title Barcode For ") + Mode);
+    dbStepDate->SetDataSource(adsMaster, DateColumn(Mode));
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->buddy() == dbStepDate)
+            label->setText(StepCaption(Mode));
+    }
     dtpTitleDate->setDate(QDate::currentDate());
     actClearAllExecute();
     if (TdmMain *dm = DataModule()) {
@@ -276,6 +314,15 @@ void TfrmReadTitleBarcode::actClearAllExecute()
     adsMaster->Close();
     memoBarcode->setFocus();
     UpdateActions();
+}
+
+void TfrmReadTitleBarcode::showVehicleTitle()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    const TField *code = row ? adsMaster->FindField(QStringLiteral("TITLE_CODE")) : nullptr;
+    const TField *state = row ? adsMaster->FindField(QStringLiteral("TITLE_STATE")) : nullptr;
+    cmbTitleCode->setCurrentIndex(code ? cmbTitleCode->findText(code->AsString().trimmed(), Qt::MatchFixedString) : -1);
+    txtTitleState->setText(state ? state->AsString().trimmed().toUpper() : QString());
 }
 
 void TfrmReadTitleBarcode::actRefreshInventoryDataExecute()

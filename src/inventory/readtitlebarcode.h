@@ -8,6 +8,7 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
+class TDBDateEdit;
 class TDBEdit;
 class TDBGrid;
 class TDBLookupCombo;
@@ -25,12 +26,15 @@ public:
     explicit TfrmReadTitleBarcode(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
     QString Mode;
-    // The column the mode stamps.
+    // The column the mode stamps, and the caption of its date in "Vehicle Data".
     static QString DateColumn(const QString &mode);
+    static QString StepCaption(const QString &mode);
 
     QPlainTextEdit *memoBarcode;
     QLineEdit *txtVIN, *txtYear, *txtMake, *txtModel, *txtBodyType, *txtMileage, *txtTitleNum;
     TDBGrid *grdInventory;
+    // The current vehicle's date of the mode's step (read only), and the date to stamp.
+    TDBDateEdit *dbStepDate;
     QDateEdit *dtpTitleDate;
     TDBLookupCombo *cmbTitleCode;
     QLineEdit *txtTitleState;
@@ -54,4 +58,6 @@ public:
 
 private:
     void openMaster();
+    // The title code and state boxes show the current vehicle's (empty without one).
+    void showVehicleTitle();
 };

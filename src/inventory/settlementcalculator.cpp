@@ -157,24 +157,9 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
     TFormRows *retaining = group(QStringLiteral("Retaining"),
                                  {acv, salvage, tax, QStringLiteral("Transfer Fee"), deductible, total, lien, owner}, RetainingEdits);
     edtTransferFee = RetainingEdits.at(3);
-    // The fee is the one result the user sets: typed in, it counts in the Retaining settlement
-    // and "Save..." keeps it for everyone.
+    // A new fee is typed here and kept with "Save..."; the settlements count the saved one.
     edtTransferFee->setReadOnly(false);
     connect(edtTransferFee, &QLineEdit::textEdited, this, &TfrmSettlementCalculator::updateButtons);
-    connect(edtTransferFee, &QLineEdit::editingFinished, this, [this] {
-        const QString typed = edtTransferFee->text().trimmed();
-        if (typed.isEmpty() || (m_typedFee && typed == number(*m_typedFee)))
-            return;
-        const std::optional<Money> fee = Money::fromDecimalText(typed);
-        if (!fee) {
-            Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("'%1' is not a valid amount").arg(typed));
-            edtTransferFee->setText(number(m_typedFee.value_or(TransferFee)));
-            return;
-        }
-        m_typedFee = fee;
-        if (!NotRetainingEdits.first()->text().isEmpty())
-            showResults();
-    });
     btnSaveTransferFee = NamedButton(pnlClient, "btnSaveTransferFee", QStringLiteral("Save..."));
     btnCopyRetaining = NamedButton(pnlClient, "btnCopyRetaining", QStringLiteral("Copy To Clipboard Retaining"));
     retaining->Add(QString(), btnSaveTransferFee);
@@ -311,7 +296,7 @@ TSettlementInputs TfrmSettlementCalculator::Inputs() const
     in.Payoff = value(adsDMV, "payoff_amount");
     in.HasLienholder = adsLienholder->Active() && !adsLienholder->IsEmpty();
     in.SalesTaxRate = rate();
-    in.TransferFee = m_typedFee.value_or(TransferFee);
+    in.TransferFee = TransferFee;
     return in;
 }
 
@@ -383,7 +368,8 @@ void TfrmSettlementCalculator::CopySettlements(bool notRetaining, bool retaining
     for (const auto &[wanted, kind] : {std::pair{notRetaining, TSettlementKind::NotRetaining}, std::pair{retaining, TSettlementKind::Retaining}}) {
         if (!wanted)
             continue;
-        const TSettlement settlement = Computed(kind);
+        // What the window shows is what is copied.
+        const TSettlement settlement = shown(kind);
         plain += SettlementPlainText(settlement, rate(), who);
         html += SettlementHtml(settlement, rate(), who);
     }
@@ -407,8 +393,27 @@ void TfrmSettlementCalculator::btnSaveTransferFeeClick()
         return;
     }
     TransferFee = feeOf(dm->GetUserSetting(kTransferFee));
-    m_typedFee.reset();
-    showResults();
+}
+
+TSettlement TfrmSettlementCalculator::shown(TSettlementKind kind) const
+{
+    // The edits of each kind in their order, and the part of the settlement each one shows.
+    using Part = Money TSettlement::*;
+    const QList<Part> notRetaining = {&TSettlement::Acv,   &TSettlement::SalesTax,     &TSettlement::Fee,    &TSettlement::Deductible,
+                                      &TSettlement::Total, &TSettlement::ToLienholder, &TSettlement::ToOwner};
+    const QList<Part> retaining = {&TSettlement::Acv,        &TSettlement::SalvageBid, &TSettlement::SalesTax,     &TSettlement::Fee,
+                                   &TSettlement::Deductible, &TSettlement::Total,      &TSettlement::ToLienholder, &TSettlement::ToOwner};
+    const QList<Part> noSalvageTitle = {&TSettlement::Acv,   &TSettlement::SalvageBid,   &TSettlement::Deductible,
+                                        &TSettlement::Total, &TSettlement::ToLienholder, &TSettlement::ToOwner};
+    const bool isNot = kind == TSettlementKind::NotRetaining;
+    const bool isRetaining = kind == TSettlementKind::Retaining;
+    const QList<QLineEdit *> &edits = isNot ? NotRetainingEdits : isRetaining ? RetainingEdits : NoSalvageTitleEdits;
+    const QList<Part> &parts = isNot ? notRetaining : isRetaining ? retaining : noSalvageTitle;
+    TSettlement settlement;
+    settlement.Kind = kind;
+    for (int i = 0; i < parts.size() && i < edits.size(); ++i)
+        settlement.*parts.at(i) = Money::fromDecimalText(edits.at(i)->text().trimmed()).value_or(Money());
+    return settlement;
 }
 
 bool ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)

@@ -73,10 +73,10 @@ private:
     Rate rate() const;
     std::optional<QString> getUrl(const QUrl &url);
 
+    // The settlement of that kind as its result edits show it (an empty or unreadable edit is 0).
+    TSettlement shown(TSettlementKind kind) const;
+
     bool m_loading = false;
-    // A transfer fee typed into the Retaining settlement, used until it is saved or the
-    // window closes.
-    std::optional<Money> m_typedFee;
 };
 
 // Shows the calculator for the vehicle; true when it was closed with OK.

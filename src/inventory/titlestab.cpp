@@ -74,9 +74,11 @@ TfrmTitles::TfrmTitles(QWidget *parent)
     popTitle->addActions({actSetFinalTitleApproved, actSetFinalTitleOut});
 
     AddToActionMenu(QString(), {nullptr});
+    AddToActionMenu(QStringLiteral("Legal Hold"), {});
     AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddToActionMenu(QString(), {nullptr, actExecuteDPV, actSetFinalTitleApproved, actSetFinalTitleOut});
+    AddToActionMenu(QStringLiteral("Arbitration"), {});
     buildFinds();
 }
 

@@ -1,19 +1,8 @@
 #include "inventory/trackerimport.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
-
-// Text columns of pl_inventory a tracking system knows about, and the model year.
-constexpr const char *kTrackerColumns[] = {
-    "CLAIM_NUM",        "VIN",              "YEAR",            "MAKE",           "MODEL",
-    "COLOR",            "TRIM_LEVEL",       "BODY_TYPE",       "LICENSE_PLATE_NUM", "LICENSE_PLATE_STATE",
-    "OWNER_NAME",       "INSURED",          "CLAIMANT",        "LOCATION_NAME",  "LOCATION_ADDRESS",
-    "LOCATION_CITY",    "LOCATION_STATE",   "LOCATION_ZIP",    "LOCATION_CONTACT", "PHONE_HOME",
-    "PHONE_BUSINESS",   "PRIMARY_DAMAGE",   "SECONDARY_DAMAGE", "REMARKS",       "ADJUSTER_COMMENTS",
-    "ALT_STOCK_NUM",    "TITLE_NUM",        "LOT_ROW",         "LOT_SLOT",
-};
 
 qint64 trackerId(const QString &text)
 {
@@ -29,10 +18,9 @@ TTrackerSettings TTrackerSettings::FromSettings(const QString &separator, const 
 {
     TTrackerSettings settings;
     settings.Separator = separator == QLatin1String("TAB") ? QStringLiteral("\t") : separator;
-    for (const QString &name : inventoryOut.split(u',')) {
-        if (!name.trimmed().isEmpty() || !settings.InventoryOut.isEmpty())
-            settings.InventoryOut.append(name.trimmed().toUpper());
-    }
+    // Every name keeps its place, an empty one too: the n-th name is the n-th column's.
+    for (const QString &name : inventoryOut.split(u','))
+        settings.InventoryOut.append(name.trimmed().toUpper());
     while (!settings.InventoryOut.isEmpty() && settings.InventoryOut.last().isEmpty())
         settings.InventoryOut.removeLast();
     settings.FilingId = trackerId(filingId);
@@ -47,15 +35,16 @@ QStringList SplitTrackerLine(const QString &line, const QString &separator)
     return line.split(separator);
 }
 
-bool TrackerColumnImportable(const QString &column)
+bool TrackerColumnImportable(const QString &column, const QStringList &tableColumns)
 {
     const QString name = column.trimmed().toUpper();
-    return std::any_of(std::begin(kTrackerColumns), std::end(kTrackerColumns),
-                       [&name](const char *allowed) { return name == QLatin1String(allowed); });
+    // The vehicle's key and its pool say which vehicle a line is, never what it holds.
+    if (name.isEmpty() || name == QLatin1String("ID") || name == QLatin1String("POOL_ID"))
+        return false;
+    return tableColumns.contains(name, Qt::CaseInsensitive);
 }
 
-std::optional<TTrackerRow> TrackerRowOf(const QStringList &header, const QStringList &fields, const TTrackerSettings &settings,
-                                        QString *error)
+std::optional<qint64> TrackerStockNumber(const QStringList &header, const QStringList &fields, QString *error)
 {
     const auto fail = [error](const QString &text) {
         if (error)
@@ -67,28 +56,48 @@ std::optional<TTrackerRow> TrackerRowOf(const QStringList &header, const QString
         return fail(QStringLiteral("The tracker file has no column \"INV#\"."));
     if (stockAt >= fields.size())
         return fail(QStringLiteral("A line of the tracker file has no \"INV#\" field."));
-    TTrackerRow row;
-    row.StockNumber = trackerId(fields.at(stockAt));
-    if (row.StockNumber <= 0)
+    const qint64 stock = trackerId(fields.at(stockAt));
+    if (stock <= 0)
         return fail(QStringLiteral("\"%1\" is not a stock number.").arg(fields.at(stockAt).trimmed()));
+    return stock;
+}
+
+std::optional<TTrackerRow> TrackerRowOf(const QStringList &header, const QStringList &fields, const TTrackerSettings &settings,
+                                        const QStringList &tableColumns, QString *error)
+{
+    const std::optional<qint64> stock = TrackerStockNumber(header, fields, error);
+    if (!stock)
+        return std::nullopt;
+    TTrackerRow row;
+    row.StockNumber = *stock;
     const qsizetype mapped = std::min(header.size(), settings.InventoryOut.size());
-    if (fields.size() < mapped)
-        return fail(QStringLiteral("The line of stock # %1 has %2 fields where %3 are mapped.")
-                        .arg(row.StockNumber)
-                        .arg(fields.size())
-                        .arg(mapped));
+    if (fields.size() < mapped) {
+        if (error)
+            *error = QStringLiteral("The line of stock # %1 has %2 fields where %3 are mapped.")
+                         .arg(row.StockNumber)
+                         .arg(fields.size())
+                         .arg(mapped);
+        return std::nullopt;
+    }
     for (qsizetype n = 0; n < mapped; ++n) {
         const QString &column = settings.InventoryOut.at(n);
-        if (!TrackerColumnImportable(column))
+        if (!TrackerColumnImportable(column, tableColumns))
             continue;
         const QString value = fields.at(n).trimmed();
+        QVariant written;
         if (column == QLatin1String("YEAR")) {
             bool whole = false;
             const int year = value.toInt(&whole);
-            row.Values.append({column, whole && year != -1 ? QVariant(year) : QVariant()});
-        } else {
-            row.Values.append({column, value});
+            written = whole && year != -1 ? QVariant(year) : QVariant();
+        } else if (!value.isEmpty()) {
+            written = value; // as text; an empty field empties the column
         }
+        // A column named twice takes the later field, as writing one after the other would.
+        const auto same = std::find_if(row.Values.begin(), row.Values.end(), [&column](const auto &v) { return v.first == column; });
+        if (same != row.Values.end())
+            same->second = written;
+        else
+            row.Values.append({column, written});
     }
     return row;
 }

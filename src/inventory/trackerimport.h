@@ -15,7 +15,8 @@
 struct TTrackerSettings
 {
     QString Separator;          // "TAB" in the setting stands for the tab character
-    QStringList InventoryOut;   // the n-th vehicle column receives the n-th field, upper-cased
+    QStringList InventoryOut;   // the n-th vehicle column receives the n-th field, upper-cased; an
+                                // empty name skips its field
     qint64 FilingId = 0;        // office of an added vehicle; 0 when the setting is not a number
     qint64 AdjusterId = 0;      // representative of an added vehicle; the same
 
@@ -27,9 +28,14 @@ struct TTrackerSettings
 // line whole.
 QStringList SplitTrackerLine(const QString &line, const QString &separator);
 
-// The vehicle columns a tracker file may write: the descriptive and intake columns of a vehicle,
-// never its keys, pool, money, sale or status columns.
-bool TrackerColumnImportable(const QString &column);
+// Whether a tracker file writes the vehicle column of that name: a column the vehicle table has
+// (tableColumns, as the database names them), but never the vehicle's key or its pool. What the
+// database allows a session to write in a column is its own rule.
+bool TrackerColumnImportable(const QString &column, const QStringList &tableColumns);
+
+// The stock number of a data line (its "INV#" field), or the reason there is none in *error: a
+// header without "INV#", a line without that field, or a field that is not a positive number.
+std::optional<qint64> TrackerStockNumber(const QStringList &header, const QStringList &fields, QString *error);
 
 // One data line as it is written: the stock number it matches by and the columns with their
 // values (a null value clears the column).
@@ -43,4 +49,4 @@ struct TTrackerRow
 // there): a header without "INV#", a stock number that is not a positive number, or a line with
 // fewer fields than the mapped header positions. Names that are not importable are passed over.
 std::optional<TTrackerRow> TrackerRowOf(const QStringList &header, const QStringList &fields, const TTrackerSettings &settings,
-                                        QString *error);
+                                        const QStringList &tableColumns, QString *error);

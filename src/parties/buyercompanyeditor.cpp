@@ -108,11 +108,12 @@ TfrmEditBuyerOrganization::TfrmEditBuyerOrganization(QWidget *parent, TdmMain *d
     auto *noChecks = rows->AddField<TDBCheckBox>(QString(), "chkNoChecks", adsMaster, QStringLiteral("no_2"));
     noChecks->setText(QStringLiteral("Do Not Accept Checks"));
     noChecks->setToolTip(QStringLiteral("Prevents Check payments from the Company and ALL Bidders..."));
-    for (const auto &[caption, name, column] : {std::tuple{"Credit Limit:", "edtCreditLimit", "credit_limit"},
-                                                std::tuple{"On Account:", "edtOnAccount", "on_account"}}) {
-        auto *edit = rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
-        edit->DataLink().SetReadOnly(true);
-    }
+    // The limit and the balance as the On Account page reads them: the pool's own limit and the
+    // balance of this pool's money (the company row's columns hold neither).
+    edtGeneralCreditLimit = rows->Add(QStringLiteral("Credit Limit:"), Named("edtGeneralCreditLimit", new QLineEdit(tshGeneral)));
+    edtGeneralOnAccount = rows->Add(QStringLiteral("On Account:"), Named("edtGeneralOnAccount", new QLineEdit(tshGeneral)));
+    for (QLineEdit *edit : {edtGeneralCreditLimit, edtGeneralOnAccount})
+        edit->setReadOnly(true);
     auto *active = Named("gridViewLicense", new TDBGrid(tshGeneral));
     active->SetDataSet(adsViewLicense);
     active->ShowColumns({{QStringLiteral("license_priority"), QStringLiteral("Priority")},
@@ -154,6 +155,11 @@ TfrmEditBuyerOrganization::TfrmEditBuyerOrganization(QWidget *parent, TdmMain *d
     };
     OnAccount->PrintReceipt = [](qint64 receipt) { PrintBuyerCarsForReceipt(receipt, false); };
     pgTabs->addTab(tshOnAccount, QStringLiteral("On Account"));
+    // Each read of the account (its Refresh, after every change) shows on General too.
+    connect(OnAccount, &TOnAccountPanel::Refreshed, this, [this] {
+        edtGeneralCreditLimit->setText(OnAccount->edtCreditLimit->text());
+        edtGeneralOnAccount->setText(OnAccount->edtOnAccount->text());
+    });
 
     tshPaymentTypes = AddPaymentTypesPage(pgTabs, adsMaster);
 
@@ -246,6 +252,7 @@ void TfrmEditBuyerOrganization::LoadData()
     // privileged users'.
     OnAccount->CreditLimitAllowed = true;
     OnAccount->SetSettingsEnabled(true);
+    OnAccount->Refresh();
 }
 
 void TfrmEditBuyerOrganization::loadTab(int index)

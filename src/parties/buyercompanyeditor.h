@@ -34,6 +34,9 @@ public:
     QWidget *tshBFP;
     QWidget *tshEvents;
     QAction *actBFP;
+    // General's read-only copies of the On Account page's limit and balance.
+    QLineEdit *edtGeneralCreditLimit;
+    QLineEdit *edtGeneralOnAccount;
 
     // The code of the public-buyers company: "DD000" with D one digit of 5 to 9, twice the same.
     static bool IsPublicBuyersCode(const QString &code);

@@ -144,11 +144,11 @@ QString BuyerCarsPaidCondition(bool paid, bool unpaid)
     return QStringLiteral("1=0");
 }
 
-QString BuyerCarsBuyerList(const TBuyerCompanyFilter &filter, qint64 bidderId, qint64 companyId)
+QString BuyerCarsBuyerList(const TBuyerCompanyFilter &filter, qint64 bidderId, const QString &companyBidderIds)
 {
     if (filter.ForBidder)
         return QString::number(bidderId);
     if (filter.ForCompany)
-        return QStringLiteral("select pl_orgbox.id from pl_orgbox where pl_orgbox.company_id=%1").arg(companyId);
+        return companyBidderIds;
     return QStringLiteral("0");
 }

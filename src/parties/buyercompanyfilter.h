@@ -58,6 +58,6 @@ std::pair<QDate, QDate> PreviousMonth(const QDate &today);
 // The report's condition on the vehicles' payment: both "1=1", paid only
 // "nvl(I.is_paid,0)=1", unpaid only "nvl(I.is_paid,0)=0", neither "1=0".
 QString BuyerCarsPaidCondition(bool paid, bool unpaid);
-// Whose vehicles: the bidder, every bidder of the company (a sub-select on the company's
-// key), or "0" for nobody chosen.
-QString BuyerCarsBuyerList(const TBuyerCompanyFilter &filter, qint64 bidderId, qint64 companyId);
+// Whose vehicles: the bidder, every bidder of the company (their ids, read by the caller and
+// joined by commas), or "0" for nobody chosen.
+QString BuyerCarsBuyerList(const TBuyerCompanyFilter &filter, qint64 bidderId, const QString &companyBidderIds);

@@ -102,6 +102,11 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     actRefreshBidder = action("actRefreshBidder", QStringLiteral("Refresh Bidder"));
     actRefreshBidders = action("actRefreshBidders", QStringLiteral("Refresh"));
     actRefreshBidders->setShortcut(QKeySequence(Qt::Key_F5));
+    // F5 is also the On Account page's Refresh: while that page shows, F5 is its alone (two
+    // live actions of one key would leave the key doing nothing).
+    connect(pgTabs, &QTabWidget::currentChanged, this, [this] {
+        actRefreshBidders->setShortcut(pgTabs->currentWidget() == tshOnAccount ? QKeySequence() : QKeySequence(Qt::Key_F5));
+    });
     actDeleteBidder = action("actDeleteBidder", QStringLiteral("Delete Bidder"),
                              QStringLiteral("To delete the bidder from this Buyer Company by moving it under DELETED BUYER Company..."));
     actLogHistory = action("actLogHistory", QStringLiteral("Change History"));
@@ -555,7 +560,6 @@ void RunCompanySwitches(TfrmEditBuyer &buyer, TfrmEditVendor &vendor, qint64 com
         if (vendor.SwitchFlag != 0) {
             vendor.SwitchFlag = 0;
             buyer.SwitchFlag = 1;
-            buyer.FocusBidderId = 0;
             buyer.Execute(companyId, false);
         }
     }

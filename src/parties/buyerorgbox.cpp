@@ -90,8 +90,9 @@ TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
     Licenses = Named("tshLicenses", new TLicensePage(2, pgTabs));
     tshLicenses = Licenses;
     pgTabs->addTab(tshLicenses, QStringLiteral("Licenses"));
-    // OK posts and Cancel drops pending licence edits with the bidder.
+    // OK posts and Cancel drops pending licence and login edits with the bidder.
     RegisterDataSet(Licenses->adsLicense);
+    RegisterDataSet(adsLoginInfo);
 
     // ---- VB Bidders ----
     tshVBBidders = Named("tshVBBidders", new QWidget(pgTabs));
@@ -195,6 +196,8 @@ void TfrmEditBuyerOrgbox::PrepareData()
     adsVBItems->SetConnection(dm ? dm->DataConnection() : adsMaster->Connection());
     Licenses->Prepare(dm, Key.toLongLong());
     TfrmEditOrgbox::PrepareData();
+    // The login is read with the record (it is registered): the entity's own.
+    adsLoginInfo->ParamByName(QStringLiteral("key"))->SetValue(EntityId());
     // The default plans are the buyer domain's.
     Plans->Load(dm);
 }
@@ -261,7 +264,35 @@ bool TfrmEditBuyerOrgbox::ValidateData()
         pgTabs->setCurrentWidget(tshBFPSettings);
         return false;
     }
-    return !InsertMode || confirmDuplicateName();
+    if (!validateLoginName())
+        return false;
+    if (InsertMode && !confirmDuplicateName()) {
+        // The user said No to the question: the editor stays open, nothing more to tell.
+        RefuseQuietly();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmEditBuyerOrgbox::validateLoginName()
+{
+    // A login name typed on Login Info and not yet saved there is stored with the bidder, on
+    // the same terms as its Save.
+    if (!adsLoginInfo->Active() || !adsLoginInfo->isEditing())
+        return true;
+    const QString name = edtLoginName->text().trimmed();
+    QString refusal;
+    try {
+        refusal = name.isEmpty() ? QStringLiteral("Username and password can not be blank") : LoginNameRefusal(name);
+    } catch (const ZException &error) {
+        refusal = error.message();
+    }
+    if (!refusal.isEmpty()) {
+        AddValidationMessage(refusal);
+        return false;
+    }
+    adsLoginInfo->FieldByName(QStringLiteral("login_name"))->SetValue(name);
+    return true;
 }
 
 bool TfrmEditBuyerOrgbox::confirmDuplicateName()

@@ -60,6 +60,9 @@ protected:
     void loadTab(int index) override;
 
 private:
+    // True when no login name waits on Login Info, or the one typed may be stored (it then
+    // goes with the bidder); else the reason is added.
+    bool validateLoginName();
     // True when a new bidder may be saved: no other bidder of its company has the name, or
     // the user wants a second one.
     bool confirmDuplicateName();

@@ -4,6 +4,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -83,23 +84,24 @@ TLicensePage::TLicensePage(int objectType, QWidget *parent)
                               {QStringLiteral("active"), QStringLiteral("Active")},
                               {QStringLiteral("notes"), QStringLiteral("License Notes")},
                               {QStringLiteral("title_types"), QStringLiteral("Can Purchase Titles")}});
-    gridLicense->SetCheckBoxFields({QStringLiteral("ACTIVE")});
+    // The licences are edited in the grid: the type chosen from the domain's licence types (the
+    // cell shows its name at once), the expiration picked as a day, Active a check box; the
+    // colour, priority and titles follow from the type and are read only.
+    gridLicense->SetEditable(true);
+    SetGridKeyLookup(gridLicense, QStringLiteral("license_name"), QStringLiteral("license_type"), adsLicenseType,
+                     QStringLiteral("id"), QStringLiteral("sdesc"));
+    SetGridDates(gridLicense, {QStringLiteral("expiration_date")});
+    SetGridCheckBoxes(gridLicense, {QStringLiteral("active")});
     auto *titles = new TTitleTypesDelegate(gridLicense, [this](int type) { return TitleTypesText(type); });
     connect(adsLicense, &TAstaClientDataSet::afterOpen, this, [this, titles] {
-        if (TField *field = adsLicense->FindField(QStringLiteral("title_types"))) {
-            field->ReadOnly = true;
-            gridLicense->setItemDelegateForColumn(field->Index(), titles);
+        for (const char *name : {"license_color", "license_priority", "title_types"}) {
+            if (TField *field = adsLicense->FindField(QLatin1String(name)))
+                field->ReadOnly = true;
         }
+        if (TField *field = adsLicense->FindField(QStringLiteral("title_types")))
+            gridLicense->setItemDelegateForColumn(field->Index(), titles);
     });
     layout->addWidget(gridLicense, 1);
-    auto *rows = new TFormRows(this);
-    rows->AddField<TDBEdit>(QStringLiteral("License #:"), "edtLicenseNum", adsLicense, QStringLiteral("license_num"))->setMaxLength(100);
-    rows->AddField<TDBLookupCombo>(QStringLiteral("License Type:"), "cmbLicenseType", adsLicense, QStringLiteral("license_type"))
-        ->SetLookup(adsLicenseType, QStringLiteral("id"), QStringLiteral("sdesc"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Expiration:"), "edtLicenseExpiration", adsLicense, QStringLiteral("expiration_date"));
-    rows->AddField<TDBCheckBox>(QString(), "chkLicenseActive", adsLicense, QStringLiteral("active"))->setText(QStringLiteral("Active"));
-    rows->AddField<TDBEdit>(QStringLiteral("License Notes:"), "edtLicenseNotes", adsLicense, QStringLiteral("notes"))->setMaxLength(256);
-    layout->addLayout(rows);
     navLicense = Named("navLicense", new TDBNavigator(this));
     navLicense->SetDataSet(adsLicense);
     navLicense->SequenceName = QStringLiteral("seq_pl_license");
@@ -194,6 +196,12 @@ TBuyerPlanDefaults::TBuyerPlanDefaults(QWidget *page, TAstaClientDataSet *master
                                                       nonVehicleColumn);
     cmbDefaultNonBFP->SetLookup(adsDefaultNonBFP, QStringLiteral("id"), QStringLiteral("plan_name"));
     btnClearDefaultNonBFP = rows->Add(QString(), NamedButton(page, "btnClearDefaultNonBFP", QStringLiteral("Clear BFP")));
+    // Each drop-down lists the plans with their code and flags.
+    for (TDBLookupCombo *plans : {cmbDefaultBFP, cmbDefaultNonBFP})
+        plans->SetListColumns({{QStringLiteral("plan_name"), QStringLiteral("Plan Name")},
+                               {QStringLiteral("plan_code"), QStringLiteral("Plan Code")},
+                               {QStringLiteral("isdefault"), QStringLiteral("Default")},
+                               {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")}});
     connect(btnClearDefaultBFP, &QPushButton::clicked, this, [this] { Clear(false); });
     connect(btnClearDefaultNonBFP, &QPushButton::clicked, this, [this] { Clear(true); });
 }

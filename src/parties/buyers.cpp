@@ -26,6 +26,7 @@
 #include "frame/interaction/interaction.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QDate>
@@ -80,29 +81,6 @@ constexpr TFind kFinds[] = {
     {307, "Buyer Company", "COMPANY_ACTIVE", ListFilter::Equals, 1},
     {308, "Bidder", "ACTIVE", ListFilter::Equals, 1},
 };
-
-const char *const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// A date as "DD-MON-YYYY", the mask of dates in the SQL text.
-QString OracleDate(const QDate &date)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(kMonths[date.month() - 1]))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
-}
-
-QDate FromOracleDate(const QString &text)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return {};
-    for (int month = 0; month < 12; ++month) {
-        if (parts.at(1).compare(QLatin1String(kMonths[month]), Qt::CaseInsensitive) == 0)
-            return QDate(parts.at(2).toInt(), month + 1, parts.at(0).toInt());
-    }
-    return {};
-}
 
 const TFind *findByCode(int code)
 {
@@ -295,6 +273,17 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     actEdit->setVisible(true);
     addFindMenu();
     addDocumentActions();
+    // The tab's own entries first, then the list's (the bidder's Add among them).
+    ArrangeMenu(MainMenu1, {QStringLiteral("Edit Bidder..."), QStringLiteral("Edit/Move Bidder ..."),
+                            QStringLiteral("Add Buyer Company..."), QStringLiteral("-"), QStringLiteral("Buyer A/R Charges..."),
+                            QStringLiteral("Buyer A/R Payments..."), QStringLiteral("-"), QStringLiteral("Buyer Payment..."),
+                            QStringLiteral("Add Buyer A/R Payment..."), QStringLiteral("-"),
+                            QStringLiteral("Buyer Fee Plans (BFP)..."), QStringLiteral("-"), QStringLiteral("Combine"),
+                            QStringLiteral("Document Manager..."), QStringLiteral("Comment Manager..."), QStringLiteral("-"),
+                            QStringLiteral("Edit Buyer Company..."), QStringLiteral("Add Bidder..."), QStringLiteral("Delete..."),
+                            QStringLiteral("-"), QStringLiteral("Refresh"), QStringLiteral("Clear Grid Layout..."),
+                            QStringLiteral("Select All"), QStringLiteral("Unselect All"), QStringLiteral("-"),
+                            QStringLiteral("Reports")});
 
     // The green "$" and the "BFP" buttons, and the grid's popup of the company's A/R.
     const auto named = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
@@ -402,20 +391,15 @@ void TfrmBuyers::addFindMenu()
 
 void TfrmBuyers::dateFind(const QString &label, const QString &field)
 {
+    // The date-range prompt: both dates start at today.
     TFilterAnswer answer;
-    const QString today = OracleDate(QDate::currentDate());
-    answer.Value = today;
-    answer.Value2 = today;
-    if (!::AskFilterTwoValues(this, 5, QStringLiteral("Filter Dialog"), label, QString(), QString(), QString(), answer))
+    answer.Value = answer.Value2 = FilterDateText(QDate::currentDate());
+    if (!::AskFilterValue(this, 5, QStringLiteral("Filter Dialog"), label, QString(), answer))
         return;
-    const auto key = [](const QString &text) {
-        const QDate date = FromOracleDate(text);
-        return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : QString();
-    };
-    const QString from = key(answer.Value);
-    const QString to = key(answer.Value2);
-    if (!from.isEmpty() && !to.isEmpty())
-        SetFieldFilter(field, from, to, ListFilter::DateBetween, 1);
+    const QDate from = DateOfFilterText(answer.Value);
+    const QDate to = DateOfFilterText(answer.Value2);
+    if (from.isValid() && to.isValid())
+        SetFieldFilter(field, RecordFilterDate(answer.Value), RecordFilterDate(answer.Value2), ListFilter::DateBetween, 1);
 }
 
 void TfrmBuyers::ApplyMenuFilter(int code, const QString &value, const QString &value2)
@@ -563,7 +547,7 @@ void TfrmBuyers::addDataSubFilters()
         dm ? dm->GetSQLValue(QStringLiteral("select to_char(last_auction_date, 'YYYY-MM-DD') from pl_pool where id = :id"), pool)
            : QString(),
         Qt::ISODate);
-    const QString lastDate = QStringLiteral("'%1'").arg(OracleDate(last.isValid() ? last : QDate(1900, 1, 1)));
+    const QString lastDate = QStringLiteral("'%1'").arg(FilterDateText(last.isValid() ? last : QDate(1900, 1, 1)));
     const QString attended = QStringLiteral("(id %1 (select AB.buyer_id from pl_auction_buyers AB,pl_auction A where "
                                             "A.id=AB.auction_id and trunc(A.the_date)=%2))");
     AddSubFilter(QStringLiteral("Attended Last Auction"), attended.arg(QStringLiteral("in"), lastDate), attendance);
@@ -884,7 +868,17 @@ int TfrmBuyers::EditBuyerCompany(bool insert)
 
 int TBuyerCompanyEdit::Execute(const QVariant &, bool insert)
 {
-    return m_list.EditBuyerCompany(insert);
+    const int result = m_list.EditBuyerCompany(insert);
+    // The list re-read the company's rows itself (RefreshCompanyRows).
+    m_list.m_companyRowsRead = !insert && result == ModalResult::Ok;
+    return result;
+}
+
+void TfrmBuyers::RefreshEditedRecord()
+{
+    if (std::exchange(m_companyRowsRead, false))
+        return;
+    TfrmNotCarData::RefreshEditedRecord();
 }
 
 int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)

@@ -79,6 +79,8 @@ public:
     // Re-reads the rows of the current row's company (a company of ten or fewer people row by
     // row, a larger one by reopening the list).
     void RefreshCompanyRows();
+    // After "Edit Buyer Company..." the company's rows were read already: nothing more.
+    void RefreshEditedRecord() override;
     // The buyer company editor on the current row's company, or on a new company; the switches
     // to the vendor editor follow when the pool's buyers and vendors are one domain.
     int EditBuyerCompany(bool insert);
@@ -143,7 +145,9 @@ protected:
     void adsMasterBeforeOpen() override;
 
 private:
+    friend class TBuyerCompanyEdit;
     std::unique_ptr<TBuyerCompanyEdit> m_companyEdit;
+    bool m_companyRowsRead = false;
     TdmMain *dataModule() const;
     void addFindMenu();
     void addDataSubFilters();

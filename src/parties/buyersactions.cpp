@@ -82,6 +82,12 @@ constexpr TBuyerMailItem kBuyerMailItems[] = {
     {"actFAX", "Send FAX", TfrmBuyers::MailPlain, true},
 };
 
+// A date in a mail's subject: "05-Mar-2024" (the month as it is written, not in capitals).
+QString subjectDate(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
 // The status text of a mail run, with the row and the count to fill in.
 QString buyerMailStatus(TfrmBuyers::TBuyerMail kind, bool fax)
 {
@@ -270,8 +276,13 @@ void TfrmBuyers::PrintAddressLabels(int layoutCode)
 {
     if (!adsMaster->Active())
         return;
+    // The buyers as the list shows them: rows a find hides on the client are left out.
+    QList<int> shown;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row)
+        if (!gridMain->isRowHidden(row))
+            shown << row;
     PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"),
-                            QStringLiteral("\"USERNAME=%1\"").arg(Session().FullName), layoutCode, adsMaster);
+                            QStringLiteral("\"USERNAME=%1\"").arg(Session().FullName), layoutCode, adsMaster, shown);
 }
 
 int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
@@ -288,11 +299,11 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
                                  ? dm->qryPool->FindField(QStringLiteral("next_auction_date"))
                                  : nullptr;
         subject = QStringLiteral("Sale List For Next Auction on %1...")
-                      .arg(next && !next->IsNull() ? FilterDateText(next->AsDateTime().date()) : QString());
+                      .arg(next && !next->IsNull() ? subjectDate(next->AsDateTime().date()) : QString());
         // One file for every mail of the run.
         sharedPdf = MakeMailPdf ? MakeMailPdf(kind, 0) : QString();
     } else if (kind == MailStatement || kind == MailStatementCarsOnly) {
-        subject = QStringLiteral("Buyer Company Statement on %1...").arg(FilterDateText(QDate::currentDate()));
+        subject = QStringLiteral("Buyer Company Statement on %1...").arg(subjectDate(QDate::currentDate()));
     } else if (kind == MailExpiredNotice) {
         subject = QStringLiteral("Expired Notice");
     }
@@ -359,6 +370,14 @@ void TfrmBuyers::PrintBuyerCars()
     filter.ToDate = FilterDateText(last);
     if (ExecuteBuyerCompanyFilter(this, filter) != ModalResult::Ok)
         return;
+    // The report takes ids: every bidder of the company, as the database lists them now.
+    QString companyBidders;
+    if (filter.ForCompany && dataModule()) {
+        ParamList params;
+        params.add(QStringLiteral("company_id"), rowNumber("company_id"));
+        companyBidders = dataModule()->GetSQLValue(
+            QStringLiteral("select string_agg(id::text, ',' order by id) from pl_orgbox where company_id = :company_id"), params);
+    }
     PrintCarsPurchased(filter.FromDate, filter.ToDate, BuyerCarsPaidCondition(filter.Paid, filter.UnPaid),
-                       BuyerCarsBuyerList(filter, rowNumber("ID"), rowNumber("company_id")));
+                       BuyerCarsBuyerList(filter, rowNumber("ID"), companyBidders));
 }

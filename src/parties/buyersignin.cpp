@@ -34,6 +34,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -789,14 +790,19 @@ void TfrmBuyerSignIn::EditBuyerInfo()
         adsAllBuyers->Close();
         openAllBuyers();
     }
+    // The Sign In page shows the bidder as edited.
     if (!onBuyers && adsMaster->Active()) {
         adsMaster->Close();
         adsMaster->Open();
+        if (!adsMaster->IsEmpty())
+            showBuyer();
     }
 }
 
 void TfrmBuyerSignIn::SignInPublicBidderByLicense()
 {
+    // However it ends, the desk is left ready for the next scan: the focus on the photo.
+    const auto focusPhoto = qScopeGuard([this] { imgPhoto->setFocus(); });
     const QUrl url = LicenseParserUrl ? LicenseParserUrl() : QUrl();
     if (url.isEmpty() || !dm() || !SendLicense)
         return;

@@ -66,6 +66,8 @@ void TfrmBuyerSignIn::buildSignInPage()
     imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
     imgPhoto->setMinimumSize(200, 240);
     imgPhoto->setAlignment(Qt::AlignCenter);
+    // The desk hands the focus to the photo after a licence scan (no box holds the next scan).
+    imgPhoto->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(imgPhoto, 1);
 
     auto *buttons = new QVBoxLayout;

@@ -97,6 +97,8 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     mnuGridBuyerAR->addSeparator();
     mnuGridBuyerAR->addAction(actBuyerPayment);
     mnuGridBuyerAR->addAction(actAddBuyerPayment);
+    ArrangeActionMenu({QStringLiteral("-"), actBuyerCharges->text(), actBuyerPayments->text(), actBuyerPayment->text(),
+                       actAddBuyerPayment->text(), QStringLiteral("-"), actBFP->text()});
 }
 
 // The dealer company's account window, over all of its bidders; a new payment's editor lets

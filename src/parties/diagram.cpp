@@ -177,9 +177,7 @@ void TDiagram::paintChart(QPainter &painter)
             const QPointF to(Boxes.at(child).center().x(), Boxes.at(child).top());
             QPointF towards = from;
             if (m_layout.Curved(parent, child)) {
-                const double midX = (from.x() + to.x()) / 2 + (to.x() < from.x() ? -50 : 50);
-                const QPointF c1(midX, from.y() + (to.y() - from.y()) / 3);
-                const QPointF c2(midX, from.y() + 2 * (to.y() - from.y()) / 3);
+                const auto [c1, c2] = TDiagramLayout::CurveControls(from.toPoint(), to.toPoint());
                 QPainterPath path(from);
                 path.cubicTo(c1, c2, to);
                 painter.setBrush(Qt::NoBrush);

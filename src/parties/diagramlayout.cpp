@@ -1,6 +1,7 @@
 #include "parties/diagramlayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 QStringList TDiagramLayout::SplitCommaText(const QString &line)
 {
@@ -217,4 +218,13 @@ QPoint TDiagramLayout::Position(int index) const
 {
     const Node &node = Nodes.at(index);
     return {(node.Column - 1) * ColumnPitch + (node.HalfStep * ColumnPitch) / 2, node.Level * LevelPitch};
+}
+
+std::pair<QPoint, QPoint> TDiagramLayout::CurveControls(const QPoint &from, const QPoint &to)
+{
+    const int left = std::min(from.x(), to.x()) - LinkMargin;
+    const int top = std::min(from.y(), to.y()) - LinkMargin;
+    const int height = std::abs(to.y() - from.y()) + 2 * LinkMargin;
+    const int x = left + ((from.x() - left) + (to.x() - left)) / 2 + (to.x() < from.x() ? -LinkMargin : LinkMargin);
+    return {QPoint(x, top + height / 3), QPoint(x, top + 2 * height / 3)};
 }

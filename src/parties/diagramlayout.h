@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The layout of an organisation chart: one box per entity in rows (levels) from the top, each
 // parent centred over the children it owns (the first parent owns a child), at most seven
 // child columns under one parent before its leaves wrap into further rows. Entities that only
@@ -45,6 +47,12 @@ public:
     QPoint Position(int index) const;
     // Whether the arrow from parent to child skips a level (drawn as a curve).
     bool Curved(int parent, int child) const { return Nodes.at(child).Level - Nodes.at(parent).Level > 1; }
+    // The two control points of a curved arrow from one point to another: in the arrow's
+    // bounds (both points, widened by LinkMargin on every side) at the middle of the points'
+    // x, LinkMargin further out on the target's side, and at one third and two thirds of the
+    // bounds' height.
+    static std::pair<QPoint, QPoint> CurveControls(const QPoint &from, const QPoint &to);
+    static constexpr int LinkMargin = 50;
     // Fields of a comma-text line: separated by commas, a field in double quotes may hold
     // commas, and "" inside quotes is one quote.
     static QStringList SplitCommaText(const QString &line);

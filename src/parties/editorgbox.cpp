@@ -605,10 +605,17 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
         Interaction().Warn(this, windowTitle(), QStringLiteral("CANNOT PRINT Invalid Badge"));
         return false;
     }
-    if (!adsMaster->isEditing())
-        adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(0);
-    adsMaster->Post();
+    // The card is printed from the record as stored: every pending edit of the editor goes first.
+    try {
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(0);
+        PostAll();
+        RefreshDataSet(adsMaster);
+    } catch (const ZException &error) {
+        Interaction().Error(this, windowTitle(), error.message());
+        return false;
+    }
     const auto text = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsString(); };
     TBadgeCard card;
     card.Company = cmbCompany->currentText();
@@ -638,10 +645,15 @@ void TfrmEditOrgbox::PrintLater()
             QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
                            "want to continue?")))
         return;
-    if (!adsMaster->isEditing())
-        adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(1);
-    adsMaster->Post();
+    try {
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(1);
+        adsMaster->Post();
+        RefreshDataSet(adsMaster);
+    } catch (const ZException &error) {
+        Interaction().Error(this, windowTitle(), error.message());
+    }
 }
 
 void TfrmEditOrgbox::reopenLogin()
@@ -672,31 +684,36 @@ void TfrmEditOrgbox::updateLoginControls()
     btnDisableSelectedLogin->setEnabled(adsLoginUmbrella->Active() && !adsLoginUmbrella->IsEmpty());
 }
 
+QString TfrmEditOrgbox::LoginNameRefusal(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Username can not be blank!");
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return QString();
+    TAstaClientDataSet check(nullptr, dm->DataConnection());
+    check.SetStoredProcName(QStringLiteral("PL_CHECK_LOGIN_INFO"));
+    check.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(EntityId());
+    check.AddParam(QStringLiteral("SUSERNAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
+    check.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
+    check.ExecProc();
+    return check.ParamByName(QStringLiteral("IRESULT"))->AsInteger() == 0
+               ? QStringLiteral("Username and Password combination already exists in Your Company Domain!")
+               : QString();
+}
+
 bool TfrmEditOrgbox::SaveLoginName()
 {
-    TdmMain *dm = DataModule();
-    if (!dm || !adsLoginInfo->Active() || !adsLoginInfo->isEditing())
+    if (!DataModule() || !adsLoginInfo->Active() || !adsLoginInfo->isEditing())
         return false;
-    TField *field = adsLoginInfo->FieldByName(QStringLiteral("login_name"));
     // The name as it stands in the box, also while the box still has the focus.
     const QString name = edtLoginName->text().trimmed();
-    if (name.isEmpty()) {
-        Interaction().Warn(this, windowTitle(), QStringLiteral("Username can not be blank!"));
-        return false;
-    }
     try {
-        TAstaClientDataSet check(nullptr, dm->DataConnection());
-        check.SetStoredProcName(QStringLiteral("PL_CHECK_LOGIN_INFO"));
-        check.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(EntityId());
-        check.AddParam(QStringLiteral("SUSERNAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
-        check.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
-        check.ExecProc();
-        if (check.ParamByName(QStringLiteral("IRESULT"))->AsInteger() == 0) {
-            Interaction().Warn(this, windowTitle(),
-                               QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
+        if (const QString refusal = LoginNameRefusal(name); !refusal.isEmpty()) {
+            Interaction().Warn(this, windowTitle(), refusal);
             return false;
         }
-        field->SetValue(name);
+        adsLoginInfo->FieldByName(QStringLiteral("login_name"))->SetValue(name);
         adsLoginInfo->Post();
     } catch (const ZException &error) {
         Interaction().Warn(this, windowTitle(), error.message());

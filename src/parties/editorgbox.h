@@ -179,6 +179,12 @@ protected:
     qint64 EntityId() const;
     virtual void loadTab(int index);
     void showPhoto();
+    // Why a login name cannot be stored (blank, or another login of the domain has it); empty
+    // when it can. The server's check may raise.
+    QString LoginNameRefusal(const QString &name);
+    // OK is refused where the user already sees why (a field focused, a question answered):
+    // no box of reasons follows.
+    void RefuseQuietly() { m_refusedAtField = true; }
 
 private:
     void reopenBadges(std::optional<qint64> locate = std::nullopt);

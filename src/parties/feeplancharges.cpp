@@ -214,9 +214,6 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     if (!buyer)
         columns.append({QStringLiteral("type_of_charge"), kind == Kind::VendorVehicle ? QStringLiteral("Charge Type")
                                                                                      : QStringLiteral("Type of Charge")});
-    if (kind != Kind::VendorPerformance)
-        columns.append({{QStringLiteral("event_code"), QStringLiteral("Event Name"), 16},
-                        {QStringLiteral("buyback_program"), QStringLiteral("Buyback Program")}});
     grdCharges->SetEditable(true);
     grdCalc->SetEditable(true);
     QStringList types;
@@ -229,7 +226,6 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
                                                       : FeePlanValues::VendorTriggers);
     SetGridCheckBoxes(grdCharges, {QStringLiteral("not_allowed_flag"), QStringLiteral("blocked_flag"), QStringLiteral("estimated_charge"),
                                    QStringLiteral("performance_flag")});
-    SetGridLookup(grdCharges, QStringLiteral("event_code"), m_lookups->Events, QStringLiteral("svalue"), QStringLiteral("sdesc"));
     SetGridPickList(grdCalc, QStringLiteral("statecode"), StateCodes(), QStringLiteral("<Any>"));
     SetGridPickList(grdCalc, QStringLiteral("nicb_type"), FeePlanValues::NicbTypes, QStringLiteral("<Any>"));
     SetGridPickList(grdCalc, QStringLiteral("feetype"), QStringList{QStringLiteral("$"), QStringLiteral("%")});
@@ -402,7 +398,6 @@ void TFeePlanChargeList::SetPlan(const QVariant &planId)
     if (!m_buybackOffered && DataModule && ListKind != Kind::VendorPerformance) {
         m_buybackOffered = true;
         const QStringList programs = FeePlanValues::BuybackPrograms(DataModule);
-        SetGridPickList(grdCharges, QStringLiteral("buyback_program"), programs);
         if (m_buybackProgram)
             static_cast<TDBComboBox *>(m_buybackProgram)->SetItems(programs);
     }

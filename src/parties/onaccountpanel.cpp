@@ -172,6 +172,7 @@ void TOnAccountPanel::Refresh()
     edtCreditLimit->setText(money("credit_limit"));
     edtOnAccount->setText(money("on_account"));
     UpdateActions();
+    Q_EMIT Refreshed();
 }
 
 bool TOnAccountPanel::call(const QString &function, const QList<std::pair<QString, QVariant>> &params)

@@ -71,6 +71,11 @@ public:
     // Whether a credit limit may be changed from here (the server still checks the right).
     bool CreditLimitAllowed = false;
 
+Q_SIGNALS:
+    // The balance, the limit and the history were read again.
+    void Refreshed();
+
+public:
     // The amount and comment the panel asks, in the frame's own box; replaced by tests.
     std::function<bool(const QString &caption, Money &amount, QString &comment)> AskAmountAndComment;
     // The prints of the whole history and of one row's receipt.

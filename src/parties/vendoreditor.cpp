@@ -686,9 +686,8 @@ bool TfrmEditVendor::eventFilter(QObject *watched, QEvent *event)
         if (row >= 0) {
             adsOrgbox->SetRecNo(row + 1);
             CombineKeepId = currentId(adsOrgbox);
-            if (CombineKeepId == CombineRemoveId ||
-                Interaction().AskYesNo(this, windowTitle(),
-                                       QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")))
+            // Also a drop back on the dragged row asks first; the executor then refuses it.
+            if (Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")))
                 CombineOrgboxes();
         }
         StatusBar1->clearMessage();

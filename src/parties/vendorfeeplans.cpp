@@ -222,11 +222,18 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
         for (const auto &[field, value] : std::as_const(m_towDefaults))
             adsTow->FieldByName(field)->SetValue(value);
     });
-    connect(adsTow, &TAstaClientDataSet::afterScroll, this, [this] {
+    // What the current row holds when a row is added: kept as rows become current and as a row
+    // is stored (adding a row first stores the one being filled in); nothing in an empty table.
+    const auto rememberTowRow = [this] {
         m_towDefaults.clear();
+        if (!adsTow->Active() || adsTow->IsEmpty())
+            return;
         for (const char *field : {"destination_location_id", "statecode", "county", "zip"})
             m_towDefaults.append({QLatin1String(field), CurrentValue(adsTow, field)});
-    });
+    };
+    for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterOpen,
+                        &TAstaClientDataSet::afterDelete})
+        connect(adsTow, signal, this, rememberTowRow);
     // The window is one for the whole run: the plan list follows the check box as it was last set.
     static bool showOnlyActive = false;
     chkShowActive->setChecked(showOnlyActive);
@@ -269,7 +276,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                      QStringLiteral("Are You REALLY Sure You Want To COPY This Vendor Fee Plan To ALL Vendors?")})
             && companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_all(:aid, :atype)"),
-                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("atype"), type}}, false);
+                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("atype"), type}}, AfterProcedure::Beep);
     });
     connect(actCopyToAllWithCode, &QAction::triggered, this, [this, plan] {
         int type = 0;
@@ -283,7 +290,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
             !code.trimmed().isEmpty() && companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_all_code(:aid, :aoldcode, :atype)"),
                          {{QStringLiteral("aid"), plan()}, {QStringLiteral("aoldcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
-                         false);
+                         AfterProcedure::Beep);
     });
     connect(actCopyFrom, &QAction::triggered, this, [this, plan] {
         static QString lastId; // offered again for the rest of the run
@@ -297,16 +304,17 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
             return;
         lastId = typed.trimmed();
         runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_from(:asourse_id, :adest_id)"),
-                     {{QStringLiteral("asourse_id"), source}, {QStringLiteral("adest_id"), plan()}}, true);
+                     {{QStringLiteral("asourse_id"), source}, {QStringLiteral("adest_id"), plan()}}, AfterProcedure::RefreshAndBeep);
     });
-    // The model vendor's plans go to this plan's vendor.
+    // The model vendor's plans go to this plan's vendor (the routine takes the vendor, as the
+    // vendor company editor's copy for a new company does); nothing follows the call.
     connect(actCopyFromModel, &QAction::triggered, this, [this] {
         if (confirm({QStringLiteral("You are about to copy all VFPs from VFP Vendor Model. \nIt will add them to this Vendor VFPs as "
                                     "new entries.\n\nDo You Really Want To COPY all VFPs from VFP Vendor Model?")}))
             runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_one(:asid, :adid)"),
                          {{QStringLiteral("asid"), DataModule()->qryPool->FieldByName(QStringLiteral("vfp_model_vendor_id"))->Value()},
                           {QStringLiteral("adid"), CurrentValue(adsMaster, "vendor_id")}},
-                         true);
+                         AfterProcedure::Nothing);
     });
     connect(actRenameVFPs, &QAction::triggered, this, [this, plan] {
         int type = 0;
@@ -319,7 +327,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
             companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_rename_vfp_for_all(:aid, :anewcode, :atype)"),
                          {{QStringLiteral("aid"), plan()}, {QStringLiteral("anewcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
-                         true);
+                         AfterProcedure::RefreshAndBeep);
     });
     connect(actDeactivateVFPs, &QAction::triggered, this, [this, plan] {
         int type = 0;
@@ -328,7 +336,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                      QStringLiteral("Are You REALLY sure You Want To DEACTIVATE This Vendor Fee Plan For ALL Vendors?")})
             && companyType(type))
             runProcedure(QStringLiteral("select result from usp_pl_deactivate_vfp_for_all(:aid, :atype)"),
-                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("atype"), type}}, true);
+                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("atype"), type}}, AfterProcedure::RefreshAndBeep);
     });
 }
 
@@ -560,7 +568,7 @@ bool TfrmVFP::companyType(int &type)
         ParseCompanyType(text, type);
 }
 
-bool TfrmVFP::runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, bool refresh)
+bool TfrmVFP::runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, AfterProcedure after)
 {
     repaint();
     try {
@@ -570,9 +578,10 @@ bool TfrmVFP::runProcedure(const QString &sql, const QList<std::pair<QString, QV
         fail(error.message());
         return false;
     }
-    if (refresh)
+    if (after == AfterProcedure::RefreshAndBeep)
         actRefreshVFPExecute();
-    QApplication::beep();
+    if (after != AfterProcedure::Nothing)
+        QApplication::beep();
     return true;
 }
 

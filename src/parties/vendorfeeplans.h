@@ -102,7 +102,9 @@ private:
     // was declined or refused.
     bool confirm(const QStringList &boxes);
     bool companyType(int &type);
-    bool runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, bool refresh);
+    // What follows a procedure that ran: nothing, the beep, or the plan list read again and the beep.
+    enum class AfterProcedure { Nothing, Beep, RefreshAndBeep };
+    bool runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, AfterProcedure after);
     void fail(const QString &message);
     void editList(const char *field, const QStringList &items);
     void printSelected(const QString &sql, const QVariant &key);

@@ -157,27 +157,28 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Menu(QStringLiteral("Reports")),
         TListAction::Separator(),
         TListAction("actDiagramVendor", QStringLiteral("Diagram"), R::OnlyOne, [this] { actDiagramVendorExecute(); })
-            .Hint(QStringLiteral("Relationship Diagram for Selected Vendor...")),
+            .Hint(QStringLiteral("Relationship Diagram for Selected Vendor..."))
+            .NotInMenu(),
         TListAction("actScanPowerOfAtty", QStringLiteral("Company Power of Attorney"), R::OnlyOne,
                     [this] { ScanCompanyDocument(QStringLiteral("PowerOfAtty")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actScanHoldHarmless", QStringLiteral("Company Hold Harmless"), R::OnlyOne,
                     [this] { ScanCompanyDocument(QStringLiteral("HoldHarmless")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actScanCompanyMisc", QStringLiteral("Company Miscellaneous"), R::OnlyOne,
                     [this] { ScanCompanyDocument(QStringLiteral("CompanyMisc")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actScanTitleApproval", QStringLiteral("Company Title Approval"), R::OnlyOne,
                     [this] { ScanCompanyDocument(QStringLiteral("TitleApproval")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::OnlyOne,
                     [this] { ScanCompanyDocument(QStringLiteral("LetterOfGuarantee")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Always, [this] { ShowVendorFeePlans(this, Dm()); }),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
                     [this] {
@@ -193,20 +194,16 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
-        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TAccountingContract::VendorCharges)
-            .Menu(QStringLiteral("A/R")),
-        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TAccountingContract::VendorPayments)
-            .Menu(QStringLiteral("A/R")),
+        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TAccountingContract::VendorCharges),
+        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TAccountingContract::VendorPayments),
         CompanyAccountAction(
             "actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), [] { return true; },
             [this] {
                 if (TdmMain *dm = Dm())
                     TSeam<TAccountingContract>::Get().CompanyAccount({*dm, this}, TAccountingContract::AddVendorPayment, 0, 0, 0);
             })
-            .Key(Qt::CTRL | Qt::Key_P)
-            .Menu(QStringLiteral("A/R")),
-        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TAccountingContract::VendorComplexPayment)
-            .Menu(QStringLiteral("A/R")),
+            .Key(Qt::CTRL | Qt::Key_P),
+        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TAccountingContract::VendorComplexPayment),
     });
     actCombineVendor = actions.at(0);
     actCombineVendorAgain = actions.at(1);
@@ -221,6 +218,7 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
     actCommentManager = actions.at(13);
     actPrintVendorCompanyStatement = actions.at(14);
     buildToolbarAndPopup();
+    ArrangeActionMenu();
 
     SelectId = [this](const QString &caption, const QString &sql, QString &text) {
         return Dm() ? SelectIDFromQuery(Dm(), caption, sql, text, this) : 0;
@@ -238,6 +236,27 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
 }
 
 TfrmInsCompanies::~TfrmInsCompanies() = default;
+
+void TfrmInsCompanies::ArrangeActionMenu(const QStringList &buyerSide)
+{
+    // The vendor's money and plan windows first, the list's own entries after them, then the
+    // combines; a tab's buyer side (the dealers') follows the vendor's.
+    const auto caption = [](const QAction *action) { return QString(action->text()).remove(QLatin1Char('&')); };
+    const auto named = [this, &caption](const char *name) {
+        const QAction *action = findChild<QAction *>(QLatin1String(name));
+        return action ? caption(action) : QString();
+    };
+    QStringList order;
+    for (const char *name : {"actVendorCharges", "actVendorPayments", "actVendorPayment", "actAddVendorPayment", "actVFP",
+                             "actSetVFPModel", "actTFP", "actDocManagement", "actCommentManager"})
+        order << named(name);
+    order << buyerSide;
+    for (const char *name : {"-", "actEdit", "actAdd", "actDelete", "-", "actRefreshData", "actClearGridLayout", "actSelectAll",
+                             "actUnselectAll", "-"})
+        order << (QLatin1String(name) == QLatin1String("-") ? QStringLiteral("-") : named(name));
+    order << QStringLiteral("Combine") << QStringLiteral("-") << QStringLiteral("Reports");
+    ArrangeMenu(MainMenu1, order);
+}
 
 void TfrmInsCompanies::buildToolbarAndPopup()
 {
@@ -299,6 +318,8 @@ void TfrmInsCompanies::adsMasterBeforeOpen()
 
 void TfrmInsCompanies::AddSubFilters()
 {
+    // The base's "All" first: the tab opens with every vendor, active or not.
+    TfrmNotCarData::AddSubFilters();
     AddSubFilter(QStringLiteral("Active Vendors"), QStringLiteral("(NVL(V.active,0) > 0)"));
     AddSubFilter(QStringLiteral("InActive Vendors"), QStringLiteral("(NVL(V.active,0) = 0)"));
     AddSubFilter(QStringLiteral("Vendors Without VFP"),

@@ -55,6 +55,9 @@ public:
     std::function<bool(qint64 companyId)> OpenBuyerEditor;
 
     TfrmEditVendor &VendorEditor();
+    // The order of the tab's Action menu; a tab's buyer-side entries (by caption) follow the
+    // vendor's own.
+    void ArrangeActionMenu(const QStringList &buyerSide = {});
 
     void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
     QString GetSecurityCondition() const override { return QStringLiteral("(1=1)"); }

@@ -606,14 +606,17 @@ private Q_SLOTS:
         QCOMPARE(text(deposit), QStringLiteral("300.00"));
     }
 
-    // "Delete A/R Payment" and an edit of an open prepaid correct today's entry; money taken on
-    // an earlier day is in that day's deposit, so the routines (and the session's own delete
-    // statement) refuse to delete it or to change its amount or kind of money (it is paid back
-    // instead) and the deposit of that day keeps it; its texts stay correctable. Another pool's clerk, of the same domain or of another,
-    // finds no such payment to change.
+    // "Delete A/R Payment" and an edit of an open prepaid correct an entry whose deposit is not
+    // made yet; money in a deposit made (cash taken on an earlier day, a check marked deposited,
+    // money counted in a closed or accepted till) stays as it went to the bank, so the routines
+    // (and the session's own delete statement) refuse to delete it or to change its amount or
+    // kind of money (it is paid back instead) and the deposit of that day keeps it; its texts stay
+    // correctable. A check of an earlier day still waiting to be deposited is corrected as on its
+    // day. Another pool's clerk, of the same domain or of another, finds no such payment to change.
     void earlierPrepaidStaysInItsDeposit_data()
     {
         QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("kind"); // cash, check, deposited check, accepted till (cash)
         QTest::addColumn<QString>("who");
         QTest::addColumn<QString>("action"); // %1 the prepaid, %2 its company, %3 its bidder
         QTest::addColumn<QString>("refusal");
@@ -626,28 +629,42 @@ private Q_SLOTS:
                                        QStringLiteral("prepaid"));
         const QString newText = save.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"), QStringLiteral("1"), QStringLiteral("250.00"),
                                          QStringLiteral("cash for stock 12"));
-        const QString dayDeposit = QStringLiteral("is in that day's deposit");
+        const QString dayDeposit = QStringLiteral("This Payment is in the deposit of ");
+        const QString cannotDelete = QStringLiteral("You cannot delete it: pay it back instead.");
         const QString kept = QStringLiteral("1 250.00 / 250.00");
-        QTest::newRow("delete, taken today") << 0 << "clerk" << remove << QString() << QStringLiteral(" / 0.00");
-        QTest::newRow("delete, taken yesterday") << 1 << "clerk" << remove << dayDeposit << kept;
-        QTest::newRow("delete, taken last month") << 40 << "clerk" << remove << dayDeposit << kept;
-        QTest::newRow("new amount, taken today") << 0 << "clerk" << newAmount << QString() << QStringLiteral("1 300.00 / 300.00");
-        QTest::newRow("new amount, taken yesterday") << 1 << "clerk" << newAmount << dayDeposit << kept;
-        QTest::newRow("new amount, taken last month") << 40 << "clerk" << newAmount << dayDeposit << kept;
-        QTest::newRow("a check now, taken yesterday") << 1 << "clerk" << check << dayDeposit << kept;
-        QTest::newRow("new text, taken yesterday") << 1 << "clerk" << newText << QString() << kept;
+        const QString cash = QStringLiteral("cash");
+        QTest::newRow("delete, taken today") << 0 << cash << "clerk" << remove << QString() << QStringLiteral(" / 0.00");
+        QTest::newRow("delete, taken yesterday") << 1 << cash << "clerk" << remove << cannotDelete << kept;
+        QTest::newRow("delete, taken last month") << 40 << cash << "clerk" << remove << dayDeposit << kept;
+        QTest::newRow("new amount, taken today") << 0 << cash << "clerk" << newAmount << QString() << QStringLiteral("1 300.00 / 300.00");
+        QTest::newRow("new amount, taken yesterday") << 1 << cash << "clerk" << newAmount << dayDeposit << kept;
+        QTest::newRow("new amount, taken last month") << 40 << cash << "clerk" << newAmount << dayDeposit << kept;
+        QTest::newRow("a check now, taken yesterday") << 1 << cash << "clerk" << check << dayDeposit << kept;
+        QTest::newRow("new text, taken yesterday") << 1 << cash << "clerk" << newText << QString() << kept;
+        // A check is in a deposit once the register marks it deposited, money of a till once the
+        // till is counted, whatever the day.
+        QTest::newRow("delete, yesterday's check not deposited yet") << 1 << "check" << "clerk" << remove << QString() << QStringLiteral(" / 0.00");
+        QTest::newRow("new amount, yesterday's check not deposited yet")
+            << 1 << "check" << "clerk" << newAmount << QString() << QStringLiteral("1 300.00 / 300.00");
+        QTest::newRow("delete, today's check deposited") << 0 << "deposited check" << "clerk" << remove << dayDeposit
+                                                         << QStringLiteral("2 250.00 / 250.00");
+        QTest::newRow("new amount, today's cash in an accepted till") << 0 << "accepted till" << "clerk" << newAmount << QStringLiteral(" is accepted)")
+                                                                      << kept;
         // The session's own statement meets the same rule as the routine.
         const QString statement = QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE id = %1");
-        QTest::newRow("plain delete statement, taken today") << 0 << "clerk" << statement << QString() << QStringLiteral(" / 0.00");
-        QTest::newRow("plain delete statement, taken yesterday") << 1 << "clerk" << statement << dayDeposit << kept;
-        QTest::newRow("new amount by another pool's clerk") << 0 << "other pool" << newAmount << QStringLiteral("There is no such") << kept;
-        QTest::newRow("delete by another pool's clerk") << 0 << "other pool" << remove << QStringLiteral("There is no such payment.") << kept;
-        QTest::newRow("new amount from another domain") << 0 << "other domain" << newAmount << QStringLiteral("There is no such") << kept;
-        QTest::newRow("delete from another domain") << 0 << "other domain" << remove << QStringLiteral("There is no such payment.") << kept;
+        QTest::newRow("plain delete statement, taken today") << 0 << cash << "clerk" << statement << QString() << QStringLiteral(" / 0.00");
+        QTest::newRow("plain delete statement, taken yesterday") << 1 << cash << "clerk" << statement << dayDeposit << kept;
+        QTest::newRow("plain delete statement, yesterday's check not deposited yet")
+            << 1 << "check" << "clerk" << statement << QString() << QStringLiteral(" / 0.00");
+        QTest::newRow("new amount by another pool's clerk") << 0 << cash << "other pool" << newAmount << QStringLiteral("There is no such") << kept;
+        QTest::newRow("delete by another pool's clerk") << 0 << cash << "other pool" << remove << QStringLiteral("There is no such payment.") << kept;
+        QTest::newRow("new amount from another domain") << 0 << cash << "other domain" << newAmount << QStringLiteral("There is no such") << kept;
+        QTest::newRow("delete from another domain") << 0 << cash << "other domain" << remove << QStringLiteral("There is no such payment.") << kept;
     }
     void earlierPrepaidStaysInItsDeposit()
     {
         QFETCH(int, daysAgo);
+        QFETCH(QString, kind);
         QFETCH(QString, who);
         QFETCH(QString, action);
         QFETCH(QString, refusal);
@@ -660,6 +677,15 @@ private Q_SLOTS:
                  QString());
         const QString prepaid = text(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1").arg(b.company));
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = trunc(sysdate()) - %1 WHERE id = %2").arg(daysAgo).arg(prepaid));
+        if (kind.contains(QLatin1String("check")))
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET payment_type_id = 2, deposited_date = %1 WHERE id = %2")
+                           .arg(kind.startsWith(QLatin1String("deposited")) ? QStringLiteral("sysdate()") : QStringLiteral("NULL"))
+                           .arg(prepaid));
+        if (kind == QLatin1String("accepted till"))
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET till_number = %1 WHERE id = %2")
+                           .arg(m_db->value(QStringLiteral("INSERT INTO quendrix.pl_till (pool_id, user_id, type, closed, accepted_date) "
+                                                           "VALUES (%1, 1, 'BUYER', 1, sysdate()) RETURNING id").arg(m_pool)).toLongLong())
+                           .arg(prepaid));
         const QString deposit = QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.vw_pl_report_deposit "
                                                "WHERE payment_id = %1 AND deposit_date = trunc(sysdate()) - %2").arg(prepaid).arg(daysAgo);
         QCOMPARE(text(deposit), QStringLiteral("250.00"));

@@ -22,6 +22,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
+#include "gridcells.h"
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "printing/dialogs/filterdialog.h"
@@ -1786,6 +1787,68 @@ private Q_SLOTS:
                            .arg(cars.at(2))),
                  3);
         QVERIFY(!button(a.actDeclineAll)->isEnabled());
+    }
+
+    // Money the desk paid out on an earlier day (cash the buyer took from its account) went out
+    // that day: "Delete Current Receipt..." of that receipt is refused for a clerk and for an
+    // administrator alike, naming the payment and the day and saying to take the money back in,
+    // and that day's money out stays. A take of today is deleted as before (the money taken back).
+    void deskKeepsAnEarlierDaysPayout_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("clerk, yesterday's take") << false << 1 << true;
+        QTest::newRow("administrator, last week's take") << true << 7 << true;
+        QTest::newRow("clerk, today's take") << false << 0 << false;
+    }
+    void deskKeepsAnEarlierDaysPayout()
+    {
+        QFETCH(bool, admin);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, refused);
+        static int takers = 0;
+        const QList<qint64> ids = buyerCompany(QStringLiteral("TK%1").arg(++takers), 0, 1);
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 1000)").arg(ids.at(0))), QStringList{QStringLiteral("1")});
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, 300, 1, 'cash for the weekend')").arg(ids.at(0))),
+                 QStringList{QStringLiteral("1")});
+        const qint64 take = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)))
+                                .toLongLong();
+        for (const char *table : {"pl_buyer_payment_receipt", "pl_buyer_payment"})
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.%1 SET the_date = trunc(sysdate()) - %2 WHERE %3 = %4")
+                                   .arg(QLatin1String(table))
+                                   .arg(daysAgo)
+                                   .arg(QLatin1String(qstrcmp(table, "pl_buyer_payment") == 0 ? "receipt_id" : "id"))
+                                   .arg(take)));
+        const QString outThatDay = QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.v_pl_out_payment "
+                                                  "WHERE pool_id = %1 "
+                                                  "AND trunc(the_date) = trunc(sysdate()) - %2").arg(m_pool).arg(daysAgo);
+        const QString before = value(outThatDay).toString();
+        std::optional<QSqlDatabase> session;
+        if (admin)
+            session = m_db->openSession(QStringLiteral("desk admin %1").arg(daysAgo), QStringLiteral("zelto_session_admin"), m_pool, true);
+        auto dm = deskModule(session);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        openDesk(desk, ids.at(1));
+        desk.pgsBuyer->setCurrentIndex(2);
+        desk.resize(1024, 768);
+        desk.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desk));
+        QVERIFY(clickGridRow(desk.grdReceipts, QStringLiteral("id"), take));
+        QVERIFY(desk.ReceiptUpkeep->popReceipts->actions().contains(desk.actDeleteReceipt));
+        QVERIFY(desk.actDeleteReceipt->isEnabled() || desk.ReceiptUpkeep->actDeleteReceiptRestricted->isEnabled());
+        (desk.actDeleteReceipt->isEnabled() ? desk.actDeleteReceipt : desk.ReceiptUpkeep->actDeleteReceiptRestricted)->trigger();
+        const QString day = value(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(daysAgo)).toString();
+        QStringList expected{QStringLiteral("Do You Want To Delete Selected Buyer Payment Receipt and To Open All Positions Closed By This Document?")};
+        if (refused)
+            expected << QStringLiteral("A problem was encountered during this action: The cash payment of this receipt went out on %1: take the "
+                                       "money back in with a new payment of today instead of deleting the receipt.")
+                            .arg(day);
+        QCOMPARE(watcher.texts, expected);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1").arg(take)), refused ? 1 : 0);
+        QCOMPARE(value(outThatDay).toString(),
+                 refused ? before : value(QStringLiteral("SELECT (%1 - 300)::numeric(14, 2)::text").arg(before)).toString());
     }
 
     // Which receipts the plain delete and the redates offer: today's, empty ones, and any but an

@@ -1,11 +1,13 @@
 // The check registers against the demo pool's checks: each state change of the server's register
 // step and the voids as a table, a mixed deposit of buyer and vendor payments in one call, a check
-// of 29 days ago floated into the past, a batch stopped by one check changing nothing, another
-// pool's session and a session without the right changing nothing; and the windows: filters, the
-// date chooser, find by number, marks through the selection and voiding after two answers.
+// of 29 days ago floated into the past, a deposited check kept in its deposit, a batch stopped by
+// one check changing nothing, another pool's session and a session without the right changing
+// nothing; and the windows: filters, the date chooser, find by number, marks through the
+// selection and voiding after two answers.
 #include "accounting/checkregisters.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
 #include "testdb.h"
@@ -135,7 +137,8 @@ private Q_SLOTS:
             {"float cleared", QStringLiteral("unfloat"), ok, received, QStringLiteral("float deposit")},
             {"-> deposited", QStringLiteral("deposit"), ok, received, QStringLiteral("deposited")},
             {"deposited twice", QStringLiteral("deposit"), cannot, received, QStringLiteral("deposited")},
-            {"-> undeposited", QStringLiteral("undeposit"), ok, received, QStringLiteral("float deposit")},
+            {"a deposit made stays", QStringLiteral("undeposit"), QStringLiteral("Check #6101 is in the deposit of "), received,
+             QStringLiteral("deposited")},
             {"issued -> cleared", QStringLiteral("clear"), ok, issued, QStringLiteral("cleared")},
             {"cleared -> uncleared", QStringLiteral("unclear"), ok, issued, QStringLiteral("clear")},
             {"an issued check is not deleted", QStringLiteral("delete"), cannot, issued, QStringLiteral("clear")},
@@ -159,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type IN "
                                      "('CHECK_FLOAT', 'CHECK_UNFLOAT', 'CHECK_DEPOSIT', 'CHECK_UNDEPOSIT', 'CHECK_CLEAR', 'CHECK_UNCLEAR', "
                                      "'VOID_BUYER_CHECK', 'VOID_VENDOR_CHECK', 'CHECK_DELETE')")),
-                 QStringLiteral("9"));
+                 QStringLiteral("8"));
         QVERIFY(!text(QStringLiteral("SELECT voided_date FROM quendrix.pl_buyer_payment WHERE id = %1").arg(vendorIssued)).isEmpty());
         // The buyer's side does not void a vendor's check, nor a cleared one.
         QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7104")), QStringLiteral("no check")), QString());
@@ -167,7 +170,7 @@ private Q_SLOTS:
     }
 
     // One call deposits a buyer check by its id and a vehicle's vendor payment (of a closed or
-    // open vehicle) by its negated id; the undeposit takes both back.
+    // open vehicle) by its negated id; the deposit made stays: neither is marked undeposited.
     void mixedDepositBatch()
     {
         const qint64 buyer = check("6102");
@@ -181,9 +184,9 @@ private Q_SLOTS:
         for (qint64 id : {buyer, vendor, vendorOfBuyerTable})
             QCOMPARE(registersOf(id), QStringLiteral("deposited"));
         QVERIFY(!text(QStringLiteral("SELECT deposited_date FROM quendrix.pl_vendor_payment WHERE id = %1").arg(-vendor)).isEmpty());
-        QCOMPARE(mark("undeposit", {vendor, buyer}), QString());
-        QCOMPARE(registersOf(buyer), QStringLiteral("float deposit"));
-        QCOMPARE(registersOf(vendor), QStringLiteral("deposit"));
+        QCOMPARE(mark("undeposit", {vendor, buyer}, QStringLiteral("Check #6108 is in the deposit of ")), QString());
+        for (qint64 id : {buyer, vendor})
+            QCOMPARE(registersOf(id), QStringLiteral("deposited"));
     }
 
     // A check dated 29 days ago still floats; its float ends the day before today, so it cannot
@@ -260,6 +263,34 @@ private Q_SLOTS:
             m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control = '%1'").arg(QLatin1String(c.control)));
         }
         QCOMPARE(states(), before);
+    }
+
+    // A check marked deposited went to the bank: "Mark Undeposited..." is refused, naming the
+    // check and its deposit, and the check stays in Checks Deposited, where nothing takes it out
+    // of that deposit; what comes back of it is a new row of today.
+    void depositedCheckStaysDeposited()
+    {
+        const qint64 deposited = check("6107");
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET deposited_date = sysdate() WHERE id = %1").arg(deposited));
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmCheckDeposited window(dm.get());
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(clickGridRow(window.Grid, QStringLiteral("id"), deposited));
+            auto *undeposit = window.pnlTop->findChild<QPushButton *>(QStringLiteral("btnMarkUndeposited"));
+            QVERIFY(undeposit && undeposit->isEnabled());
+            QTest::mouseClick(undeposit, Qt::LeftButton);
+            window.accept();
+        });
+        window.Execute(m_pool);
+        QCOMPARE(watcher.texts,
+                 (QStringList{QStringLiteral("Are You Sure You Want To Mark ALL 1 Selected Check(s) As Undeposited?"),
+                              QStringLiteral("A problem was encountered during this action: Check #6107 is in the deposit of %1: a deposit made stays "
+                                             "as it went to the bank. Take the money back with a new payment of today instead; nothing was changed.")
+                                  .arg(text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')")))}));
+        QCOMPARE(registersOf(deposited), QStringLiteral("deposited"));
+        QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.delete_company_payment(%1)").arg(deposited), QStringLiteral("is in the deposit of ")),
+                 QString());
     }
 
     // The windows on the demo checks as the pool's clerk.

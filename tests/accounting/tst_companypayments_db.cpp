@@ -9,6 +9,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -230,22 +231,24 @@ private Q_SLOTS:
     }
 
     // Stored payments: open single ones are changed in place; the others open read only with
-    // the reason, and the server refuses them as well.
+    // the reason, and the server refuses them as well. The editor never writes the original
+    // amount: a piece of a split payment given another amount is a changed piece from then on,
+    // neither edited nor deleted again.
     void storedPayments_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("refusal");
-        QTest::addColumn<QString>("original"); // as the editor shows it
+        QTest::addColumn<QString>("original");      // as the editor shows it
+        QTest::addColumn<QString>("deleteRefusal"); // the delete's answer once the editor is done
         const QString cannot = QStringLiteral("\r\n\r\nYou cannot change it!");
-        QTest::newRow("open") << QStringLiteral("complex = 2") << QString() << QString();
-        QTest::newRow("assigned") << QStringLiteral("receipt_id = 77")
-                                  << QStringLiteral("This Payment is ALREADY assigned: Something has been paid by it.") + cannot << QString();
-        QTest::newRow("block payment") << QStringLiteral("complex = 1")
-                                       << QStringLiteral("This Payment is NOT Vendor Company Payment.") + cannot << QString();
-        QTest::newRow("changed piece") << QStringLiteral("id_original = 5, amount_original = 1290")
-                                       << QStringLiteral("This Payment is NOT Original Payment: It is a piece of the original payment.")
-                + cannot << QStringLiteral("1,290.00");
-        QTest::newRow("unchanged piece") << QStringLiteral("id_original = 5, amount_original = 40") << QString() << QStringLiteral("40.00");
+        const QString piece = QStringLiteral("This Payment is NOT Original Payment: It is a piece of the original payment.") + cannot;
+        QTest::newRow("open") << QStringLiteral("complex = 2") << QString() << QString() << QString();
+        const QString assigned = QStringLiteral("This Payment is ALREADY assigned: Something has been paid by it.") + cannot;
+        QTest::newRow("assigned") << QStringLiteral("receipt_id = 77") << assigned << QString() << assigned;
+        const QString block = QStringLiteral("This Payment is NOT Vendor Company Payment.") + cannot;
+        QTest::newRow("block payment") << QStringLiteral("complex = 1") << block << QString() << block;
+        QTest::newRow("changed piece") << QStringLiteral("id_original = 5, amount_original = 1290") << piece << QStringLiteral("1,290.00") << piece;
+        QTest::newRow("unchanged piece") << QStringLiteral("id_original = 5, amount_original = 40") << QString() << QStringLiteral("40.00") << piece;
     }
 
     void storedPayments()
@@ -253,6 +256,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, refusal);
         QFETCH(QString, original);
+        QFETCH(QString, deleteRefusal);
         const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
                                                 "type, vendor_or_buyer, pool_id, complex) VALUES (%1, %2, 40, 2, 4, 'VENDOR', %3, 2)")
                                      .arg(m_vendor)
@@ -280,13 +284,15 @@ private Q_SLOTS:
         QCOMPARE(run.texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(row(id, QStringLiteral("amount::text")).value(0).toString(),
                  refusal.isEmpty() ? QStringLiteral("41.10") : QStringLiteral("40.00"));
+        QCOMPARE(row(id, QStringLiteral("coalesce(amount_original::text, '')")).value(0).toString(),
+                 original.isEmpty() ? QString() : original.remove(QLatin1Char(',')));
 
         // Deleting follows the same rule.
         QSqlQuery call(m_session);
         QVERIFY(call.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)").arg(id)));
         QVERIFY(call.next());
-        QCOMPARE(call.value(0).toString(), refusal);
-        QCOMPARE(row(id, QStringLiteral("1")).isEmpty(), refusal.isEmpty());
+        QCOMPARE(call.value(0).toString(), deleteRefusal);
+        QCOMPARE(row(id, QStringLiteral("1")).isEmpty(), deleteRefusal.isEmpty());
     }
 
     // What the editor never sends, the function refuses too: a company of another domain or
@@ -406,6 +412,49 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         QCOMPARE(editorCompany, QStringLiteral("Acme Insurance"));
+    }
+
+    // "Delete" in the payment list takes an open prepaid whose deposit is not made, whatever its
+    // day (a check still waiting to be deposited), and refuses one whose money is in a deposit
+    // made, naming that deposit: cash taken on an earlier day, a check the register marked
+    // deposited. The refused prepaid stays.
+    void paymentListKeepsADepositMade_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("depositDaysAgo"); // the day the refusal names; -1 when none
+        QTest::newRow("yesterday's check, not deposited yet") << QStringLiteral("payment_type_id = 2, the_date = trunc(sysdate()) - 1") << -1;
+        QTest::newRow("yesterday's cash") << QStringLiteral("payment_type_id = 1, the_date = trunc(sysdate()) - 1") << 1;
+        QTest::newRow("last week's check, deposited today")
+            << QStringLiteral("payment_type_id = 2, the_date = trunc(sysdate()) - 7, deposited_date = sysdate()") << 0;
+    }
+    void paymentListKeepsADepositMade()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, depositDaysAgo);
+        const qint64 prepaid = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                                     "type, vendor_or_buyer, pool_id, complex, description) "
+                                                     "VALUES (%1, %2, 15, 2, 4, 'VENDOR', %3, 2, 'kept')")
+                                          .arg(m_vendor)
+                                          .arg(m_office)
+                                          .arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET %1 WHERE id = %2").arg(state).arg(prepaid)));
+        auto dm = dataModule();
+        TfrmEditCompanyPayments list(dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, list, [&] {
+            QVERIFY(clickGridRow(list.Grid, QStringLiteral("id"), prepaid));
+            auto *remove = list.pnlTop->findChild<QPushButton *>(QStringLiteral("btnDeletePayment"));
+            QVERIFY(remove && remove->isEnabled());
+            QTest::mouseClick(remove, Qt::LeftButton);
+            list.btnOk->click();
+        });
+        list.Execute(int(m_vendor));
+        const QString day = m_db->value(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(depositDaysAgo)).toString();
+        QStringList expected{QStringLiteral(" Do you really want to delete this payment?")};
+        if (depositDaysAgo >= 0)
+            expected << QStringLiteral("This Payment is in the deposit of %1.\r\n\r\nYou cannot delete it: pay it back instead.").arg(day);
+        QCOMPARE(watcher.texts, expected);
+        QCOMPARE(row(prepaid, QStringLiteral("amount::text")), depositDaysAgo >= 0 ? QVariantList{QStringLiteral("15.00")} : QVariantList());
     }
 
     // Both payment lists hold the company's A/R payments only: block payments (complex 1) and

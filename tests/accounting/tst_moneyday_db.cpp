@@ -6,7 +6,8 @@
 // Then every figure a yard reconciles its bank and its books by is checked against a sum the test
 // computes from the base rows: the bank deposit and the till's, the cash receipts and cash
 // disbursements journals, the check registers, the Buyer On Account Report, Buyer Receivables and
-// Seller Payables and Receivables, and the journal's classes against each other.
+// Seller Payables and Receivables, and the journal's classes against each other. On the next day
+// the day's money, the vendor's side included, stays as it went, and all of it still agrees.
 #include "moneypool.h"
 
 #include <QTest>
@@ -586,6 +587,130 @@ private Q_SLOTS:
                      .arg(m_cash)
                      .arg(text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')")))
                      .arg(m_till));
+    }
+
+    // The next day. The vendor's side of the day besides what it holds already: a proceeds check
+    // not yet cleared, the vendor's cash paid in on a vehicle, a vendor receipt paid by wire, and
+    // a vendor's A/R prepaid by a check not yet deposited; and a buyer's cash prepaid paid back
+    // by check. The day's money then becomes
+    // yesterday's, and neither the clerk nor the administrator changes it: the vehicle's check or
+    // the vendor's cash on it, the vendor receipt (deleted, or its vehicle taken out), the
+    // buyer's take and the check paid back to it, a deposited check marked undeposited, the
+    // receipt whose cash went with the accepted till. Each is refused naming its check or
+    // deposit, and that day's deposits, cash journals and registers stay as they went. The
+    // prepaid's check still waiting to be deposited is deleted as on its day. Afterwards the cash
+    // journals are the registers day by day, and what the vendors and the buyer owe is what the
+    // money leaves open.
+    void nextDayKeepsTheDay()
+    {
+        const qint64 checked = sold(m_office, 900, {}), paid = sold(m_otherOffice, 500, {}), wired = sold(m_office, 700, {});
+        const qint64 check = proceedsCheck(checked, QStringLiteral("900"), QStringLiteral("7105"));
+        const QString cash = paidIn(paid, 2, 1, QStringLiteral("60"), QStringLiteral("60"));
+        QVERIFY2(check > 0 && cash.toLongLong() > 0, qPrintable(cash));
+        const qint64 wire = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2], '{700}', '{}', '{}', "
+                                                         "700, 0, 0, 9, 11, 'Wire', '7106', 'VEE Payee', 0, 0)")
+                                          .arg(m_vendor)
+                                          .arg(wired))
+                                .toLongLong();
+        QVERIFY(wire > 0);
+        const QString prepaid = call(m_clerk, QStringLiteral("SELECT oid FROM pkg_pl_complex_payment.save_company_payment(0, 'VENDOR', %1, %2, 2, 125, "
+                                                             "'prepaid', '7107', 0)")
+                                                  .arg(m_vendor)
+                                                  .arg(m_office));
+        QVERIFY2(prepaid.toLongLong() > 0, qPrintable(prepaid));
+        // And the buyer's side: a cash prepaid paid back by check.
+        const QString cashPrepaid = call(m_clerk, QStringLiteral("SELECT oid FROM pkg_pl_complex_payment.save_company_payment(0, 'BUYER', %1, %2, 1, "
+                                                                 "140, 'prepaid', '', 0)")
+                                                      .arg(m_buyer)
+                                                      .arg(m_bidder));
+        const QString payBack = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_close_buyer_selection(%1, '{}', '{}', '{}', '{%2}', 0, 0, "
+                                                             "140, 2, '9002', 0, 0)")
+                                                  .arg(m_bidder)
+                                                  .arg(cashPrepaid));
+        QVERIFY2(payBack.toLongLong() > 0, qPrintable(payBack));
+
+        // Every date of the pool's rows a day back: the day is over.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "DO $$ DECLARE c record; BEGIN PERFORM set_config('session_replication_role', 'replica', true); "
+                     "FOR c IN SELECT D.table_name, D.column_name FROM information_schema.columns D "
+                     "JOIN information_schema.columns P ON P.table_schema = D.table_schema AND P.table_name = D.table_name AND P.column_name = 'pool_id' "
+                     "JOIN information_schema.tables T ON T.table_schema = D.table_schema AND T.table_name = D.table_name AND T.table_type = 'BASE TABLE' "
+                     "WHERE D.table_schema = 'quendrix' AND D.data_type IN ('timestamp without time zone', 'date') AND D.table_name <> 'pl_accounting' LOOP "
+                     "EXECUTE format('UPDATE quendrix.%I SET %I = %I - interval ''1 day'' WHERE pool_id = %s', c.table_name, c.column_name, "
+                     "c.column_name, %1); END LOOP; END $$")
+                              .arg(m_pool)),
+                 qPrintable(m_db->error()));
+        const QString yesterday = text(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')"));
+        const auto books = [this] {
+            QStringList figures;
+            for (const auto &[report, day] : {std::pair{"CashReceiptJournal.frf", "the_day"}, {"CashDisbursementsJournal.frf", "the_day"},
+                                              {"BuyerDepositForBank.frf", "the_date"}, {"VendorDepositForBank.frf", "the_date"}})
+                figures << QLatin1String(report) + QStringLiteral(": ") + byDay(report, day, "", 1).join(QStringLiteral(", "));
+            for (const char *view : {"v_pl_in_check_not_deposited", "v_pl_in_check_deposited", "v_pl_out_check_not_cleared", "v_pl_out_check_cleared",
+                                     "v_pl_out_check_voided"})
+                figures << QLatin1String(view) + QStringLiteral(": ") + registerChecks(view);
+            return figures;
+        };
+        const QStringList before = books();
+        QVERIFY2(before.first().startsWith(QStringLiteral("CashReceiptJournal.frf: %1 ").arg(text(QStringLiteral("SELECT to_char(sysdate() - 1, 'YYYY-MM-DD')")))),
+                 qPrintable(before.first()));
+
+        const QString takeReceipt = text(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE pool_id = %1 AND name = 'Taken From Account'")
+                                              .arg(m_pool));
+        const QString deposited = paymentIds(QStringLiteral("doc_number = '502'"));
+        const QString instead = QStringLiteral(": it stays as it went. ");
+        const QString receiptStays = QStringLiteral(" of this receipt went out on %1: the receipt stays as it went. It cannot be voided: what the "
+                                                    "vendor pays back is a new payment of today.").arg(yesterday);
+        const QList<std::pair<QString, QString>> attempts = {
+            {QStringLiteral("DELETE FROM quendrix.pl_vendor_payment WHERE id = %1").arg(check),
+             QStringLiteral("error: ERROR:  Check #7105 went out on %1").arg(yesterday) + instead + QStringLiteral("Void it (Check Voiding) instead.")},
+            {QStringLiteral("UPDATE quendrix.pl_vendor_payment SET amount = 6 WHERE id = %1").arg(cash),
+             QStringLiteral("error: ERROR:  Cash #60 is in the deposit of %1").arg(yesterday) + instead
+                 + QStringLiteral("Correct it with a new payment of today: pay the vendor back, or add what is missing.")},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_vendor_payment_type_2(%1)").arg(wire),
+             QStringLiteral("Wire #7106") + receiptStays},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_vendor_payment_car(%1, %2)").arg(wire).arg(wired),
+             QStringLiteral("Wire #7106") + receiptStays},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(takeReceipt),
+             QStringLiteral("The cash payment of this receipt went out on %1: take the money back in with a new payment of today instead of "
+                            "deleting the receipt.").arg(yesterday)},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(payBack),
+             QStringLiteral("Payment #9002 of this receipt went out on %1: void the check (Check Voiding) instead of deleting the receipt.")
+                 .arg(yesterday)},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_checks('undeposit', '{%1}')").arg(deposited),
+             QStringLiteral("Check #502 is in the deposit of %1: a deposit made stays as it went to the bank. Take the money back with a new "
+                            "payment of today instead; nothing was changed.").arg(yesterday)},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(m_cash),
+             QStringLiteral("Payment #%1 of this receipt is in the deposit of %2 (till #%3 is accepted): pay it back instead of deleting the receipt.")
+                 .arg(m_cash)
+                 .arg(yesterday)
+                 .arg(m_till)},
+        };
+        for (const auto &[who, session] : {std::pair{"clerk", m_clerk}, {"administrator", m_admin}})
+            for (const auto &[attempt, refusal] : attempts)
+                QVERIFY2(call(session, attempt).startsWith(refusal), qPrintable(QStringLiteral("%1: %2\n  %3").arg(QLatin1String(who), attempt,
+                                                                                                                call(session, attempt))));
+        QCOMPARE(books(), before);
+
+        // The prepaid's check is still at the pool: deleted as on its day, it leaves the deposit
+        // that is still to be made.
+        const QStringList vendors = byDay("VendorDepositForBank.frf", "the_date", "", 1);
+        QCOMPARE(vendors.size(), 1);
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)").arg(prepaid)), QString());
+        QCOMPARE(byDay("VendorDepositForBank.frf", "the_date", "", 1),
+                 QStringList{vendors.first().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                             + sum(vendors.first().section(QLatin1Char(' '), 1) + QStringLiteral(" - 125"))});
+
+        // The books still agree: the journal's cash classes are the registers' journals day by
+        // day, and the vendors' and the buyer's balances are the money's.
+        for (const char *day : {"sysdate() - 1", "sysdate()"})
+            QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, %2)").arg(m_pool).arg(QLatin1String(day))),
+                     QString());
+        // From the day before: an earlier receipt of the day's tests is two days old now.
+        QCOMPARE(byDay("CashInJournalAccounting.frf", "trans_date", "", 2), byDay("CashReceiptJournal.frf", "the_day", "", 2));
+        QCOMPARE(byDay("CashOutJournalAccounting.frf", "trans_date", "-", 2), byDay("CashDisbursementsJournal.frf", "the_day", "", 2));
+        QCOMPARE(journalReport("SellerPayablesAccounting.frf"), vendorsFromTheMoney(true));
+        QCOMPARE(journalReport("SellerReceivablesAccounting.frf"), vendorsFromTheMoney(false));
     }
 };
 

@@ -1,14 +1,15 @@
 // A vehicle's vendor payments against the database: the kinds and filters of the list, payments
 // added by kind (preset with the vehicle's result) and edited, open ones deleted, a billed
 // vehicle's resulting check compared with its current result and adjusted by the server, a
-// receipt's document number changed on all its rows, advance prepaids moved to the vendor's A/R;
-// a session of another pool reaches none of it.
+// receipt's document number changed on all its rows, advance prepaids moved to the vendor's A/R,
+// an earlier day's money kept as it went; a session of another pool reaches none of it.
 #include "accounting/vehiclepaymenteditors.h"
 #include "accounting/vehiclepayments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
@@ -20,12 +21,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QColor>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -59,10 +62,13 @@ private:
                           .arg(billed ? QStringLiteral("'2026-02-01'") : QStringLiteral("NULL")));
     }
 
-    qint64 payment(qint64 car, int incoming, const QString &amount, int type, const QString &num, qint64 receipt, bool manual)
+    // A payment of the vehicle, entered today unless an earlier day is given.
+    qint64 payment(qint64 car, int incoming, const QString &amount, int type, const QString &num, qint64 receipt, bool manual,
+                   int paymentType = 2, int daysAgo = 0)
     {
         return insert(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, the_date, "
-                                     "receipt_id, manually_entered, payment_type_id) VALUES (%1, %2, %3, %4, %5, '%6', '2026-02-01', %7, %8, 2)")
+                                     "receipt_id, manually_entered, payment_type_id) VALUES (%1, %2, %3, %4, %5, '%6', trunc(sysdate()) - %9, %7, %8, "
+                                     "%10)")
                           .arg(car)
                           .arg(m_pool)
                           .arg(incoming)
@@ -70,12 +76,15 @@ private:
                           .arg(type)
                           .arg(num)
                           .arg(receipt ? QString::number(receipt) : QStringLiteral("NULL"))
-                          .arg(manual ? QStringLiteral("now()") : QStringLiteral("NULL")));
+                          .arg(manual ? QStringLiteral("now()") : QStringLiteral("NULL"))
+                          .arg(daysAgo)
+                          .arg(paymentType));
     }
 
-    QSqlDatabase session(int pool)
+    QSqlDatabase session(int pool, bool admin = false)
     {
-        return m_db->openSession(QStringLiteral("payments%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false);
+        return m_db->openSession(QStringLiteral("payments%1").arg(++m_sessions),
+                                 admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"), pool, admin);
     }
 
     // One statement's single answer in a session.
@@ -90,10 +99,12 @@ private:
     // Runs work in the window on the vehicle as a clerk of the pool: every question answered Yes
     // and the document number prompts with typed, in turn; the questions and information texts
     // in *asked, the warnings and errors in *boxes.
+    // As an administrator when asked; the editors the work opens go to editor.
     void inWindow(qint64 car, const std::function<void(TfrmEditChecks &)> &work, QStringList *asked = nullptr,
-                  QStringList *boxes = nullptr, const QStringList &typed = {})
+                  QStringList *boxes = nullptr, const QStringList &typed = {}, bool admin = false,
+                  const std::function<void(QWidget *)> &editor = {})
     {
-        OfflineDataModule<SqlConnection> dm(session(m_pool));
+        OfflineDataModule<SqlConnection> dm(session(m_pool, admin));
         dm.DataAccessEnabled = true;
         TfrmEditChecks window(nullptr, &dm);
         ScriptedInteraction user;
@@ -107,7 +118,7 @@ private:
                 QVERIFY(QTest::qWaitFor([&] { return !user.asked.isEmpty(); }, kHangMs));
             work(window);
             window.btnOk->click();
-        });
+        }, editor);
         window.Execute(int(car));
         QCOMPARE(watcher.texts, QStringList());
         for (int i = 0; i < user.asked.size(); ++i) {
@@ -230,6 +241,107 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
                  QStringLiteral("11,12"));
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE object_id = %1").arg(gone)), QStringLiteral("1"));
+    }
+
+    // Money of a day that is over stays as it went: a check the pool wrote on an earlier day, and
+    // a vendor's money in a deposit made (cash of an earlier day, a check counted in a closed
+    // till), are neither deleted nor given another amount in the window, by a clerk or an
+    // administrator; the refusal names the check or the deposit and says what to do instead, and
+    // that day's money stays. A check still waiting to be deposited is corrected as on its own
+    // day, and so is any payment of today; an earlier day's payment keeps taking new texts.
+    void earlierDayMoneyStays_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("incoming");
+        QTest::addColumn<int>("paymentType");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("closedTill");
+        QTest::addColumn<QString>("action");     // "delete", or "field=text typed into it"
+        QTest::addColumn<QString>("refusal");    // %1 the payment's day, %2 its number, %3 its till
+        QTest::addColumn<QString>("afterwards"); // its amount (or "gone") / its money on its day
+        const QString wentOut = QStringLiteral("Check #%2 went out on %1: it stays as it went. Void it (Check Voiding) instead.");
+        const QString correct = QStringLiteral(": it stays as it went. Correct it with a new payment of today: pay the vendor back, or add what is "
+                                               "missing.");
+        const QString cashIn = QStringLiteral("Cash #%2 is in the deposit of %1") + correct;
+        const QString stays = QStringLiteral("100.00 / 100.00");
+        QTest::newRow("clerk deletes yesterday's own check") << false << 0 << 2 << 1 << false << "delete" << wentOut << stays;
+        QTest::newRow("administrator deletes yesterday's own check") << true << 0 << 2 << 1 << false << "delete" << wentOut << stays;
+        QTest::newRow("clerk gives yesterday's own check another amount") << false << 0 << 2 << 1 << false << "amount=60" << wentOut << stays;
+        QTest::newRow("clerk gives last week's cash another amount") << false << 1 << 1 << 7 << false << "amount=60" << cashIn << stays;
+        QTest::newRow("administrator gives yesterday's cash another amount") << true << 1 << 1 << 1 << false << "amount=60" << cashIn << stays;
+        QTest::newRow("administrator deletes yesterday's cash") << true << 1 << 1 << 1 << false << "delete" << cashIn << stays;
+        QTest::newRow("yesterday's check counted in a closed till")
+            << false << 1 << 2 << 1 << true << "amount=60" << QStringLiteral("Check #%2 is in the deposit of %1 (till #%3 is closed)") + correct
+            << stays;
+        QTest::newRow("yesterday's check still to be deposited") << false << 1 << 2 << 1 << false << "amount=60" << QString()
+                                                                 << QStringLiteral("60.00 / 60.00");
+        QTest::newRow("yesterday's cash takes a new description") << false << 1 << 1 << 1 << false << "description=cash for the tow" << QString()
+                                                                  << stays;
+        QTest::newRow("today's own check deleted") << false << 0 << 2 << 0 << false << "delete" << QString() << QStringLiteral("gone / 0.00");
+        QTest::newRow("today's cash, another amount") << true << 1 << 1 << 0 << false << "amount=60" << QString() << QStringLiteral("60.00 / 60.00");
+    }
+    void earlierDayMoneyStays()
+    {
+        QFETCH(bool, admin);
+        QFETCH(int, incoming);
+        QFETCH(int, paymentType);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, closedTill);
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        QFETCH(QString, afterwards);
+        const qint64 car = vehicle(QStringLiteral("700"));
+        const qint64 id = payment(car, incoming, QStringLiteral("100"), incoming ? 2 : 1, QStringLiteral("8150"), 0, true, paymentType, daysAgo);
+        qint64 till = 0;
+        if (closedTill) {
+            till = insert(QStringLiteral("INSERT INTO quendrix.pl_till (pool_id, user_id, type, closed, the_date) VALUES (%1, 1, 'VENDOR', 1, "
+                                         "trunc(sysdate()) - %2)").arg(m_pool).arg(daysAgo));
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_vendor_payment SET till_number = %1 WHERE id = %2").arg(till).arg(id)));
+        }
+        // What the payment is now, and the money it makes of its day: the vendor deposit's, or the
+        // outgoing checks'.
+        const auto state = [&] {
+            return text(QStringLiteral("SELECT coalesce((SELECT amount::text FROM quendrix.pl_vendor_payment WHERE id = %1), 'gone') || ' / ' || "
+                                       "cast(coalesce((SELECT sum(amount) FROM quendrix.vw_pl_report_deposit WHERE payment_id = -1000000000 - %1 "
+                                       "AND deposit_date = trunc(sysdate()) - %2), 0) + coalesce((SELECT sum(amount) FROM quendrix.v_pl_out_payment "
+                                       "WHERE id = -%1 AND trunc(the_date) = trunc(sysdate()) - %2), 0) AS numeric(14, 2))")
+                            .arg(id)
+                            .arg(daysAgo));
+        };
+        const QString field = action.section(QLatin1Char('='), 0, 0);
+        const QString typed = action.section(QLatin1Char('='), 1);
+        // The edit editor as the clerk works it: the field's text replaced by what is typed, then OK
+        // (and Cancel when the editor stays open after a refusal).
+        const auto edit = [&](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditCheck *>(dialog);
+            if (!editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, editor, [editor, field, typed] {
+                QLineEdit *box = field == QLatin1String("amount") ? static_cast<QLineEdit *>(editor->edtAmount) : editor->edtDescription;
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, typed);
+                QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+                if (editor->isVisible())
+                    QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+            });
+        };
+        QStringList boxes;
+        inWindow(
+            car,
+            [&](TfrmEditChecks &window) {
+                QVERIFY(clickGridRow(window.Grid, QStringLiteral("id"), id));
+                QPushButton *button = action == QLatin1String("delete") ? window.btnDelete : window.btnEdit;
+                QVERIFY(button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+            },
+            nullptr, &boxes, {}, admin, edit);
+        const QString day = text(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(daysAgo));
+        if (refusal.isEmpty())
+            QCOMPARE(boxes, QStringList());
+        else
+            QVERIFY2(boxes.size() == 1 && boxes.first().contains(refusal.arg(day).arg(8150).arg(till)), qPrintable(boxes.join(QLatin1Char('|'))));
+        QCOMPARE(state(), afterwards);
     }
 
     // The adds a vehicle offers, the preset of each result kind (a loss shows positive) and the

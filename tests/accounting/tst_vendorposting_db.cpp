@@ -12,6 +12,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "parties/partieswindows.h"
@@ -24,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -451,6 +453,42 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT string_agg(amount || ':' || amount_original || ':' || (id_original = %1), ',' ORDER BY id) "
                                       "FROM quendrix.pl_buyer_payment WHERE id = %1 OR id_original = %1").arg(arp)).toString(),
                  QStringLiteral("120.25:500.00:true,379.75:500.00:true"));
+    }
+
+    // "Delete Payment..." takes the vendor's open prepaid whose deposit is not made, whatever its
+    // day (a check still waiting to be deposited), and refuses one in an earlier day's deposit
+    // (cash taken yesterday), naming that deposit; the refused one stays.
+    void deletePaymentKeepsADepositMade_data()
+    {
+        QTest::addColumn<int>("paymentType");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("yesterday's check, not deposited yet") << 2 << false;
+        QTest::newRow("yesterday's cash") << 1 << true;
+    }
+    void deletePaymentKeepsADepositMade()
+    {
+        QFETCH(int, paymentType);
+        QFETCH(bool, refused);
+        const qint64 prepaid = arPayment(45);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET payment_type_id = %1, the_date = trunc(sysdate()) - 1 WHERE id = %2")
+                               .arg(paymentType)
+                               .arg(prepaid)));
+        QStringList messages;
+        inWindow(
+            m_company,
+            [&](TfrmVendorComplexPayment &window) {
+                QVERIFY(clickGridRow(window.gridVendorPayments, QStringLiteral("id"), prepaid));
+                auto *menu = window.gridVendorPayments->findChild<QMenu *>();
+                QVERIFY(menu && menu->actions().contains(window.actDeletePayment));
+                QVERIFY(window.actDeletePayment->isEnabled());
+                window.actDeletePayment->trigger();
+            },
+            &messages);
+        const QString day = value(QStringLiteral("SELECT to_char(trunc(sysdate()) - 1, 'DD-MON-YYYY')")).toString();
+        QCOMPARE(messages, refused ? QStringList{QStringLiteral("This Payment is in the deposit of %1.\r\n\r\nYou cannot delete it: pay it back "
+                                                                "instead.").arg(day)}
+                                   : QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id = %1").arg(prepaid)).toInt(), refused ? 1 : 0);
     }
 
     // The window: the three lists of the vendor, a vehicle of another payee refused, an office

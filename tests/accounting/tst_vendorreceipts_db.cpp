@@ -8,6 +8,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
+#include "gridcells.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QStandardPaths>
@@ -52,11 +54,25 @@ class TestVendorReceiptsDb : public QObject
         m_receipt = value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment_receipt WHERE name = 'Check #40512'")).toLongLong();
         m_car1 = value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 3051").arg(m_pool)).toLongLong();
         m_car2 = value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 3052").arg(m_pool)).toLongLong();
+        // The receipt is made today, so that it may still be undone: its check has not gone out.
+        redate(0);
     }
 
-    QSqlDatabase session(int pool)
+    // The receipt and its payments dated the given number of days back.
+    void redate(int daysAgo)
     {
-        return m_db->openSession(QStringLiteral("receipts%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false);
+        for (const char *table : {"pl_buyer_payment_receipt", "pl_buyer_payment"})
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.%1 SET the_date = trunc(sysdate()) - %2 WHERE %3 = %4")
+                                   .arg(QLatin1String(table))
+                                   .arg(daysAgo)
+                                   .arg(QLatin1String(qstrcmp(table, "pl_buyer_payment") == 0 ? "receipt_id" : "id"))
+                                   .arg(m_receipt)));
+    }
+
+    QSqlDatabase session(int pool, bool admin = false)
+    {
+        return m_db->openSession(QStringLiteral("receipts%1").arg(++m_sessions),
+                                 admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"), pool, admin);
     }
 
     // A routine's answer in a clerk's session of the pool.
@@ -230,6 +246,75 @@ private Q_SLOTS:
         QCOMPARE(answered(QStringLiteral("remove_vendor_payment_car(%1, %2)").arg(m_receipt).arg(m_car2), removeAnswer), QString());
         QCOMPARE(state(), before);
         QCOMPARE(events("DELETE_VENDORPAYMENT") + events("REMOVECAR_VENDORPAYMENT"), 0);
+    }
+
+    // A receipt whose payment to the vendor went out on an earlier day stays as it went, for a
+    // clerk and an administrator alike, whether it is deleted or a vehicle taken out of it from
+    // the page's menus: the answer names the check (to be voided instead) or the wire (which the
+    // vendor pays back as a new payment). A voided check is the day's record: its receipt goes.
+    void earlierReceiptStays_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("menu");  // the entry of the page's menus
+        QTest::addColumn<int>("paymentType");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<QString>("refusal"); // %1 the payment's day
+        const QString remove = QStringLiteral("Delete Receipt...");
+        const QString removeCar = QStringLiteral("Remove Car Form Reciept...");
+        const QString check = QStringLiteral("Check #40512 of this receipt went out on %1: the receipt stays as it went. Void the check (Check "
+                                             "Voiding) instead.");
+        const QString wire = QStringLiteral("Wire #40512 of this receipt went out on %1: the receipt stays as it went. It cannot be voided: what "
+                                            "the vendor pays back is a new payment of today.");
+        QTest::newRow("clerk deletes yesterday's") << false << remove << 2 << 1 << false << check;
+        QTest::newRow("administrator deletes yesterday's") << true << remove << 2 << 1 << false << check;
+        QTest::newRow("clerk deletes last week's wire") << false << remove << 9 << 7 << false << wire;
+        QTest::newRow("administrator takes a vehicle out of yesterday's wire") << true << removeCar << 9 << 1 << false << wire;
+        QTest::newRow("clerk takes a vehicle out of yesterday's") << false << removeCar << 2 << 1 << false << check;
+        QTest::newRow("clerk deletes yesterday's, its check voided") << false << remove << 2 << 1 << true << QString();
+        QTest::newRow("clerk deletes today's wire") << false << remove << 9 << 0 << false << QString();
+    }
+    void earlierReceiptStays()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(bool, admin);
+        QFETCH(QString, menu);
+        QFETCH(int, paymentType);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, voided);
+        QFETCH(QString, refusal);
+        redate(daysAgo);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET payment_type_id = %1, voided_date = %2 WHERE receipt_id = %3 AND auto = 2")
+                               .arg(paymentType)
+                               .arg(voided ? QStringLiteral("sysdate()") : QStringLiteral("NULL"))
+                               .arg(m_receipt)));
+        const QString before = state();
+        PageDm pdm(session(m_pool, admin), m_pool);
+        TfrmVendorReceiptsPage page(&pdm.dm);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        page.Open(m_company, 0);
+        page.resize(1200, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(clickGridRow(page.grdReceipts, QStringLiteral("id"), m_receipt));
+        QMenu *popup = menu == QLatin1String("Delete Receipt...") ? page.popReceipts : page.popReceiptCars;
+        if (popup == page.popReceiptCars)
+            QVERIFY(clickGridRow(page.grdReceiptCars, QStringLiteral("inventory_id"), m_car2));
+        QAction *entry = nullptr;
+        for (QAction *a : popup->actions())
+            if (a->text() == menu)
+                entry = a;
+        QVERIFY(entry && entry->isEnabled());
+        entry->trigger();
+        const QString day = text(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(daysAgo));
+        if (refusal.isEmpty()) {
+            QCOMPARE(user.told(), QStringList());
+            QVERIFY(state().startsWith(QLatin1String("0 |")));
+        } else {
+            QCOMPARE(user.told(), QStringList{QStringLiteral("A problem was encountered during this action: \r\n") + refusal.arg(day)});
+            QCOMPARE(state(), before);
+        }
     }
 
     // The receipts page over the demo receipt: its lists by office, its enabling, a number

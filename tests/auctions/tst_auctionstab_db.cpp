@@ -222,7 +222,7 @@ private Q_SLOTS:
                     legalHold << item->objectName();
         }
         // The car view report, legal hold and the DPV photo copy are Action menu entries here.
-        for (const char *name : {"actCarView", "actCopyDPVPhotos"})
+        for (const char *name : {"actCarView", "actCopyPhotosDPVCar"})
             QVERIFY2(actionMenu.contains(QLatin1String(name)), qPrintable(actionMenu.join(u'|')));
         QCOMPARE(legalHold, (QStringList{QStringLiteral("actSetLegalHold"), QStringLiteral("actClearLegalHold")}));
         QCOMPARE(abandonments, (QStringList{QStringLiteral("actSetAbandVendor"), QStringLiteral("actClearAbandDate"), QStringLiteral("-"),

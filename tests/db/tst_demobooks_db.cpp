@@ -6,9 +6,10 @@
 // journal's classes agree with each other month by month (the vehicles' sales are the vendors',
 // their sales and fees the buyers' purchases, their payments the vendors' checks, and no receipt's
 // vehicle payments stand beside the offsets that close them); every open prepaid is money that
-// came in, every on-account balance is the money its history moved, nothing is dated after today,
-// and what the journal leaves open with each vendor and each buyer is what the base reports leave
-// open. Each case lists what breaks its rule.
+// came in, every on-account balance is the money its history moved and every credit limit where its
+// history's last change took it, nothing is dated after today, and what the journal leaves open
+// with each vendor and each buyer is what the base reports leave open. Each case lists what breaks
+// its rule.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -142,6 +143,20 @@ UNION ALL
 SELECT 'history row ' || h.id || ' moves ' || h.amount || ' with no receipt' FROM (
   SELECT id, amount, receipt_id FROM pl_company_onaccount UNION ALL SELECT id, amount, receipt_id FROM pl_orgbox_onaccount) h
 WHERE h.amount <> 0 AND NOT EXISTS (SELECT 1 FROM pl_buyer_payment_receipt r WHERE r.id = h.receipt_id))");
+        // A buyer's credit limit is where its history's last change of the limit took it.
+        QTest::newRow("every credit limit is its history's") << QStringLiteral(R"(
+SELECT a.kind || ' ' || a.name || ': limit ' || a.credit_limit || ', history ' || a.last FROM (
+  SELECT 'buyer' AS kind, c.name, l.credit_limit,
+         (SELECT h.text FROM pl_company_onaccount h WHERE h.company_id = c.id AND h.text LIKE 'Changing Credit Limit from %'
+          ORDER BY h.the_date DESC, h.id DESC LIMIT 1) AS last
+  FROM pl_account_limit l JOIN pl_company c ON c.id = l.company_id
+  UNION ALL
+  SELECT 'bidder', o.name, l.credit_limit,
+         (SELECT h.text FROM pl_orgbox_onaccount h WHERE h.orgbox_id = o.id AND h.text LIKE 'Changing Credit Limit from %'
+          ORDER BY h.the_date DESC, h.id DESC LIMIT 1)
+  FROM pl_account_limit l JOIN pl_orgbox o ON o.id = l.orgbox_id) a
+WHERE a.last NOT LIKE '% to $' || pl_limit_text(a.credit_limit)
+ORDER BY a.kind, a.name)");
         // The journal's cash journals of pool DEMO (the pool whose journal is written) are the
         // registers' day by day: money in is what the deposits count (the Cash Receipts Journal),
         // money out the checks and payments not voided (the Cash Disbursements Journal).

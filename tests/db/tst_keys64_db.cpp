@@ -14,12 +14,12 @@ namespace tst_keys64_db {
 
 namespace {
 
-// The tables whose keys stay 32-bit: only an administrator adds a row (no clerk's session may
-// insert one), there are a few rows a pool, and their ids are the session's own identity (pool,
-// domain, user, role) that every row policy and most routines take.
-const QStringList kKept = {QStringLiteral("pl_pool"),     QStringLiteral("pl_domain"),    QStringLiteral("app_users"),
-                           QStringLiteral("app_roles"),   QStringLiteral("app_subroles"), QStringLiteral("apps"),
-                           QStringLiteral("app_access"),  QStringLiteral("app_security")};
+// The tables whose keys stay 32-bit: their ids are the session's own identity (pool, domain,
+// user, role) that every row policy and most routines take, and no session spends their
+// sequences to the end: the pools, domains and applications are added by the operator alone,
+// and what a pool spends of the users' and roles' keys is counted against a budget of its own.
+const QStringList kKept = {QStringLiteral("pl_pool"),   QStringLiteral("pl_domain"),    QStringLiteral("app_users"),
+                           QStringLiteral("app_roles"), QStringLiteral("app_subroles"), QStringLiteral("apps")};
 
 // The keys a sequence gives, and the columns naming one: a foreign key, or a name the column
 // carries without one (column name | the table whose key it holds).
@@ -158,8 +158,9 @@ private Q_SLOTS:
     }
 
     // Every key a sequence gives, and every column that names one, is 64-bit but for the kept
-    // tables; a kept table is one no clerk's session inserts into, and every named column is
-    // still somewhere.
+    // tables; a kept table is one no clerk's session inserts into, and whose keys an
+    // administrator's session spends only from its pool's budget; every named column is still
+    // somewhere.
     void keyColumnsAre64Bit()
     {
         QStringList naming, namedColumns;
@@ -175,6 +176,14 @@ private Q_SLOTS:
                                                            "OR has_any_column_privilege('zelto_user', c.oid, 'INSERT')) ORDER BY 1")
                                                  .arg(quotedList(kKept)));
         QVERIFY2(insertable.isEmpty(), qPrintable(QStringLiteral("kept 32-bit, yet a clerk inserts into: ") + insertable.join(QStringLiteral(", "))));
+        // An administrator's session spends a kept table's sequence only from its pool's budget.
+        const QStringList unbounded = rows(
+            QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relname IN (%1) "
+                           "AND has_any_column_privilege('zelto_admin', c.oid, 'INSERT') AND NOT EXISTS (SELECT 1 FROM "
+                           "quendrix.app_key_sequence k, regexp_split_to_table(k.key_of, ', ') AS t (key_of) "
+                           "WHERE k.counted_per_pool AND split_part(t.key_of, '.', 1) = c.relname) ORDER BY 1")
+                .arg(quotedList(kKept)));
+        QVERIFY2(unbounded.isEmpty(), qPrintable(QStringLiteral("kept 32-bit, an administrator inserts, no pool budget: ") + unbounded.join(QStringLiteral(", "))));
         const QStringList gone = rows(QStringLiteral("SELECT n FROM unnest(ARRAY[%1]) AS n WHERE NOT EXISTS (SELECT 1 FROM pg_attribute a "
                                                      "JOIN pg_class c ON c.oid = a.attrelid AND c.relnamespace = 'quendrix'::regnamespace "
                                                      "WHERE a.attname = n AND a.attnum > 0 AND NOT a.attisdropped) ORDER BY 1")
@@ -210,8 +219,7 @@ private Q_SLOTS:
         const QString past = QStringLiteral("3000000000");
         QVERIFY2(m_db->exec(QStringLiteral("SELECT setval(c.oid, %1) FROM pg_class c WHERE c.relkind = 'S' "
                                            "AND c.relnamespace = 'quendrix'::regnamespace AND c.relname NOT IN "
-                                           "('seq_pl_pool', 'seq_pl_domain', 'seq_app_users', 'seq_app_roles', 'seq_apps', "
-                                           "'seq_app_access', 'seq_app_security')")
+                                           "('seq_pl_pool', 'seq_pl_domain', 'seq_app_users', 'seq_app_roles', 'seq_apps')")
                                  .arg(past)),
                  qPrintable(m_db->error()));
         const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Wide')"));

@@ -63,8 +63,9 @@ private:
 
     int queue(const QString &xml)
     {
-        return m_db->value(QStringLiteral("INSERT INTO pl_network_xml_in (xml) VALUES ('%1') RETURNING id")
-                               .arg(QString(xml).replace(QLatin1Char('\''), QLatin1String("''"))))
+        return m_db->value(QStringLiteral("INSERT INTO pl_network_xml_in (xml, pool_id) VALUES ('%1', %2) RETURNING id")
+                               .arg(QString(xml).replace(QLatin1Char('\''), QLatin1String("''")))
+                               .arg(kPool))
             .toInt();
     }
 
@@ -182,15 +183,18 @@ private Q_SLOTS:
         QCOMPARE(value(m_admin, sent).toInt(), 1);
     }
 
+    // A page the web receives takes the pool of the yard it names, and is queued once, for that
+    // pool.
     void receivedPageIsQueuedOnce()
     {
-        const QString data = QStringLiteral("&lt;soap&gt;&lt;XMLDATA&gt;&lt;a&gt;1&lt;/a&gt;&lt;/xmldata&gt;&lt;/soap&gt;");
+        const QString data = QStringLiteral("&lt;soap&gt;&lt;XMLDATA&gt;&lt;a&gt;&lt;NationalYardID&gt;Y1&lt;/NationalYardID&gt;&lt;/a&gt;"
+                                            "&lt;/xmldata&gt;&lt;/soap&gt;");
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO xml_fromweb (id, webpage, data) VALUES (1, 'assign', '%1'), (2, 'SendData', '%1')")
                                .arg(data)));
         QCOMPARE(run(m_admin, QStringLiteral("SELECT pkg_brenlow.fromweb_proc(1, '')")), QString());
         QCOMPARE(run(m_admin, QStringLiteral("SELECT pkg_brenlow.fromweb_proc(1, '')")), QString());
-        QCOMPARE(value(m_admin, QStringLiteral("SELECT count(*) || max(xml) FROM pl_network_xml_in WHERE orgin_xml_in = 1")).toString(),
-                 QStringLiteral("1<a>1</a>"));
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT count(*) || max(xml) || max(pool_id) FROM pl_network_xml_in WHERE orgin_xml_in = 1")).toString(),
+                 QStringLiteral("1<a><NationalYardID>Y1</NationalYardID></a>%1").arg(kPool));
         QCOMPARE(value(m_admin, QStringLiteral("SELECT retval FROM pkg_brenlow.fromweb_proc(2, '')")).toString(),
                  QStringLiteral("NOT A REQUEST"));
     }

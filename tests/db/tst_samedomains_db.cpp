@@ -117,6 +117,7 @@ private Q_SLOTS:
 
     // A key is judged as the client looks it up (trimmed, upper case): the demo pool's code
     // written any way is the demo pool's, also for the pool whose domain's short name it is; a
+    // report text under it runs in that pool too (its short name), so it is the operator's; a
     // key of every pool, or of no owner, is no session's.
     void keysJudgedAsLookedUp_data()
     {
@@ -125,10 +126,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("written");
         for (const char *key : {"DEMO", "DEMO ", " demo", "Demo"}) {
-            QTest::newRow(qPrintable(QStringLiteral("DEMO writes '%1'").arg(QLatin1String(key)))) << "DEMO" << 18 << key << true;
-            QTest::newRow(qPrintable(QStringLiteral("DEMOW writes '%1'").arg(QLatin1String(key)))) << "DEMOW" << 18 << key << false;
+            QTest::newRow(qPrintable(QStringLiteral("DEMO writes presets '%1'").arg(QLatin1String(key)))) << "DEMO" << 16 << key << true;
+            QTest::newRow(qPrintable(QStringLiteral("DEMOW writes presets '%1'").arg(QLatin1String(key)))) << "DEMOW" << 16 << key << false;
+            QTest::newRow(qPrintable(QStringLiteral("DEMO writes a report text '%1'").arg(QLatin1String(key)))) << "DEMO" << 18 << key << false;
+            QTest::newRow(qPrintable(QStringLiteral("DEMOW writes a report text '%1'").arg(QLatin1String(key)))) << "DEMOW" << 18 << key << false;
         }
-        QTest::newRow("DEMOW writes 'DEMO' after a tab") << "DEMOW" << 18 << "\tDEMO" << false;
+        QTest::newRow("DEMOW writes 'DEMO' after a tab") << "DEMOW" << 16 << "\tDEMO" << false;
         QTest::newRow("DEMOW writes its own 'demow '") << "DEMOW" << 18 << "demow " << true;
         QTest::newRow("DEMO writes ' *'") << "DEMO" << 18 << " *" << false;
         QTest::newRow("DEMOW writes '* '") << "DEMOW" << 18 << "* " << false;

@@ -785,8 +785,9 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(filters).toString(), before);
     }
 
-    // Roles are shared, but a role that users of another pool hold is neither deleted nor made
-    // (or unmade) an administrators' role by an administrator who cannot see those users.
+    // Roles are shared, but a role that users of another pool hold is the operator's: an
+    // administrator who cannot see those users neither deletes it, nor makes (or unmakes) it an
+    // administrators' role, nor changes its tabs.
     void rolesHeldByOtherPoolsStay_data()
     {
         QTest::addColumn<QString>("sql");
@@ -798,7 +799,8 @@ private Q_SLOTS:
         QTest::newRow("move it to another application")
             << QStringLiteral("UPDATE app_roles SET appid = (SELECT max(id) FROM apps) WHERE role = 'Yard Clerk' AND appid <> (SELECT max(id) FROM apps)")
             << false;
-        QTest::newRow("edit its tabs") << QStringLiteral("UPDATE app_roles SET tabs = tabs, role = role WHERE role = 'Yard Clerk'") << true;
+        QTest::newRow("change its tabs") << QStringLiteral("UPDATE app_roles SET tabs = 'Locate' WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("post it back unchanged") << QStringLiteral("UPDATE app_roles SET tabs = tabs, role = role WHERE role = 'Yard Clerk'") << true;
         QTest::newRow("a role nobody else holds") << QStringLiteral("DELETE FROM app_roles WHERE role = 'Spare'") << true;
     }
 
@@ -811,11 +813,11 @@ private Q_SLOTS:
         if (value(QStringLiteral("SELECT count(*) FROM app_roles WHERE role = 'Spare'")) == 0)
             QVERIFY(run(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Spare')")));
         heldByDemoStays(sql, allowed,
-                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles"));
+                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin, tabs), ',' ORDER BY id)) FROM app_roles"));
     }
 
-    // Sub-roles are shared as roles are: one that users of another pool hold is neither deleted
-    // nor moved under another role by an administrator who cannot see those users.
+    // Sub-roles are shared as roles are: one that users of another pool hold is neither deleted,
+    // moved under another role nor renamed by an administrator who cannot see those users.
     void subRolesHeldByOtherPoolsStay_data()
     {
         QTest::addColumn<QString>("sql");
@@ -827,7 +829,8 @@ private Q_SLOTS:
             << false;
         QTest::newRow("rename it") << QStringLiteral("UPDATE app_subroles SET role = 'Gate Exempt', description = 'Gate' "
                                                      "WHERE role = 'Gate Exempt'")
-                                   << true;
+                                   << false;
+        QTest::newRow("post it back unchanged") << QStringLiteral("UPDATE app_subroles SET role = role WHERE role = 'Gate Exempt'") << true;
         QTest::newRow("a sub-role nobody else holds") << QStringLiteral("DELETE FROM app_subroles WHERE role = 'Spare Exempt'") << true;
     }
 
@@ -844,7 +847,7 @@ private Q_SLOTS:
             QVERIFY(run(QStringLiteral("INSERT INTO app_subroles (role, parent_role) SELECT 'Spare Exempt', id FROM app_roles "
                                        "WHERE role = 'Yard Clerk'")));
         heldByDemoStays(sql, allowed,
-                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, parent_role), ',' ORDER BY id)) FROM app_subroles"));
+                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, parent_role, role, description), ',' ORDER BY id)) FROM app_subroles"));
     }
 
     // The letterhead a document prints is the session's own pool's; the server's own connection

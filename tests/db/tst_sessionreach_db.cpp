@@ -343,7 +343,10 @@ private:
             "WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO');"
             "INSERT INTO pl_network_updates (id, network_id, iid) "
             "SELECT 9923, (SELECT min(id) FROM pl_network), min(id) FROM pl_inventory "
-            "WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')")));
+            "WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO');"
+            "INSERT INTO xml_fromweb (id, webpage, data) SELECT 9924, 'assign', '&lt;s&gt;&lt;XMLDATA&gt;&lt;a&gt;&lt;NationalYardID&gt;' "
+            "|| y.nationalyardid || '&lt;/NationalYardID&gt;&lt;/a&gt;&lt;/XMLDATA&gt;&lt;/s&gt;' FROM pl_network_yards y "
+            "WHERE y.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') ORDER BY y.id LIMIT 1")));
         const std::initializer_list<std::pair<QString, QString>> rows = {
             {QStringLiteral("pool"), pool},
             {QStringLiteral("pool_code"), QStringLiteral("SELECT 'DEMO'")},
@@ -378,6 +381,7 @@ private:
             {QStringLiteral("xml_in"), QStringLiteral("SELECT 9921")},
             {QStringLiteral("xml_out"), QStringLiteral("SELECT 9922")},
             {QStringLiteral("network_update"), QStringLiteral("SELECT 9923")},
+            {QStringLiteral("fromweb"), QStringLiteral("SELECT 9924")},
             {QStringLiteral("slot"), QStringLiteral("SELECT min(id) FROM pl_schedule_slot WHERE pool_id = %1").arg(pool)},
             {QStringLiteral("zone"), QStringLiteral("SELECT min(id) FROM pl_zone WHERE pool_id = %1").arg(pool)},
             {QStringLiteral("route"), QStringLiteral("SELECT min(id) FROM pl_route WHERE pool_id = %1").arg(pool)},

@@ -7,11 +7,12 @@
 // deleted with the online bidders registered in it; a role without tabs and its action rights;
 // keys a session names (ahead of their sequence, drawn by another session, a deleted row's, made
 // again to reach its stored files); a shared buyer's credit limit set first by another pool;
-// sequences a session spends.
+// sequences a session spends, also in statements that fail or roll back, and the administrators'
+// sequences a clerk drew.
+#include "reviewedlines.h"
 #include "routinecalls.h"
 #include "testdb.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -415,10 +416,104 @@ private Q_SLOTS:
                              .contains(QLatin1String("gives no key a session draws")),
                          sequence);
         }
-        // A session that draws without storing is stopped at 10,000 keys in hand.
-        const QString many = as(QStringLiteral("DEMOC"), false, QStringLiteral("SELECT count(draw_key('seq_pl_inventory_comment')) FROM generate_series(1, 10001)"));
-        QVERIFY2(many.contains(QLatin1String("holds 10000 keys")), qPrintable(many));
+    }
+
+    // A session holds at most 10,000 keys it has not used, counted where no rollback reaches: keys
+    // drawn in a transaction that rolled back, or by a statement that failed at the cap, stay
+    // counted, so the session draws nothing more and the sequence moved by the cap alone. Signed in
+    // again, it draws anew.
+    void drawnKeysStayCounted()
+    {
+        const QString last = QStringLiteral("SELECT last_value FROM seq_pl_inventory_comment");
+        const qint64 before = text(last).toLongLong();
+        const QString draws = QStringLiteral("SELECT count(draw_key('seq_pl_inventory_comment')) FROM generate_series(1, %1)");
+        for (const QString &connection : {QStringLiteral("cap-first"), QStringLiteral("cap-again")}) {
+            QSqlDatabase clerk = m_db->openSession(connection, QStringLiteral("zelto_session_user"), poolId(QStringLiteral("DEMOC")), false);
+            const auto run = [&clerk](const QString &sql) {
+                QSqlQuery q(clerk);
+                return q.exec(sql) ? QString() : q.lastError().databaseText();
+            };
+            QCOMPARE(run(QStringLiteral("BEGIN")), QString());
+            QCOMPARE(run(draws.arg(6000)), QString());
+            QCOMPARE(run(QStringLiteral("ROLLBACK")), QString());
+            QVERIFY(run(draws.arg(6000)).contains(QLatin1String("holds 10000 keys")));
+            QVERIFY(run(QStringLiteral("SELECT draw_key('seq_pl_inventory_comment')")).contains(QLatin1String("holds 10000 keys")));
+            QVERIFY(run(QStringLiteral("SELECT draw_key('seq_pl_inventory')")).contains(QLatin1String("holds 10000 keys")));
+            clerk.close();
+        }
+        QCOMPARE(text(last).toLongLong() - before, 20000);
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM app_drawn_key")), QStringLiteral("0"));
+    }
+
+    // A session draws the keys of the tables its role inserts into: a clerk none of the
+    // administrators' (users, their access rows, roles and sub-roles, rights), no session those of
+    // the pools, domains and applications, which the operator adds.
+    void sessionsDrawKeysOfTheirTables_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<bool>("clerk");
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("vehicles") << "seq_pl_inventory" << true << true;
+        QTest::newRow("users") << "seq_app_users" << false << true;
+        QTest::newRow("access rows") << "seq_app_access" << false << true;
+        QTest::newRow("roles and sub-roles") << "seq_app_roles" << false << true;
+        QTest::newRow("rights") << "seq_app_security" << false << true;
+        QTest::newRow("pools") << "seq_pl_pool" << false << false;
+        QTest::newRow("domains") << "seq_pl_domain" << false << false;
+        QTest::newRow("applications") << "seq_apps" << false << false;
+    }
+
+    void sessionsDrawKeysOfTheirTables()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(bool, clerk);
+        QFETCH(bool, admin);
+        const QString last = QStringLiteral("SELECT last_value FROM %1").arg(sequence);
+        for (const char *pool : {"DEMO", "DEMOW", "DEMOC"}) {
+            for (bool administrator : {false, true}) {
+                const QString before = text(last);
+                const QString drawn = as(QLatin1String(pool), administrator, QStringLiteral("SELECT draw_key('%1')").arg(sequence));
+                const bool may = administrator ? admin : clerk;
+                QVERIFY2(drawn.isEmpty() == may, qPrintable(QLatin1String(pool) + QLatin1Char(' ') + drawn));
+                if (!may) {
+                    QVERIFY2(drawn.contains(QLatin1String("gives no key a session draws")), qPrintable(drawn));
+                    QCOMPARE(text(last), before);
+                }
+            }
+        }
+    }
+
+    // The users' and roles' keys are 32-bit: what a pool spends of them, drawn or given to its
+    // inserts, kept or rolled back, comes from a budget of 10,000 for the pool's life that no
+    // rollback restores. Past it the pool is refused before the sequence moves; another pool adds
+    // its users and roles as before.
+    void usersAndRolesKeysComeFromThePoolsBudget()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('key_counts.pool_%1', 9998)").arg(poolId(QStringLiteral("DEMOC")))));
+        const QString users = QStringLiteral("SELECT last_value FROM seq_app_users");
+        const QString roles = QStringLiteral("SELECT last_value FROM seq_app_roles");
+        // A user inserted in a statement that then fails: its key stays spent.
+        QVERIFY(!as(QStringLiteral("DEMOC"), true,
+                    QStringLiteral("WITH u AS (INSERT INTO app_users (username, logindomain) VALUES ('spender', 'DEMOC') RETURNING id) "
+                                   "SELECT 1 / (u.id - u.id) FROM u"))
+                     .isEmpty());
+        QCOMPARE(as(QStringLiteral("DEMOC"), true, QStringLiteral("SELECT draw_key('seq_app_roles')")), QString());
+        const QString usersBefore = text(users);
+        const QString rolesBefore = text(roles);
+        for (const QString &sql : {QStringLiteral("SELECT draw_key('seq_app_users')"), QStringLiteral("SELECT copy_role(1)"),
+                                   QStringLiteral("INSERT INTO app_users (username, logindomain) VALUES ('one_more', 'DEMOC')"),
+                                   QStringLiteral("INSERT INTO app_subroles (role, parent_role) VALUES ('one more', 1)")}) {
+            const QString refusal = as(QStringLiteral("DEMOC"), true, sql);
+            QVERIFY2(refusal.contains(QLatin1String("has used the 10000 keys of users and roles")), qPrintable(sql + u' ' + refusal));
+        }
+        QCOMPARE(text(users), usersBefore);
+        QCOMPARE(text(roles), rolesBefore);
+        for (const char *pool : {"DEMO", "DEMOW"}) {
+            QCOMPARE(as(QLatin1String(pool), true,
+                        QStringLiteral("INSERT INTO app_users (username, logindomain) VALUES ('newcomer', '%1')").arg(QLatin1String(pool))),
+                     QString());
+            QCOMPARE(as(QLatin1String(pool), true, QStringLiteral("SELECT copy_role(1)")), QString());
+        }
     }
 
     // Every table a session may insert into whose key a sequence gives judges the keys named.
@@ -496,16 +591,9 @@ private Q_SLOTS:
     // beforetriggers.cases, and every line there names such a trigger.
     void beforeTriggersThatWriteAreReviewed()
     {
-        QFile file(casesFile());
-        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
-        QHash<QString, QString> reviewed;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().isEmpty() || line.startsWith(u'#'))
-                continue;
-            const qsizetype bar = line.indexOf(u'|');
-            QVERIFY2(bar > 0 && !line.mid(bar + 1).trimmed().isEmpty(), qPrintable(QStringLiteral("no reason: ") + line));
-            reviewed.insert(line.left(bar).trimmed(), line.mid(bar + 1).trimmed());
-        }
+        QStringList malformed;
+        QHash<QString, QString> reviewed = ReviewedLines(casesFile(), &malformed);
+        QVERIFY2(malformed.isEmpty(), qPrintable(QStringLiteral("no reason: ") + malformed.join(QStringLiteral("; "))));
         QSqlQuery q(m_db->connection());
         QVERIFY2(q.exec(QString::fromLatin1(kBeforeTriggerWrites).arg(RoutineCallsCtes(false))), qPrintable(q.lastError().text()));
         QStringList missing;

@@ -1025,15 +1025,19 @@ private Q_SLOTS:
     }
 
     // The routines still settle and undo: a deposit by the register's step, the receipt's delete
-    // refused while the check is at the bank and done once it is not; the change of the settled
-    // rows is recorded.
+    // refused while the check is at the bank (and the check not taken out of that deposit by the
+    // register) and done once it is not; the change of the settled rows is recorded.
     void routinesStillWork()
     {
         QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.mark_checks('deposit', ARRAY[{P1}])")), QString());
         QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")),
                  QStringLiteral("Payment #5561 of this receipt is deposited already; the receipt cannot be deleted or cleared."));
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("1"));
-        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.mark_checks('undeposit', ARRAY[{P1}])")), QString());
+        QVERIFY(routine(QStringLiteral("pkg_pl_complex_payment.mark_checks('undeposit', ARRAY[{P1}])"))
+                    .startsWith(QLatin1String("Check #5561 is in the deposit of ")));
+        // The check never went to the bank after all: its mark is taken back (by the owner: no
+        // session's step unmarks a deposit).
+        QCOMPARE(text(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET deposited_date = NULL WHERE id = {P1} RETURNING 1")), QStringLiteral("1"));
         QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")), QString());
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("0"));
         QCOMPARE(text(QStringLiteral("SELECT string_agg(nvl(is_paid, 0) || '/' || nvl(receipt_id, 0), ' ' ORDER BY inventory_id) "

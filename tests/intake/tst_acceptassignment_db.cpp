@@ -14,6 +14,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "userclicks.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -348,6 +349,125 @@ private Q_SLOTS:
         QVERIFY(!RunAcceptAssignment(m_dm.get(), list.window(), second));
         QCOMPARE(seenBefore, (QList<bool>{false, true}));
         QCOMPARE(opened, (QList<qint64>{first, second}));
+    }
+
+    // The bottom bar: "Validate Assignment" at the left; from the right Cancel, "Save And
+    // Accept" and "Only Save"; no button covers another, each caption shows whole.
+    void bottomButtonsStandApart()
+    {
+        const qint64 id = vehicle();
+        auto form = editor();
+        ModalWatcher watcher;
+        QList<QRect> places;
+        QStringList cut;
+        runOpen(*form, watcher, id, [&] {
+            for (QPushButton *button : {form->btnValidate, form->btnOnlySave, form->btnOk, form->btnCancel}) {
+                places << button->geometry();
+                if (button->width() < button->fontMetrics().horizontalAdvance(button->text()) + 8)
+                    cut << button->text();
+            }
+        });
+        QCOMPARE(cut, QStringList());
+        for (int i = 0; i + 1 < places.size(); ++i)
+            QVERIFY2(places.at(i).right() < places.at(i + 1).left(), qPrintable(QString::number(i)));
+    }
+
+    // Each button does its own work when the mouse presses it where it shows: "Validate
+    // Assignment" lists the findings and lets an accepted vehicle be accepted again (which
+    // reprints and keeps the date); "Only Save" stores without accepting or printing.
+    void buttonsAnswerWhereTheyShow_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<QString>("acceptedDate");
+        QTest::newRow("validate, then accept again") << true << QStringList{"btnValidate", "btnOk"} << 1 << true << "2026-01-05";
+        QTest::newRow("validate alone") << true << QStringList{"btnValidate"} << 2 << false << "2026-01-05";
+        QTest::newRow("only save") << false << QStringList{"btnOnlySave"} << 1 << false << "none";
+    }
+
+    void buttonsAnswerWhereTheyShow()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, clicks);
+        QFETCH(int, result);
+        QFETCH(bool, printed);
+        QFETCH(QString, acceptedDate);
+        const qint64 id = vehicle(accepted ? QStringLiteral("accepted_date = DATE '2026-01-05'") : QString());
+        auto form = editor();
+        ModalWatcher watcher;
+        bool okAfterValidate = false;
+        m_printed->asked.clear();
+        const int closed = runOpen(*form, watcher, id, [&] {
+            for (const QString &name : std::as_const(clicks)) {
+                clickAtPlace(form->pnlBottom->findChild<QPushButton *>(name));
+                if (name == QLatin1String("btnValidate"))
+                    okAfterValidate = form->btnOk->isEnabled();
+            }
+        });
+        QCOMPARE(closed, result);
+        if (clicks.contains(QStringLiteral("btnValidate")))
+            QVERIFY(okAfterValidate);
+        QCOMPARE(!m_printed->asked.isEmpty(), printed);
+        QCOMPARE(value(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'YYYY-MM-DD'), 'none') FROM quendrix.pl_inventory "
+                                      "WHERE id = %1").arg(id)).toString(),
+                 acceptedDate);
+        m_printed->asked.clear();
+    }
+
+    // Leaving "Insured" after typing copies the trimmed name into a blank claimant; a claimant
+    // there already stays.
+    void insuredCopiedToClaimant_data()
+    {
+        QTest::addColumn<QString>("claimant");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank claimant") << "NULL" << "Ina Insured";
+        QTest::newRow("claimant there") << "'Carl Claimant'" << "Carl Claimant";
+    }
+
+    void insuredCopiedToClaimant()
+    {
+        QFETCH(QString, claimant);
+        QFETCH(QString, expected);
+        const qint64 id = vehicle(QStringLiteral("claimant = %1, insured = NULL").arg(claimant));
+        auto form = editor();
+        ModalWatcher watcher;
+        runOpen(*form, watcher, id, [&] {
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            form->txtInsured->setFocus();
+            QTest::keyClicks(form->txtInsured, QStringLiteral("  Ina Insured "));
+            QTest::keyClick(form->txtInsured, Qt::Key_Tab);
+            form->btnOnlySave->click();
+        });
+        QCOMPARE(value(QStringLiteral("SELECT claimant FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), expected);
+    }
+
+    // A ZIP decoded into another state brings that state's counties, so the County box shows the
+    // decoded county.
+    void zipDecodeBringsTheStatesCounties()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.zip_codes (zip, city, county, state) VALUES "
+                                          "('33602', 'Tampa', 'HILLSBOROUGH', 'FL'), ('30301', 'Atlanta', 'FULTON', 'GA') "
+                                          "ON CONFLICT DO NOTHING")));
+        const qint64 id = vehicle();
+        auto form = editor();
+        form->DecodeZip = [](const QString &, QString &city, QString &county, QString &state) {
+            city = QStringLiteral("Atlanta");
+            county = QStringLiteral("FULTON");
+            state = QStringLiteral("GA");
+            return true;
+        };
+        ModalWatcher watcher;
+        QString before, after;
+        runOpen(*form, watcher, id, [&] {
+            before = form->cmbCounty->currentText();
+            clickAtPlace(form->btnDecodeZip);
+            after = form->cmbCounty->currentText();
+        });
+        QCOMPARE(before, QStringLiteral("HILLSBOROUGH"));
+        QCOMPARE(after, QStringLiteral("FULTON"));
     }
 
     void onlySaveStoresWithoutAcceptingOrPrinting()

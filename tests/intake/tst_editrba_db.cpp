@@ -13,10 +13,13 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "userclicks.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QToolButton>
 #include <QComboBox>
 #include <QTest>
@@ -163,6 +166,78 @@ private Q_SLOTS:
                                           "'FORD,HONDA'").arg(m_allVendors)),
                      qint64(1));
         }
+    }
+
+    // "Add..." above the plans stores the new plan at once, for the vendor the window shows (all
+    // vendors of the domain when it shows every vendor's plans); OK keeps it, Cancel takes it back.
+    void addedPlanIsStoredForTheShownVendor_data()
+    {
+        QTest::addColumn<bool>("forVendor");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("all vendors, OK") << false << true;
+        QTest::newRow("one vendor, OK") << true << true;
+        QTest::newRow("all vendors, Cancel") << false << false;
+    }
+
+    void addedPlanIsStoredForTheShownVendor()
+    {
+        QFETCH(bool, forVendor);
+        QFETCH(bool, keep);
+        const qint64 vendor = count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules));
+        const qint64 everyone = count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_allVendors));
+        TfrmEditRBA window(m_dm.get());
+        ModalWatcher watcher;
+        qint64 plan = 0, storedWhileOpen = -1;
+        QStringList editorErrors;
+        RunWhenShown(
+            watcher, window,
+            [&] {
+                auto *bar = window.findChild<QToolBar *>(QStringLiteral("tbPlans"));
+                clickAtPlace(bar->widgetForAction(window.actAddRBA));
+                window.btnOk->click();
+            },
+            [&](QWidget *dialog) {
+                auto *editor = qobject_cast<TfrmEditRBAData *>(dialog);
+                QVERIFY(editor);
+                plan = editor->adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+                storedWhileOpen = count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1").arg(plan));
+                editorErrors = watcher.texts;
+                (keep ? editor->btnOk : editor->btnCancel)->click();
+            });
+        window.Execute(forVendor ? int(vendor) : 0);
+        QCOMPARE(editorErrors, QStringList());
+        QCOMPARE(storedWhileOpen, qint64(1));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1 AND vendor_id = %2")
+                           .arg(plan).arg(forVendor ? vendor : everyone)),
+                 qint64(keep ? 1 : 0));
+    }
+
+    // Each grid's menu holds Add, Edit, Delete and Refresh; Refresh reads the rules again.
+    void gridMenusRefresh()
+    {
+        TfrmEditRBA window(m_dm.get());
+        ModalWatcher watcher;
+        QStringList menus;
+        int before = -1, after = -1;
+        RunWhenShown(watcher, window, [&] {
+            for (QWidget *grid : {static_cast<QWidget *>(window.Grid), static_cast<QWidget *>(window.grdLocations),
+                                  static_cast<QWidget *>(window.grdVehicles)}) {
+                QStringList texts;
+                for (const QAction *action : grid->actions())
+                    texts << action->text();
+                menus << texts.join(u'|');
+            }
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withRules));
+            before = window.adsLocations->RecordCount();
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_location (pl_rba_id, instate_list) VALUES (%1, 'GA')").arg(m_withRules));
+            window.grdLocations->actions().at(3)->trigger();
+            after = window.adsLocations->RecordCount();
+            window.btnOk->click();
+        });
+        window.Execute(0);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_rba_location WHERE pl_rba_id = %1 AND instate_list = 'GA'").arg(m_withRules));
+        QCOMPARE(menus, QStringList(3, QStringLiteral("Add...|Edit...|Delete...|Refresh")));
+        QCOMPARE(after, before + 1);
     }
 
     // A plan's vendor is chosen in the lookup dialog over the domain's vendors (with " @ALL").

@@ -179,6 +179,50 @@ private Q_SLOTS:
                                              .arg(m_vehicle)});
     }
 
+    // The tow-company drop-down tells the agreement rows of one company apart by state, county,
+    // ZIP, fee and the preferred tick; the company chosen stays shown when the list is read
+    // again as it drops down.
+    void towCompanyDropDownTellsTheRowsApart()
+    {
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        QString titles, shownAfterReread;
+        QStringList rows;
+        RunWhenShown(watcher, editor, [&] {
+            QComboBox *box = editor.cmbTowCompany;
+            titles = dropDownTitles(box);
+            for (int i = 0; i < box->count(); ++i) {
+                QStringList cells;
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    cells << box->model()->index(i, c).data().toString();
+                cells.last() = box->model()->index(i, box->model()->columnCount() - 1).data(Qt::CheckStateRole).toInt() == Qt::Checked
+                                   ? QStringLiteral("ticked")
+                                   : QStringLiteral("-");
+                rows << cells.join(u'|');
+            }
+            // Chosen from the open list with Enter, as a user picks.
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            box->setFocus();
+            box->showPopup();
+            box->view()->setCurrentIndex(box->model()->index(0, 0));
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            // Another state reads the list again as it drops down.
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("location_state"))->SetValue(QStringLiteral("GA"));
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+            box->hidePopup();
+            shownAfterReread = box->currentText();
+            editor.btnCancel->click();
+        });
+        editor.Execute(m_vehicle, false);
+        QCOMPARE(titles, QStringLiteral("Tow Company|State|County|ZIP|Tow Fee|Preffered"));
+        QCOMPARE(rows, (QStringList{QStringLiteral("Ace Towing|<Any>|<Any>|<Any>|95.00|ticked"),
+                                    QStringLiteral("Ace Towing|FL|<Any>|<Any>|85.00|-"),
+                                    QStringLiteral("Bay Wreckers|FL|<Any>|<Any>|85.00|-")}));
+        QCOMPARE(shownAfterReread, QStringLiteral("Ace Towing"));
+    }
+
     // Each "Print On Exit" choice asks for its own paper once the dispatch is stored: on screen,
     // one or two copies (the sticker set printed twice), mailed to the tower or faxed through the
     // pool's gateway; None asks for nothing.

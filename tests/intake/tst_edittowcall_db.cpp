@@ -19,9 +19,11 @@
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
 #include "printingrecorder.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "userclicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,21 +334,22 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QStringList amounts;
         run(editor, watcher, call, [&] {
-            // Chosen from the open list with Enter, as a user picks.
-            const auto choose = [&editor](const QString &prefix) {
+            // Chosen from the open list with Enter, as a user picks: the row of the charge and
+            // the truck (the list's second column).
+            const auto choose = [&editor](const QString &name, const QString &truck) {
                 QComboBox *box = editor.cmbChargeDesc;
                 int found = -1;
                 for (int i = 0; i < box->count() && found < 0; ++i)
-                    if (box->itemText(i).startsWith(prefix))
+                    if (box->itemText(i) == name && box->model()->index(i, 1).data().toString() == truck)
                         found = i;
-                QVERIFY2(found >= 0, qPrintable(prefix));
+                QVERIFY2(found >= 0, qPrintable(name));
                 box->showPopup();
                 box->view()->setCurrentIndex(box->model()->index(found, 0));
                 QTest::keyClick(box->view(), Qt::Key_Return);
             };
             const auto amount = [&editor] { return editor.adsCharges->FieldByName(QStringLiteral("amount"))->AsString(); };
             editor.AddCharge();
-            choose(QStringLiteral("Hook Up (Flatbed 2"));
+            choose(QStringLiteral("Hook Up"), QStringLiteral("Flatbed 2"));
             amounts << amount();
             auto *typed = editor.findChild<QLineEdit *>(QStringLiteral("txtAmount"));
             QVERIFY(typed);
@@ -355,9 +358,9 @@ private Q_SLOTS:
             QTest::keyClicks(typed, QStringLiteral("99.50"));
             QTest::keyClick(typed, Qt::Key_Tab);
             amounts << amount();
-            choose(QStringLiteral("Hook Up (Flatbed 2"));
+            choose(QStringLiteral("Hook Up"), QStringLiteral("Flatbed 2"));
             amounts << amount();
-            choose(QStringLiteral("Fuel Surcharge"));
+            choose(QStringLiteral("Fuel Surcharge"), QStringLiteral("<Any Truck>"));
             amounts << amount();
             editor.btnOk->click();
         });
@@ -431,6 +434,203 @@ private Q_SLOTS:
                  QStringLiteral("Club South|9 South St|Naples|Pat Lee"));
     }
 
+    // A call of the caller with one truck on its plan and one item (moved into the inventory when
+    // asked), with two flat charges and two payments: the call's id.
+    qint64 callWithRows(bool moved, qint64 *item = nullptr)
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        const qint64 truck = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) "
+                                                  "VALUES (%1, 'Flatbed 2', %2) RETURNING id").arg(call).arg(m_plan));
+        const QString vehicle = moved ? QStringLiteral("(SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 ORDER BY id LIMIT 1)")
+                                            .arg(m_pool)
+                                      : QStringLiteral("NULL");
+        if (moved)
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, color) SELECT %1, 4343, 'MOVED2', "
+                                      "'RED' WHERE NOT EXISTS (SELECT 1 FROM quendrix.pl_inventory WHERE pool_id = %1)").arg(m_pool));
+        const qint64 detail = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make, inventory_id) VALUES "
+                                                   "(%1, 'FORD', %2) RETURNING id").arg(call).arg(vehicle));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_charges (tow_call_detail_id, tow_call_truck_id, the_date, "
+                                  "charge_name, charge_type, amount, fixed_amount, from_name, to_name, step_unit, step_size, "
+                                  "step_min, rate, rate_unit, koeff) VALUES "
+                                  "(%1, %2, timestamp '2026-03-02 08:00:00', 'A Labor', 'Time', 10, 0, 'Dispatch Date', "
+                                  "'Cleared Date', 'Hours', 1, 1, 75, 'Hours', 1), "
+                                  "(%1, %2, timestamp '2026-03-02 08:00:00', 'B Labor', 'Time', 20, 0, 'Dispatch Date', "
+                                  "'Cleared Date', 'Hours', 1, 1, 75, 'Hours', 1)").arg(detail).arg(truck));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_payments (tow_call_detail_id, pool_id, the_date, num, amount, "
+                                  "payment_type_id) VALUES (%1, %2, DATE '2026-03-02', 'P1', 5, 2), (%1, %2, DATE '2026-03-02', 'P2', 6, 2)")
+                       .arg(detail).arg(m_pool));
+        if (item)
+            *item = detail;
+        return call;
+    }
+
+    // A click on another charge or payment row posts the edited row through its checks: one that
+    // fails shows its message, keeps the row in edit and current, and nothing is stored; one that
+    // passes is stored by the click.
+    void rowChecksHoldOnAClickOnAnotherRow_data()
+    {
+        QTest::addColumn<bool>("payments");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("charge of a moved item") << false << true << "70"
+                                                << "Tow Vehicle/Item is moved to Zelto Inventory.\r\nYou cannot add/edit any charges!";
+        QTest::newRow("charge passing") << false << false << "70" << "";
+        QTest::newRow("payment of amount 0") << true << false << "0" << "Amount cannot be empty.";
+        QTest::newRow("payment of a moved item") << true << true << "70"
+                                                 << "Tow Vehicle/Item is moved to Zelto Inventory.\r\nYou cannot add/edit any payments!";
+        QTest::newRow("payment passing") << true << false << "70" << "";
+    }
+
+    void rowChecksHoldOnAClickOnAnotherRow()
+    {
+        QFETCH(bool, payments);
+        QFETCH(bool, moved);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        qint64 item = 0;
+        const qint64 call = callWithRows(moved, &item);
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QStringList told;
+        bool editing = false;
+        int current = 0;
+        TAstaClientDataSet *rows = payments ? editor.adsPayments : editor.adsCharges;
+        run(editor, watcher, call, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.pgcTowCallCar->setCurrentIndex(payments ? 3 : 2);
+            auto *amount = editor.findChild<QLineEdit *>(payments ? QStringLiteral("txtPaymentAmount") : QStringLiteral("txtAmount"));
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, typed);
+            QTest::keyClick(amount, Qt::Key_Tab);
+            clickGridRow(payments ? editor.gridPayments : editor.gridCharges, 1);
+            told = watcher.texts;
+            editing = rows->isEditing();
+            current = rows->RecNo();
+        });
+        const QString table = payments ? QStringLiteral("pl_tow_call_payments") : QStringLiteral("pl_tow_call_charges");
+        const QString stored = value(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY amount) FROM quendrix.%1 WHERE "
+                                                    "tow_call_detail_id = %2").arg(table).arg(item)).toString();
+        if (message.isEmpty()) {
+            QCOMPARE(told, QStringList());
+            QVERIFY(!editing);
+            QCOMPARE(current, 2);
+            QCOMPARE(stored, payments ? QStringLiteral("6.00 70.00") : QStringLiteral("20.00 70.00"));
+        } else {
+            QCOMPARE(told, QStringList{message});
+            QVERIFY(editing);
+            QCOMPARE(current, 1);
+            QCOMPARE(stored, payments ? QStringLiteral("5.00 6.00") : QStringLiteral("10.00 20.00"));
+        }
+    }
+
+    // "Recalculate All" on an item moved into the inventory: the first charge's post is refused
+    // with the editor's message, the run ends there, and no amount is stored.
+    void recalculateAllStoresNothingRefused()
+    {
+        qint64 item = 0;
+        const qint64 call = callWithRows(true, &item);
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QStringList told;
+        run(editor, watcher, call, [&] {
+            editor.pgcTowCallCar->setCurrentIndex(2);
+            editor.actRecalculateAll->trigger();
+            told = watcher.texts;
+        });
+        QCOMPARE(told, QStringList{QStringLiteral("Tow Vehicle/Item is moved to Zelto Inventory.\r\nYou cannot add/edit any charges!")});
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY amount) FROM quendrix.pl_tow_call_charges WHERE "
+                                      "tow_call_detail_id = %1").arg(item)).toString(),
+                 QStringLiteral("10.00 20.00"));
+    }
+
+    // An edit of the inventory vehicle alone enables "Save Tow Call", which stores it.
+    void saveTowCallTakesTheInventoryVehicle()
+    {
+        qint64 item = 0;
+        const qint64 call = callWithRows(true, &item);
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        bool before = true, after = false;
+        run(editor, watcher, call, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.pgcTowCallCar->setCurrentIndex(4);
+            before = editor.actSaveTowCall->isEnabled();
+            auto *colour = editor.findChild<QLineEdit *>(QStringLiteral("txtInvColor"));
+            colour->setFocus();
+            colour->selectAll();
+            QTest::keyClicks(colour, QStringLiteral("TEAL"));
+            QTest::keyClick(colour, Qt::Key_Tab);
+            after = editor.actSaveTowCall->isEnabled();
+            clickAtPlace(editor.findChild<QWidget *>(QStringLiteral("btnSaveTowCall")));
+        });
+        QVERIFY(!before);
+        QVERIFY(after);
+        QCOMPARE(value(QStringLiteral("SELECT I.color FROM quendrix.pl_inventory I JOIN quendrix.pl_tow_call_details D ON "
+                                      "D.inventory_id = I.id WHERE D.id = %1").arg(item)).toString(),
+                 QStringLiteral("TEAL"));
+    }
+
+    // A truck that still carries the plan of the call's former caller gets the new caller's plan
+    // of its type when its truck is chosen: the former plan is none of this caller's.
+    void truckOfAnotherCallersPlanTakesTheCallersPlan()
+    {
+        const qint64 domain = count(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                   "'Road Club', 1) RETURNING id").arg(domain));
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, tow_truck_type, "
+                                                 "active) VALUES (%1, 'RC', 'Road Flatbed', 'Flatbed', 1) RETURNING id").arg(caller));
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(caller));
+        const qint64 truck = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) "
+                                                  "VALUES (%1, 'Wheel Lift 1', %2) RETURNING id").arg(call).arg(m_plan));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make) VALUES (%1, 'KIA')").arg(call)));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        run(editor, watcher, call, [&] {
+            QVERIFY(chooseInGridCell(editor.gridTowCallTrucks, QStringLiteral("dispatch_truck"), QStringLiteral("Flatbed 2")));
+            editor.btnOk->click();
+        });
+        QCOMPARE(count(QStringLiteral("SELECT vtp_id FROM quendrix.pl_tow_call_trucks WHERE id = %1").arg(truck)), plan);
+    }
+
+    // "Show Map" puts the user in its side's ZIP box, beside which the ZIP decode sits.
+    void showMapLandsInTheZip_data()
+    {
+        QTest::addColumn<bool>("pickup");
+        QTest::newRow("pickup") << true;
+        QTest::newRow("delivery") << false;
+    }
+
+    void showMapLandsInTheZip()
+    {
+        QFETCH(bool, pickup);
+        const qint64 call = callWithRows(false);
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        ScriptedInteraction user;
+        QString focused;
+        bool besideZip = false;
+        run(editor, watcher, call, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.pgcTowCallCar->setCurrentIndex(1);
+            auto *sides = editor.findChild<QTabWidget *>(pickup ? QStringLiteral("pgcPickup") : QStringLiteral("pgcDelivery"));
+            sides->setCurrentIndex(0);
+            auto *zip = editor.findChild<QWidget *>(pickup ? QStringLiteral("txtPickupZip") : QStringLiteral("txtDeliveryZip"));
+            auto *decode = editor.findChild<QWidget *>(pickup ? QStringLiteral("btnPickupZip") : QStringLiteral("btnDeliveryZip"));
+            besideZip = decode->parentWidget() == zip->parentWidget();
+            clickAtPlace(editor.findChild<QWidget *>(pickup ? QStringLiteral("btnPickupMap") : QStringLiteral("btnDeliveryMap")));
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        });
+        QVERIFY(besideZip);
+        QCOMPARE(focused, pickup ? QStringLiteral("txtPickupZip") : QStringLiteral("txtDeliveryZip"));
+    }
+
     // An item without notes is described by year, make, model and colour joined by single
     // blanks, each missing part keeping its blank, as the item's invoice describes it; notes,
     // when there are any, are the description.
@@ -480,8 +680,13 @@ private Q_SLOTS:
         QStringList descriptions, pickerColumns;
         QString truckDropDown, planDropDown;
         run(editor, watcher, call, [&] {
-            for (int i = 0; i < editor.cmbChargeDesc->count(); ++i)
-                descriptions << editor.cmbChargeDesc->itemText(i);
+            // Each description as its drop-down row shows it.
+            for (int i = 0; i < editor.cmbChargeDesc->count(); ++i) {
+                QStringList cells;
+                for (int c = 0; c < editor.cmbChargeDesc->model()->columnCount(); ++c)
+                    cells << editor.cmbChargeDesc->model()->index(i, c).data().toString();
+                descriptions << cells.join(u'|');
+            }
             // The pickers drop down as tables of their rows' columns.
             for (const char *name : {"cmbVendor", "cmbTowingTruck", "cmbChargeDesc"}) {
                 auto *box = editor.findChild<QComboBox *>(QLatin1String(name));
@@ -527,10 +732,10 @@ private Q_SLOTS:
                                              QStringLiteral("Charge Name|Truck|Charge Type|Global|Amount")}));
         QCOMPARE(truckDropDown.section(u'|', 0, 6), QStringLiteral("Tow Truck|Tow Truck Type|Prefered Driver|Open Calls|Flatbed 2|Flatbed|Ray"));
         QCOMPARE(planDropDown.section(u'|', 0, 7), QStringLiteral("TFP Name|TFP Code|Tow Truck Type|Start Date|End Date|Active|Flatbed|FB"));
-        QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up (Flatbed 2, Flat Rate)"), QStringLiteral("Labor (Flatbed 2, Time)"),
-                                            QStringLiteral("Hook Up (Wheel Lift 1, Flat Rate)"),
-                                            QStringLiteral("Labor (Wheel Lift 1, Time)"),
-                                            QStringLiteral("Fuel Surcharge (<Any Truck>, Global Fee)")}));
+        QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up|Flatbed 2|Flat Rate|0|85.00"), QStringLiteral("Labor|Flatbed 2|Time|0|0.00"),
+                                            QStringLiteral("Hook Up|Wheel Lift 1|Flat Rate|0|85.00"),
+                                            QStringLiteral("Labor|Wheel Lift 1|Time|0|0.00"),
+                                            QStringLiteral("Fuel Surcharge|<Any Truck>|Global Fee|1|12.50")}));
     }
 
     // The papers of the call from its editor: every item's tow invoices also before the call

@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/emptyassignments.h"
 #include "accountingrecorder.h"
+#include "gridcells.h"
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QStringList listed, left;
         runOpen(window, watcher, dealer, [&] {
             listed = listedStocks(window);
-            window.ToggleSelection();
+            clickGridTitle(window.Grid, QStringLiteral("selected"));
             // Another workstation fills the second one in while it is on screen.
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET call_date = sysdate() WHERE pool_id = %1 AND "
                                       "ctrl_num = %2").arg(m_pool).arg(listed.value(1)));
@@ -228,7 +229,7 @@ private Q_SLOTS:
         user.answer(QStringLiteral("Are You Sure You Want To Delete"), false);
         ModalWatcher watcher;
         runOpen(window, watcher, dealer, [&] {
-            window.ToggleSelection();
+            clickGridTitle(window.Grid, QStringLiteral("selected"));
             window.actDeleteSelected->trigger();
         });
         QCOMPARE(user.boxes(), QStringList{QStringLiteral("Are You Sure You Want To Delete 2 Selected Assignment(s)?")});
@@ -270,6 +271,41 @@ private Q_SLOTS:
         QCOMPARE(value(remaining).toString(), QString::number(foreign));
     }
 
+    // A click on the "Selected" title selects every row when none is selected and clears the
+    // selection otherwise; it sorts nothing.
+    void selectedTitleClick_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("none selected") << QList<int>{} << 3;
+        QTest::newRow("one selected") << QList<int>{1} << 0;
+        QTest::newRow("all selected") << QList<int>{0, 1, 2} << 0;
+    }
+
+    void selectedTitleClick()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, selectedAfter);
+        const auto [dealer, office] = makeDealer(QStringLiteral("Ticker"));
+        Q_UNUSED(office);
+        TfrmCreateEmptyAssignments window(m_dm.get());
+        window.AssignmentCount = 3;
+        ModalWatcher watcher;
+        int selected = -1;
+        QStringList before, after;
+        runOpen(window, watcher, dealer, [&] {
+            // Rows are ticked in their check boxes.
+            for (const int row : std::as_const(ticked))
+                clickGridRow(window.Grid, row, QStringLiteral("selected"));
+            before = listedStocks(window);
+            clickGridTitle(window.Grid, QStringLiteral("selected"));
+            selected = int(window.Grid->selectionModel()->selectedRows().size());
+            after = listedStocks(window);
+        });
+        QCOMPARE(selected, selectedAfter);
+        QCOMPARE(after, before);
+    }
+
     void editActionsFollowTheSelection()
     {
         const auto [dealer, office] = makeDealer(QStringLiteral("Editor"));
@@ -284,14 +320,13 @@ private Q_SLOTS:
         qint64 currentId = 0;
         runOpen(window, watcher, dealer, [&] {
             TDBGrid *grid = window.Grid;
-            window.ToggleSelection();
+            clickGridTitle(window.Grid, QStringLiteral("selected"));
             allSelected = int(grid->selectionModel()->selectedRows().size());
             twoEnabled = window.actEditVehicle->isEnabled();
-            window.ToggleSelection();
+            clickGridTitle(window.Grid, QStringLiteral("selected"));
             afterClear = int(grid->selectionModel()->selectedRows().size());
             deleteOnNone = window.actDeleteSelected->isEnabled();
-            grid->selectRow(1);
-            window.UpdateActions();
+            clickGridRow(grid, 1, QStringLiteral("ctrl_num"));
             oneEnabled = window.actEditVehicle->isEnabled();
             eventsEnabled = window.actEditEvents->isEnabled();
             chargesEnabled = window.actEditCharges->isEnabled();

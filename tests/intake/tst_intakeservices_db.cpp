@@ -9,6 +9,7 @@
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
 #include "printingrecorder.h"
@@ -16,7 +17,9 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "userclicks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -248,6 +251,117 @@ private Q_SLOTS:
         QCOMPARE(book.Execute(int(m_pool)), 1);
         QCOMPARE(value(QStringLiteral("SELECT directions FROM quendrix.pl_address_book WHERE name = 'Two Lines'")).toString(),
                  QStringLiteral("Gate 4\nthen left"));
+    }
+
+    // The ZIP's "..." and "Find ZIP - Internet" sit beside the ZIP box; "Find ZIP - Internet"
+    // puts the user in the ZIP box as it opens the map.
+    void addressBookFindZipLandsInTheZip()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name, address, city, "
+                                          "state) VALUES (%1, 1, 'Zip Less', '5 Bay Rd', 'Tampa', 'FL')").arg(m_pool)));
+        TfrmAddressBook book(m_dm.get());
+        ModalWatcher watcher;
+        ScriptedInteraction user;
+        QStringList besideZip;
+        QString focused;
+        RunWhenShown(watcher, book, [&] {
+            book.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&book));
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Zip Less")));
+            auto *zip = book.findChild<QWidget *>(QStringLiteral("edtZip"));
+            for (const char *name : {"btnDecodeZip", "btnFindZip"})
+                if (book.findChild<QWidget *>(QLatin1String(name))->parentWidget() == zip->parentWidget())
+                    besideZip << QLatin1String(name);
+            clickAtPlace(book.findChild<QWidget *>(QStringLiteral("btnFindZip")));
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            book.btnOk->click();
+        });
+        book.Execute(int(m_pool));
+        QCOMPARE(besideZip, (QStringList{QStringLiteral("btnDecodeZip"), QStringLiteral("btnFindZip")}));
+        QCOMPARE(focused, QStringLiteral("edtZip"));
+    }
+
+    // The book is one window for the run: a picker finds it standing on the entry it was left
+    // on, not read again (an entry added meanwhile waits for a refresh).
+    void addressBookKeepsItsPlaceBetweenPicks()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name) VALUES "
+                                          "(%1, 1, 'Kept A'), (%1, 1, 'Kept B')").arg(m_pool)));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        dm.SetSession(m_dm->Session);
+        ModalWatcher watcher;
+        QString secondStart;
+        bool addedListed = true;
+        int picks = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *book = qobject_cast<TfrmAddressBook *>(dialog);
+            if (!book)
+                return;
+            if (++picks == 1) {
+                QVERIFY(book->adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Kept B")));
+                m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name) VALUES (%1, 1, "
+                                          "'Kept C')").arg(m_pool));
+            } else {
+                secondStart = book->GetName();
+                addedListed = book->adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Kept C"));
+            }
+            book->btnOk->click();
+        };
+        for (int i = 0; i < 2; ++i) {
+            TfrmAddressBook &book = AddressBookWindow(dm);
+            book.KeepData = true;
+            QCOMPARE(book.PickAddress(int(m_pool)), 1);
+        }
+        QCOMPARE(secondStart, QStringLiteral("Kept B"));
+        QVERIFY(!addedListed);
+    }
+
+    // Each activation puts the user in the picker's search box with its text selected: after
+    // an editor the picker opened closes too.
+    void pickerSearchTakesTheFocusOnActivation()
+    {
+        PartiesRecorder editors;
+        editors.saved = false;
+        // The representative's editor stands in as a window that takes the focus and closes.
+        editors.whileAsked = [](const QString &) {
+            QDialog editor;
+            editor.setObjectName(QStringLiteral("dlgStandInEditor"));
+            auto *box = new QLineEdit(&editor);
+            QTimer::singleShot(0, &editor, [&editor, box] {
+                box->setFocus();
+                editor.reject();
+            });
+            editor.exec();
+        };
+        TfrmAdjusterVendorSelect picker(m_dm.get());
+        ModalWatcher watcher;
+        QString atShow, afterEditor, selected;
+        RunWhenShown(
+            watcher, picker,
+            [&] {
+                picker.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&picker));
+                atShow = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+                QTest::keyClicks(picker.edtSearch, QStringLiteral("Dana"));
+                QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
+                clickGridRow(picker.Grid, picker.adsMaster->RecNo() - 1);
+                picker.actEditOrgbox->trigger();
+                // The window system gives the picker back its activation once the editor is gone.
+                picker.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&picker));
+                afterEditor = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+                selected = picker.edtSearch->selectedText();
+                picker.btnCancel->click();
+            },
+            [](QWidget *dialog) {
+                // The stand-in closes by itself.
+                Q_UNUSED(dialog);
+            });
+        picker.PickRepresentative(int(m_domain));
+        QCOMPARE(atShow, QStringLiteral("edtSearch"));
+        QCOMPARE(afterEditor, QStringLiteral("edtSearch"));
+        QCOMPARE(selected, QStringLiteral("Dana"));
     }
 
     void addressBookCountyFollowsTheState()

@@ -337,6 +337,67 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId)).toInt(), 0);
     }
 
+    // Leaving "Insured" after typing copies the trimmed name into a blank claimant and selects
+    // it there; a claimant already typed stays, and passing through without typing copies nothing.
+    void insuredCopiedToClaimant_data()
+    {
+        QTest::addColumn<QString>("claimant");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank claimant") << "" << "  Jane Doe " << "Jane Doe";
+        QTest::newRow("claimant typed before") << "Carl Claimant" << "Jane Doe" << "Carl Claimant";
+        QTest::newRow("nothing typed") << "" << "" << "";
+    }
+
+    void insuredCopiedToClaimant()
+    {
+        QFETCH(QString, claimant);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        TfrmNewCarWizard wizard(m_dm.get());
+        ModalWatcher watcher;
+        QString copied, selected;
+        RunWhenShown(watcher, wizard, [&] {
+            wizard.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&wizard));
+            if (!claimant.isEmpty()) {
+                wizard.txtClaimant->setFocus();
+                QTest::keyClicks(wizard.txtClaimant, claimant);
+            }
+            wizard.txtInsured->setFocus();
+            QTest::keyClicks(wizard.txtInsured, typed);
+            // The focus moves on, out of the box, as Tab takes it.
+            wizard.txtClaimNum->setFocus(Qt::TabFocusReason);
+            copied = wizard.adsMaster->FieldByName(QStringLiteral("claimant"))->AsString();
+            selected = wizard.txtClaimant->selectedText();
+            wizard.btnCancel->click();
+        });
+        wizard.Execute(0, false);
+        QCOMPARE(copied, expected);
+        if (claimant.isEmpty() && !expected.isEmpty())
+            QCOMPARE(selected, expected);
+    }
+
+    // The bottom buttons stand in one line, from the right Cancel, OK, "Next >>", "<< Previous",
+    // none covering another.
+    void bottomButtonsInOneLine()
+    {
+        TfrmNewCarWizard wizard(m_dm.get());
+        ModalWatcher watcher;
+        QList<QRect> places;
+        RunWhenShown(watcher, wizard, [&] {
+            for (QPushButton *button : {wizard.btnPrevious, wizard.btnNext, wizard.btnOk, wizard.btnCancel})
+                places << button->geometry();
+            wizard.btnCancel->click();
+        });
+        wizard.Execute(0, false);
+        QCOMPARE(places.size(), 4);
+        for (int i = 0; i + 1 < places.size(); ++i) {
+            QCOMPARE(places.at(i).top(), places.at(i + 1).top());
+            QVERIFY2(places.at(i).right() < places.at(i + 1).left(), qPrintable(QString::number(i)));
+        }
+    }
+
     void cancelBeforeStepFiveStoresNothing()
     {
         TfrmNewCarWizard wizard(m_dm.get());

@@ -436,10 +436,12 @@ private Q_SLOTS:
             QCOMPARE(offered.first(), QStringLiteral("<Any Slot>"));
             QVERIFY(chooseInGridCell(config.Grid, slotCell, QStringLiteral("Any Noon")));
             QCOMPARE(field("max_positions").toInt(), 5);
-            // Another yard takes the row back to "<Any Slot>" and offers that yard's slots.
+            // Another yard takes the row back to "<Any Slot>" and offers that yard's slots; the
+            // row keeps its capacity, which only a slot chosen by name brings.
             QVERIFY(chooseInGridCell(config.Grid, yardCell, QStringLiteral("EST")));
             QCOMPARE(field("location_id").toLongLong(), m_yard);
             QCOMPARE(field("slot_id").toInt(), 0);
+            QCOMPARE(field("max_positions").toInt(), 5);
             QVERIFY(!gridCellChoices(config.Grid, slotCell).contains(QStringLiteral("Any Noon")));
             QVERIFY(chooseInGridCell(config.Grid, yardCell, QStringLiteral("NTH")));
             QVERIFY(config.PostRow());

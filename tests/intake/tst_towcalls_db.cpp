@@ -25,6 +25,7 @@
 #include "intakerecorder.h"
 #include "inventoryrecorder.h"
 #include "gridcells.h"
+#include "shownmenu.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
 #include "scriptedinteraction.h"
@@ -32,6 +33,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "userclicks.h"
 #include "windowshot.h"
 
 #include <QMenu>
@@ -287,6 +289,60 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call")), callsBefore);
     }
 
+    // The quick entry's VIN "...": a decode writes the item; a request that failed (the data
+    // module answers "Code" -1 with its message) says so and changes nothing. The ZIP's decode
+    // sits beside the ZIP in the "Pickup Address" group.
+    void quickEntryVinAnswers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("decoded") << 0 << "" << "2018 HONDA CIVIC";
+        QTest::newRow("request failed") << -1 << "VIN Decoder Error: Exception Occurred Calling Asta" << " TOYOTA ";
+    }
+
+    void quickEntryVinAnswers()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, told);
+        QFETCH(QString, stored);
+        auto dm = dataModule();
+        TfrmEditTowCallFast entry(dm.get());
+        ModalWatcher watcher;
+        qint64 call = 0;
+        QString group;
+        bool besideZip = false;
+        RunWhenShown(watcher, entry, [&] {
+            call = fillQuickEntry(entry);
+            entry.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("TOYOTA"));
+            entry.DecodeVin = code == 0 ? towCallsVinDecoder(QStringLiteral("2018"), QStringLiteral("HONDA"), QStringLiteral("CIVIC"))
+                                        : [](const QString &) {
+                                              ParamList failed;
+                                              failed.add(QStringLiteral("Code"), -1);
+                                              failed.add(QStringLiteral("Message"), QStringLiteral("Exception Occurred Calling Asta"));
+                                              return failed;
+                                          };
+            auto *vin = entry.findChild<QLineEdit *>(QStringLiteral("txtVIN"));
+            vin->setFocus();
+            QTest::keyClicks(vin, QStringLiteral("2HGFC2F59JH000001"));
+            QTest::keyClick(vin, Qt::Key_Tab);
+            clickAtPlace(entry.findChild<QPushButton *>(QStringLiteral("btnDecodeVIN")));
+            auto *address = entry.findChild<QGroupBox *>(QStringLiteral("gbPickupAddress"));
+            group = address ? address->title() : QString();
+            auto *zip = entry.findChild<QWidget *>(QStringLiteral("txtPickupZip"));
+            besideZip = entry.findChild<QWidget *>(QStringLiteral("btnPickupZip"))->parentWidget() == zip->parentWidget();
+            entry.btnOk->click();
+        });
+        entry.Execute(QVariant(), true);
+        QCOMPARE(watcher.texts, told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(' ', year, make, model) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1")
+                           .arg(call)).toString(),
+                 stored.trimmed());
+        QCOMPARE(group, QStringLiteral("Pickup Address"));
+        QVERIFY(besideZip);
+        m_db->exec(QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call));
+    }
+
     // OK whose truck row is refused keeps nothing: the entry stays open with the message, and
     // Cancel then takes the call and its item.
     void quickEntryWithoutItsTruckKeepsNothing()
@@ -418,6 +474,29 @@ private Q_SLOTS:
         auto *top = list.pnlTopInside->layout();
         QCOMPARE(top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnNewCall"))),
                  top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnTowTruckStatus"))) + 1);
+        // The call buttons read Open, Close, Cancel, left to right.
+        QList<int> places;
+        for (const char *name : {"btnOpenTowCall", "btnCloseTowCall", "btnCancelTowCall"})
+            places << top->indexOf(list.findChild<QToolButton *>(QLatin1String(name)));
+        QVERIFY2(places.at(0) >= 0 && places.at(0) < places.at(1) && places.at(1) < places.at(2), qPrintable(QString::number(places.at(0))));
+    }
+
+    // The vehicles grid's menu holds the vehicle's papers under "Show Invoices".
+    void vehiclesMenuShowsInvoices()
+    {
+        auto board = openBoard();
+        QStringList menu, invoices;
+        for (QAction *action : board->list.gridCars->actions()) {
+            menu << action->text();
+            if (action->menu())
+                invoices = ShownMenu(action->menu());
+        }
+        // The three step entries read Set or Clear as the current vehicle stands.
+        QCOMPARE(menu.size(), 7);
+        QCOMPARE(menu.mid(0, 2), (QStringList{QStringLiteral("Edit Call Detail..."), QStringLiteral("Edit Inventory Item...")}));
+        QCOMPARE(menu.mid(5), (QStringList{QStringLiteral("Show Invoices"), QStringLiteral("Refresh Details")}));
+        QCOMPARE(invoices, (QStringList{QStringLiteral("Auto Club Invoice..."), QStringLiteral("Tow Call Details..."),
+                                        QStringLiteral("Tow Invoice..."), QStringLiteral("Storage Invoice...")}));
     }
 
     void stepPressedTwice()
@@ -860,6 +939,77 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT to_char(startdate, 'YYYY-MM-DD HH24:MI') FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan))
                      .toString(),
                  QStringLiteral("2027-03-15 00:00"));
+    }
+
+    // A click on another plan or line posts the edited one through its checks: a blank name
+    // (spaces only) shows the check's message and keeps the row in edit and current, nothing
+    // stored; a name the checks pass is stored by the click.
+    void feePlanChecksHoldOnAClickOnAnotherRow_data()
+    {
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("plan name blank") << false << "   " << "TFP Name cannot be empty.";
+        QTest::newRow("plan name typed") << false << "Fire Night" << "";
+        QTest::newRow("line name blank") << true << "   " << "Charge Name cannot be empty.";
+        QTest::newRow("line name typed") << true << "Winch" << "";
+    }
+
+    void feePlanChecksHoldOnAClickOnAnotherRow()
+    {
+        QFETCH(bool, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                   "'Rescue Unit', 1) RETURNING id").arg(m_domain));
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, active) VALUES "
+                                                 "(%1, 'A1', 'First plan', 1) RETURNING id").arg(caller));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, active) VALUES "
+                                          "(%1, 'B2', 'Second plan', 1)").arg(caller)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, charge_type, "
+                                          "koeff) VALUES (%1, 'Hook Up', 'Flat Rate', 1), (%1, 'Storage', 'Flat Rate', 1)").arg(plan)));
+        auto dm = dataModule();
+        TfrmEditTFP plans(dm.get());
+        ModalWatcher watcher;
+        QStringList told;
+        bool editing = false;
+        int current = 0;
+        RunWhenShown(watcher, plans, [&] {
+            plans.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&plans));
+            TAstaClientDataSet *rows = line ? plans.adsTFPDetails : plans.adsMaster;
+            if (line) {
+                auto *name = plans.findChild<QLineEdit *>(QStringLiteral("txtCharge"));
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+                QTest::keyClick(name, Qt::Key_Tab);
+            } else {
+                QVERIFY(typeInGridCell(plans.Grid, QStringLiteral("tfp_name"), typed));
+            }
+            clickGridRow(line ? plans.gridDetails : plans.Grid, 1);
+            told = watcher.texts;
+            editing = rows->isEditing();
+            current = rows->RecNo();
+            if (editing)
+                rows->Cancel();
+            plans.btnOk->click();
+        });
+        plans.Execute(int(caller));
+        const QString stored = line ? value(QStringLiteral("SELECT string_agg(charge_name, '|' ORDER BY id) FROM "
+                                                           "quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1").arg(plan)).toString()
+                                    : value(QStringLiteral("SELECT tfp_name FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)).toString();
+        if (message.isEmpty()) {
+            QCOMPARE(told, QStringList());
+            QVERIFY(!editing);
+            QCOMPARE(current, 2);
+            QCOMPARE(stored, line ? typed + QStringLiteral("|Storage") : typed);
+        } else {
+            QCOMPARE(told, QStringList{message});
+            QVERIFY(editing);
+            QCOMPARE(current, 1);
+            QCOMPARE(stored, line ? QStringLiteral("Hook Up|Storage") : QStringLiteral("First plan"));
+        }
     }
 
     void feePlans()

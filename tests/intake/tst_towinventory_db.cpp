@@ -18,12 +18,15 @@
 #include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "userclicks.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLabel>
@@ -228,6 +231,40 @@ private Q_SLOTS:
                  1);
     }
 
+    // "Execute Repossession..." in the Action menu is enabled only while the list has rows.
+    void repossessionWantsARow_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("stored vehicles listed") << true;
+        QTest::newRow("empty list") << false;
+    }
+
+    void repossessionWantsARow()
+    {
+        QFETCH(bool, rows);
+        stored(QStringLiteral("0"));
+        auto dm = dataModule(false);
+        if (!rows) {
+            const int empty = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) SELECT 'NOTOW', "
+                                                   "'No tows', vendor_domain_id FROM quendrix.pl_pool WHERE id = %1 "
+                                                   "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name RETURNING id").arg(m_demo)).toInt();
+            TSession session = dm->Session;
+            session.PoolId = empty;
+            dm->SetSession(session);
+            m_db->exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, false)").arg(empty));
+        }
+        TfrmTowInventory list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("All"));
+        QCOMPARE(list.adsMaster->IsEmpty(), !rows);
+        list.MainMenu1->popup(QPoint(0, 0));
+        const bool enabled = list.actRepossession->isEnabled();
+        list.MainMenu1->hide();
+        QCOMPARE(enabled, rows);
+    }
+
     void movingOffTheYardWantsABalanceOrTheRight()
     {
         // Balanced: moved without a question.
@@ -392,6 +429,98 @@ private Q_SLOTS:
                            .arg(id))
                      .toString(),
                  QStringLiteral("AUTOMATIC/SLT/TRUCK/1/2026-11-30"));
+    }
+
+    // Leaving Invoice #, ticking a police box or clearing the payee stores the tow-call detail
+    // alone: a change typed into the vehicle before waits, and Cancel still drops it.
+    void detailPostsAloneWhereItIsLeft_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("Invoice # left") << "invoice" << "INV-77:Kept Payee:0";
+        QTest::newRow("police box ticked") << "police" << ":Kept Payee:1";
+        QTest::newRow("payee cleared") << "clear" << "::0";
+    }
+
+    void detailPostsAloneWhereItIsLeft()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, detail);
+        const qint64 id = stored(QStringLiteral("0"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET payee_name = 'Kept Payee' WHERE inventory_id = %1").arg(id));
+        auto dm = dataModule(false);
+        TfrmEditCarStored editor(dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?"), true);
+        RunWhenShown(watcher, editor, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            auto *make = editor.findChild<QLineEdit *>(QStringLiteral("edtMake"));
+            make->setFocus();
+            make->selectAll();
+            QTest::keyClicks(make, QStringLiteral("JEEP"));
+            QTest::keyClick(make, Qt::Key_Tab);
+            if (how == QLatin1String("invoice")) {
+                auto *invoice = editor.findChild<QLineEdit *>(QStringLiteral("edtInvoiceNum"));
+                invoice->setFocus();
+                QTest::keyClicks(invoice, QStringLiteral("INV-77"));
+                QTest::keyClick(invoice, Qt::Key_Tab);
+            } else if (how == QLatin1String("police")) {
+                clickAtPlace(editor.findChild<TDBCheckBox *>(QStringLiteral("chkPoliceRequireRelease")));
+            } else {
+                clickAtPlace(editor.findChild<QPushButton *>(QStringLiteral("btnClearPayee")));
+            }
+            QVERIFY(editor.adsMaster->isEditing());
+            editor.btnCancel->click();
+        });
+        editor.Execute(id, false);
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), QStringLiteral("DODGE"));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', coalesce(invoice_num, ''), coalesce(payee_name, ''), "
+                                      "coalesce(police_require_release, 0)) FROM quendrix.pl_tow_call_details WHERE inventory_id = %1")
+                           .arg(id)).toString(),
+                 detail);
+    }
+
+    // "Car Type" takes a type typed that is not among its suggestions, and shows one stored; the
+    // payee's state is typed in capitals; "Apply Changes" in the bottom bar stores the vehicle
+    // and keeps the editor open.
+    void typedTypeStateAndApplyChanges()
+    {
+        const qint64 id = stored(QStringLiteral("0"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET type = 'Limousine' WHERE id = %1").arg(id));
+        auto dm = dataModule(false);
+        TfrmEditCarStored editor(dm.get());
+        ModalWatcher watcher;
+        QString shownType, typedState;
+        bool openAfterApply = false, applyInBottomBar = false;
+        RunWhenShown(watcher, editor, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            auto *type = editor.findChild<QComboBox *>(QStringLiteral("cmbType"));
+            shownType = type->currentText();
+            type->setFocus();
+            type->lineEdit()->selectAll();
+            QTest::keyClicks(type, QStringLiteral("Wrecker"));
+            QTest::keyClick(type, Qt::Key_Tab);
+            auto *state = editor.findChild<QLineEdit *>(QStringLiteral("edtPayeeState"));
+            state->setFocus();
+            QTest::keyClicks(state, QStringLiteral("fl"));
+            typedState = state->text();
+            QTest::keyClick(state, Qt::Key_Tab);
+            applyInBottomBar = editor.btnApplyChanges->parentWidget() == editor.pnlBottom;
+            clickAtPlace(editor.btnApplyChanges);
+            openAfterApply = editor.isVisible();
+            editor.btnCancel->click();
+        });
+        editor.Execute(id, false);
+        QCOMPARE(shownType, QStringLiteral("Limousine"));
+        QCOMPARE(typedState, QStringLiteral("FL"));
+        QVERIFY(applyInBottomBar);
+        QVERIFY(openAfterApply);
+        QCOMPARE(value(QStringLiteral("SELECT type FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), QStringLiteral("Wrecker"));
+        QCOMPARE(value(QStringLiteral("SELECT payee_state FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString(),
+                 QStringLiteral("FL"));
     }
 
     // The payee office is chosen in its lookup dialog and brings its address; the detail's id

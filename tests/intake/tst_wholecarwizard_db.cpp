@@ -166,6 +166,24 @@ private Q_SLOTS:
 
     // The vehicle lists' "New Assignment Wizard..." runs one whole-car wizard for the run: the
     // same window each time, with the announcement menu it read the first time.
+    // Leaving "Insured" after typing copies the trimmed name into a blank claimant.
+    void insuredCopiedToClaimant()
+    {
+        TfrmNewWholeCarWizard wizard(m_dm.get());
+        ModalWatcher watcher;
+        QString copied;
+        run(wizard, watcher, [&] {
+            wizard.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&wizard));
+            wizard.txtInsured->setFocus();
+            QTest::keyClicks(wizard.txtInsured, QStringLiteral(" Metro Fleet Leasing "));
+            QTest::keyClick(wizard.txtInsured, Qt::Key_Tab);
+            copied = wizard.adsMaster->FieldByName(QStringLiteral("claimant"))->AsString();
+            wizard.btnCancel->click();
+        });
+        QCOMPARE(copied, QStringLiteral("Metro Fleet Leasing"));
+    }
+
     void oneWizardServesTheRun()
     {
         TFrameRegistry registry;

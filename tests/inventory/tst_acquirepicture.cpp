@@ -1,7 +1,8 @@
 // The camera window's "Setup Video": the source and the format dialogs offer what the camera
 // has, with the current choice selected; what the user picks reaches the camera, which is
 // opened again. A source without such choices answers with the two "not available" messages.
-// The photos daemon files a set by what the database answers, and keeps it when it cannot ask.
+// The photos daemon files a set by what the database answers, and keeps it when it cannot ask;
+// a photo that cannot be stored leaves its slot empty and the daemon goes on with the next set.
 #include "frame/controls/radiogroup.h"
 #include "inventory/acquirepicture.h"
 #include "inventory/carphotostore.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFileInfo>
@@ -73,14 +75,17 @@ class CountingStore : public TCarPhotoStore
 public:
     bool List(qint64, QList<TStoredFile> &) override { return true; }
     bool Get(qint64, const QStringList &, const QStringList &) override { return true; }
-    bool Add(qint64, const QString &) override
+    bool Add(qint64, const QString &path) override
     {
+        if (refused.contains(QFileInfo(path).fileName()))
+            return false;
         ++added;
         return true;
     }
     bool Delete(qint64, const QString &) override { return true; }
     QString Shrink(const QString &localPath) override { return localPath; }
     int added = 0;
+    QStringList refused; // file names the store does not take
 };
 
 } // namespace
@@ -143,6 +148,22 @@ private Q_SLOTS:
         QCOMPARE(vid.exec(), int(QDialog::Rejected));
         QVERIFY(hang.isActive());
         QCOMPARE(user.told(), QStringList{QStringLiteral("Cannot connect to Video Camera.")});
+    }
+
+    // An error the camera reports while the preview runs is told with its code and text; the
+    // window stays for the user to cancel or try again.
+    void cameraErrorDuringPreviewIsTold()
+    {
+        auto camera = std::make_unique<FakeCamera>();
+        FakeCamera *fake = camera.get();
+        TfrmVid vid(m_dir.filePath(QStringLiteral("err.jpg")), 200, 150, std::move(camera));
+        vid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vid));
+        ModalWatcher watcher;
+        Q_EMIT fake->captureError(2, QStringLiteral("The camera was unplugged"));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Error: 2 - The camera was unplugged")});
+        QVERIFY(vid.isVisible());
+        vid.reject();
     }
 
     // A double click on the video captures the frame, as the capture button does.
@@ -266,6 +287,60 @@ private Q_SLOTS:
         for (const ScriptedConnection::Call &call : dm.connection.executed)
             named = named || call.sql.contains(QLatin1String("set picture"));
         QCOMPARE(named, stored > 0);
+    }
+
+    // Started with its button, the daemon takes one set a tick: a photo the store refuses
+    // leaves its slot unnamed, the set still goes to Done, and the next tick takes the next set.
+    void daemonGoesOnPastAPhotoItCannotStore()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("select id from pl_inventory"), {{QStringLiteral("id"), ColumnType::Integer, 0}},
+                             {{qint64(77)}});
+        QList<ColumnDesc> pictures;
+        for (int k = 1; k <= 5; ++k)
+            pictures.append({QStringLiteral("picture%1").arg(k), ColumnType::String, 60});
+        dm.connection.answer(QStringLiteral("select picture1"), pictures, {{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
+        QTemporaryDir photos;
+        const QDir dir(photos.path());
+        for (const char *vehicle : {"300000000077", "300000000078"}) {
+            for (int n = 1; n <= 5; ++n) {
+                QFile file(dir.filePath(QStringLiteral("%1(%2)_A.jpg").arg(QLatin1String(vehicle)).arg(n)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("jpeg");
+            }
+        }
+        TCarPhotosDaemon daemon(&dm);
+        auto store = std::make_unique<CountingStore>();
+        store->refused << QStringLiteral("300000000077(3)_A.jpg");
+        CountingStore *counting = store.get();
+        daemon.SetPhotoStore(std::move(store));
+        daemon.rgNumPhotos->SetItems({QStringLiteral("5")});
+        daemon.rgNumPhotos->SetItemIndex(0);
+        daemon.cbxStockLast->setChecked(false);
+        QTest::keyClicks(daemon.txtDirName, dir.path() + QLatin1Char('/'));
+        QTest::keyClicks(daemon.txtDoneDirName, dir.filePath(QStringLiteral("Done")));
+        QTest::keyClicks(daemon.txtDupsDirName, dir.filePath(QStringLiteral("Dups")));
+        daemon.spnDelayCar->selectAll();
+        QTest::keyClicks(daemon.spnDelayCar, QStringLiteral("1"));
+        QTest::mouseClick(daemon.btnStart, Qt::LeftButton);
+        QCOMPARE(daemon.btnStart->text(), QStringLiteral("Stop"));
+        WAIT_VERIFY(QDir(dir.filePath(QStringLiteral("Done"))).entryList({QStringLiteral("*.jpg")}, QDir::Files).size() == 10);
+        QTest::mouseClick(daemon.btnStart, Qt::LeftButton);
+
+        const QString log = daemon.txtLog->toPlainText();
+        QVERIFY2(dir.entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty(), qPrintable(log));
+        QCOMPARE(counting->added, 9);
+        QVERIFY2(log.contains(QLatin1String("300000000077(3)_A.jpg")), qPrintable(log));
+        QStringList named;
+        for (const ScriptedConnection::Call &call : dm.connection.executed)
+            if (call.sql.startsWith(QLatin1String("update pl_inventory set picture")))
+                named << call.sql.section(u'=', 0, 0).section(u' ', -1) + u'=' + call.params.asString(QStringLiteral("name"));
+        QCOMPARE(named, (QStringList{QStringLiteral("picture1=300000000077(1)_A.jpg"), QStringLiteral("picture2=300000000077(2)_A.jpg"),
+                                     QStringLiteral("picture4=300000000077(4)_A.jpg"), QStringLiteral("picture5=300000000077(5)_A.jpg"),
+                                     QStringLiteral("picture1=300000000078(1)_A.jpg"), QStringLiteral("picture2=300000000078(2)_A.jpg"),
+                                     QStringLiteral("picture3=300000000078(3)_A.jpg"), QStringLiteral("picture4=300000000078(4)_A.jpg"),
+                                     QStringLiteral("picture5=300000000078(5)_A.jpg")}));
     }
 };
 

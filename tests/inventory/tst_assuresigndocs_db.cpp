@@ -19,11 +19,13 @@
 #include "testdb.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -300,6 +302,81 @@ private Q_SLOTS:
             QVERIFY(!window.actDocumentManager->isEnabled());
         }
         QSqlDatabase::removeDatabase(QStringLiteral("all_signatures"));
+    }
+
+    // Both windows open on "All", then their status filters in order; a filter chosen from the
+    // drop-down shows only its envelopes, and the current envelope (with its documents and
+    // actions) is one of them. Each "Delete" of the vehicle window stands by what it deletes.
+    void statusFiltersStartWithAll_data()
+    {
+        QTest::addColumn<bool>("pool");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("vehicle") << false
+                                 << QStringList{QStringLiteral("All"), QStringLiteral("Created In Zelto"), QStringLiteral("Sent To AssureSign"),
+                                                QStringLiteral("AssureSign Completed")}
+                                 << QStringLiteral("Sent To AssureSign") << QStringLiteral("SENT_TO_ASSURESIGN");
+        QTest::newRow("pool") << true
+                              << QStringList{QStringLiteral("All"), QStringLiteral("Created In Zelto"), QStringLiteral("Sent To AssureSign"),
+                                             QStringLiteral("AssureSign Comleted"), QStringLiteral("AssureSign Expired"),
+                                             QStringLiteral("AssureSign Declined"), QStringLiteral("AssureSign Cancelled")}
+                              << QStringLiteral("AssureSign Expired") << QStringLiteral("AssureSign: EXPIRED");
+    }
+    void statusFiltersStartWithAll()
+    {
+        QFETCH(bool, pool);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, chosen);
+        QFETCH(QString, status);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, action_pending) VALUES (9003, 3, 9003, 1) "
+                                          "ON CONFLICT (id) DO NOTHING")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, status) VALUES (9501, 9003, 'CREATED_IN_ZELTO'), "
+                                          "(9502, 9003, 'SENT_TO_ASSURESIGN'), (9503, 9003, 'AssureSign: EXPIRED') ON CONFLICT (id) DO NOTHING")));
+        {
+            Dm dm(m_db->openSession(QStringLiteral("signature_filters"), QStringLiteral("zelto_session_user"), 3, false));
+            dm.DataAccessEnabled = true;
+            std::unique_ptr<TfrmSignatureEnvelopes> window;
+            if (pool) {
+                window = std::make_unique<TfrmAllAssureSignDocs>(nullptr, &dm);
+                window->Id = 3;
+            } else {
+                auto vehicle = std::make_unique<TfrmAssureSignDocs>(nullptr, &dm);
+                vehicle->Id = 9003;
+                vehicle->PrepareVehicle();
+                const auto *docs = vehicle->tbDocs;
+                QVERIFY(docs->actions().contains(vehicle->actDeleteDoc) && !vehicle->tbEnvelopes->actions().contains(vehicle->actDeleteDoc));
+                QVERIFY(vehicle->tbEnvelopes->actions().contains(vehicle->actDeleteEnv));
+                QCOMPARE(vehicle->actDeleteEnv->text(), QStringLiteral("Delete"));
+                QCOMPARE(vehicle->actDeleteDoc->text(), QStringLiteral("Delete"));
+                window = std::move(vehicle);
+            }
+            window->show();
+            QStringList offered;
+            for (int i = 0; i < window->cmbFilter->count(); ++i)
+                offered << window->cmbFilter->itemText(i);
+            QCOMPARE(offered, captions);
+            QCOMPARE(window->cmbFilter->currentText(), QStringLiteral("All"));
+            const auto shown = [&window] {
+                QStringList statuses;
+                for (int row = 0; row < window->adsMaster->RecordCount(); ++row) {
+                    if (!window->Grid->isRowHidden(row))
+                        statuses << window->adsMaster->CellValue(row, window->adsMaster->FieldByName(QStringLiteral("status"))->Index())
+                                        .toString();
+                }
+                return statuses;
+            };
+            QVERIFY2(shown().contains(QStringLiteral("AssureSign: EXPIRED")), qPrintable(shown().join(u'|')));
+            QVERIFY(shown().contains(QStringLiteral("CREATED_IN_ZELTO")));
+            window->adsMaster->Locate(QStringLiteral("id"), 9501);
+            window->cmbFilter->setCurrentIndex(window->cmbFilter->findText(chosen));
+            Q_EMIT window->cmbFilter->activated(window->cmbFilter->currentIndex());
+            QVERIFY(!shown().isEmpty());
+            for (const QString &shownStatus : shown())
+                QCOMPARE(shownStatus, status);
+            QCOMPARE(window->CurrentStatus(), status);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("signature_filters"));
     }
 };
 

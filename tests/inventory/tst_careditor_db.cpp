@@ -21,7 +21,9 @@
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/careditorseams.h"
+#include "inventory/inventoryreports.h"
 #include "frame/tabs/frameregistry.h"
+#include "printing/preview/frpreview.h"
 #include "intake/intakeservices.h"
 #include "intake/intakewindows.h"
 #include "inventory/editcarqa.h"
@@ -505,10 +507,72 @@ private Q_SLOTS:
                  QStringLiteral("Focus"));
     }
 
+    // "Save and Print Screen" saves and closes, then shows the picture of the editor's screen
+    // for the user to print; nothing goes to a printer by itself.
+    void printScreenShowsThePicture()
+    {
+        const qint64 id = newVehicle();
+        TFrameRegistry registry; // the program's own prints
+        RegisterInventoryReports(registry);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        int pages = -1;
+        const int result = run(editor, id, false, [&] {
+            editor.txtModel->setText(QStringLiteral("Screen"));
+            Q_EMIT editor.txtModel->editingFinished();
+            editor.SaveandPrintScreen1->trigger();
+        }, watcher, [&pages](QWidget *dialog) {
+            if (auto *preview = qobject_cast<TfrmFRPreview *>(dialog))
+                pages = preview->PageCount();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(pages, 1);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Screen"));
+    }
+
+    // "Car Comments" saves the vehicle first: from then on Cancel is off, the close box closes
+    // without a question and returns OK (the caller re-reads the row), and a new vehicle is
+    // kept, no longer one to delete.
+    void savedByCarCommentsCancelGoesOff_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("vehicle") << false;
+        QTest::newRow("new vehicle") << true;
+    }
+    void savedByCarCommentsCancelGoesOff()
+    {
+        QFETCH(bool, insert);
+        const qint64 existing = insert ? 0 : newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::No);
+        qint64 id = existing;
+        bool cancelOff = false;
+        const int result = run(editor, insert ? QVariant() : QVariant(existing), insert, [&] {
+            id = editor.Key.toLongLong();
+            QVERIFY(editor.btnCancel->isEnabled());
+            editor.txtModel->setFocus();
+            editor.txtModel->selectAll();
+            QTest::keyClicks(editor.txtModel, QStringLiteral("Escape"));
+            QTest::keyClick(editor.txtModel, Qt::Key_Tab);
+            QTest::mouseClick(editor.btnCarComments, Qt::LeftButton);
+            cancelOff = !editor.btnCancel->isEnabled();
+            QTest::mouseClick(editor.btnCancel, Qt::LeftButton); // off: nothing happens
+            editor.close();
+        }, watcher);
+        QVERIFY(cancelOff);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(result, 1);
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Escape"));
+    }
+
     // The editor fits the screen (its content scrolls where the screen is the smaller) with OK,
-    // Cancel and Apply in view; Esc closes it as the close box does, asking first when the vehicle
-    // was changed.
-    void fitsTheScreenAndEscapeCloses()
+    // Cancel and Apply in view; Esc presses neither OK nor Cancel (nothing is asked, the editor
+    // stays), the close box closes it, asking first when the vehicle was changed.
+    void fitsTheScreenAndEscapeDoesNotClose()
     {
         const qint64 id = newVehicle();
         TfrmEditCarAssignment editor(m_dm.get());
@@ -517,6 +581,7 @@ private Q_SLOTS:
         QSize shown;
         bool buttonsInView = false;
         bool openAfterNo = false;
+        bool escapeLeftItOpen = false;
         const int result = run(editor, id, false, [&] {
             shown = editor.frameGeometry().size();
             buttonsInView = true;
@@ -532,17 +597,20 @@ private Q_SLOTS:
             editor.txtModel->setText(QStringLiteral("Focus"));
             Q_EMIT editor.txtModel->editingFinished();
             QTest::keyClick(&editor, Qt::Key_Escape);
+            escapeLeftItOpen = editor.isVisible() && watcher.texts.isEmpty();
+            editor.close();
             openAfterNo = editor.isVisible();
             editor.txtModel->setText(QString());
             editor.CancelAll();
             editor.RecordChanged = false;
-            QTest::keyClick(&editor, Qt::Key_Escape);
+            editor.close();
         }, watcher);
         const QSize free = editor.screen()->availableGeometry().size();
         QVERIFY2(shown.width() <= free.width() && shown.height() <= free.height(),
                  qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(shown.width()).arg(shown.height()).arg(free.width()).arg(free.height())));
         QVERIFY(editor.minimumSizeHint().height() <= 800 - 60);
         QVERIFY(buttonsInView);
+        QVERIFY(escapeLeftItOpen);
         QVERIFY(openAfterNo);
         QCOMPARE(watcher.texts.count(QStringLiteral("Vehicle has been changed. Do you want to close the Screen without "
                                                     "saving the changes?")), 1);
@@ -553,28 +621,24 @@ private Q_SLOTS:
         TfrmEditCarAssignment again(m_dm.get());
         run(again, id, false, [&] {
             shown = again.frameGeometry().size();
-            QTest::keyClick(&again, Qt::Key_Escape);
+            again.close();
         }, watcher);
         QVERIFY2(shown.width() <= free.width() && shown.height() <= free.height(),
                  qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(shown.width()).arg(shown.height()).arg(free.width()).arg(free.height())));
     }
 
-    // What is typed into the focused box counts as a change before Tab leaves it: Esc and the
-    // close box ask first (No keeps the editor and the text, Yes drops it, nothing stored), and
-    // a mileage that is no whole number is refused by its name and stays in the box as typed.
+    // What is typed into the focused box counts as a change before Tab leaves it: the close box
+    // asks first (No keeps the editor and the text, Yes drops it, nothing stored), and a mileage
+    // that is no whole number is refused by its name and stays in the box as typed.
     void textStillInTheBoxCountsAsAChange_data()
     {
-        QTest::addColumn<bool>("byCloseBox");
         QTest::addColumn<bool>("typeModel");
-        QTest::newRow("Esc") << false << true;
-        QTest::newRow("close box") << true << true;
+        QTest::newRow("close box") << true;
         // The refused mileage alone is a change the user would lose.
-        QTest::newRow("Esc, refused mileage only") << false << false;
-        QTest::newRow("close box, refused mileage only") << true << false;
+        QTest::newRow("close box, refused mileage only") << false;
     }
     void textStillInTheBoxCountsAsAChange()
     {
-        QFETCH(bool, byCloseBox);
         QFETCH(bool, typeModel);
         const qint64 id = newVehicle();
         TfrmEditCarAssignment editor(m_dm.get());
@@ -582,12 +646,7 @@ private Q_SLOTS:
         bool openAfterNo = false;
         QString keptModel;
         QString keptMileage;
-        const auto leave = [&] {
-            if (byCloseBox)
-                editor.close();
-            else
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &editor, Qt::Key_Escape);
-        };
+        const auto leave = [&] { editor.close(); };
         const int result = run(editor, id, false, [&] {
             editor.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&editor));
@@ -1393,7 +1452,9 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET action_pending = 0 WHERE vin = '%1' AND id <> %2")
                                .arg(vin)
                                .arg(twin)));
-        const qint64 id = newVehicle(QStringLiteral(", year, model"), QStringLiteral(", 1999, 'Typed'"));
+        // The vehicle still carries what the VIN before had decoded to.
+        const qint64 id = newVehicle(QStringLiteral(", year, model, trim_level, type, class"),
+                                     QStringLiteral(", 1999, 'Typed', 'EX-L', 'SUV', 'B'"));
         TfrmEditCarAssignment editor(m_dm.get());
         QStringList decoded;
         int code = -1;
@@ -1434,10 +1495,12 @@ private Q_SLOTS:
                                           .arg(value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(twin)).toString())),
              qPrintable(duplicate));
         QVERIFY(watcher.texts.contains(QStringLiteral("The check digit is 9 but the VIN calls for 3")));
-        // The typed year stays (n/a), the empty engine too; the make brings its NICB code.
+        // The typed year stays (n/a); what the decoder left empty of the new VIN (engine, trim,
+        // type, class) is empty, not the old VIN's; the make brings its NICB code.
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', vin, year, make, model, body_type, coalesce(engine, '-'), "
-                                      "nicb_make) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
-                 QStringLiteral("%1|1999|Honda|Accord|Sedan|-|HOND").arg(vin.toLower()));
+                                      "coalesce(trim_level, '-'), coalesce(type, '-'), coalesce(class, '-'), nicb_make) "
+                                      "FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|1999|Honda|Accord|Sedan|-|-|-|-|HOND").arg(vin.toLower()));
     }
 
     void badCheckDigitAsksAndAppliesAtOnce()

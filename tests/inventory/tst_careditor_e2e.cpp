@@ -18,6 +18,7 @@
 #include "inventory/acquirepicture.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarqa.h"
+#include "inventory/locate.h"
 #include "inventory/photosdaemon.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
@@ -444,6 +445,46 @@ private Q_SLOTS:
         invoiceFails = true;
         QVERIFY(converter.BuildCarPDF(id).isEmpty());
         QVERIFY(!converter.LastError.isEmpty());
+    }
+
+    // "E-Mail PDF File With All Vehicle Docs..." of a vehicle list mails the vehicle's combined
+    // PDF to its vendor's fax through the pool's gateway: the company's fax without its blanks,
+    // brackets, dashes and dots (a slash and letters stay), then the pool's fax suffix.
+    void combinedPdfMailGoesToTheVendorsFax()
+    {
+        const qint64 id = vehicle(1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET fax = '(813) 555/01.41 FAX' WHERE id = "
+                                          "(SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1)")
+                               .arg(m_office)));
+        const QString receipt = m_files.filePath(QStringLiteral("fax_receipt.jpg"));
+        writeJpeg(receipt, 400, 300);
+        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("TowReceipt"), id, {receipt}, kCarPhotos));
+        TSession session = m_clerk->Session;
+        session.FaxSuffix = QStringLiteral("@fax.example");
+        m_clerk->SetSession(session);
+        PrintingRecorder invoice;
+        invoice.invoicePdf = [](qint64 car, const QString &path) { return writeFinalInvoice(car, path); };
+
+        TfrmLocate locate;
+        locate.SetDataModule(m_clerk.get());
+        locate.FormActivate();
+        locate.SetFieldFilter(QStringLiteral("ID"), QString::number(id), QString(), 1, 0);
+        QCOMPARE(locate.adsMaster->RecordCount(), 1);
+        QList<TMailMessage> sent;
+        locate.SendMailMessage = [&sent](const TMailMessage &message, QString *) {
+            sent << message;
+            return true;
+        };
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("With All Documents Combined"), true);
+        user.answer(QStringLiteral("You Are About To Process 1 E-Mail(s)"), true);
+        locate.UpdateActions();
+        QAction *mail = locate.findChild<QAction *>(QStringLiteral("actEMailPDFFromDocs"));
+        QVERIFY(mail && mail->isEnabled());
+        mail->trigger();
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'\n')));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).To, QStringList{QStringLiteral("813555/0141FAX@fax.example")});
     }
 
     // A tow call's combined PDF: its charge invoices and paper files, "TowCall # " and the id on

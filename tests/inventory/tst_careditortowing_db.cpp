@@ -408,6 +408,53 @@ private Q_SLOTS:
                  QStringLiteral("33|Ann Free"));
     }
 
+    // A route may be typed into either route box: a name of the list (any case) takes that route
+    // with its fee and driver; any other name is refused with the message and the route shown
+    // before stays.
+    void typedRouteIsTakenOnlyFromTheList_data()
+    {
+        QTest::addColumn<bool>("towIn");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("told");
+        const QString refused = QStringLiteral("This value \"Nowhere Road\" is not in the list. We will add the route in the route "
+                                               "table later.");
+        QTest::newRow("Location, a route of the list") << false << QStringLiteral("free run") << QStringLiteral("Free Run|33|Ann Free")
+                                                       << QStringList{};
+        QTest::newRow("Location, not in the list") << false << QStringLiteral("Nowhere Road") << QStringLiteral("-|33|-")
+                                                   << QStringList{refused};
+        QTest::newRow("Tow In, not in the list") << true << QStringLiteral("Nowhere Road") << QStringLiteral("-|33|-")
+                                                 << QStringList{refused};
+    }
+    void typedRouteIsTakenOnlyFromTheList()
+    {
+        QFETCH(bool, towIn);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, told);
+        const qint64 id = newVehicle(QStringLiteral(", tow_fee"), QStringLiteral(", 33"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shownAfter;
+        run(editor, id, [&] {
+            TDBLookupCombo *route = towIn ? editor.cmbTowInRoute : editor.cmbRoute;
+            editor.pcCarInfo->setCurrentWidget(towIn ? editor.tsTowIn : editor.tsLocation);
+            route->setFocus();
+            route->lineEdit()->selectAll();
+            QTest::keyClicks(route->lineEdit(), typed);
+            QTest::keyClick(route->lineEdit(), Qt::Key_Return);
+            shownAfter = route->currentText();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, told);
+        QCOMPARE(shownAfter, told.isEmpty() ? QStringLiteral("Free Run") : QString());
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', coalesce(r.name, '-'), round(i.tow_fee), coalesce(i.dispatch_driver, '-')) "
+                                      "FROM quendrix.pl_inventory i LEFT JOIN quendrix.pl_route r ON r.id = i.route_id WHERE i.id = %1")
+                           .arg(id))
+                     .toString(),
+                 stored);
+    }
+
     // A route's driver longer than the vehicle's driver column is stored cut to the column's
     // width; OK stores the vehicle.
     void longRouteDriverIsCutToTheColumn()

@@ -17,14 +17,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("columns");
-        const QStringList all{"YEAR", "MAKE", "MODEL", "TYPE", "VIN_TYPE"};
+        const QStringList all{"YEAR", "MAKE", "MODEL", "BODY_TYPE", "ENGINE", "TYPE", "CLASS", "TRANSMISSION", "TRIM_LEVEL",
+                              "VIN_TYPE", "VIN_CLASS"};
         QTest::newRow("all given") << "2003" << "Accord" << all;
         // The typed year stays; the rest is still filled.
-        QTest::newRow("n/a in lower case with a blank") << "n/a " << "Accord"
-                                                        << QStringList{"MAKE", "MODEL", "TYPE", "VIN_TYPE"};
-        QTest::newRow("N/A") << "N/A" << "Accord" << QStringList{"MAKE", "MODEL", "TYPE", "VIN_TYPE"};
-        // What the decoder does not know is not wiped from the row.
-        QTest::newRow("model unknown") << "2003" << "" << QStringList{"YEAR", "MAKE", "TYPE", "VIN_TYPE"};
+        QStringList noYear = all;
+        noYear.removeFirst();
+        QTest::newRow("n/a in lower case with a blank") << "n/a " << "Accord" << noYear;
+        QTest::newRow("N/A") << "N/A" << "Accord" << noYear;
+        // What the decoder does not know of the new VIN is empty, not the old VIN's value.
+        QTest::newRow("model unknown") << "2003" << "" << all;
     }
 
     void vinDecodeColumns()
@@ -41,6 +43,8 @@ private Q_SLOTS:
                 QCOMPARE(value, QStringLiteral("Passenger Car"));
             if (column == QLatin1String("YEAR"))
                 QCOMPARE(value, year);
+            if (column == QLatin1String("MODEL") || column == QLatin1String("TRIM_LEVEL"))
+                QCOMPARE(value, decoded.value(column == QLatin1String("MODEL") ? QStringLiteral("Model") : QStringLiteral("Trim Level")));
         }
         QCOMPARE(written, columns);
     }

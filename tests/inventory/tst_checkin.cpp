@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tst_checkin {
 
@@ -376,39 +377,82 @@ private Q_SLOTS:
     }
 
     // The title reader decodes the title's columns, finds the vehicle and stamps the mode's date
-    // column; every value goes bound, the date and title number only where none is set.
+    // column; every value goes bound, the date and title number only where none is set. The
+    // "Vehicle Data" group shows the found vehicle's date of the step, title code and state;
+    // the update writes the code and state the user leaves there (the vehicle's own unless
+    // changed), and "Clear Barcode Data" empties them.
+    void titleReader_data()
+    {
+        QTest::addColumn<QString>("pickCode");
+        QTest::addColumn<QString>("typeState");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<qint64>("codeId");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("the vehicle's own") << QString() << QString() << QStringLiteral("Salvage") << qint64(41) << QStringLiteral("FL");
+        QTest::newRow("changed by the user") << QStringLiteral("Rebuilt") << QStringLiteral("ga") << QStringLiteral("Rebuilt")
+                                             << qint64(42) << QStringLiteral("GA");
+    }
     void titleReader()
     {
+        QFETCH(QString, pickCode);
+        QFETCH(QString, typeState);
+        QFETCH(QString, code);
+        QFETCH(qint64, codeId);
+        QFETCH(QString, state);
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         const QList<ColumnDesc> columns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
                                            {QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
-                                           {QStringLiteral("VIN"), ColumnType::String, 20}};
-        dm.connection.answer(QStringLiteral("from pl_inventory I where I.vin"), columns, {{qint64(501), qint64(1001), kVin}});
+                                           {QStringLiteral("VIN"), ColumnType::String, 20},
+                                           {QStringLiteral("TITLE_STATE_SENT_DATE"), ColumnType::DateTime, 0},
+                                           {QStringLiteral("TITLE_CODE"), ColumnType::String, 40},
+                                           {QStringLiteral("TITLE_STATE"), ColumnType::String, 2}};
+        dm.connection.answer(QStringLiteral("from pl_inventory I where I.vin"), columns,
+                             {{qint64(501), qint64(1001), kVin, QDateTime(QDate(2026, 3, 2), QTime(0, 0)), QStringLiteral("Salvage"),
+                               QStringLiteral("fl")}});
         dm.connection.answer(QStringLiteral("stringtype=15"),
                              {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("sdesc"), ColumnType::String, 40}},
-                             {{qint64(41), QStringLiteral("Salvage")}});
+                             {{qint64(41), QStringLiteral("Salvage")}, {qint64(42), QStringLiteral("Rebuilt")}});
         TfrmReadTitleBarcode reader(&dm);
         ModalWatcher watcher(QMessageBox::Yes);
-        bool updated = false;
         int shows = 0;
+        QString shownCode, shownState, stepCaption;
+        QDate shownDate;
+        QStringList cleared;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &reader || shows++ > 0)
                 return;
             QTimer::singleShot(0, &reader, [&] {
-                reader.memoBarcode->setPlainText(kVin + QStringLiteral("   1999FORD         F150     PICKUP   087654")
-                                                 + QString(17, QLatin1Char('x')) + QStringLiteral("T123456789"));
-                reader.actDecodeBarcode->trigger();
-                reader.txtTitleState->setText(QStringLiteral("FL"));
-                reader.cmbTitleCode->setCurrentIndex(reader.cmbTitleCode->findText(QStringLiteral("Salvage")));
-                updated = reader.actUpdateInventoryExecute();
+                QTest::keyClicks(reader.memoBarcode, kVin + QStringLiteral("   1999FORD         F150     PICKUP   087654")
+                                                        + QString(17, QLatin1Char('x')) + QStringLiteral("T123456789"));
+                QTest::mouseClick(reader.findChild<QPushButton *>(QStringLiteral("btnDecodeBarcode")), Qt::LeftButton);
+                shownCode = reader.cmbTitleCode->currentText();
+                shownState = reader.txtTitleState->text();
+                shownDate = reader.dbStepDate->date();
+                for (const QLabel *label : reader.findChildren<QLabel *>())
+                    if (label->buddy() == reader.dbStepDate)
+                        stepCaption = label->text();
+                if (!pickCode.isEmpty()) {
+                    reader.cmbTitleCode->setCurrentIndex(reader.cmbTitleCode->findText(pickCode));
+                    Q_EMIT reader.cmbTitleCode->activated(reader.cmbTitleCode->currentIndex());
+                }
+                if (!typeState.isEmpty()) {
+                    reader.txtTitleState->selectAll();
+                    QTest::keyClicks(reader.txtTitleState, typeState);
+                }
+                QTest::mouseClick(reader.findChild<QPushButton *>(QStringLiteral("btnUpdateInventory")), Qt::LeftButton);
+                QTest::mouseClick(reader.findChild<QPushButton *>(QStringLiteral("btnClearAll")), Qt::LeftButton);
+                cleared << reader.cmbTitleCode->currentText() << reader.txtTitleState->text();
                 reader.reject();
             });
         };
         reader.Execute(QStringLiteral("OTO"), false);
         QCOMPARE(reader.windowTitle(), QStringLiteral("Read Title Barcode For OTO"));
-        QVERIFY(updated);
-        QCOMPARE(reader.txtTitleNum->text(), QStringLiteral("T123456789"));
+        QCOMPARE(shownCode, QStringLiteral("Salvage"));
+        QCOMPARE(shownState, QStringLiteral("FL"));
+        QCOMPARE(shownDate, QDate(2026, 3, 2));
+        QCOMPARE(stepCaption, QStringLiteral("Original Title Out:"));
+        QCOMPARE(cleared, (QStringList{QString(), QString()}));
         const auto *find = findCall(dm.connection.opened, QStringLiteral("from pl_inventory I where I.vin"));
         QVERIFY(find);
         QCOMPARE(find->params.asString(QStringLiteral("key")), kVin);
@@ -418,9 +462,9 @@ private Q_SLOTS:
         QVERIFY(update->sql.contains(QStringLiteral("title_num=nvl(title_num,:title_num)")));
         QCOMPARE(update->params.asString(QStringLiteral("mileage")), QStringLiteral("087654"));
         QCOMPARE(update->params.asString(QStringLiteral("title_num")), QStringLiteral("T123456789"));
-        QCOMPARE(update->params.asString(QStringLiteral("title_code")), QStringLiteral("Salvage"));
-        QCOMPARE(update->params.asInteger(QStringLiteral("title_code_id")), 41);
-        QCOMPARE(update->params.asString(QStringLiteral("title_state")), QStringLiteral("FL"));
+        QCOMPARE(update->params.asString(QStringLiteral("title_code")), code);
+        QCOMPARE(update->params.asInteger(QStringLiteral("title_code_id")), codeId);
+        QCOMPARE(update->params.asString(QStringLiteral("title_state")), state);
         QCOMPARE(update->params.asInteger(QStringLiteral("pool_id")), 3);
         QCOMPARE(update->params.asInteger(QStringLiteral("id")), 501);
     }
@@ -566,6 +610,49 @@ private Q_SLOTS:
         QCOMPARE(del->params.asInteger(QStringLiteral("id")), kNewId);
         QVERIFY(watcher.texts.contains(QStringLiteral(" Do you really want to delete this CR Problem?")));
         QVERIFY(watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("permission denied")));
+    }
+
+    // "Edit" and "Delete" of the problem grid are pressed only with a problem to work on: on an
+    // empty grid they are off, and a press asks nothing and deletes nothing.
+    void problemButtonsFollowTheGrid_data()
+    {
+        QTest::addColumn<int>("problems");
+        QTest::newRow("no problem") << 0;
+        QTest::newRow("two problems") << 2;
+    }
+    void problemButtonsFollowTheGrid()
+    {
+        QFETCH(int, problems);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        const QList<ColumnDesc> problem = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                           {QStringLiteral("INVENTORY_ID"), ColumnType::Integer, 0},
+                                           {QStringLiteral("CR_CODE"), ColumnType::String, 128}};
+        QList<QVariantList> rows = {{qint64(54), kNewId, QStringLiteral("WS1")}, {qint64(55), kNewId, QStringLiteral("FB1")}};
+        dm.connection.answer(QStringLiteral("from pl_inventory_cr CR"), problem, rows.mid(0, problems));
+        TfrmEditCarCheckIn editor(&dm);
+        ModalWatcher watcher(QMessageBox::No);
+        QList<bool> enabled;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, &editor, [&] {
+                for (const char *name : {"btnCREdit", "btnCRDelete"}) {
+                    auto *button = editor.findChild<QToolButton *>(QLatin1String(name));
+                    enabled << (button && button->isEnabled());
+                    if (button)
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+                watcher.setAnswer(QMessageBox::Yes);
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(kNewId, false);
+        QCOMPARE(enabled, (QList<bool>{problems > 0, problems > 0}));
+        // Delete asks first (answered No here); on an empty grid nothing is asked.
+        QCOMPARE(watcher.texts.contains(QStringLiteral(" Do you really want to delete this CR Problem?")), problems > 0);
+        QVERIFY(!findCall(dm.connection.executed, QStringLiteral("delete from pl_inventory_cr")));
     }
 
     // The problem and event grids show their own columns, in their order, under their titles.

@@ -4,6 +4,7 @@
 // the most central party it was given and reads that party's comments.
 #include "inventory/carcomments.h"
 #include "inventory/commentmanager.h"
+#include "inventory/towcallcomments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -210,6 +211,21 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.first().contains(QLatin1String("You Can Not Change Old Comments...")));
         QVERIFY(editor->adsMaster->isEditing());
         QCOMPARE(editor->adsMaster->FieldByName(QStringLiteral("cmts"))->AsString(), QStringLiteral("changed"));
+    }
+
+    // A new tow-call comment shows the server's clock as its time, not the workstation's.
+    void newCommentShowsTheServersTime()
+    {
+        const QDateTime server(QDate(2031, 5, 6), QTime(7, 8, 9));
+        dm->connection.answer(QStringLiteral("pl_tow_call_comment"), kCommentColumns, commentRows());
+        dm->connection.answer(QStringLiteral("as the_now"), {{QStringLiteral("the_now"), ColumnType::DateTime, 0}}, {{server}});
+        TfrmEditTowCallComments window(nullptr, dm.get());
+        window.Id = 5;
+        window.show();
+        QVERIFY(window.adsMaster->Active());
+        window.nbInsert->trigger();
+        QVERIFY(window.adsMaster->state() == TDataSet::dsInsert);
+        QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("added_date"))->AsDateTime(), server);
     }
 
     // A canned comment starts a new comment of the user for the vehicle with its text.

@@ -280,6 +280,81 @@ private Q_SLOTS:
 
     // The Titles tab's date-range finds take whole days at both ends; its mileage finds test
     // their flag.
+    // The tab's prompted finds ask with their own history, captioned "Enter " and the item's
+    // caption, and labelled with the caption as the menu shows it.
+    void promptedFindsAskInTheItemsWords_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::newRow("vendor fee plan") << QStringLiteral("VendorFeePlan1") << QStringLiteral("223") << QStringLiteral("Enter Vendor Fee Plan...")
+                                         << QStringLiteral("Vendor Fee Plan...") << QStringLiteral(" gold ") << QList<qint64>{61};
+        QTest::newRow("buyer company") << QStringLiteral("BuyerCompany1") << QStringLiteral("222") << QStringLiteral("Enter Buyer Company #...")
+                                       << QStringLiteral("Buyer Company #...") << QStringLiteral("B-7") << QList<qint64>{62};
+        QTest::newRow("license plate") << QStringLiteral("actFindLicensePlate") << QStringLiteral("30") << QStringLiteral("Enter License Plate")
+                                       << QStringLiteral("License Plate") << QStringLiteral("xyz") << QList<qint64>{61, 62};
+    }
+    void promptedFindsAskInTheItemsWords()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, section);
+        QFETCH(QString, caption);
+        QFETCH(QString, label);
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, shown);
+        ScriptedInteraction user;
+        user.answer(caption, typed);
+        checkFind({{QStringLiteral("id"), ColumnType::Integer, 0},
+                   {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                   {QStringLiteral("vfp_name"), ColumnType::String, 40},
+                   {QStringLiteral("buyer_code"), ColumnType::String, 10},
+                   {QStringLiteral("license_plate_num"), ColumnType::String, 10}},
+                  {{qint64(61), qint64(1061), QStringLiteral("Gold Plan"), QStringLiteral("B-1"), QStringLiteral("XYZ123")},
+                   {qint64(62), qint64(1062), QStringLiteral("Silver"), QStringLiteral("B-7"), QStringLiteral("AXYZ")},
+                   {qint64(63), qint64(1063), QStringLiteral("Bronze"), QStringLiteral("B-70"), QStringLiteral("ABC")}},
+                  action, shown);
+        QCOMPARE(user.sections, QStringList{section});
+        QCOMPARE(user.titles.value(0), caption);
+        QCOMPARE(user.texts.value(0), label);
+    }
+
+    // Each tab's own part of the "Action" menu, after the base's "Reports", in its order (the
+    // base's "Legal Hold" and "Arbitration" sub menus moved to where the tab wants them).
+    void actionMenuEndsWithTheTabsOwnItems_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("Inventory") << QStringLiteral("Inventory")
+                                   << QStringList{"-", "Move Car To Lot...", "Legal Hold", "Arbitration", "Returns", "Abandonments",
+                                                  "Set Vehicle Off Lot...", "Update Row/Slot...", "Download All Documents...",
+                                                  "Import Vehicles"};
+        QTest::newRow("Titles") << QStringLiteral("Titles")
+                                << QStringList{"-", "Legal Hold", "Returns", "Abandonments", "-", "Execute DPV Process...",
+                                               "Set Final Title Approved...", "Set Final Title Out...", "Arbitration"};
+    }
+    void actionMenuEndsWithTheTabsOwnItems()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, items);
+        std::unique_ptr<TfrmChildCarData> list;
+        if (tab == QLatin1String("Titles"))
+            list = std::make_unique<TfrmTitles>();
+        else
+            list = std::make_unique<TfrmActive>();
+        QStringList tail;
+        bool after = false;
+        for (const QAction *a : list->MainMenu1->actions()) {
+            if (after && a->isVisible())
+                tail << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&')));
+            after = after || a->text() == QLatin1String("Reports");
+        }
+        // The base's own items stand before; the tab's come last.
+        QCOMPARE(tail.mid(tail.size() - items.size()).join(u'|'), items.join(u'|'));
+    }
+
     void titlesDateAndMileageFinds()
     {
         ListDm dm;

@@ -134,7 +134,17 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Yes);
         window.actParse->trigger();
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do you really want to parse DMVLink Feed?")});
-        QVERIFY(window.memResult->toPlainText().startsWith(QStringLiteral(" REGISTERED OWNER INFO:")));
+        // Each section's heading, its dashes, then its items: no empty item under the dashes.
+        const QStringList result = window.memResult->toPlainText().split(u'\n');
+        QVERIFY(result.size() > 3);
+        QCOMPARE(result.at(0).trimmed(), QStringLiteral("REGISTERED OWNER INFO:"));
+        QCOMPARE(result.at(1).trimmed(), QString(64, u'-'));
+        QVERIFY2(result.at(2).trimmed().startsWith(QStringLiteral("_NAME_:")), qPrintable(result.at(2)));
+        qsizetype lien = -1;
+        for (qsizetype i = 0; i < result.size() && lien < 0; ++i)
+            lien = result.at(i).trimmed() == QLatin1String("LEGAL OWNER (LIENHOLDER) INFO:") ? i : -1;
+        QVERIFY2(lien > 0 && result.value(lien + 2).trimmed().startsWith(QStringLiteral("_NAME_:")),
+                 qPrintable(result.join(u'|')));
         QVERIFY(window.actApply->isEnabled());
         window.actApply->trigger();
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', owner_name, owner_city, lienholder_name, vehicle_license, vehicle_wieght, "

@@ -64,7 +64,8 @@ private Q_SLOTS:
     void settlesWithTheServiceRate()
     {
         ScriptedHttpServer taxes;
-        taxes.replies = {QStringLiteral("200 0.0725"), QStringLiteral("500 down"), QStringLiteral("200 0.0725")};
+        taxes.replies = {QStringLiteral("200 0.0725"), QStringLiteral("500 down"), QStringLiteral("200 0.0725"),
+                         QStringLiteral("200 0.0725"), QStringLiteral("200 0.0725"), QStringLiteral("200 0.0725")};
         {
             Dm dm(m_db->openSession(QStringLiteral("calculator"), QStringLiteral("zelto_session_user"), 3, false));
             dm.DataAccessEnabled = true;
@@ -92,6 +93,11 @@ private Q_SLOTS:
             QVERIFY(edit("edtCtrlNum")->isReadOnly());
             QVERIFY(!edit("edtMileage")->isReadOnly());
             QCOMPARE(calculator.edtLienholder->text(), QString());
+            // Nothing worked out yet: the settle data copies the empty results as $0.00.
+            QTest::mouseClick(calculator.btnCopySettleData, Qt::LeftButton);
+            QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("$0.00\tActual Cash Value")),
+                     qPrintable(QGuiApplication::clipboard()->text()));
+            QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("$10,000.00")));
 
             // The service is down: a warning, no rate, no tax.
             calculator.btnSettlementsClick();
@@ -111,23 +117,41 @@ private Q_SLOTS:
             QVERIFY(copied->text().contains(QStringLiteral("\tRetaining:")));
             QVERIFY(copied->html().contains(QStringLiteral("<b>Payable to Owner</b></td><td><b>Dana Whitfield</b>")));
 
-            // A transfer fee typed in counts in the Retaining settlement and its copy; a clerk's
-            // "Save..." of it for everyone is refused by the database and said.
+            // What is copied is what the results show: an input changed without "Settlements"
+            // leaves the copy as the screen has it.
+            auto *acv = calculator.findChild<QLineEdit *>(QStringLiteral("edtACV"));
+            QVERIFY(acv);
+            acv->setFocus();
+            acv->selectAll();
+            QTest::keyClicks(acv, QStringLiteral("12000"));
+            calculator.btnCopySettleData->setFocus();
+            QTest::mouseClick(calculator.btnCopySettleData, Qt::LeftButton);
+            QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("$10,000.00\tActual Cash Value")));
+            QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("$12,000.00")));
+            acv->setFocus();
+            acv->selectAll();
+            QTest::keyClicks(acv, QStringLiteral("10000"));
+
+            // A transfer fee typed in is the one "Save..." keeps; the settlements count the saved
+            // fee, not the typed one, and leaving the box recalculates nothing. A clerk's "Save..."
+            // of it for everyone is refused by the database and said.
             QVERIFY(!calculator.edtTransferFee->isReadOnly());
             calculator.edtTransferFee->setFocus();
             calculator.edtTransferFee->selectAll();
             QTest::keyClicks(calculator.edtTransferFee, QStringLiteral("35"));
-            Q_EMIT calculator.edtTransferFee->editingFinished();
-            QCOMPARE(calculator.RetainingEdits.at(5)->text(), QStringLiteral("8651.25"));
-            calculator.btnCopyRetaining->click();
+            calculator.btnCopyRetaining->setFocus();
+            QCOMPARE(calculator.RetainingEdits.at(5)->text(), QStringLiteral("8636.25"));
+            QTest::mouseClick(calculator.btnCopyRetaining, Qt::LeftButton);
             QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("$35.00\tTransfer fee")));
             watcher.setAnswer(QMessageBox::Yes);
             watcher.texts.clear();
             QVERIFY(calculator.btnSaveTransferFee->isEnabled());
-            calculator.btnSaveTransferFee->click();
+            QTest::mouseClick(calculator.btnSaveTransferFee, Qt::LeftButton);
             QCOMPARE(watcher.texts.value(0), QStringLiteral("Do You Want To Save this value as new TitleTransfer Fee?"));
             QVERIFY2(watcher.texts.value(1).contains(QLatin1String("Only an administrator")), qPrintable(watcher.texts.join(u'|')));
-            QCOMPARE(calculator.RetainingEdits.at(5)->text(), QStringLiteral("8651.25"));
+            QTest::mouseClick(calculator.btnSettlements, Qt::LeftButton);
+            QCOMPARE(calculator.edtTransferFee->text(), QStringLiteral("20"));
+            QCOMPARE(calculator.RetainingEdits.at(5)->text(), QStringLiteral("8636.25"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("calculator"));
     }

@@ -6,6 +6,26 @@
 
 namespace tst_trackerimport {
 
+namespace {
+
+// Columns of the vehicle table as the database names them.
+const QStringList kTable = {QStringLiteral("id"),       QStringLiteral("pool_id"),  QStringLiteral("ctrl_num"),
+                            QStringLiteral("vin"),      QStringLiteral("year"),     QStringLiteral("make"),
+                            QStringLiteral("color"),    QStringLiteral("owner"),    QStringLiteral("type"),
+                            QStringLiteral("class"),    QStringLiteral("mileage_current"), QStringLiteral("acv"),
+                            QStringLiteral("loss_date"), QStringLiteral("insurance_ctrl_num")};
+
+// The row's columns and values as "COLUMN=value" ("COLUMN=null" for an emptied column).
+QStringList written(const TTrackerRow &row)
+{
+    QStringList result;
+    for (const auto &[column, value] : row.Values)
+        result << column + u'=' + (value.isNull() ? QStringLiteral("null") : value.toString());
+    return result;
+}
+
+} // namespace
+
 class TestTrackerImport : public QObject
 {
     Q_OBJECT
@@ -42,8 +62,9 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QVariant, written);
         const TTrackerSettings settings =
-            TTrackerSettings::FromSettings(QStringLiteral("|"), QStringLiteral("CTRL_NUM,YEAR"), QString(), QString());
-        const auto row = TrackerRowOf({QStringLiteral("INV#"), QStringLiteral("YR")}, {QStringLiteral("77"), field}, settings, nullptr);
+            TTrackerSettings::FromSettings(QStringLiteral("|"), QStringLiteral(",YEAR"), QString(), QString());
+        const auto row =
+            TrackerRowOf({QStringLiteral("INV#"), QStringLiteral("YR")}, {QStringLiteral("77"), field}, settings, kTable, nullptr);
         QVERIFY(row);
         QCOMPARE(row->StockNumber, 77);
         QCOMPARE(row->Values.size(), 1);
@@ -51,25 +72,58 @@ private Q_SLOTS:
         QCOMPARE(row->Values.at(0).second, written);
     }
 
-    // Five file columns and three names: the first three are written; a name that is not an
-    // importable column (the key, the pool, money) is passed over; a blank name skips its field.
-    void onlyMappedImportableColumns()
+    // The n-th name takes the n-th field, a blank name skipping its own field; any column the
+    // vehicle table has is written, never the vehicle's key or pool, and a name the table does
+    // not have is passed over; fields past the names are not written.
+    void mappedColumns_data()
     {
-        const TTrackerSettings settings = TTrackerSettings::FromSettings(
-            QStringLiteral("|"), QStringLiteral("vin,pool_id,,bid_amt,make"), QString(), QString());
-        const QStringList header{QStringLiteral("VIN"), QStringLiteral("POOL"), QStringLiteral("INV#"), QStringLiteral("BID"),
-                                 QStringLiteral("MAKE"), QStringLiteral("EXTRA")};
-        const auto row = TrackerRowOf(header,
-                                      {QStringLiteral(" 1FT "), QStringLiteral("4"), QStringLiteral("55"), QStringLiteral("100"),
-                                       QStringLiteral("FORD"), QStringLiteral("x")},
-                                      settings, nullptr);
-        QVERIFY(row);
-        QCOMPARE(row->Values.size(), 2);
-        QCOMPARE(row->Values.at(0), (std::pair<QString, QVariant>(QStringLiteral("VIN"), QStringLiteral("1FT"))));
-        QCOMPARE(row->Values.at(1), (std::pair<QString, QVariant>(QStringLiteral("MAKE"), QStringLiteral("FORD"))));
-        for (const char *refused : {"ID", "POOL_ID", "BID_AMT", "FILING_ID", "SALE_DATE", "vin;drop", "CTRL_NUM"})
-            QVERIFY2(!TrackerColumnImportable(QLatin1String(refused)), refused);
-        QVERIFY(TrackerColumnImportable(QStringLiteral("lot_row")));
+        QTest::addColumn<QString>("mapping");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList header{QStringLiteral("INV#"), QStringLiteral("VIN"), QStringLiteral("YR"), QStringLiteral("MAKE")};
+        const QStringList fields{QStringLiteral("55"), QStringLiteral(" 1FT "), QStringLiteral("2004"), QStringLiteral("FORD")};
+        QTest::newRow("leading blank name skips the first field")
+            << QStringLiteral(",VIN,YEAR,MAKE") << header << fields
+            << QStringList{QStringLiteral("VIN=1FT"), QStringLiteral("YEAR=2004"), QStringLiteral("MAKE=FORD")};
+        QTest::newRow("blank name in the middle")
+            << QStringLiteral(",VIN,,MAKE") << header << fields << QStringList{QStringLiteral("VIN=1FT"), QStringLiteral("MAKE=FORD")};
+        QTest::newRow("three names of five fields")
+            << QStringLiteral("ctrl_num,vin,year") << QStringList{header} + QStringList{QStringLiteral("A"), QStringLiteral("B")}
+            << QStringList{fields} + QStringList{QStringLiteral("a"), QStringLiteral("b")}
+            << QStringList{QStringLiteral("CTRL_NUM=55"), QStringLiteral("VIN=1FT"), QStringLiteral("YEAR=2004")};
+        QTest::newRow("descriptive columns")
+            << QStringLiteral(",OWNER,TYPE,CLASS,MILEAGE_CURRENT,ACV,LOSS_DATE,INSURANCE_CTRL_NUM")
+            << QStringList{QStringLiteral("INV#"), QStringLiteral("O"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("M"),
+                           QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("I")}
+            << QStringList{QStringLiteral("7"), QStringLiteral("Ann Lee"), QStringLiteral("SUV"), QStringLiteral("B"),
+                           QStringLiteral("48200"), QStringLiteral("1500.50"), QStringLiteral("03/02/2026"), QStringLiteral("X-9")}
+            << QStringList{QStringLiteral("OWNER=Ann Lee"), QStringLiteral("TYPE=SUV"), QStringLiteral("CLASS=B"),
+                           QStringLiteral("MILEAGE_CURRENT=48200"), QStringLiteral("ACV=1500.50"), QStringLiteral("LOSS_DATE=03/02/2026"),
+                           QStringLiteral("INSURANCE_CTRL_NUM=X-9")};
+        QTest::newRow("key and pool are not written")
+            << QStringLiteral("ID,POOL_ID,YEAR,MAKE") << header << fields
+            << QStringList{QStringLiteral("YEAR=2004"), QStringLiteral("MAKE=FORD")};
+        QTest::newRow("names the table does not have")
+            << QStringLiteral("ctrl_num,vin;drop,no_such_column,make") << header << fields
+            << QStringList{QStringLiteral("CTRL_NUM=55"), QStringLiteral("MAKE=FORD")};
+        QTest::newRow("an empty field empties its column")
+            << QStringLiteral(",vin,year,make") << header
+            << QStringList{QStringLiteral("55"), QStringLiteral("  "), QString(), QStringLiteral("FORD")}
+            << QStringList{QStringLiteral("VIN=null"), QStringLiteral("YEAR=null"), QStringLiteral("MAKE=FORD")};
+    }
+    void mappedColumns()
+    {
+        QFETCH(QString, mapping);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, expected);
+        const TTrackerSettings settings = TTrackerSettings::FromSettings(QStringLiteral("|"), mapping, QString(), QString());
+        QString error;
+        const auto row = TrackerRowOf(header, fields, settings, kTable, &error);
+        QVERIFY2(row, qPrintable(error));
+        QCOMPARE(row->StockNumber, fields.value(0).toLongLong());
+        QCOMPARE(written(*row), expected);
     }
 
     void linesThatStopTheImport_data()
@@ -93,7 +147,7 @@ private Q_SLOTS:
         const TTrackerSettings settings =
             TTrackerSettings::FromSettings(QStringLiteral("|"), QStringLiteral("CLAIM_NUM,VIN,MAKE"), QString(), QString());
         QString why;
-        QVERIFY(!TrackerRowOf(header, fields, settings, &why));
+        QVERIFY(!TrackerRowOf(header, fields, settings, kTable, &why));
         QCOMPARE(why, error);
     }
 };

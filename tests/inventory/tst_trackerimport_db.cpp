@@ -1,12 +1,15 @@
-// The tracker import against the schema as a clerk's session of pool 3: a line whose INV# is a
-// stock number of the pool updates that vehicle (pending, picked up today, office and
-// representative kept), another line adds a vehicle with the configured office and
-// representative; the import ends at the first empty line; another pool's vehicle of the same
-// stock number is never touched; a line that cannot be written stops the import and keeps what
-// was written before.
+// The tracker import against the schema as a clerk's session of pool 3, run from the Inventory
+// tab's "Import Tracker Cars...": a line whose INV# is a stock number of the pool updates that
+// vehicle (pending, picked up today, office and representative kept), another line adds a
+// vehicle with the configured office and representative; each mapped name takes the field of its
+// place, a blank name skipping one, and any column of the vehicle is written but its pool; the
+// import ends at the first empty line; another pool's vehicle of the same stock number is never
+// touched; a line that cannot be written stops the import and keeps what was written before.
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
+#include "inventory/inventorytab.h"
 #include "inventory/trackercars.h"
+#include "scriptedinteraction.h"
 #include "poolclerk.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -78,19 +81,28 @@ private Q_SLOTS:
     void updatesAndAddsUntilTheEmptyLine()
     {
         auto dm = clerk(QStringLiteral("tracker_bar"));
-        for (const auto &[name, value] : {std::pair{"TRACKER_SEPARATOR", "|"}, std::pair{"TRACKER_INVENTORYOUT", "VIN,YEAR,MAKE,POOL_ID"},
+        for (const auto &[name, value] : {std::pair{"TRACKER_SEPARATOR", "|"},
+                                          std::pair{"TRACKER_INVENTORYOUT", ",VIN,YEAR,MAKE,OWNER,MILEAGE_CURRENT,LOSS_DATE,ACV,POOL_ID"},
                                           std::pair{"TRACKER_FILINGID", "301"}, std::pair{"TRACKER_ADJUSTERID", "302"}})
             setting(*dm, QLatin1String(name), QLatin1String(value));
-        const TTrackerImportResult result =
-            ImportTrackerFile(*dm, file("bar.txt", QStringLiteral("vin|yr|make|inv#|extra\n1FTAAA| 2004 |FORD|1001|x\n"
-                                                                  "2HGBBB|N/A|HONDA|1002|y\n\n3KNCCC|2001|KIA|1003|z\n")));
-        QVERIFY2(result.Error.isEmpty(), qPrintable(result.Error));
-        QCOMPARE(result.Updated, 1);
-        QCOMPARE(result.Added, 1);
-        QCOMPARE(vehicle(3, 1001, "vin, year, make, action_pending, pickup_date = trunc(sysdate()), coalesce(filing_id, 0)"),
-                 QStringLiteral("1FTAAA/2004/FORD/1/t/0"));
-        QCOMPARE(vehicle(3, 1002, "vin, coalesce(year, -9), make, action_pending, filing_id, adjuster_id, call_date IS NOT NULL"),
-                 QStringLiteral("2HGBBB/-9/HONDA/1/301/302/t"));
+        const QString path = file("bar.txt", QStringLiteral("inv#|vin|yr|make|owner|miles|loss|acv|pool|extra\n"
+                                                            "1001|1FTAAA| 2004 |FORD|Ann Lee|48200|2026-03-02|1500.50|4|x\n"
+                                                            "1002|2HGBBB|N/A|HONDA||||||y\n\n3KNCCC|2001|KIA|1003|z\n"));
+        TfrmActive inventory;
+        inventory.SetDataModule(dm.get());
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Are You Sure You Want To Import TRACKER Cars?"), true);
+        user.answer(QStringLiteral("Open Tracker Import File"), path);
+        QAction *import = inventory.findChild<QAction *>(QStringLiteral("actImportTrackerCars"));
+        QVERIFY(import);
+        import->trigger();
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'\n')));
+        QCOMPARE(vehicle(3, 1001, "vin, year, make, owner, mileage_current, to_char(loss_date, 'YYYY-MM-DD'), acv, action_pending, "
+                                  "pickup_date = trunc(sysdate()), coalesce(filing_id, 0)"),
+                 QStringLiteral("1FTAAA/2004/FORD/Ann Lee/48200/2026-03-02/1500.50/1/t/0"));
+        QCOMPARE(vehicle(3, 1002, "vin, coalesce(year, -9), make, coalesce(owner, '-'), action_pending, filing_id, adjuster_id, "
+                                  "call_date IS NOT NULL"),
+                 QStringLiteral("2HGBBB/-9/HONDA/-/1/301/302/t"));
         QCOMPARE(vehicle(4, 1002, "vin, coalesce(action_pending, 0)"), QStringLiteral("OTHER/0"));
         QCOMPARE(vehicle(3, 1003, "vin"), QString());
     }

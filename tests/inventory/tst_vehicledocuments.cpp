@@ -18,12 +18,15 @@
 #include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "testwaits.h"
 #include "printingrecorder.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace tst_vehicledocuments {
@@ -44,14 +47,16 @@ void prepare(ListDm &dm)
                              {QStringLiteral("auction_id"), ColumnType::Integer, 0},
                              {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
                              {QStringLiteral("adjuster_id"), ColumnType::Integer, 0},
-                             {QStringLiteral("adjuster_email"), ColumnType::String, 60}};
+                             {QStringLiteral("adjuster_email"), ColumnType::String, 60},
+                             {QStringLiteral("adjuster_fax"), ColumnType::String, 30}};
     const QDateTime sold(QDate(2026, 12, 1), QTime(10, 0));
     const QString acme = QStringLiteral("rep@acme.example");
-    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801), sold, qint64(301), acme},
-                          {qint64(22), qint64(1022), QVariant(), sold, QVariant(), acme},
-                          {qint64(23), qint64(1023), QVariant(), QVariant(), QVariant(), acme},
-                          {qint64(24), qint64(1024), QVariant(), QVariant(), QVariant(), QStringLiteral("claims@best.example")},
-                          {qint64(25), qint64(1025), QVariant(), QVariant(), QVariant(), QString()}};
+    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801), sold, qint64(301), acme, QStringLiteral("(813) 555-0141")},
+                          {qint64(22), qint64(1022), QVariant(), sold, QVariant(), acme, QStringLiteral("+1 813-555-0141")},
+                          {qint64(23), qint64(1023), QVariant(), QVariant(), QVariant(), acme, QStringLiteral("813.555.0141")},
+                          {qint64(24), qint64(1024), QVariant(), QVariant(), QVariant(), QStringLiteral("claims@best.example"),
+                           QStringLiteral("Fax 555 0100/2")},
+                          {qint64(25), qint64(1025), QVariant(), QVariant(), QVariant(), QString(), QString()}};
     dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(21)}});
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
     dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
@@ -118,6 +123,24 @@ private Q_SLOTS:
     {
         list.reset();
         dm.reset();
+    }
+
+    // A print runs for the rows in the order the user picked them (Ctrl and a click each).
+    void printRunsInTheOrderTheRowsWerePicked()
+    {
+        PrintingRecorder recorder;
+        open();
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->gridMain->clearSelection();
+        for (const int row : {2, 0, 4}) {
+            const QRect cell = list->gridMain->visualRect(list->gridMain->model()->index(row, 1));
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(list->gridMain->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        }
+        list->UpdateActions();
+        trigger("act_prnFinalInvoice");
+        QCOMPARE(recorder.byVehicle(), (QStringList{QStringLiteral("final 23"), QStringLiteral("final 21"), QStringLiteral("final 25")}));
     }
 
     // Five final invoices, two copies each, the status counting 1 to 5 of 5.
@@ -267,6 +290,50 @@ private Q_SLOTS:
         QVERIFY(sent.at(0).To.isEmpty());
     }
 
+    // "Representative" of the fax button's menu faxes through the pool's gateway: the number's
+    // digits (and decimal separator), its "+" and "-" and anything else left out, then the suffix.
+    void faxGoesToTheRepresentativesNumber_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("brackets, blanks and dashes") << 0 << QStringLiteral("8135550141@fax.example");
+        QTest::newRow("plus sign") << 1 << QStringLiteral("18135550141@fax.example");
+        QTest::newRow("decimal separators stay") << 2 << QStringLiteral("813.555.0141@fax.example");
+        QTest::newRow("letters and a slash go") << 3 << QStringLiteral("55501002@fax.example");
+    }
+    void faxGoesToTheRepresentativesNumber()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, address);
+        open();
+        TSession session = dm->Session;
+        session.FaxSuffix = QStringLiteral("@fax.example");
+        dm->SetSession(session);
+        QList<TMailMessage> sent;
+        list->SendMailMessage = [&](const TMailMessage &message, QString *) {
+            sent << message;
+            return true;
+        };
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        selectRows(*list, {row});
+        auto *fax = list->findChild<QToolButton *>(QStringLiteral("btnFAX"));
+        QVERIFY(fax);
+        // The user drops the fax button's menu and picks its first entry.
+        bool enabled = false;
+        QTimer::singleShot(0, list.get(), [&] {
+            WAIT_VERIFY(list->popMail->isVisible());
+            enabled = list->itmEmailAdjuster->isEnabled();
+            QTest::keyClick(list->popMail, Qt::Key_Down);
+            QTest::keyClick(list->popMail, Qt::Key_Return);
+        });
+        QTest::mouseClick(fax, Qt::LeftButton);
+        WAIT_VERIFY(!list->popMail->isVisible());
+        QVERIFY(enabled);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).To, QStringList{address});
+    }
+
     void representativeNeedsAnAddress()
     {
         open();
@@ -297,6 +364,16 @@ private Q_SLOTS:
         selectRows(*list, {0, 2});
         list->LabelActions.first()->trigger();
         QCOMPARE(printed, QStringList{QStringLiteral("labels 21,23 FILE 2 skip")});
+        // A label printed, and a PDF form filled, become the window's last action: the repeat
+        // button prints the label again for the vehicles selected now.
+        QCOMPARE(list->actRepeatLastAction->text(), QStringLiteral("File Label"));
+        selectRows(*list, {1});
+        list->actRepeatLastAction->trigger();
+        QCOMPARE(printed.last(), QStringLiteral("labels 22 FILE 2 skip"));
+        for (const QAction *form : std::as_const(list->PdfActions)) {
+            QCOMPARE(form->property("Tag").toInt(), 1);
+            QVERIFY(list->actions().contains(const_cast<QAction *>(form)));
+        }
     }
 
     void webLinks()

@@ -8,10 +8,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "inventory/locate.h"
+#include "frame/tabs/frameregistry.h"
+#include "printing/printingservices.h"
 #include "accountingrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scopedrestore.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "printingrecorder.h"
@@ -30,6 +33,9 @@
 #include <QUrl>
 #include <QToolButton>
 #include <QMenu>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace tst_vehiclelists {
 
@@ -297,6 +303,20 @@ private Q_SLOTS:
         QVERIFY(!locate.mnuStatus->actions().contains(locate.actFindNeedPhotos));
     }
 
+    // The find menu's "Status" of every list, in its order; a list adds its own after it.
+    void statusFindsOfEveryList()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QStringList captions;
+        for (const QAction *item : list.mnuStatus->actions())
+            captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(captions, (QStringList{QStringLiteral("New Notes"), QStringLiteral("Needs Attention"), QStringLiteral("Delivery Needed"),
+                                        QStringLiteral("Legal Hold"), QStringLiteral("Arbitration"), QStringLiteral("Sale Status"),
+                                        QStringLiteral("Item Type"), QStringLiteral("Missing Parts Status")}));
+    }
+
     // The toolbar's controls stand from left to right in their order.
     void toolbarStandsInItsOrder()
     {
@@ -427,6 +447,46 @@ private Q_SLOTS:
 
     // Each read makes the fields anew: a sub-filter's read keeps the list's titles and hidden
     // fields, and a column the user moved stays where it was.
+    // The main window's yard menu, as it opens over the list: the saved view carries the check
+    // mark (none when the user saved none), the yard shown now cannot be chosen again.
+    void yardMenuMarksTheSavedView_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::newRow("no saved view") << QString() << QStringList{} << QStringList{QStringLiteral("0")};
+        QTest::newRow("saved all") << QStringLiteral("0") << QStringList{QStringLiteral("0")} << QStringList{QStringLiteral("0")};
+        QTest::newRow("saved non-network yards") << QStringLiteral("-11") << QStringList{QStringLiteral("-11")}
+                                                 << QStringList{QStringLiteral("-11")};
+    }
+    void yardMenuMarksTheSavedView()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, checked);
+        QFETCH(QStringList, disabled);
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}},
+                             stored.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{stored}});
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        QMenu yards;
+        for (const char *hint : {"0", "-11", "-22", "5"})
+            yards.addAction(QLatin1String(hint))->setStatusTip(QLatin1String(hint));
+        connect(&yards, &QMenu::aboutToShow, &list, [&] { list.UpdateYardMenu(&yards); });
+        yards.popup(QPoint(0, 0));
+        QStringList marked, off;
+        for (const QAction *item : yards.actions()) {
+            if (item->isChecked())
+                marked << item->statusTip();
+            if (!item->isEnabled())
+                off << item->statusTip();
+        }
+        yards.hide();
+        QCOMPARE(marked, checked);
+        QCOMPARE(off, disabled);
+    }
+
     void subFilterReadKeepsTheColumnTitles()
     {
         ListDm dm;
@@ -613,8 +673,6 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         QCOMPARE(list.actFAX->text(), QStringLiteral("FAX"));
-        // Its grid prints as a plain list of the rows, without totals.
-        QVERIFY(!GridPrintExtras(list.gridMain).Totals);
         list.FormActivate();
         list.gridMain->clearSelection();
         list.gridMain->selectionModel()->clearCurrentIndex();
@@ -703,6 +761,27 @@ private Q_SLOTS:
     }
 
     // A vehicle's payments and charges are reached from the list's "Do..." menu.
+    // The quick menu "Do..." in its order ("-" a separator); the vehicle's payments and charges
+    // stand after its internal charges.
+    void doMenuStandsInItsOrder()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QStringList captions;
+        for (const QAction *a : list.popDo->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&')));
+        QCOMPARE(captions.join(u'|'),
+                 QStringList({"Accept Assignment...", "Internal Charges...", "Payments", "Charges", "Events...", "-",
+                              "Get Lien Information...", "All Lien Documents Status...", "-", "Settlement Calculator...", "-",
+                              "AssureSign Documents...", "All AssureSign Documents Status...", "-", "Legal Hold", "Arbitration",
+                              "Cancel/Reactivate Donation", "-", "Assign To Auction", "Network Cars Payment...",
+                              "Sell As Network Vehicle...", "-", "Place Bid", "-", "Add New Assignment...",
+                              "New Assignment Wizard...", "Check In", "Vehicle Reports", "-", "Invoices", "-",
+                              "Duplicate Vehicle..."})
+                     .join(u'|'));
+    }
+
     void paymentsAndChargesAreInTheDoMenu()
     {
         ListDm dm;
@@ -807,6 +886,41 @@ private Q_SLOTS:
         QCOMPARE(values, written);
     }
 
+    // The final title prompts offer the text last entered in this window's prompt of the same
+    // label: the second approval shows who approved the first.
+    void finalTitlePromptOffersTheLastText()
+    {
+        ListDm dm;
+        prepare(dm);
+        TFrameRegistry registry; // the real filter dialog
+        ProvidePrinting(registry);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        QStringList offered;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *text = dialog->findChild<QComboBox *>(QStringLiteral("cboText9"));
+            if (!text)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            offered << text->currentText();
+            text->lineEdit()->selectAll();
+            QTest::keyClicks(text->lineEdit(), offered.size() == 1 ? QStringLiteral("J. Clerk") : QStringLiteral("A. Manager"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        };
+        for (const qint64 id : {qint64(12), qint64(112)}) {
+            selectRows(list, {id});
+            QVERIFY(list.actSetFinalTitleApproved->isEnabled());
+            list.actSetFinalTitleApproved->trigger();
+        }
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered.at(1), QStringLiteral("J. Clerk"));
+        QStringList written;
+        for (const ScriptedConnection::Call &call : dm.connection.executed)
+            if (call.sql.startsWith(QLatin1String("update pl_inventory set  final_title_approved_date")))
+                written << call.params.asString("by");
+        QCOMPARE(written, (QStringList{QStringLiteral("J. Clerk"), QStringLiteral("A. Manager")}));
+    }
+
     // A list's date prompt is the filter dialog's date page with today offered; the page's text
     // is read in any case, and a blank page is no date, as is a cancelled one.
     void datePromptIsTheFilterDialogsDatePage_data()
@@ -894,25 +1008,38 @@ private Q_SLOTS:
         QCOMPARE(list.LastRowRunStop().Place, 2);
     }
 
-    // A scan that runs an action the vehicle list holds but whose conditions do not hold now
-    // says so; only an action the list lacks is "not available".
-    void scannedActionThatDoesNotApplyNowIsRefusedAsSuch()
+    // A scanned off-lot label runs "Set Vehicle Off Lot..." on the vehicle it finds when the
+    // action applies; when it does not (here it is not offered) the scan does nothing at all.
+    void scannedOffLotLabelRunsTheActionOnlyWhenItApplies_data()
     {
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("offered") << true << QStringList{QStringLiteral("Select Off Lot Date ...")};
+        QTest::newRow("not offered") << false << QStringList();
+    }
+
+    void scannedOffLotLabelRunsTheActionOnlyWhenItApplies()
+    {
+        QFETCH(bool, offered);
+        QFETCH(QStringList, asked);
         ListDm dm;
         prepare(dm);
-        YardList list(&dm, QStringLiteral("Inventory"));
-        list.FormActivate();
-        selectRows(list, {12, 112}); // copying a VIN takes exactly one vehicle
-        const auto refusal = [&list](const QString &action) {
-            try {
-                list.RunAction(action);
-            } catch (const ZException &e) {
-                return e.message();
-            }
-            return QString();
-        };
-        QCOMPARE(refusal(QStringLiteral("actCopyVIN")), QStringLiteral("\"Copy VIN\" is not allowed now."));
-        QVERIFY(refusal(QStringLiteral("actNoSuchThing")).startsWith(QLatin1String("Not available yet")));
+        TfrmMain window;
+        auto *list = new YardList(&dm, QStringLiteral("Inventory"));
+        list->actMarkOffLot->setVisible(offered);
+        window.AddMDIChild(list);
+        QVERIFY(window.SetRoleTabs(QStringLiteral("Inventory")));
+        window.show();
+        window.SelectTab(QStringLiteral("Inventory"));
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Reading barcode"), QStringLiteral("4500000007"));
+        user.answer(QStringLiteral("Select Off Lot Date"), QVariant());
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+        QStringList questions = user.titles;
+        questions.removeAll(QStringLiteral("Barcode"));
+        QCOMPARE(questions, asked);
+        QCOMPARE(user.told(), QStringList());
+        QCOMPARE(list->adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), 7);
     }
 
     void savedFilterFiles()
@@ -944,7 +1071,8 @@ private Q_SLOTS:
         QVERIFY(titles.btnAddFilter->isChecked());
         QCOMPARE(visibleRows(titles), 1);
 
-        // A second entry naming a field the list lacks: the message names it, no filter stays.
+        // A second entry naming a field the list lacks: the first is applied, then the message
+        // of a find too short ends the load, and no filter stays.
         QFile edit(file);
         QVERIFY(edit.open(QIODevice::ReadOnly));
         QString content = QString::fromUtf8(edit.readAll());
@@ -953,22 +1081,24 @@ private Q_SLOTS:
         QVERIFY(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
         edit.write(content.toUtf8());
         edit.close();
-        QVERIFY(!titles.LoadFilterFromFile(file));
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.constFirst().startsWith(QLatin1String("Filter 2 of the file (COLOUR_OF_SEATS) cannot be applied")),
-                 qPrintable(watcher.texts.constFirst()));
-        QVERIFY(!watcher.texts.constFirst().contains(QLatin1String("Too Short")));
+        const auto load = [&titles, &file] {
+            ScriptedInteraction user;
+            user.answer(QStringLiteral("Load filter"), file);
+            titles.UpdateActions();
+            titles.actLoadFilter->trigger();
+            return user.told();
+        };
+        QCOMPARE(load(), QStringList{QStringLiteral("Filter String Too Short!  Minimum Size is 1")});
         QCOMPARE(titles.FilterCount(), 0);
+        QCOMPARE(titles.lblFilter->text(), QStringLiteral("All"));
         QCOMPARE(visibleRows(titles), 3);
 
-        // A file may not carry a condition of its own.
+        // A file may not carry a condition of its own: it fails as any entry that cannot be set.
         content.replace(QLatin1String("Type=16"), QLatin1String("Type=21"));
         QVERIFY(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
         edit.write(content.toUtf8());
         edit.close();
-        watcher.texts.clear();
-        QVERIFY(!titles.LoadFilterFromFile(file));
-        QVERIFY(watcher.texts.constFirst().startsWith(QLatin1String("Filter 1 of the file")));
+        QCOMPARE(load(), QStringList{QStringLiteral("Filter String Too Short!  Minimum Size is 1")});
         QCOMPARE(titles.FilterCount(), 0);
     }
 
@@ -1044,11 +1174,22 @@ private Q_SLOTS:
         // The label names the fields as the finds name them.
         QCOMPARE(locate.lblFilter->text(), QStringLiteral("1FT in VIN, MAKE ~ toyota"));
 
-        // "All" reads every vehicle of the pool again, not only those the find returned.
-        locate.ClearFilter();
-        QCOMPARE(lastListQuery(dm, QStringLiteral("V_PL_LOCATE Where")), QStringLiteral("SELECT V_PL_LOCATE.* FROM V_PL_LOCATE Where (pool_id = 3)"));
+        // "&All" of the find menu clears the finds; the rows the server find returned stay
+        // until the next find, shown whole.
+        const qsizetype beforeAll = dm.connection.opened.size();
+        QAction *all = locate.PopMenu->actions().constFirst();
+        QCOMPARE(all->text(), QStringLiteral("&All"));
+        all->trigger();
+        QCOMPARE(dm.connection.opened.size(), beforeAll);
         QCOMPARE(locate.lblFilter->text(), QStringLiteral("All"));
-        QCOMPARE(visibleRows(locate), locate.adsMaster->RecordCount());
+        QCOMPARE(locate.adsMaster->RecordCount(), 3);
+        QCOMPARE(visibleRows(locate), 3);
+        // So does a find too short to run.
+        locate.btnAddFilter->setChecked(false);
+        locate.ApplyMenuFilter(102, QStringLiteral("1f"));
+        QCOMPARE(watcher.texts.constLast(), QStringLiteral("Filter String Too Short!  Minimum Size is 3"));
+        QCOMPARE(dm.connection.opened.size(), beforeAll);
+        QCOMPARE(locate.adsMaster->RecordCount(), 3);
         locate.btnAddFilter->setChecked(true);
 
         // "Same Claim #" of another list shows the claim here, found on the server.
@@ -1117,7 +1258,7 @@ private Q_SLOTS:
         selectRows(locate, {12});
         QAction *needReview = locate.findChild<QAction *>(QStringLiteral("actFindDPVNeedReview"));
         QCOMPARE(needReview->isEnabled(), poolDpv == 1);
-        QAction *copy = locate.findChild<QAction *>(QStringLiteral("actCopyDPVPhotos"));
+        QAction *copy = locate.findChild<QAction *>(QStringLiteral("actCopyPhotosDPVCar"));
         QVERIFY(copy->isEnabled());
         selectRows(locate, {13});
         QVERIFY(!copy->isEnabled());
@@ -1314,9 +1455,138 @@ private Q_SLOTS:
         QCOMPARE(locate.lblFilter->text(), QStringLiteral("Status: hold; To lot: 01-MAR-2026-31-MAR-2026"));
     }
 
-    // The trail names a vehicle only once its delete is committed; a trail that cannot be
-    // written leaves the delete as it is.
-    void deletedVehicleIsLoggedOnlyOnceGone_data()
+    // "Alt.Stock #..." (F6) is offered only on an open list that has alternate stock numbers;
+    // "Last Alt.Stock #" stays, as it can ask for one.
+    void altStockFindNeedsItsColumn_data()
+    {
+        QTest::addColumn<bool>("column");
+        QTest::newRow("list with alternate stock numbers") << true;
+        QTest::newRow("list without them") << false;
+    }
+    void altStockFindNeedsItsColumn()
+    {
+        QFETCH(bool, column);
+        ListDm dm;
+        prepare(dm);
+        if (column) {
+            dm.connection.columns.append({QStringLiteral("alt_stock_num"), ColumnType::String, 20});
+            for (QVariantList &row : dm.connection.rows)
+                row.append(QStringLiteral("A-%1").arg(row.at(1).toLongLong()));
+        }
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.UpdateActions();
+        QVERIFY(!list.actFindAltStockNum->isEnabled()); // not open yet
+        list.FormActivate();
+        list.UpdateActions();
+        QCOMPARE(list.actFindAltStockNum->isEnabled(), column);
+        QCOMPARE(list.actFindAltStockNum->shortcut(), QKeySequence(Qt::Key_F6));
+        QVERIFY(list.actFindLastAltStockNum->isEnabled());
+        if (!column)
+            return;
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Enter Alt.Stock #"), QStringLiteral(" a-1112 "));
+        list.actFindAltStockNum->trigger();
+        QCOMPARE(user.told(), QStringList());
+        QCOMPARE(visibleRows(list), 1);
+    }
+
+    // "License Plate..." of the Locate tab asks with its own history and finds the plate on the
+    // server, as the Inventory tab's does.
+    void locateFindsByLicensePlate()
+    {
+        ListDm dm;
+        prepare(dm);
+        QList<ColumnDesc> columns = kColumns;
+        columns.append({QStringLiteral("license_plate_num"), ColumnType::String, 12});
+        QList<QVariantList> rows = vehicles();
+        for (QVariantList &row : rows)
+            row.append(QStringLiteral("AB1-%1").arg(row.at(0).toLongLong()));
+        dm.connection.answer(QStringLiteral("where id=0"), columns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), columns, rows);
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Enter License Plate"), QStringLiteral(" ab1 "));
+        QAction *plate = locate.findChild<QAction *>(QStringLiteral("actFindLicensePlate"));
+        QVERIFY(plate && plate->isEnabled());
+        plate->trigger();
+        QCOMPARE(user.sections, QStringList{QStringLiteral("30")});
+        QCOMPARE(user.texts.value(0), QStringLiteral("License Plate"));
+        const ScriptedConnection::Call find = lastCall(dm, QStringLiteral("FROM V_PL_LOCATE Where"));
+        QVERIFY2(find.sql.contains(QLatin1String("Upper(LICENSE_PLATE_NUM")) && find.sql.contains(QLatin1String("Like")),
+                 qPrintable(find.sql));
+        QCOMPARE(find.params.asString("VALUE1"), QStringLiteral("ab1"));
+        QCOMPARE(locate.lblFilter->text(), QStringLiteral("ab1 in LICENSE_PLATE_NUM"));
+        QCOMPARE(locate.adsMaster->RecordCount(), 3);
+    }
+
+    // The Locate tab's finds over a list and two dates take the text the user types into the
+    // filter dialog's list box: a keyword the list does not hold, the beginning of a status, or
+    // nothing at all (every comment, every status).
+    void locateTypedLookupPages_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("label");
+        const QString comments = QStringLiteral("actFindByCarComment");
+        const QString statuses = QStringLiteral("actFindInternalStatus");
+        QTest::newRow("keyword") << comments << QStringLiteral("rust") << QStringLiteral("and (upper(cmts) like '%RUST%')))")
+                                 << QStringLiteral("cmts like RUST");
+        QTest::newRow("keyword with a quote") << comments << QStringLiteral("o'k") << QStringLiteral("and (upper(cmts) like '%O''K%')))")
+                                              << QStringLiteral("cmts like O'K");
+        QTest::newRow("no keyword") << comments << QString() << QStringLiteral("and (1=1)))") << QStringLiteral("ALL cmts");
+        QTest::newRow("beginning of a status") << statuses << QStringLiteral("ho") << QStringLiteral("(Upper(INTERNAL_STATUS) Like 'HO%')")
+                                               << QStringLiteral("Status: ho; To lot: ");
+        QTest::newRow("no status") << statuses << QString() << QStringLiteral("(Upper(INTERNAL_STATUS) Like '%')")
+                                   << QStringLiteral("Status: ALL; To lot: ");
+    }
+    void locateTypedLookupPages()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, condition);
+        QFETCH(QString, label);
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
+        const QList<ColumnDesc> lookup = {{QStringLiteral("key"), ColumnType::Integer, 0}, {QStringLiteral("display"), ColumnType::String, 40}};
+        dm.connection.answer(QStringLiteral("from dual"), lookup, {{QVariant(), QVariant()}});
+        dm.connection.answer(QStringLiteral("stringtype=20"), lookup, {{qint64(1), QStringLiteral("Hold")}, {qint64(2), QStringLiteral("Ready")}});
+        TFrameRegistry registry; // the real filter dialog
+        ProvidePrinting(registry);
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        ModalWatcher watcher;
+        bool asked = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *box = dialog->findChild<QComboBox *>(QStringLiteral("cmbLookup7"));
+            if (!box || !box->lineEdit())
+                return qobject_cast<QDialog *>(dialog)->reject();
+            asked = true;
+            box->lineEdit()->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            QTest::keyClicks(box->lineEdit(), typed);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        };
+        QAction *find = locate.findChild<QAction *>(action);
+        QVERIFY(find);
+        find->trigger();
+
+        QVERIFY(asked);
+        const QString sql = lastListQuery(dm, QStringLiteral("FROM V_PL_LOCATE Where"));
+        QVERIFY2(sql.contains(condition), qPrintable(sql));
+        QVERIFY2(locate.lblFilter->text().startsWith(label), qPrintable(locate.lblFilter->text()));
+        QCOMPARE(locate.adsMaster->RecordCount(), 3);
+    }
+
+    // The trail is written with the delete, in its transaction: a refused delete leaves none,
+    // and a trail that cannot be written leaves the delete as it is.
+    void deletedVehicleIsLoggedWithItsDelete_data()
     {
         QTest::addColumn<bool>("refused");
         QTest::addColumn<bool>("trailFails");
@@ -1325,7 +1595,7 @@ private Q_SLOTS:
         QTest::newRow("trail refused") << false << true;
     }
 
-    void deletedVehicleIsLoggedOnlyOnceGone()
+    void deletedVehicleIsLoggedWithItsDelete()
     {
         QFETCH(bool, refused);
         QFETCH(bool, trailFails);
@@ -1356,9 +1626,10 @@ private Q_SLOTS:
             QCOMPARE(list.adsMaster->RecordCount(), 3);
         } else {
             QVERIFY2(logged > deleted, qPrintable(statements.join(u'\n')));
-            // The trail is written once the delete is committed.
+            // The trail is written in the delete's transaction, where the database still knows
+            // the vehicle was the session's, and a refused trail does not undo the delete.
             const qsizetype committed = statements.indexOf(QStringLiteral("COMMIT"));
-            QVERIFY2(committed > deleted && logged > committed, qPrintable(statements.join(u'\n')));
+            QVERIFY2(committed > logged, qPrintable(statements.join(u'\n')));
             QVERIFY(!statements.contains(QStringLiteral("ROLLBACK")));
             QCOMPARE(list.adsMaster->RecordCount(), 2);
             QCOMPARE(yes.texts.size(), 1);
@@ -1541,11 +1812,18 @@ private Q_SLOTS:
         locate.SetDataModule(&dm);
         locate.FormActivate();
         InventoryRecorder windows;
+        // Each only opens its reader: the list keeps its rows, its order and its selection.
+        locate.SetFieldFilter(QStringLiteral("CTRL_NUM"), QStringLiteral("10"), QString(), 3, 1);
+        QCOMPARE(locate.adsMaster->RecordCount(), 3);
+        selectRows(locate, {7});
+        const qsizetype reads = dm.connection.opened.size();
         for (QAction *reader : {locate.actReadOTIBarcode, locate.actReadOTOBarcode, locate.actReadFTIBarcode,
                                 locate.actReadCheckInVINBarcode, locate.actReadCheckInTitleBarcode}) {
             QVERIFY(reader->isEnabled());
             reader->trigger();
         }
+        QCOMPARE(dm.connection.opened.size(), reads);
+        QCOMPARE(locate.gridMain->SelectedRows().size(), 1);
         QCOMPARE(windows.asked, (QStringList{QStringLiteral("reader OTI"), QStringLiteral("reader OTO"), QStringLiteral("reader FTI"),
                                              QStringLiteral("reader VIN"), QStringLiteral("reader TITLE")}));
         QCOMPARE(locate.actReadCheckInVINBarcode->text(), QStringLiteral("Read Check-In VIN Barcode..."));

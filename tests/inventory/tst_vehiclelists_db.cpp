@@ -16,6 +16,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -248,10 +249,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amounts"); // bid_paid, pool charges, adv. charges, prepaids
         QTest::addColumn<QString>("charges");
         QTest::addColumn<QString>("proceeds");
-        QTest::newRow("not sold") << "0, 185, 240, 0" << " 425.00" << "";
-        QTest::newRow("cents exact") << "1234567.89, 0.10, 0.20, 0.30" << " 0.30" << " 1,234,567.89";
-        QTest::newRow("large amounts") << "9999999999.99, 4444444444.44, 5555555555.55, 0.01" << " 9,999,999,999.99" << " 0.01";
-        QTest::newRow("loss") << "100, 150.25, 0, 20" << " 150.25" << " -30.25";
+        QTest::addColumn<QStringList>("shown"); // the panel's own values: pool and adv. charges, prepaids
+        QTest::newRow("not sold") << "0, 185, 240, 0" << " 425.00" << "" << QStringList{"185.00", "240.00", "0.00"};
+        QTest::newRow("cents exact") << "1234567.89, 0.10, 0.20, 0.30" << " 0.30" << " 1,234,567.89" << QStringList{"0.10", "0.20", "0.30"};
+        QTest::newRow("large amounts") << "9999999999.99, 4444444444.44, 5555555555.55, 0.01" << " 9,999,999,999.99" << " 0.01"
+                                       << QStringList{"4,444,444,444.44", "5,555,555,555.55", "0.01"};
+        QTest::newRow("loss") << "100, 150.25, 0, 20" << " 150.25" << " -30.25" << QStringList{"150.25", "0.00", "20.00"};
     }
 
     void dovrelPanelShowsExactAmounts()
@@ -270,6 +273,13 @@ private Q_SLOTS:
         QVERIFY(!locate.pnlDovrel->isHidden());
         QCOMPARE(locate.txtDovrelTotalCharges->text(), charges);
         QCOMPARE(locate.txtDovrelProceed->text(), proceeds);
+        QFETCH(QStringList, shown);
+        QStringList values;
+        for (const char *name : {"lblDOVREL_POOL_CHARGES", "lblDOVREL_ADV_CHARGES", "lblDOVREL_ADV_PREPAIDS"}) {
+            const auto *value = locate.pnlDovrel->findChild<QLabel *>(QLatin1String(name));
+            values << (value ? value->text() : QStringLiteral("(missing)"));
+        }
+        QCOMPARE(values, shown);
         locate.resize(1280, 720);
         SaveWindowShot(locate, "dovrel_panel");
     }
@@ -407,6 +417,39 @@ private Q_SLOTS:
         locate.RefreshEditedRecord();
         QVERIFY(!locate.actEditBuyer->isEnabled() && !locate.actEditBidder->isEnabled());
         QVERIFY(locate.actEditVendor->isEnabled() && locate.actEditAddress->isEnabled());
+    }
+
+    // A vehicle deleted from a list by a session of its pool leaves its deletion event: the
+    // event is written in the delete's own transaction, where the database knows the row was
+    // the session's to delete.
+    void deletedVehicleLeavesItsEvent()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 id = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, action_pending) "
+                                                     "VALUES (%1, 990001, 'Ford', 1) RETURNING id")
+                                          .arg(m_demo))
+                              .toLongLong();
+        QVERIFY(id > 0);
+        Dm dm(m_db->openSession(QStringLiteral("list_delete"), QStringLiteral("zelto_session_user"), m_demo, false));
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.actDelete->setVisible(true);
+        locate.FormActivate();
+        locate.ApplyMenuFilter(101, QStringLiteral("990001"));
+        QCOMPARE(locate.adsMaster->RecordCount(), 1);
+        locate.UpdateActions();
+        QVERIFY(locate.actDelete->isEnabled());
+        ModalWatcher yes(QMessageBox::Yes);
+        locate.actDelete->trigger();
+        QCOMPARE(yes.texts, QStringList{QStringLiteral("Do you really want to Delete this Record?")});
+        QCOMPARE(locate.adsMaster->RecordCount(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = 'DELETE_CAR' "
+                                            "AND object_id = %1").arg(id))
+                     .toInt(),
+                 1);
     }
 
     void titleSentDateAndCommentLandTogether()

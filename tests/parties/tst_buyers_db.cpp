@@ -4,6 +4,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "parties/buyereditor.h"
@@ -12,8 +13,13 @@
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
 #include "printing/dialogs/selectdialogs.h"
+#include "frame/dialogs/mruprompt.h"
+#include "printing/dialogs/filterdialog.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
+#include "shownmenu.h"
+#include "documenthost.h"
 #include "scriptedkinds.h"
 #include "badgeprintrecorder.h"
 #include "sqlconnection.h"
@@ -32,6 +38,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -353,6 +360,128 @@ private Q_SLOTS:
         QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
     }
 
+    // "Contact Method..." offers the methods sorted and also takes one typed in.
+    void contactMethodFindTakesAPickOrATypedValue()
+    {
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        const QString company = QStringLiteral("(SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1)").arg(ann);
+        const QString before = m_db->value(QStringLiteral("SELECT contact_method FROM quendrix.pl_company WHERE id = ") + company).toString();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET contact_method = 'Phone' WHERE id = ") + company));
+        const auto restore = qScopeGuard([&] {
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET contact_method = %1 WHERE id = %2")
+                           .arg(before.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(before), company));
+        });
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QStringList offered;
+        bool editable = false;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog);
+            QVERIFY(prompt);
+            for (int i = 0; i < prompt->cboLookup->count(); ++i)
+                offered << prompt->cboLookup->itemText(i);
+            editable = prompt->cboLookup->isEditable();
+            prompt->cboLookup->lineEdit()->clear();
+            QTest::keyClicks(prompt->cboLookup->lineEdit(), QStringLiteral(" Phone "));
+            QTest::mouseClick(prompt->btnOk, Qt::LeftButton);
+        };
+        auto *find = list.findChild<QAction *>(QStringLiteral("itmFind204"));
+        QVERIFY(find);
+        find->trigger();
+        QCOMPARE(offered, (QStringList{"EMail", "FAX", "Mail", "None"}));
+        QVERIFY(editable);
+        // The buyers of the company with that method, and no other.
+        const std::set<qint64> found = shownIds(list);
+        QVERIFY(found.count(ann));
+        const int method = list.adsMaster->FieldByName(QStringLiteral("CONTACT_METHOD"))->Index();
+        const int id = list.adsMaster->FieldByName(QStringLiteral("ID"))->Index();
+        for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+            if (found.count(list.adsMaster->CellValue(row, id).toLongLong()))
+                QCOMPARE(list.adsMaster->CellValue(row, method).toString(), QStringLiteral("Phone"));
+    }
+
+    // Each date find of the "Dates" menu asks a date range in the filter dialog, both dates
+    // starting at today; the rows whose date lies between the two chosen dates, both included,
+    // are listed, from the whole buyer domain.
+    void dateFindsListTheRangeChosen_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("from"); // days from today
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList dina{QStringLiteral("Dina Dates")};
+        const QStringList company{QStringLiteral("Dina Dates"), QStringLiteral("Dirk Dates")};
+        QTest::newRow("bidder paid on") << "Bidder Paid On Date" << -12 << -8 << dina;
+        QTest::newRow("bidder paid on, both ends the date") << "Bidder Paid On Date" << -10 << -10 << dina;
+        QTest::newRow("bidder paid on, a day too late") << "Bidder Paid On Date" << -9 << 0 << QStringList();
+        QTest::newRow("bidder paid until") << "Bidder Paid Until Date" << 10 << 12 << dina;
+        QTest::newRow("company paid on") << "Buyer Paid On Date" << -25 << -20 << company;
+        QTest::newRow("company paid until") << "Buyer Paid Until Date" << 19 << 20 << company;
+    }
+    void dateFindsListTheRangeChosen()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, shown);
+        if (!m_bidders.contains(QStringLiteral("Dina Dates"))) {
+            const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, paid_date, "
+                                                         "paid_thru) VALUES (%1, '7009', 'Dates Co', 1, trunc(sysdate()) - 20, "
+                                                         "trunc(sysdate()) + 20 + interval '15 hours')")
+                                              .arg(m_domain));
+            const qint64 dina = bidder(QStringLiteral("Dina Dates"), company);
+            bidder(QStringLiteral("Dirk Dates"), company);
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET paid_date = trunc(sysdate()) - 10 + interval '9 hours', "
+                                              "paid_thru = trunc(sysdate()) + 10 WHERE id = %1")
+                                   .arg(dina)));
+        }
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QAction *find = nullptr;
+        for (QAction *entry : list.PopMenu->actions()) {
+            if (entry->menu() && entry->text() == QLatin1String("Dates")) {
+                for (QAction *date : entry->menu()->actions())
+                    find = date->text() == item ? date : find;
+            }
+        }
+        QVERIFY(find);
+        const QDate today = QDate::currentDate();
+        QString caption;
+        int page = -1;
+        QList<QDate> preset;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *shownDialog) {
+            auto *dialog = qobject_cast<TdlgFilter *>(shownDialog);
+            QVERIFY(dialog);
+            caption = dialog->windowTitle();
+            page = dialog->PageControl->currentIndex();
+            preset = {dialog->dtpFrom5->date(), dialog->dtpTo5->date()};
+            dialog->dtpFrom5->setDate(today.addDays(from));
+            dialog->dtpTo5->setDate(today.addDays(to));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        };
+        find->trigger();
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(caption, QStringLiteral("Filter Dialog"));
+        QCOMPARE(page, int(TdlgFilter::fkDateRange));
+        QCOMPARE(preset, (QList<QDate>{today, today}));
+        QStringList names;
+        const int name = list.adsMaster->FieldByName(QStringLiteral("NAME"))->Index();
+        for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+            if (list.RowPassesFilter(row))
+                names << list.adsMaster->CellValue(row, name).toString();
+        }
+        names.sort();
+        QCOMPARE(names, shown);
+    }
+
     void everySubFilterRunsAndOnAccountSplitsBySign()
     {
         const qint64 ivan = m_bidders.value(QStringLiteral("Ivan Idle"));
@@ -460,6 +589,81 @@ private Q_SLOTS:
     // The desk's lookups list Buyer #, Bidder Name, Company Name, Active and Bidder Notes, the
     // column they are sorted by first; "Edit Buyer Info" has a button on both pages, offered on
     // the Sign In page once a bidder is shown.
+    // "Edit Buyer Company..." closed with OK re-reads the company's rows one by one while the
+    // company has ten people or fewer (the other rows stay as loaded); with eleven or more it
+    // reads the whole list again.
+    void editBuyerCompanyReadsItsRows_data()
+    {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<bool>("wholeList");
+        QTest::newRow("ten people") << 10 << false;
+        QTest::newRow("eleven people") << 11 << true;
+    }
+    void editBuyerCompanyReadsItsRows()
+    {
+        QFETCH(int, people);
+        QFETCH(bool, wholeList);
+        const QString tag = QStringLiteral("Reread%1").arg(people);
+        const qint64 edited = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                    "VALUES (%1, '8%2', '%3 Edited', 1)")
+                                         .arg(m_domain)
+                                         .arg(people)
+                                         .arg(tag));
+        const qint64 other = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                   "VALUES (%1, '9%2', '%3 Other', 1)")
+                                        .arg(m_domain)
+                                        .arg(people)
+                                        .arg(tag));
+        qint64 first = 0;
+        for (int i = 1; i <= people; ++i) {
+            const qint64 id = bidder(QStringLiteral("%1 Person %2").arg(tag).arg(i), edited);
+            first = first ? first : id;
+        }
+        const qint64 stranger = bidder(QStringLiteral("%1 Stranger").arg(tag), other);
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.ApplyMenuFilter(201, tag);
+        QCOMPARE(list.adsMaster->RecordCount(), people + 1);
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), first));
+        list.gridMain->clearSelection();
+        list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+        // Renamed meanwhile, at another desk.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET name = name || ' New' WHERE id IN (%1, %2)").arg(first).arg(stranger)));
+        ModalWatcher watcher;
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditBuyer *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { QTest::mouseClick(editor->btnOk, Qt::LeftButton); });
+            else
+                qobject_cast<QDialog *>(dialog)->reject();
+        };
+        list.UpdateActions();
+        QVERIFY(list.actEdit->isEnabled());
+        list.actEdit->trigger();
+        const auto shownName = [&list](qint64 id) {
+            return list.adsMaster->Locate(QStringLiteral("ID"), id) ? list.adsMaster->FieldByName(QStringLiteral("NAME"))->AsString()
+                                                                   : QString();
+        };
+        QCOMPARE(shownName(first), QStringLiteral("%1 Person 1 New").arg(tag));
+        QCOMPARE(shownName(stranger), QStringLiteral("%1 Stranger%2").arg(tag, wholeList ? QStringLiteral(" New") : QString()));
+    }
+
+    // The Buyers tab's Action menu: its own entries first (the combine in its submenu, the
+    // managers after it), then the list's with the bidder's Add among them.
+    void buyersActionMenuOrder()
+    {
+        TfrmBuyers list;
+        QCOMPARE(ShownMenu(list.MainMenu1),
+                 QStringLiteral("Edit Bidder...|Edit/Move Bidder ...|Add Buyer Company...|-|Buyer A/R Charges...|"
+                                "Buyer A/R Payments...|-|Buyer Payment...|Add Buyer A/R Payment...|-|Buyer Fee Plans (BFP)...|-|"
+                                "Combine|Document Manager...|Comment Manager...|-|Edit Buyer Company...|Add Bidder...|-|Refresh|"
+                                "Clear Grid Layout...|Select All|Unselect All|-|Reports|-|Download Documents|-|"
+                                "Buyer Organizations...")
+                     .split(u'|'));
+    }
+
     void signInLookupsAndBuyerInfo_data()
     {
         QTest::addColumn<QString>("button");
@@ -1358,11 +1562,57 @@ private Q_SLOTS:
         desk.btnPrintGrid->click();
         QCOMPARE(title, desk.windowTitle());
         QCOMPARE(footer, dm.Session.FullName);
-        // The chooser lists the columns in the grid's own order, the register shows them moved.
-        QStringList shown = titles;
+        // The chooser lists the columns by their field names.
+        QStringList shown;
+        const QString mark = desk.gridRegister->Model()->RowChecksField();
+        for (int column = 0; column < desk.gridRegister->model()->columnCount(); ++column) {
+            const QString field = desk.gridRegister->FieldNameAt(column);
+            if (!desk.gridRegister->isColumnHidden(column) && field.compare(mark, Qt::CaseInsensitive) != 0)
+                shown << field;
+        }
         fields.sort();
         shown.sort();
         QCOMPARE(fields, shown);
+    }
+
+    // The desk's all-buyers reports of an auction nobody bought at (nor bid at) preview their
+    // documents with no buyers, saying nothing.
+    void signInDeskAllBuyersReportsOfAnEmptyAuction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all purchased") << "actBuyersBoughtCarsCarList" << "Buyer All Purchased Vehicles List";
+        QTest::newRow("all, all purchased") << "actBuyersBoughtCarsAllCarList" << "Buyer All Purchased Vehicles List";
+        QTest::newRow("all, unpaid purchased") << "actBuyersBoughtCarsUnpaidCarList" << "Buyer Unpaid Purchased Vehicles List";
+        QTest::newRow("all reconciliation") << "actAllBuyerReconciliation" << "Buyer Reconciliation Report";
+    }
+    void signInDeskAllBuyersReportsOfAnEmptyAuction()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(m_auction)));
+        Dm dm(m_db->connection());
+        session(dm);
+        const TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS),
+                                         {QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerSoldCars.frf"),
+                                          QStringLiteral("BuyerBidList.frf")});
+        QVERIFY(documents.Ready());
+        QStringList errors;
+        ScriptedInteraction told;
+        told.tellInto(errors);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        openRegister(desk, dm);
+        QString previewed;
+        ModalWatcher watcher;
+        watcher.onDialog = [&previewed](QWidget *dialog) {
+            previewed = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        QAction *report = desk.findChild<QAction *>(action);
+        QVERIFY(report);
+        report->trigger();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(previewed, title);
     }
 
     // The entity editor's photo goes to the people store and comes back on the next visit of the
@@ -1517,6 +1767,129 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT li.login_name FROM quendrix.pl_login_info li JOIN quendrix.pl_orgbox o "
                                             "ON o.login_info_id = li.id WHERE o.id = %1").arg(renamed)).toString(),
                  QStringLiteral("rene.new"));
+    }
+
+    // A login name typed on the login page and not saved there goes with the bidder's OK, on
+    // the terms of Save (trimmed, not blank, no other login of the domain's); a refused one
+    // keeps the editor open with the reason; Cancel drops it.
+    void typedLoginNameGoesWithOk_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("stored");
+        // %1: the row's own number, so that each row's logins are names of their own.
+        QTest::newRow("OK stores it trimmed") << "  lou.new%1 " << true << 1 << "" << "lou.new%1";
+        QTest::newRow("OK with a name taken") << "TIM.TAKEN%1" << true << 2
+                                              << "Username and Password combination already exists in Your Company Domain!"
+                                              << "lou.old%1";
+        QTest::newRow("OK with no name") << "   " << true << 2 << "Username and password can not be blank" << "lou.old%1";
+        QTest::newRow("Cancel drops it") << "lou.never%1" << false << 2 << "" << "lou.old%1";
+    }
+    void typedLoginNameGoesWithOk()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(int, result);
+        QFETCH(QString, told);
+        QFETCH(QString, stored);
+        static int round = 0;
+        ++round;
+        typed = typed.contains(u'%') ? typed.arg(round) : typed;
+        stored = stored.arg(round);
+        const qint64 lou = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Lou Login')")
+                                      .arg(m_acme));
+        const qint64 tim = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Tim Taken')")
+                                      .arg(m_best));
+        const QString session = QStringLiteral("loginAtOk_%1").arg(QTest::currentDataTag()).remove(u' ').remove(u',');
+        {
+            Dm dm(m_db->openSession(session, QStringLiteral("zelto_session_user"), m_pool, false));
+            this->session(dm);
+            TfrmEditBuyerOrgbox editor(nullptr, &dm);
+            ScriptedInteraction user;
+            user.answer(QString(), true);
+            bool made = true;
+            for (const auto &[person, name] : {std::pair{tim, "tim.taken%1"}, std::pair{lou, "lou.old%1"}}) {
+                runOnce(editor, person, [&editor, &made, name = QString::fromLatin1(name).arg(round)] {
+                    editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                    made = editor.CreateLogin(name) && made;
+                    editor.btnCancel->click();
+                });
+            }
+            QVERIFY(made);
+            user.clear();
+            user.answer(QString(), true);
+            bool stayedOpen = false;
+            ModalWatcher watcher;
+            RunWhenShown(watcher, editor, [&] {
+                ClickTab(editor.pgTabs, editor.tshLoginInfo);
+                editor.edtLoginName->setFocus();
+                editor.edtLoginName->selectAll();
+                QTest::keyClicks(editor.edtLoginName, typed);
+                QTest::mouseClick(ok ? editor.btnOk : editor.btnCancel, Qt::LeftButton);
+                stayedOpen = editor.isVisible();
+                if (stayedOpen)
+                    editor.btnCancel->click();
+            });
+            editor.SetDomainId(m_domain);
+            QCOMPARE(editor.Execute(lou, false), result);
+            QCOMPARE(stayedOpen, ok && result != 1);
+            const QString shown = user.boxes().join(u'\n');
+            QVERIFY2(told.isEmpty() ? shown.isEmpty() : shown.contains(told), qPrintable(shown));
+        }
+        QSqlDatabase::removeDatabase(session);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT li.login_name FROM quendrix.pl_login_info li JOIN quendrix.pl_orgbox o "
+                                            "ON o.login_info_id = li.id WHERE o.id = %1").arg(lou)).toString(),
+                 stored);
+    }
+
+    // A new bidder named like another bidder of its company is saved with OK only after the
+    // question; No keeps the editor open with nothing more said; Cancel asks nothing.
+    void duplicateBidderNameAsksOnOk_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("OK, Yes") << "btnOk" << QVariant(true) << 1 << 1;
+        QTest::newRow("OK, No") << "btnOk" << QVariant(false) << 2 << 1;
+        QTest::newRow("Cancel") << "btnCancel" << QVariant() << 2 << 0;
+    }
+    void duplicateBidderNameAsksOnOk()
+    {
+        QFETCH(QString, button);
+        QFETCH(QVariant, answer);
+        QFETCH(int, result);
+        QFETCH(int, asked);
+        const QString name = QStringLiteral("Dora Double %1").arg(QTest::currentDataTag());
+        bidder(name, m_acme);
+        const auto count = [&] {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE upper(name) = upper('%1')").arg(name)).toInt();
+        };
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        ScriptedInteraction user;
+        if (answer.isValid())
+            user.answer(QStringLiteral("same name"), answer);
+        bool stayedOpen = false;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, editor, [&] {
+            editor.edtName->setFocus();
+            QTest::keyClicks(editor.edtName, name.toLower());
+            QTest::mouseClick(editor.findChild<QPushButton *>(button), Qt::LeftButton);
+            stayedOpen = editor.isVisible();
+            if (stayedOpen)
+                editor.btnCancel->click();
+        });
+        editor.SetDomainId(m_domain);
+        editor.SetCompanyId(m_acme);
+        QCOMPARE(editor.Execute(QVariant(), true), result);
+        QCOMPARE(stayedOpen, button == QLatin1String("btnOk") && result != 1);
+        QCOMPARE(user.boxes().size(), asked);
+        QCOMPARE(user.questions().size(), asked);
+        QCOMPARE(count(), result == 1 ? 2 : 1);
     }
 
     // A protected card goes to the pool's card printer, or to the workstation's when the user

@@ -21,6 +21,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "scopedrestore.h"
+#include "documenthost.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -30,8 +31,10 @@
 #include <QFile>
 #include <QHash>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,37 +171,53 @@ private Q_SLOTS:
                  qPrintable(all));
     }
 
-    // The address-label sheets print every bidder the list has loaded, not only the selected
-    // one: two or three labels a row, under the sheet's title.
-    void addressLabelSheetsTakeEveryLoadedBidder_data()
+    // The address-label sheets print every bidder the list shows, not only the selected one:
+    // two or three labels a row, under the sheet's title. A find over the loaded bidders hides
+    // the others, and their labels are not printed either.
+    void addressLabelSheetsTakeEveryShownBidder_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("perRow");
-        QTest::newRow("2 x 10") << QStringLiteral("actLabel2x10") << 2;
-        QTest::newRow("3 x 10") << QStringLiteral("actLabel3x10") << 3;
+        QTest::addColumn<bool>("findOnTheLoaded");
+        QTest::newRow("2 x 10") << QStringLiteral("actLabel2x10") << 2 << false;
+        QTest::newRow("3 x 10") << QStringLiteral("actLabel3x10") << 3 << false;
+        QTest::newRow("2 x 10 after a find on the loaded bidders") << QStringLiteral("actLabel2x10") << 2 << true;
     }
-    void addressLabelSheetsTakeEveryLoadedBidder()
+    void addressLabelSheetsTakeEveryShownBidder()
     {
         QFETCH(QString, action);
         QFETCH(int, perRow);
-        QTemporaryDir program;
-        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Shared/Reports"))));
-        for (const char *name : {"buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})
-            QVERIFY(QFile::copy(QString::fromUtf8(ZELTO_SHARED_LAYOUTS) + QLatin1Char('/') + QLatin1String(name),
-                                program.filePath(QStringLiteral("Shared/Reports/")) + QLatin1String(name)));
+        QFETCH(bool, findOnTheLoaded);
         Dm dm(m_db->connection());
         session(dm);
-        TfrmFRList host(&dm);
-        host.ProgramDir = program.path();
+        TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS),
+                                   {QStringLiteral("buyeraddresslabel2x10.frf"), QStringLiteral("buyeraddresslabel3x10.frf")});
+        QVERIFY(documents.Ready());
+        TfrmFRList &host = documents.host;
         QStringList errors;
         ScriptedInteraction told;
         told.tellInto(errors);
-        TfrmFRPreview preview;
-        SetDocumentWindows(&host, &preview);
         TfrmBuyers list;
-        openCompany(list, dm);
+        if (findOnTheLoaded) {
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            TSubFilterMenuItem *active = nullptr;
+            for (TSubFilterMenuItem *item : list.popSubFilter->findChildren<TSubFilterMenuItem *>())
+                if (item->text() == QLatin1String("Active Buyers"))
+                    active = item;
+            QVERIFY(active);
+            active->trigger();
+            QVERIFY(list.adsMaster->RecordCount() > 3);
+            list.ApplyMenuFilter(201, QStringLiteral("Mailing Test"));
+            QVERIFY(list.adsMaster->RecordCount() > 3);
+        } else {
+            openCompany(list, dm);
+        }
         list.gridMain->clearSelection();
-        list.gridMain->selectRow(0);
+        int first = 0;
+        while (first < list.adsMaster->RecordCount() && list.gridMain->isRowHidden(first))
+            ++first;
+        list.gridMain->selectRow(first);
         QString shown;
         ModalWatcher watcher;
         watcher.onDialog = [&shown](QWidget *dialog) {
@@ -253,12 +272,13 @@ private Q_SLOTS:
             made << QStringLiteral("%1:%2").arg(int(kind)).arg(bidderId);
             return pdf(QStringLiteral("mail-%1-%2.pdf").arg(int(kind)).arg(bidderId));
         };
-        const QString next = m_db->value(QStringLiteral("SELECT nvl(to_char(next_auction_date, 'DD-MON-YYYY'), '') "
+        // The subjects' dates are written "05-Mar-2024".
+        const QString next = m_db->value(QStringLiteral("SELECT nvl(to_char(next_auction_date, 'DD-Mon-YYYY'), '') "
                                                         "FROM quendrix.pl_pool WHERE id = %1")
                                              .arg(m_pool))
                                  .toString();
 
-        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailSaleList, false), 2);
+        list.findChild<QAction *>(QStringLiteral("actSendEmailSaleList"))->trigger();
         QCOMPARE(made, QStringList{QStringLiteral("0:0")});
         QCOMPARE(mails.size(), 2);
         QSet<QString> to;
@@ -271,10 +291,12 @@ private Q_SLOTS:
 
         mails.clear();
         made.clear();
-        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailStatement, true), 1);
+        list.findChild<QAction *>(QStringLiteral("actSendFaxCompanyStatement"))->trigger();
+        QCOMPARE(mails.size(), 1);
         QCOMPARE(made, QStringList{QStringLiteral("%1:%2").arg(int(TfrmBuyers::MailStatement)).arg(m_ella)});
         QCOMPARE(mails.first().To, QStringList{QStringLiteral("5551234567@fax.example")});
-        QCOMPARE(mails.first().Subject, QStringLiteral("Buyer Company Statement on %1...").arg(FilterDateText(QDate::currentDate())));
+        QCOMPARE(mails.first().Subject,
+                 QStringLiteral("Buyer Company Statement on %1...").arg(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"))));
 
         mails.clear();
         made.clear();
@@ -352,43 +374,76 @@ private Q_SLOTS:
         QVERIFY(chosen.ForBidder && !chosen.ForCompany && chosen.Paid && !chosen.UnPaid);
         QCOMPARE(chosen.FromDate, QStringLiteral("01-DEC-2026"));
 
-        // The report gets the previous month, the chosen payment and whose vehicles.
+        // "Vehicles Purchased By Buyer" of the Reports menu: the dialog opens on the previous
+        // month; Cancel prints nothing; OK with "Paid" cleared prints the unpaid vehicles of the
+        // report's buyers: by default every bidder of the row's company, as their ids.
         Dm dm(m_db->connection());
         session(dm);
+        TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS), {QStringLiteral("BuyerCarsPurchased.frf")});
+        QVERIFY(documents.Ready());
+        TfrmFRList &host = documents.host;
+        QStringList errors;
+        ScriptedInteraction told;
+        told.tellInto(errors);
         TfrmBuyers list;
         openCompany(list, dm);
+        list.gridMain->clearSelection();
         list.adsMaster->Locate(QStringLiteral("ID"), m_nora);
-        QStringList run;
-        list.PrintCarsPurchased = [&run](const QString &from, const QString &to, const QString &paid, const QString &buyers) {
-            run = QStringList{from, to, paid, buyers};
-        };
+        list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+        QAction *report = list.findChild<QAction *>(QStringLiteral("actPrintBuyerCars"));
+        QVERIFY(report);
+        list.UpdateActions();
+        QVERIFY(report->isEnabled());
         const auto [first, last] = PreviousMonth(QDate::currentDate());
-        // The dialog the list shows, answered as the clerk would: the preset dates read back,
-        // then "Paid" cleared and OK, or Cancel.
         ModalWatcher watcher;
         QList<QDate> preset2;
         bool cancel = true;
-        watcher.onDialog = [&preset2, &cancel](QWidget *shown) {
+        bool forBidder = false;
+        QString previewed;
+        QString buyers;
+        QString paid;
+        watcher.onDialog = [&](QWidget *shown) {
             auto *dialog = qobject_cast<TfrmBuyerCompany *>(shown);
-            QVERIFY(dialog);
+            if (!dialog) {
+                // The preview: the report's rows were read with these parameters.
+                previewed = shown->windowTitle();
+                buyers = host.adsMaster->ParamByName(QStringLiteral("buyer_ids"))->AsString();
+                paid = host.adsMaster->ParamByName(QStringLiteral("ispaid"))->AsString();
+                static_cast<QDialog *>(shown)->reject();
+                return;
+            }
             preset2 = {dialog->dtpFromDate->date(), dialog->dtpToDate->date()};
             if (cancel) {
                 dialog->reject();
                 return;
             }
-            dialog->chkPaid->setChecked(false);
-            dialog->accept();
+            for (QRadioButton *choice : dialog->rgReportFor->findChildren<QRadioButton *>()) {
+                if (forBidder && choice->text() == QLatin1String("Bidder"))
+                    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(4, choice->height() / 2));
+            }
+            QTest::mouseClick(dialog->chkPaid, Qt::LeftButton, {}, QPoint(4, dialog->chkPaid->height() / 2));
+            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         };
-        // Cancel prints nothing.
-        list.PrintBuyerCars();
+        report->trigger();
         QCOMPARE(preset2, (QList<QDate>{first, last}));
-        QCOMPARE(run, QStringList());
-        preset2.clear();
-        cancel = false;
-        list.PrintBuyerCars();
+        QVERIFY(previewed.isEmpty());
+
+        const auto run = [&](bool bidderOnly) {
+            preset2.clear();
+            previewed.clear();
+            cancel = false;
+            forBidder = bidderOnly;
+            report->trigger();
+        };
+        run(false);
+        QCOMPARE(errors, QStringList());
         QCOMPARE(preset2, (QList<QDate>{first, last}));
-        QCOMPARE(run, (QStringList{FilterDateText(first), FilterDateText(last), QStringLiteral("nvl(I.is_paid,0)=0"),
-                                   QStringLiteral("select pl_orgbox.id from pl_orgbox where pl_orgbox.company_id=%1").arg(m_company)}));
+        QCOMPARE(previewed, QStringLiteral("Vehicles Sold to Buyer from %1 to %2").arg(FilterDateText(first), FilterDateText(last)));
+        QCOMPARE(buyers, QStringLiteral("%1,%2,%3").arg(m_ella).arg(m_nora).arg(m_pete));
+        QCOMPARE(paid, QStringLiteral("nvl(I.is_paid,0)=0"));
+        run(true);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(buyers, QString::number(m_nora));
     }
 
     // A bidder pressed and dropped onto another in combine mode merges into it; a press

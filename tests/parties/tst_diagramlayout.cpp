@@ -92,6 +92,29 @@ private Q_SLOTS:
         QVERIFY(!chart.Curved(chart.FindNode(3), chart.FindNode(4)));
         QCOMPARE(chart.TitleLeft, 50);
     }
+
+    // A curve's control points sit in the arrow's bounds (the two points widened by 50 on every
+    // side): 50 beyond the middle x on the target's side, at a third and two thirds of the
+    // bounds' height.
+    void curveControls_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QPoint>("first");
+        QTest::addColumn<QPoint>("second");
+        // Bounds from y 80 to 360: height 280.
+        QTest::newRow("down, to the right") << QPoint(50, 130) << QPoint(160, 310) << QPoint(155, 173) << QPoint(155, 266);
+        QTest::newRow("down, to the left") << QPoint(160, 130) << QPoint(50, 310) << QPoint(55, 173) << QPoint(55, 266);
+        QTest::newRow("straight down") << QPoint(50, 130) << QPoint(50, 310) << QPoint(100, 173) << QPoint(100, 266);
+    }
+    void curveControls()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QPoint, first);
+        QFETCH(QPoint, second);
+        QCOMPARE(TDiagramLayout::CurveControls(from, to), std::make_pair(first, second));
+    }
 };
 
 } // namespace tst_diagramlayout

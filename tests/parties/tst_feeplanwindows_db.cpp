@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -413,13 +414,21 @@ private Q_SLOTS:
             window.actPrintVFP->trigger();
             window.actPrintVendorVFP->trigger();
             window.actPrintAllVFP->trigger();
-            // A tow row added with the navigator starts in the area of the row it was added from.
-            window.navTow->nbInsert->trigger();
-            for (const char *field : {"statecode", "county", "fee"})
-                newTowRow << window.adsTow->FieldByName(QLatin1String(field))->AsString();
+            // A tow row added with the navigator starts in the area of the row current when it
+            // is added: the row it was added from, or the row just filled in.
+            const auto addTowRow = [&] {
+                window.navTow->nbInsert->trigger();
+                for (const char *field : {"statecode", "county", "fee"})
+                    newTowRow << window.adsTow->FieldByName(QLatin1String(field))->AsString();
+            };
+            addTowRow();
+            chooseInCell(window.grdTow, "statecode", QStringLiteral("GA"));
+            chooseInCell(window.grdTow, "county", QStringLiteral("Fulton"));
+            addTowRow();
             window.navTow->nbCancel->trigger();
         });
-        QCOMPARE(newTowRow, (QStringList{QStringLiteral("FL"), QStringLiteral("Dade"), QString()}));
+        QCOMPARE(newTowRow, (QStringList{QStringLiteral("FL"), QStringLiteral("Dade"), QString(), QStringLiteral("GA"),
+                                         QStringLiteral("Fulton"), QString()}));
         QCOMPARE(offeredStates.split(QLatin1Char(',')).size(), 52);
         QCOMPARE(m_db->value(QStringLiteral("SELECT instate_list FROM pl_vfp WHERE id = 10")).toString(), QStringLiteral("FL,GA"));
         QCOMPARE(counties, QStringList({QStringLiteral("Dade"), QStringLiteral("Unassigned")}));
@@ -466,8 +475,13 @@ private Q_SLOTS:
             types << QString::number(offered(vehicle->grdCharges, "formula_type").size())
                   << offered(window.lstPerformanceCharges->grdCharges, "formula_type");
             triggers = offered(window.lstPerformanceCharges->grdCharges, "event_trigger");
-            events = offered(vehicle->grdCharges, "event_code");
-            programs = offered(vehicle->grdCharges, "buyback_program");
+            for (const auto &[list, name] : {std::pair{&events, "dbcEventName"}, std::pair{&programs, "dbcBuybackProgram"}}) {
+                auto *box = vehicle->findChild<QComboBox *>(QLatin1String(name));
+                QVERIFY2(box, name);
+                for (int i = 0; i < box->count(); ++i)
+                    if (!box->itemText(i).isEmpty())
+                        *list << box->itemText(i);
+            }
             TAstaClientDataSet *charges = vehicle->Charges;
             charges->Edit();
             charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Event Finished"));
@@ -488,6 +502,51 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({QStringLiteral("Car Wash"), QStringLiteral("Buyback Program 7%")}));
         QVERIFY(!eventOpenForSold);
         QVERIFY(m_db->value(QStringLiteral("SELECT towout_plan_id IS NULL FROM pl_vfp_charge WHERE vfp_id = 14")).toBool());
+    }
+
+    // Each charge list shows its own columns, in order; the event name and the buyback program
+    // are the charge's fields above the calculation, not columns of the list.
+    void chargeListColumns_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("vendor vehicle charges")
+            << "vehicle"
+            << QStringList{"N/A", "Block", "Perf.", "Formula Type", "Event Trigger", "Charge Name", "Grouping", "Amount", "Report.",
+                           "Income Account", "Cost Account", "Cost Amount", "Estim.", "Charge Type"};
+        QTest::newRow("vendor performance charges")
+            << "performance"
+            << QStringList{"N/A", "Block", "Perf.", "Formula Type", "Event Trigger", "Charge Name", "Grouping", "Amount", "Report",
+                           "Income Account", "Cost Account", "Cost Amount", "Type of Charge"};
+        QTest::newRow("buyer charges") << "buyer"
+                                       << QStringList{"N/A", "Block", "Formula Type", "Event Trigger", "Charge Name", "Grouping", "Amount",
+                                                      "Report", "Income Account", "Cost Account", "Cost Amount", "Estimated"};
+    }
+    void chargeListColumns()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, titles);
+        auto dm = dataModule();
+        const auto shownTitles = [](const TDBGrid *grid) {
+            QStringList shown;
+            const QHeaderView *header = grid->horizontalHeader();
+            for (int visual = 0; visual < header->count(); ++visual)
+                if (!header->isSectionHidden(header->logicalIndex(visual)))
+                    shown << grid->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+            return shown;
+        };
+        QStringList shown;
+        if (list == QLatin1String("buyer")) {
+            TfrmBFP window(nullptr, dm.get());
+            run(window, [&] { window.Execute(kDomain, false); }, [&] { shown = shownTitles(window.lstCharges->grdCharges); });
+        } else {
+            TfrmVFP window(nullptr, dm.get());
+            run(window, [&] { window.Execute(100, false); }, [&] {
+                shown = shownTitles(list == QLatin1String("vehicle") ? window.lstVehicleCharges->grdCharges
+                                                                     : window.lstPerformanceCharges->grdCharges);
+            });
+        }
+        QCOMPARE(shown, titles);
     }
 
     // A tow charge shows the fields of its calculation option only (the fixed fee, the tow plan,
@@ -1076,6 +1135,37 @@ private Q_SLOTS:
                     << seller.navOffices->nbInsert->isVisible() << seller.lstVehicleCharges->actAdd->isEnabled();
         });
         QCOMPARE(offered, QList<bool>(12, admin));
+    }
+
+    // "Copy VFPs From VFP Vendor Model..." adds the model vendor's plans to this vendor and does
+    // nothing more: the list shows them once "Refresh Fee Plans" reads it again.
+    void modelPlansCopiedAndNothingMore()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, is_vendor) VALUES (103, %1, 'M1', 'Model Co', 1)")
+                     .arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active) VALUES (30, 103, 'MOD', 'Model Plan', 1)"),
+                 QStringLiteral("UPDATE pl_pool SET vfp_model_vendor_id = 103 WHERE id = %1").arg(kPool),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
+        const auto noModel = qScopeGuard([this] { m_db->exec(QStringLiteral("UPDATE pl_pool SET vfp_model_vendor_id = NULL")); });
+        auto dm = dataModule();
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("P1"));
+        dm->qryPool->Open();
+        TfrmVFP window(nullptr, dm.get());
+        QList<int> shown;
+        bool offered = false;
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            shown << window.adsMaster->RecordCount();
+            offered = window.actCopyFromModel->isEnabled();
+            window.actCopyFromModel->trigger();
+            shown << window.adsMaster->RecordCount();
+            window.actRefreshVFP->trigger();
+            shown << window.adsMaster->RecordCount();
+        });
+        QVERIFY(offered);
+        QCOMPARE(shown, (QList<int>{shown.first(), shown.first(), shown.first() + 1}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_vfp WHERE vendor_id = 100 AND plan_code = 'MOD'")).toInt(), 1);
     }
 
     // The vendor plan window keeps "Show Only Active Plans" as last set for the rest of the run.

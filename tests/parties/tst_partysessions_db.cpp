@@ -7,17 +7,22 @@
 #include "accountingrecorder.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/ucl/ucl.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/startup/startupsettings.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
+#include "parties/buyerpages.h"
 #include "parties/buyersignin.h"
 #include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
+#include "gridcells.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
@@ -26,6 +31,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QSet>
@@ -45,6 +52,12 @@
 #include <memory>
 
 namespace tst_partysessions_db {
+
+// The text a key-lookup cell shows is its delegate's: this opens the delegate's own step to a test.
+struct ShownCellText : TDBGridKeyLookupDelegate
+{
+    using TDBGridKeyLookupDelegate::initStyleOption;
+};
 
 class TestPartySessionsDb : public QObject
 {
@@ -323,6 +336,138 @@ private Q_SLOTS:
                  QStringLiteral("0.00 Changing Credit Limit from $500.00 to $2,500.00"));
     }
 
+    // General shows the company's limit and balance as the On Account page reads them (the
+    // pool's own limit), and again after money is paid on account there.
+    void generalShowsTheCompanyAccount()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, credit_limit, "
+                                                     "on_account) VALUES (%1, 'LIM2', 'General Motors Lot', 1, 500, 25)")
+                                          .arg(m_domain));
+        auto dm = dataModule(true);
+        TfrmEditBuyerOrganization editor(nullptr, dm.get());
+        QStringList shown;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, editor, [&] {
+            const auto general = [&] {
+                shown << editor.edtGeneralCreditLimit->text() + QLatin1Char('/') + editor.edtGeneralOnAccount->text();
+            };
+            general();
+            ClickTab(editor.pgTabs, editor.tshOnAccount);
+            editor.OnAccount->AskAmountAndComment = [](const QString &, Money &amount, QString &comment) {
+                amount = Money::fromWhole(100);
+                comment = QStringLiteral("paid at the counter");
+                return true;
+            };
+            editor.OnAccount->actAddOnAccount->trigger();
+            ClickTab(editor.pgTabs, editor.tshGeneral);
+            general();
+            editor.btnCancel->click();
+        });
+        editor.DomainId = m_domain;
+        editor.Execute(company, false);
+        QCOMPARE(shown, (QStringList{QStringLiteral("500.00/25.00"), QStringLiteral("500.00/125.00")}));
+    }
+
+    // The licences of a bidder and of a company are edited in their grid: the number typed, the
+    // type chosen from the domain's licence types (its name shows at once), stored with OK; the
+    // default plan drop-downs list each plan with its code and flags.
+    void licencesInTheGridAndPlansWithTheirColumns_data()
+    {
+        QTest::addColumn<bool>("company");
+        QTest::newRow("bidder editor") << false;
+        QTest::newRow("company editor") << true;
+    }
+    void licencesInTheGridAndPlansWithTheirColumns()
+    {
+        QFETCH(bool, company);
+        const QString tag = company ? QStringLiteral("C") : QStringLiteral("B");
+        const qint64 type = insert(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (22, '%1', 'Grid Lic %2')")
+                                       .arg(m_domain)
+                                       .arg(tag));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, plan_name, isdefault, not_vehicle_flag) "
+                                          "VALUES (%1, 'G%2', 'Grid Plan %2', 1, 0)")
+                               .arg(m_domain)
+                               .arg(tag)));
+        const qint64 holder = company ? insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                              "VALUES (%1, '5400', 'Licensed Co', 1)")
+                                                   .arg(m_domain))
+                                      : bidder(m_public, QStringLiteral("Lena Licensed"));
+        auto dm = dataModule(true);
+        std::unique_ptr<TfrmEditBase> editor;
+        if (company) {
+            auto companyEditor = std::make_unique<TfrmEditBuyerOrganization>(nullptr, dm.get());
+            companyEditor->DomainId = m_domain;
+            editor = std::move(companyEditor);
+        } else {
+            auto bidderEditor = std::make_unique<TfrmEditBuyerOrgbox>(nullptr, dm.get());
+            bidderEditor->SetDomainId(m_domain);
+            editor = std::move(bidderEditor);
+        }
+        auto *page = editor->findChild<TLicensePage *>(QStringLiteral("tshLicenses"));
+        auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("pgTabs"));
+        auto *plans = editor->findChild<TDBLookupCombo *>(QStringLiteral("cmbDefaultBFP"));
+        QVERIFY(page && tabs && plans);
+        auto *plansPage = editor->findChild<QWidget *>(company ? QStringLiteral("tshBFP") : QStringLiteral("tshBFPSettings"));
+        QVERIFY(plansPage);
+        QString shownType;
+        QString planColumns;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, *editor, [&] {
+            ClickTab(tabs, page);
+            page->navLicense->nbInsert->trigger();
+            QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("L-%1").arg(tag)));
+            QVERIFY(chooseInGridCell(page->gridLicense, QStringLiteral("license_name"), QStringLiteral("Grid Lic %1").arg(tag)));
+            // What the cell shows: its delegate's text (the row's own name is read with the rows).
+            const int column = page->gridLicense->ColumnOfField(QStringLiteral("license_name"));
+            auto *cell = qobject_cast<TDBGridKeyLookupDelegate *>(page->gridLicense->itemDelegateForColumn(column));
+            QVERIFY(cell);
+            QStyleOptionViewItem option;
+            const auto shownText = &ShownCellText::initStyleOption;
+            (cell->*shownText)(&option, page->gridLicense->model()->index(page->adsLicense->RecNo() - 1, column));
+            shownType = option.text;
+            ClickTab(tabs, plansPage);
+            planColumns = dropDownTitles(plans);
+            QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+            if (editor->isVisible())
+                editor->btnCancel->click();
+        });
+        QCOMPARE(editor->Execute(holder, false), 1);
+        QCOMPARE(shownType, QStringLiteral("Grid Lic %1").arg(tag));
+        QCOMPARE(planColumns, QStringLiteral("Plan Name|Plan Code|Default|Non-Vehicle"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT license_num || '/' || license_type FROM quendrix.pl_license WHERE object_id = %1 "
+                                            "AND object_type = %2")
+                                 .arg(holder)
+                                 .arg(company ? 1 : 2))
+                     .toString(),
+                 QStringLiteral("L-%1/%2").arg(tag).arg(type));
+    }
+
+    // "Print Now..." prints the card from the record as stored: a licence typed and not yet
+    // posted is stored first, and stays when the editor is then left with Cancel.
+    void printNowStoresThePendingEdits()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Carl Card"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(id)));
+        auto dm = dataModule(true);
+        BadgePrintRecorder prints;
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        auto *page = editor.findChild<TLicensePage *>(QStringLiteral("tshLicenses"));
+        QVERIFY(page);
+        runEditor(editor, id, [&] {
+            ClickTab(editor.pgTabs, page);
+            page->navLicense->nbInsert->trigger();
+            QVERIFY(typeInGridCell(page->gridLicense, QStringLiteral("license_num"), QStringLiteral("CARD-1")));
+            ClickTab(editor.pgTabs, editor.tshPhotoCard);
+            editor.findChild<QAction *>(QStringLiteral("btnPrint"))->trigger();
+        });
+        QCOMPARE(prints.cards.size(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_license WHERE object_id = %1 AND object_type = 2 "
+                                            "AND license_num = 'CARD-1'")
+                                 .arg(id))
+                     .toInt(),
+                 1);
+    }
+
     // Refusing a registration asks for the reason at once; approving does not.
     void notApprovedEndsInTheCommentBox()
     {
@@ -430,6 +575,45 @@ private Q_SLOTS:
         QVERIFY2(emptyDeleted, qPrintable(user.told().join(u'\n')));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
                  1);
+    }
+
+    // F5 in the company editor with bidders reads again what the page shown lists: the bidders
+    // beside the company's tabs, or the account while the On Account page shows.
+    void f5RefreshesThePageShown_data()
+    {
+        QTest::addColumn<bool>("onAccountPage");
+        QTest::newRow("general page: the bidders") << false;
+        QTest::newRow("on account page: the account") << true;
+    }
+    void f5RefreshesThePageShown()
+    {
+        QFETCH(bool, onAccountPage);
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, on_account) "
+                                                     "VALUES (%1, '5300', 'Key Five Co', 1, 10)")
+                                          .arg(m_domain));
+        bidder(company, QStringLiteral("Fay Five"));
+        auto dm = dataModule(true);
+        TfrmEditBuyer editor(nullptr, dm.get());
+        int bidders = -1;
+        QString balance;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, editor, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            if (onAccountPage) {
+                ClickTab(editor.pgTabs, editor.tshOnAccount);
+            }
+            // Changed meanwhile by another desk.
+            bidder(company, QStringLiteral("Sam Six"));
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET on_account = 60 WHERE id = %1").arg(company)));
+            QTest::keyClick(editor.focusWidget() ? editor.focusWidget() : &editor, Qt::Key_F5);
+            bidders = editor.adsBidders->RecordCount();
+            balance = editor.OnAccount->edtOnAccount->text();
+            editor.btnCancel->click();
+        });
+        editor.Execute(company, false);
+        QCOMPARE(bidders, onAccountPage ? 1 : 2);
+        QCOMPARE(balance, onAccountPage ? QStringLiteral("60.00") : QStringLiteral("10.00"));
     }
 
     // The bidder tools of the company editor: a bidder with a purchase stays, the others move
@@ -730,10 +914,10 @@ private Q_SLOTS:
         TfrmBuyerSignIn desk(nullptr, dm.get());
         QList<QByteArray> sent;
         QList<TLicenseAnswer> answers;
-        QString scan;
+        std::optional<QString> scan;
         ScriptedInteraction user;
         user.answer(QString(), true);
-        user.answerWith(QStringLiteral("Scan Driver License Barcode"), [&scan] { return QVariant(scan); });
+        user.answerWith(QStringLiteral("Scan Driver License Barcode"), [&scan] { return scan ? QVariant(*scan) : QVariant(); });
         desk.Beep = [] {};
         desk.LicenseParserUrl = [] { return QUrl(QStringLiteral("https://parser.test/parse")); };
         desk.SendLicense = [&](const QUrl &, const QByteArray &body) {
@@ -748,17 +932,28 @@ private Q_SLOTS:
         desk.RefreshRegister();
         const QByteArray reply = R"({"driversLicense":"W123-456-78","firstName":"Walt","lastName":"Walker","address":"12 Pine St.",)"
                                  R"("address2":null,"city":"Orlando","state":"FL","zip":"32801","issued":"2020-01-01"})";
-        const auto run = [&](const QString &scanned, std::optional<TLicenseAnswer> answer) {
+        // The clerk presses the button on the Sign In page; whatever the scan led to, the focus
+        // ends on the photo, ready for the next scan.
+        desk.show();
+        desk.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desk));
+        QVERIFY(desk.btnFindPublicBidderByLicense->isEnabled());
+        QStringList focusAfter;
+        const auto run = [&](std::optional<QString> scanned, std::optional<TLicenseAnswer> answer) {
             scan = scanned;
             if (answer)
                 answers << *answer;
-            desk.SignInPublicBidderByLicense();
+            desk.btnFindPublicBidderByLicense->setFocus();
+            QTest::mouseClick(desk.btnFindPublicBidderByLicense, Qt::LeftButton);
+            focusAfter << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
         };
         run(QStringLiteral("@ANSI \"636020\" DAQW123"), TLicenseAnswer{200, QStringLiteral("OK"), reply, QString()});
         run(QStringLiteral("@ANSI again"), TLicenseAnswer{200, QStringLiteral("OK"), reply, QString()});
         run(QStringLiteral("garbled"), TLicenseAnswer{422, QStringLiteral("Unprocessable Entity"), QByteArray(), QString()});
         run(QStringLiteral("lost"), TLicenseAnswer{0, QString(), QByteArray(), QStringLiteral("Connection refused")});
         run(QString(), std::nullopt);
+        run(std::nullopt, std::nullopt); // the prompt cancelled
+        QCOMPARE(focusAfter, QStringList(6, QStringLiteral("imgPhoto")));
         QCOMPARE(sent.size(), 4);
         // The scan with its quotes went as one JSON string.
         QCOMPARE(QJsonDocument::fromJson(sent.first()).object().value(QStringLiteral("BarcodeString")).toString(),
@@ -815,6 +1010,47 @@ private Q_SLOTS:
             QCOMPARE(editor.SwitchFlag, offered);
             QCOMPARE(editor.SwitchAllowed, 0);
         }
+    }
+
+    // Back from the vendor editor, the buyer company editor shows again the bidder it was first
+    // opened on.
+    void switchBackShowsTheFocusedBidder()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, is_vendor) "
+                                                     "VALUES (%1, '5500', 'Switching Co', 1, 1)")
+                                          .arg(m_domain));
+        bidder(company, QStringLiteral("Abe Switch"));
+        const qint64 second = bidder(company, QStringLiteral("Zoe Switch"));
+        auto dm = dataModule(false);
+        TfrmEditBuyer buyer(nullptr, dm.get());
+        TfrmEditVendor vendor(nullptr, dm.get());
+        buyer.FocusBidderId = second;
+        buyer.SwitchFlag = 1;
+        int buyerRuns = 0;
+        QList<qint64> shown;
+        ModalWatcher watcher(QMessageBox::No);
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &buyer) {
+                QTimer::singleShot(0, &buyer, [&] {
+                    shown << buyer.CurrentBidderId();
+                    if (++buyerRuns == 1)
+                        QTest::mouseClick(buyer.findChild<QPushButton *>(QStringLiteral("btnSwitchToVendor")), Qt::LeftButton);
+                    if (buyer.isVisible())
+                        buyer.btnCancel->click();
+                });
+            } else if (dialog == &vendor) {
+                QTimer::singleShot(0, &vendor, [&] {
+                    vendor.actSwitchToBuyer->trigger();
+                    if (vendor.isVisible())
+                        vendor.btnCancel->click();
+                });
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        buyer.Execute(company, false);
+        RunCompanySwitches(buyer, vendor, company);
+        QCOMPARE(shown, (QList<qint64>{second, second}));
     }
 
     // A switch whose company does not save leaves the editor open and asks for no switch: the

@@ -11,6 +11,7 @@
 #include "accountingrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
+#include "shownmenu.h"
 #include "scriptedkinds.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
@@ -247,6 +248,40 @@ private Q_SLOTS:
                               QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
+    // The Vendors and Dealers tabs open under "All", active and inactive companies together; the
+    // tab's own sub-filters follow it, and "All" can be chosen again.
+    void subFiltersOpenOnAll_data()
+    {
+        QTest::addColumn<bool>("dealers");
+        QTest::newRow("Vendors") << false;
+        QTest::newRow("Dealers") << true;
+    }
+    void subFiltersOpenOnAll()
+    {
+        QFETCH(bool, dealers);
+        const qint64 dormant = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, is_buyer, active) "
+                                                    "VALUES (%1, 'DZ%2', 'Dormant Seller %2', 1, 1, 0) RETURNING id")
+                                         .arg(m_vendorDomain)
+                                         .arg(int(dealers)));
+        auto dm = dataModule();
+        std::unique_ptr<TfrmInsCompanies> list = dealers ? std::make_unique<TfrmDealers>() : std::make_unique<TfrmInsCompanies>();
+        list->SetDataModule(dm.get());
+        list->FormActivate();
+        QCOMPARE(list->btnSubFilter->text(), QStringLiteral("All"));
+        QStringList items;
+        for (const QAction *item : list->popSubFilter->actions())
+            items << item->text();
+        QCOMPARE(items.mid(0, 4), (QStringList{QStringLiteral("All"), QStringLiteral("Active Vendors"),
+                                               QStringLiteral("InActive Vendors"), QStringLiteral("Vendors Without VFP")}));
+        QVERIFY(list->adsMaster->Locate(QStringLiteral("id"), dormant));
+        const auto choose = [&list](int index) { list->popSubFilter->actions().at(index)->trigger(); };
+        choose(1);
+        QVERIFY(!list->adsMaster->Locate(QStringLiteral("id"), dormant));
+        choose(0);
+        QCOMPARE(list->btnSubFilter->text(), QStringLiteral("All"));
+        QVERIFY(list->adsMaster->Locate(QStringLiteral("id"), dormant));
+    }
+
     // The Vendors and Dealers toolbars carry the scan drop-down and the short-captioned buttons;
     // the grid's popup holds editing, combining, the group settings and the A/R windows.
     void listToolbarsAndPopups_data()
@@ -254,6 +289,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dealers");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("menu");
+        // The Action menu: the vendor's money and plan windows, the list's entries, the combines.
+        const QString vendorMenu = QStringLiteral("Vendor A/R Charges...|Vendor A/R Payments...|Vendor Payment...|"
+                                                  "Add Vendor A/R Payment...|Vendor Fee Plans (VFP)...|%1|"
+                                                  "Vendor Tow Fee Plans (TFP)...|Document Manager...|Comment Manager...|");
+        const QString listMenu = QStringLiteral("-|Edit...|Add...|-|Refresh|Clear Grid Layout...|Select All|Unselect All|-|"
+                                                "Combine|-|Reports|-|Download Documents");
         const QString shared = QStringLiteral("Edit...|Combine...|Combine Again...|Combine @Dealers...|Combine @Individuals...|"
                                               "Combine @Non-Auto Individuals...|Add...|Delete...|Set @Dealers...|Set @Individuals...|"
                                               "Set @Non-Auto Individuals...|");
@@ -262,13 +304,18 @@ private Q_SLOTS:
         QTest::newRow("Vendors") << false
                                  << QStringList{QStringLiteral("Scan"), QStringLiteral("Diagram"), QStringLiteral("$$"), QStringLiteral("VFP"),
                                                 QStringLiteral("TFP")}
-                                 << shared + QStringLiteral("Set VFP Vendor Model...|A/R") + vendorAR;
+                                 << shared + QStringLiteral("Set VFP Vendor Model...|A/R") + vendorAR
+                                 << vendorMenu.arg(QStringLiteral("Set VFP Vendor Model...")) + listMenu;
         QTest::newRow("Dealers") << true
                                  << QStringList{QStringLiteral("Scan"), QStringLiteral("$$"), QStringLiteral("VFP"), QStringLiteral("TFP"),
                                                 QStringLiteral("BFP"), QStringLiteral("$")}
                                  << shared + QStringLiteral("Set VFP Model Company...|Vendor A/R") + vendorAR
                                         + QStringLiteral("|Buyer A/R[Buyer A/R Charges...|Buyer A/R Payments...|-|Buyer Payment...|"
-                                                         "Add Buyer A/R Payment...]");
+                                                         "Add Buyer A/R Payment...]")
+                                 << vendorMenu.arg(QStringLiteral("Set VFP Model Company..."))
+                                        + QStringLiteral("-|Buyer A/R Charges...|Buyer A/R Payments...|Buyer Payment...|"
+                                                         "Add Buyer A/R Payment...|-|Buyer Fee Plans (BFP)...|")
+                                        + listMenu;
     }
 
     void listToolbarsAndPopups()
@@ -276,6 +323,7 @@ private Q_SLOTS:
         QFETCH(bool, dealers);
         QFETCH(QStringList, buttons);
         QFETCH(QString, popup);
+        QFETCH(QString, menu);
         std::unique_ptr<TfrmInsCompanies> list = dealers ? std::make_unique<TfrmDealers>() : std::make_unique<TfrmInsCompanies>();
         QStringList shown;
         for (const char *name : {"btnScan", "btnDiagram", "btnVendorPayment", "btnVFP", "btnTFP", "btnBFP", "btnBuyerPayment"})
@@ -293,6 +341,7 @@ private Q_SLOTS:
             return items.join(QLatin1Char('|'));
         };
         QCOMPARE(layout(list->popGrid), popup);
+        QCOMPARE(ShownMenu(list->MainMenu1).join(QLatin1Char('|')), menu);
         // The accounting data windows are Reports, Special items.
         QStringList special;
         for (const QAction *item : list->MainMenu1->actions())
@@ -1012,9 +1061,10 @@ private Q_SLOTS:
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, ritaPoint);
             editor.btnCancel->click();
         }, watcher);
+        // The drop back on the dragged row asks like any drop; Yes there is refused.
         QCOMPARE(user.told(), QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
         QCOMPARE(ShownOf(user, {QStringLiteral("ask")}),
-                 QStringList{QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")});
+                 QStringList(2, QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), qint64(1));
     }

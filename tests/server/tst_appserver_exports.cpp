@@ -195,7 +195,8 @@ private Q_SLOTS:
     }
 
     // The export another pool's clerks run stays as its pool stored it: an administrator of a
-    // pool of another domain short name neither rewrites it nor plants one under its code.
+    // pool of another domain short name neither rewrites it nor plants one under its code, nor
+    // takes that code or short name for his own pool.
     void anotherPoolsAdministratorRewritesNoExport()
     {
         REQUIRE_TESTDB(*m_db);
@@ -206,6 +207,14 @@ private Q_SLOTS:
         const TestClient::Outcome planted = m_outsider->exec(
             QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (28, 'DEMO', 'Planted', 'select 1')"));
         QVERIFY2(planted.error.contains(QStringLiteral("row-level security")), qPrintable(planted.error));
+        // Nor under the demo pool's short name taken for a moment: the short name and the code are
+        // the operator's.
+        for (const char *taken : {"UPDATE pl_pool SET domain_shortname = 'DEMO'", "UPDATE pl_pool SET code = 'DEMO2'"}) {
+            const TestClient::Outcome renamed = m_outsider->exec(QLatin1String(taken));
+            QVERIFY2(renamed.error.contains(QStringLiteral("set by the operator")), qPrintable(renamed.error));
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT code || ' ' || domain_shortname FROM quendrix.pl_pool WHERE code = 'DEMOC'")).toString(),
+                 QStringLiteral("DEMOC DEMOC"));
         const TestClient::Query yards = m_demo->query(QStringLiteral("x"), exportParams(QStringLiteral("YardCounts")));
         QVERIFY2(yards.error.isEmpty(), qPrintable(yards.error));
         QVERIFY(yards.columns.first().name != QLatin1String("taken"));

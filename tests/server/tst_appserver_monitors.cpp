@@ -170,9 +170,12 @@ private Q_SLOTS:
         };
         const QSet<qint64> beforePids = sessions();
         const qint64 before = beforePids.size();
+        // The burner holds its sessions long enough that the second request below is judged
+        // while it runs however slowly a loaded machine serves the looks in between.
+        constexpr int holdSeconds = 8;
         ParamList params;
         params.fastAdd(3);
-        params.fastAdd(1);
+        params.fastAdd(holdSeconds);
         QElapsedTimer timer;
         timer.start();
         const quint32 burner = admin->send(FrameKind::Request, CodedParams{Msg::SessionBurner, params}.encode());
@@ -186,7 +189,7 @@ private Q_SLOTS:
         const std::optional<Frame> answer = admin->waitFor(burner);
         QVERIFY(answer);
         QCOMPARE(answer->kind, FrameKind::Answer);
-        QVERIFY(timer.elapsed() >= 990);
+        QVERIFY(timer.elapsed() >= holdSeconds * 1000 - 10);
         QCOMPARE(CodedParams::decode(answer->body).params.asInteger("Sessions"), 3);
         // Backends end a moment after their connections close. The burner's are three of those
         // that came since the first look: the servers' own pools may have grown meanwhile and keep

@@ -129,6 +129,19 @@ inline void clickGridTitle(TDBGrid *grid, const QString &field, Qt::KeyboardModi
     clickTableTitle(grid, grid->ColumnOfField(field), modifiers);
 }
 
+// Clicks the row's cell in the field's column (the first column shown when none is named) as a
+// user does; the cell is scrolled into view first.
+inline void clickGridRow(TDBGrid *grid, int row, const QString &field = QString())
+{
+    int column = field.isEmpty() ? -1 : grid->ColumnOfField(field);
+    for (int visual = 0; column < 0 && visual < grid->horizontalHeader()->count(); ++visual)
+        if (!grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(visual)))
+            column = grid->horizontalHeader()->logicalIndex(visual);
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
 // The texts of the field's column from the top row down, joined by spaces.
 inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
 {
@@ -137,4 +150,21 @@ inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         texts << grid->model()->index(row, column).data().toString();
     return texts.join(u' ');
+}
+
+// Clicks the row whose field has the value, as a user picks a row with the mouse (on the field's
+// cell, or on the row's first column shown when the field is not shown); false when no row of
+// the grid's data set has it.
+inline bool clickGridRow(TDBGrid *grid, const QString &field, const QVariant &value)
+{
+    TAstaClientDataSet *data = grid->DataSet();
+    const TField *f = data ? data->FindField(field) : nullptr;
+    const int column = grid->ColumnOfField(field);
+    for (int row = 0; f && row < data->RecordCount(); ++row) {
+        if (data->CellValue(row, f->Index()).toString() != value.toString())
+            continue;
+        clickGridRow(grid, row, column < 0 || grid->isColumnHidden(column) ? QString() : field);
+        return data->RecNo() == row + 1;
+    }
+    return false;
 }

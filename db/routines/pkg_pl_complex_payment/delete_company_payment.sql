@@ -1,6 +1,6 @@
 -- after: 0117_company_ar_payments
--- Removes an open single payment of today and records the deletion in the same transaction, so
--- the log names only payments that went; oresult says why not otherwise.
+-- Removes an open single payment whose money may still be corrected and records the deletion in
+-- the same transaction, so the log names only payments that went; oresult says why not otherwise.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_company_payment(iid bigint, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
@@ -15,11 +15,10 @@ BEGIN
         RETURN;
     END IF;
     oresult := pkg_pl_complex_payment.company_payment_refusal(old);
-    -- Money taken on an earlier day is in that day's deposit: removing the row would rewrite a
-    -- deposit already made. It goes back to the buyer (or vendor) by a payment instead.
-    IF oresult = '' AND nvl(old.outgoing, 0) = 0 AND coalesce(old.amount, 0) <> 0 AND trunc(old.the_date) < trunc(sysdate()) THEN
-        oresult := format(E'This Payment was taken on %s and is in that day''s deposit.\r\n\r\nYou cannot delete it: pay it back instead.',
-                          to_char(old.the_date, 'DD-MON-YYYY'));
+    -- Money of a deposit made (or that went out on an earlier day) stays as it went: removing the
+    -- row would rewrite that deposit. It goes back to the buyer (or vendor) by a payment instead.
+    IF oresult = '' THEN
+        oresult := pkg_pl_complex_payment.kept_payment_refusal(old, 'delete');
     END IF;
     IF oresult = '' THEN
         PERFORM pkg_pl_except_event.log_delete_ar_payment(iid);

@@ -1,6 +1,7 @@
 -- after: 0117_company_ar_payments
 -- Moves the given checks of the session's pool from one register state to the next:
---   deposit / undeposit   incoming checks (id > 0 a buyer payment, id <= 0 the vendor payment -id)
+--   deposit / undeposit   incoming checks (id > 0 a buyer payment, id <= 0 the vendor payment -id);
+--                         a deposited check of the pool is not unmarked: its deposit was made
 --   clear / unclear       outgoing checks
 --   float / unfloat       one buyer check held back until 28 days after its date / released again
 --   delete                the record of a voided outgoing check
@@ -42,6 +43,24 @@ BEGIN
     IF step IN ('float', 'unfloat', 'delete') AND cardinality(iids) <> 1 THEN
         oresult := 'This step takes one check at a time.';
         RETURN;
+    END IF;
+    -- A check marked deposited went to the bank in that deposit: the deposit stays as it went.
+    -- Money taken back from it is a new row of today (a payment back), never the check unmarked.
+    IF step = 'undeposit' THEN
+        SELECT format('Check #%s is in the deposit of %s: a deposit made stays as it went to the bank. Take the money back with a '
+                      'new payment of today instead; nothing was changed.', D.num, to_char(D.deposited_date, 'DD-MON-YYYY'))
+        INTO oresult
+        FROM unnest(iids) WITH ORDINALITY AS I (ident, n)
+        CROSS JOIN LATERAL (SELECT coalesce(nullif(trim(P.doc_number), ''), P.num::text, P.id::text) AS num, P.deposited_date
+                            FROM pl_buyer_payment P WHERE I.ident > 0 AND P.id = I.ident AND P.pool_id = pool AND P.deposited_date IS NOT NULL
+                            UNION ALL
+                            SELECT coalesce(nullif(trim(V.num), ''), V.id::text), V.deposited_date
+                            FROM pl_vendor_payment V WHERE I.ident <= 0 AND V.id = -I.ident AND V.pool_id = pool AND V.deposited_date IS NOT NULL) D
+        ORDER BY I.n
+        LIMIT 1;
+        IF oresult IS NOT NULL THEN
+            RETURN;
+        END IF;
     END IF;
     BEGIN
         FOREACH ident IN ARRAY iids LOOP

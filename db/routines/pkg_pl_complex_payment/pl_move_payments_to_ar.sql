@@ -2,8 +2,9 @@
 -- Moves every open advance prepaid of a vehicle of the session's pool to the A/R of its vendor
 -- company (the company of the vehicle's office): each becomes an open single A/R payment of the
 -- company, filed under the office and the vehicle, with its amount, direction, payment type,
--- document number, description and date. Returns the number moved. A billed vehicle's invoice
--- may already count them, and a vehicle without an office has no company: both are refused.
+-- document number, description, date, till and deposit (money in a deposit stays in it). Returns
+-- the number moved. A billed vehicle's invoice may already count them, and a vehicle without an
+-- office has no company: both are refused.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id bigint)
  RETURNS integer
  LANGUAGE plpgsql
@@ -34,11 +35,11 @@ BEGIN
         RETURNING V.*
     )
     INSERT INTO pl_buyer_payment (the_date, amount, description, payment_type_id, num, doc_number, company_id, orgbox_id,
-                                  vendor_or_buyer, type, complex, outgoing, inventory_id, pool_id, user_id)
+                                  vendor_or_buyer, type, complex, outgoing, inventory_id, pool_id, user_id, till_number, deposited_date)
     SELECT coalesce(G.the_date, sysdate()), G.amount, G.description, G.payment_type_id,
            CASE WHEN btrim(G.num) ~ '^[0-9]{1,20}$' THEN btrim(G.num)::numeric END, nullif(btrim(G.num), ''), vendor,
            car.filing_id, 'VENDOR', 4, 2, CASE WHEN nvl(G.incoming, 0) > 0 THEN 0 ELSE 1 END, car.id, car.pool_id,
-           session_user_id()
+           session_user_id(), G.till_number, G.deposited_date
     FROM gone G;
     GET DIAGNOSTICS moved = ROW_COUNT;
     RETURN moved;

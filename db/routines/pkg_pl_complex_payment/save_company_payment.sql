@@ -80,23 +80,19 @@ BEGIN
         oresult := why;
         RETURN;
     END IF;
-    -- Money taken on an earlier day is in that day's deposit: another amount or kind of money
-    -- would rewrite a deposit already made (and a closed day's bank figure). Its texts, company
-    -- and vehicle stay correctable; the money itself is paid back and taken again instead.
-    IF nvl(old.outgoing, 0) = 0 AND coalesce(old.amount, 0) <> 0 AND trunc(old.the_date) < trunc(sysdate())
-       AND (iamount IS DISTINCT FROM old.amount OR ipayment_type_id IS DISTINCT FROM old.payment_type_id) THEN
-        oresult := format(E'This Payment was taken on %s and is in that day''s deposit.\r\n\r\nYou cannot change its amount or '
-                          'payment type: pay it back and enter the right payment as a new one.',
-                          to_char(old.the_date, 'DD-MON-YYYY'));
-        RETURN;
+    -- Money of a deposit made is as it went to the bank: another amount or kind of money would
+    -- rewrite that deposit. Its texts, company and vehicle stay correctable; the money itself is
+    -- paid back and taken again instead.
+    IF iamount IS DISTINCT FROM old.amount OR ipayment_type_id IS DISTINCT FROM old.payment_type_id THEN
+        oresult := pkg_pl_complex_payment.kept_payment_refusal(old, 'change');
+        IF oresult <> '' THEN
+            RETURN;
+        END IF;
     END IF;
     UPDATE pl_buyer_payment
     SET amount = iamount, description = nullif(idescription, ''), payment_type_id = ipayment_type_id,
         num = coalesce(number, old.num), doc_number = doc, company_id = icompany_id, orgbox_id = nvl(iorgbox_id, 0),
-        inventory_id = nullif(iinventory_id, 0),
-        -- A split payment restored to its whole keeps its original amount equal to its amount,
-        -- or a change of the amount would lock it as if it were a piece.
-        amount_original = CASE WHEN nvl(old.id_original, 0) > 0 THEN iamount ELSE old.amount_original END
+        inventory_id = nullif(iinventory_id, 0)
     WHERE id = oid;
     oresult := '';
 END

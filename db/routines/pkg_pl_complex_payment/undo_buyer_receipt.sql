@@ -37,12 +37,19 @@ BEGIN
     IF why <> '' THEN
         RETURN why;
     END IF;
-    -- Money of a deposit already made (an earlier day's, or a till's that was accepted) stays as it
-    -- went to the bank: deleting the receipt would take it out of that deposit. It is paid back
-    -- instead, as an earlier day's prepaid is; clearing keeps it as the buyer's prepaid.
+    -- Money of a deposit already made (a closed or accepted till's, a check deposited, or money
+    -- of an earlier day's deposit) stays as it went to the bank, and money paid out on an earlier
+    -- day (a take, a prepaid paid back) as it went out: deleting the receipt would rewrite that
+    -- day. Money taken is paid back instead, as an earlier day's prepaid is (clearing keeps it as
+    -- the buyer's prepaid); a payout comes back as a new payment of today, a check is voided.
     IF NOT ikeep THEN
         why := pkg_pl_complex_payment.banked_receipt_payment(r.id);
-        IF why <> '' THEN
+        IF why LIKE '% went out on %' THEN
+            RETURN why || CASE WHEN EXISTS (SELECT 1 FROM pl_buyer_payment P WHERE P.receipt_id = r.id AND nvl(P.outgoing, 0) <> 0
+                                                   AND P.payment_type_id = 2 AND P.cleared_date IS NULL AND P.voided_date IS NULL)
+                               THEN ': void the check (Check Voiding) instead of deleting the receipt.'
+                               ELSE ': take the money back in with a new payment of today instead of deleting the receipt.' END;
+        ELSIF why <> '' THEN
             RETURN why || ': pay it back instead of deleting the receipt.';
         END IF;
     END IF;

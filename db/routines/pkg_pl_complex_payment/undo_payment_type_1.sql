@@ -21,6 +21,14 @@ BEGIN
     IF why <> '' THEN
         RETURN why;
     END IF;
+    -- Deleted, the receipt's payment would leave a deposit already made; cleared, it stays as the
+    -- company's prepaid, in that deposit.
+    IF NOT ikeep THEN
+        why := pkg_pl_complex_payment.banked_receipt_payment(r.id);
+        IF why <> '' THEN
+            RETURN why || ': pay it back instead of deleting the receipt.';
+        END IF;
+    END IF;
     UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id AND pool_id = r.pool_id;
     IF ikeep THEN
         UPDATE pl_buyer_payment SET receipt_id = NULL, complex = 2 WHERE receipt_id = r.id;

@@ -1,5 +1,9 @@
 -- after: 0001_base
--- Runs with the owner's rights to see every pool's access rows; it reads only and refuses.
+-- Roles are shared by the pools, but one that users of another pool hold is the operator's: an
+-- administrator neither deletes it (their login would find no role), nor moves it to another
+-- application, nor changes its tier, tabs, name or description (its tabs give its users their
+-- action rights). Runs with the owner's rights to see every pool's access rows; it reads only and
+-- refuses.
 CREATE OR REPLACE FUNCTION quendrix.app_roles_held_elsewhere()
  RETURNS trigger
  LANGUAGE plpgsql
@@ -7,24 +11,13 @@ CREATE OR REPLACE FUNCTION quendrix.app_roles_held_elsewhere()
  SET search_path TO 'quendrix', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    pool_code text := quendrix.session_pool_code();
     holder text;
 BEGIN
-    -- The migrations and the operator's own connections have no session pool.
-    IF pool_code IS NULL THEN
-        RETURN coalesce(NEW, OLD);
-    END IF;
-    IF TG_OP = 'UPDATE' AND NEW.id = OLD.id AND NEW.appid = OLD.appid AND NEW.is_admin = OLD.is_admin THEN
+    IF TG_OP = 'UPDATE' AND NEW IS NOT DISTINCT FROM OLD THEN
         RETURN NEW;
     END IF;
-    SELECT upper(u.logindomain) INTO holder
-    FROM quendrix.app_access a
-    JOIN quendrix.app_users u ON u.id = a.userid
-    WHERE (a.roleid = OLD.id
-           OR a.roleid IN (SELECT s.id FROM quendrix.app_subroles s WHERE s.parent_role = OLD.id))
-      AND upper(coalesce(u.logindomain, '')) <> pool_code
-    LIMIT 1;
-    IF FOUND THEN
+    holder := quendrix.app_role_holder_elsewhere(OLD.id);
+    IF holder IS NOT NULL THEN
         RAISE EXCEPTION 'The role % is given to users of pool %', OLD.role, holder
             USING ERRCODE = 'insufficient_privilege';
     END IF;

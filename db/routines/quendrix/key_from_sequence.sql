@@ -36,11 +36,12 @@ BEGIN
         WHERE k.seq = TG_ARGV[1]::regclass AND k.id = given
           AND k.pid = me.pid AND k.backend_start = me.backend_start AND k.user_id = me.user_id AND k.pool_id = me.pool_id;
         IF FOUND THEN
-            UPDATE quendrix.app_key_drawer d SET held = d.held - 1
-            WHERE d.pid = me.pid AND d.backend_start = me.backend_start AND d.held > 0;
+            INSERT INTO quendrix.app_key_drawer AS d (pid, backend_start, used) VALUES (me.pid, me.backend_start, 1)
+            ON CONFLICT (pid, backend_start) DO UPDATE SET used = d.used + 1;
             RETURN NEW;
         END IF;
     END IF;
+    PERFORM quendrix.pool_key_spent(TG_ARGV[1]::regclass);
     IF TG_ARGV[0] = 'id' THEN
         NEW.id := nextval(TG_ARGV[1]::regclass);
     ELSE

@@ -31,12 +31,11 @@ BEGIN
             RAISE EXCEPTION 'This payment is settled (deposited, cleared, voided, counted in its till or on a completed receipt): it cannot be deleted.'
                 USING ERRCODE = 'insufficient_privilege';
         END IF;
-        -- A prepaid taken on an earlier day is in that day's deposit, whichever way the delete
-        -- comes (the A/R payment routine refuses it with the same words): it is paid back instead.
-        IF nvl(OLD.receipt_id, 0) = 0 AND nvl(OLD.outgoing, 0) = 0 AND coalesce(OLD.amount, 0) <> 0
-           AND OLD.credit_from_receipt_id IS NULL AND trunc(OLD.the_date) < trunc(sysdate()) THEN
-            RAISE EXCEPTION 'This Payment was taken on % and is in that day''s deposit: pay it back instead.',
-                to_char(OLD.the_date, 'DD-MON-YYYY')
+        -- An open payment whose money is in a deposit made (or went out on an earlier day) stays
+        -- as it went, whichever way the delete comes (the A/R payment routine refuses it with the
+        -- same words): it is paid back instead.
+        IF nvl(OLD.receipt_id, 0) = 0 AND pkg_pl_complex_payment.payment_kept(OLD) <> '' THEN
+            RAISE EXCEPTION '%', pkg_pl_complex_payment.kept_payment_refusal(OLD, 'delete')
                 USING ERRCODE = 'insufficient_privilege';
         END IF;
         RETURN OLD;

@@ -1,19 +1,39 @@
 -- after: 0001_base
--- ---- Vendor payments the bank has (a vendor's check deposited through the register)
+-- ---- Vendor payments whose money stays as it went: a vendor's check deposited through the
+-- register, money in a deposit made (a closed or accepted till's, or of a day that is over), a
+-- payment out of the pool on a day that is over. A session keeps changing their texts; their
+-- money, kind, day and vehicle change only by a new row of today (a void, a payment back).
 CREATE OR REPLACE FUNCTION quendrix.pl_vendor_payment_deposited()
  RETURNS trigger
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
+DECLARE
+    kept text;
 BEGIN
-    IF current_user NOT IN ('zelto_session_user', 'zelto_session_admin') OR OLD.deposited_date IS NULL THEN
+    IF current_user NOT IN ('zelto_session_user', 'zelto_session_admin') THEN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
     END IF;
-    IF TG_OP = 'DELETE' OR (to_jsonb(NEW) - ARRAY['description', 'num']) IS DISTINCT FROM (to_jsonb(OLD) - ARRAY['description', 'num']) THEN
+    IF TG_OP = 'UPDATE' AND (to_jsonb(NEW) - ARRAY['description', 'num']) IS NOT DISTINCT FROM (to_jsonb(OLD) - ARRAY['description', 'num']) THEN
+        RETURN NEW;
+    END IF;
+    kept := pkg_pl_complex_payment.vendor_payment_kept(OLD);
+    IF kept = '' AND OLD.deposited_date IS NOT NULL THEN
         RAISE EXCEPTION 'This payment is deposited: it changes only through the check register.'
             USING ERRCODE = 'insufficient_privilege';
     END IF;
-    RETURN NEW;
+    IF kept <> '' THEN
+        RAISE EXCEPTION '%', format('%s #%s %s: it stays as it went. %s',
+                                   coalesce((SELECT T.name FROM pl_payment_type T WHERE T.id = OLD.payment_type_id), 'Payment'),
+                                   coalesce(nullif(trim(OLD.num), ''), OLD.id::text), kept,
+                                   CASE WHEN nvl(OLD.incoming, 0) <> 0
+                                        THEN 'Correct it with a new payment of today: pay the vendor back, or add what is missing.'
+                                        WHEN OLD.payment_type_id = 2 AND OLD.cleared_date IS NULL
+                                        THEN 'Void it (Check Voiding) instead.'
+                                        ELSE 'What the vendor pays back is a new payment of today.' END)
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
 END
 $function$;
 REVOKE ALL ON FUNCTION quendrix.pl_vendor_payment_deposited() FROM PUBLIC;

@@ -1,4 +1,10 @@
 -- after: 0002_users_and_roles
+-- Whether the session writes a string-table row of that type and key. The texts that run as SQL
+-- in the sessions that look them up (report texts 18, stored exports 28) are looked up under the
+-- pool's code and under its domain short name: a key is the session's only when its pool is the
+-- one pool that looks it up so; a key several pools look up (a short name they share, or a pool's
+-- code that is another's short name) is the operator's. Other rows keyed by a pool's code are that
+-- pool's, by a domain short name the pools' with that short name.
 CREATE OR REPLACE FUNCTION quendrix.qx_string_key_is_sessions(stype integer, key text)
  RETURNS boolean
  LANGUAGE plpgsql
@@ -19,6 +25,14 @@ BEGIN
         -- A licence type's colour (23) and an export's name (29) go with the row they name.
         SELECT r.* INTO named FROM qx_string r WHERE r.id = k::integer AND r.stringtype NOT IN (23, 29);
         RETURN NOT FOUND OR qx_string_key_is_sessions(named.stringtype, named.skey);
+    END IF;
+    IF stype IN (18, 28) THEN
+        RETURN EXISTS (SELECT 1 FROM pl_pool p
+                       WHERE p.id = session_pool_id()
+                         AND k IN (qx_string_key_as_looked_up(p.code), qx_string_key_as_looked_up(p.domain_shortname)))
+           AND NOT EXISTS (SELECT 1 FROM pl_pool p
+                           WHERE p.id <> session_pool_id()
+                             AND k IN (qx_string_key_as_looked_up(p.code), qx_string_key_as_looked_up(p.domain_shortname)));
     END IF;
     IF EXISTS (SELECT 1 FROM pl_pool p WHERE qx_string_key_as_looked_up(p.code) = k) THEN
         RETURN EXISTS (SELECT 1 FROM pl_pool p WHERE p.id = session_pool_id() AND qx_string_key_as_looked_up(p.code) = k);

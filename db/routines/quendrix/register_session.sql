@@ -1,4 +1,7 @@
 -- after: 0002_users_and_roles
+-- The identity of a session's backend, written by the server's own connection before the
+-- client's first statement, with the backend's count of the keys it draws (see draw_key), made
+-- when the backend is registered first.
 CREATE OR REPLACE FUNCTION quendrix.register_session(ipid integer, iuser_id integer, iuser_name character varying, ipool_id integer, ipool_code character varying, irole_id integer, iis_admin boolean, iclient_address character varying DEFAULT NULL::character varying)
  RETURNS void
  LANGUAGE plpgsql
@@ -35,6 +38,10 @@ BEGIN
     SET backend_start = EXCLUDED.backend_start, user_id = EXCLUDED.user_id, user_name = EXCLUDED.user_name,
         pool_id = EXCLUDED.pool_id, pool_code = EXCLUDED.pool_code, role_id = EXCLUDED.role_id,
         is_admin = EXCLUDED.is_admin, at = EXCLUDED.at, client_address = EXCLUDED.client_address;
+    IF to_regclass(format('key_counts.%I', quendrix.key_count_of(ipid, started))) IS NULL THEN
+        EXECUTE format('CREATE SEQUENCE key_counts.%I AS bigint MINVALUE 0 START 0', quendrix.key_count_of(ipid, started));
+        PERFORM setval(format('key_counts.%I', quendrix.key_count_of(ipid, started))::regclass, 0, true);
+    END IF;
 END
 $function$;
 REVOKE ALL ON FUNCTION quendrix.register_session(ipid integer, iuser_id integer, iuser_name character varying, ipool_id integer, ipool_code character varying, irole_id integer, iis_admin boolean, iclient_address character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

@@ -436,7 +436,8 @@ void TfrmChildCarData::buildVehicleActions()
     wizard->setObjectName(QStringLiteral("actAddNewCarWizard"));
     repeatable(wizard);
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
-    QAction *empty = popDo->addAction(QStringLiteral("Create Empty Assignments..."));
+    // The Assignments tab puts it in its own menu; the quick menu does not offer it.
+    auto *empty = new QAction(QStringLiteral("Create Empty Assignments..."), this);
     empty->setObjectName(QStringLiteral("actCreateEmptyAssignments"));
     connect(empty, &QAction::triggered, this, &TfrmChildCarData::CreateEmptyAssignments);
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
@@ -495,8 +496,13 @@ void TfrmChildCarData::AddToActionMenu(const QString &title, const QList<QAction
         menu = nullptr;
         const QList<QAction *> items = MainMenu1->actions();
         for (QAction *item : items) {
-            if (item->menu() && item->text() == title)
+            if (item->menu() && item->text() == title) {
                 menu = item->menu();
+                if (actions.isEmpty()) {
+                    MainMenu1->removeAction(item);
+                    MainMenu1->addAction(item);
+                }
+            }
         }
         if (!menu)
             menu = MainMenu1->addMenu(title);
@@ -595,10 +601,10 @@ bool TfrmChildCarData::changeWithTrail(const QString &sql, const ParamList &para
     return true;
 }
 
-void TfrmChildCarData::AfterDeleteCommitted(const QString &key)
+void TfrmChildCarData::AfterDeleteRecord(const QString &key)
 {
-    // The trail follows a delete that happened, so it never names a vehicle that is still
-    // there; a trail that cannot be written leaves the delete as it is.
+    // Written in the delete's own transaction: it lands with the delete or not at all, and a
+    // trail that cannot be written (undone alone on the server) leaves the delete as it is.
     TdmMain *dm = Dm();
     try {
         if (dm)

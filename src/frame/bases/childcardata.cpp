@@ -73,7 +73,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                                  QStringLiteral("ADV_CHARGES_PAID"), QStringLiteral("PROCEED_RESULT"),
                                  QStringLiteral("NETWORK_TOTAL_CHARGES"), QStringLiteral("NETWORK_POOL_CHARGES"),
                                  QStringLiteral("NETWORK_ADV_CHARGES"), QStringLiteral("NETWORK_ADV_CHARGES_PAID"),
-                                 QStringLiteral("NETWORK_PROCEED_RESULT"), QStringLiteral("FIN_RESULT")},
+                                 QStringLiteral("NETWORK_PROCEED_RESULT"), QStringLiteral("FIN_RESULT"),
+                                 QStringLiteral("DOVREL_POOL_CHARGES"), QStringLiteral("DOVREL_ADV_CHARGES"),
+                                 QStringLiteral("DOVREL_ADV_PREPAIDS")},
                                 QStringLiteral("#,##0.00"));
     adsTracking->SetSQL(QStringList{
         QStringLiteral("select C.id,C.assignment_id,P.code||': '||II.ctrl_num as comment_stock_num,"),
@@ -172,8 +174,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         FindTypedList(QStringLiteral("Ctrl_Num"), CarFilter::NotInTypedList, false,
                       QStringLiteral("Enter Stock Numbers (each from new line or comma separated)"), QStringLiteral("Enter Stock #s"));
     }, [this] { return ExcludeFindEnabled; });
-    actFindAltStockNum = AddFind(PopMenu, "actFindAltStockNum", QStringLiteral("Alt.Stock #..."), R::DataSetOpen,
-                                 prompt(109, QStringLiteral("Alt.Stock #")));
+    actFindAltStockNum = AddFind(PopMenu, "actFindAltStockNum", QStringLiteral("Alt.Stock #..."), R::Custom,
+                                 prompt(109, QStringLiteral("Alt.Stock #")),
+                                 [this] { return adsMaster->Active() && ListHasField(QStringLiteral("alt_stock_num")); });
     actFindAltStockNum->setShortcut(Qt::Key_F6);
     actFindLastAltStockNum = AddFind(PopMenu, "actFindLastAltStockNum", QStringLiteral("Last Alt.Stock #"), R::Always, [this] {
         if (LastAltStockNumber().isEmpty())
@@ -286,8 +289,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     pairedFinds(QStringLiteral("Missing Parts Status"), "missing_parts",
                 {{"actFindMissParts", "Missing Parts", "missing_parts", "1", CarFilter::Equals, 1},
                  {"actFindNotMissParts", "No Missing Parts", "missing_parts", "0", CarFilter::Equals, 1}});
-    AddFind(mnuStatus, "actFindEarlyTowing", QStringLiteral("Early Towing"), R::Custom,
-            flagFind("early_towing", QStringLiteral("1"), CarFilter::Equals, 1), has("early_towing"));
+    // An action of every list that no Status menu shows.
+    mnuStatus->removeAction(AddFind(mnuStatus, "actFindEarlyTowing", QStringLiteral("Early Towing"), R::Custom,
+                                    flagFind("early_towing", QStringLiteral("1"), CarFilter::Equals, 1), has("early_towing")));
     // Only the tabs that deal with photos (Inventory, Auctions) put it in their Status menu.
     actFindNeedPhotos = AddFind(mnuStatus, "actFindNeedPhotos", QStringLiteral("Need Photos"), R::Custom,
                                 flagFind("PICTURE1", QString(), CarFilter::Empty, 0), has("picture1"));
@@ -339,7 +343,6 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                                if (!place)
                                    return;
                                TSeam<TInventoryContract>::Get().BarcodeReader(*place, QString::fromLatin1(mode));
-                               RefreshList(false);
                            })
             .Menu(QStringLiteral("Check In"))
             .Repeat(repeatTag);
@@ -413,52 +416,13 @@ QString plainCaption(const QAction *action)
     return QString(action->text()).remove(QLatin1Char('&'));
 }
 
-// Puts the entries of a menu named in order ("-" a separator) first, in that order; the
-// entries the order does not name follow as they stood, after a separator.
-void arrangeMenu(QMenu *menu, const QStringList &order)
-{
-    const QList<QAction *> all = menu->actions();
-    QList<QAction *> placed;
-    QList<QAction *> arranged;
-    for (const QString &caption : order) {
-        if (caption == QLatin1String("-")) {
-            arranged << nullptr;
-            continue;
-        }
-        for (QAction *action : all) {
-            if (!action->isSeparator() && !placed.contains(action) && plainCaption(action) == caption) {
-                placed << action;
-                arranged << action;
-                break;
-            }
-        }
-    }
-    for (QAction *action : all)
-        menu->removeAction(action);
-    for (QAction *action : std::as_const(arranged)) {
-        if (action)
-            menu->addAction(action);
-        else
-            menu->addSeparator();
-    }
-    bool first = true;
-    for (QAction *action : all) {
-        if (placed.contains(action))
-            continue;
-        if (first && !action->isSeparator())
-            menu->addSeparator();
-        first = false;
-        menu->addAction(action);
-    }
-}
-
 } // namespace
 
 void TfrmChildCarData::ArrangeActionMenu(const QStringList &leading)
 {
     // The everyday entries first, in the order every vehicle list shows them (after the entries
     // a tab puts in front); the list's other entries (and those a tab adds later) follow.
-    arrangeMenu(MainMenu1,
+    ArrangeMenu(MainMenu1,
                 leading + QStringList{QStringLiteral("Edit..."), QStringLiteral("Add..."), QStringLiteral("Delete..."), QStringLiteral("-"),
                  QStringLiteral("Refresh"), QStringLiteral("Clear Grid Layout..."), QStringLiteral("Transfer To"),
                  QStringLiteral("Clear New Notes"), QStringLiteral("Print Label..."), QStringLiteral("Legal Hold"),
@@ -471,7 +435,7 @@ void TfrmChildCarData::ArrangeActionMenu(const QStringList &leading)
                  QStringLiteral("-"), QStringLiteral("Reports")});
     for (QAction *entry : MainMenu1->actions()) {
         if (entry->menu() && plainCaption(entry) == QLatin1String("Reports"))
-            arrangeMenu(entry->menu(),
+            ArrangeMenu(entry->menu(),
                         {QStringLiteral("Car (Stock #) Sticker"), QStringLiteral("Pick-Up Order"), QStringLiteral("Inventory Sheet"),
                          QStringLiteral("Condition Report"), QStringLiteral("File Label Report"), QStringLiteral("-"),
                          QStringLiteral("Vendor Invoices"), QStringLiteral("-"), QStringLiteral("Buyer Documents"), QStringLiteral("-"),
@@ -595,6 +559,7 @@ void TfrmChildCarData::adsMasterBeforeOpen()
         LoadYardFilter();
     }
     TfrmNotCarData::adsMasterBeforeOpen();
+    DebugLog(QStringLiteral("Before Open : ") + QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz")));
 }
 
 void TfrmChildCarData::adsMasterAfterOpen()
@@ -724,9 +689,9 @@ void TfrmChildCarData::LoadYardFilter()
     }
     const QString stored = userSettingValue().trimmed();
     if (stored.isEmpty()) {
+        // No view saved: all yards shown, and none is marked as the saved one.
         adsMaster->SetMacro(SubLocationMacro, NoCondition);
         CurrentYardId = 0;
-        SavedYardId = 0;
         YardStatusText = QStringLiteral("Yard: %1").arg(QStringLiteral("ALL"));
     } else {
         adsMaster->SetMacro(SubLocationMacro, CarFilter::YardCondition(stored));

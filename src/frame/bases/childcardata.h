@@ -494,8 +494,9 @@ protected:
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
     QString RowRunName() const override { return QStringLiteral("Stock # ") + CurrentStockNumber(); }
-    // The vehicle's deletion is logged in the delete's transaction, after the delete.
-    void AfterDeleteCommitted(const QString &key) override;
+    // The vehicle's deletion is logged in the delete's transaction, after the delete, while the
+    // database still knows the row was this session's to delete.
+    void AfterDeleteRecord(const QString &key) override;
     // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
     // of the category the user names. categoryTest compares upper(a.filecategory) with the
     // prompt's answer (placeholder ?PROMPT_14_Document Type?, quoted by the prompt).
@@ -509,7 +510,9 @@ protected:
     void AddFloorPlanActions();
     // Puts the vehicle actions (the base's, so each list offers the same ones) into the
     // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
-    // empty title puts them into the menu itself. A null entry is a separator.
+    // empty title puts them into the menu itself. A null entry is a separator. Without actions,
+    // an existing sub menu of that title (the base's "Legal Hold", "Arbitration") moves to the
+    // end of the menu, where the window wants it.
     void AddToActionMenu(const QString &title, const QList<QAction *> &actions);
 
 private:
@@ -564,6 +567,9 @@ private:
     void clearAction(const QString &question, const QString &title, const QString &sql);
     void commentAction(const QString &caption, const QString &prefix, const QString &sql, int privateFlag);
     void finalTitleAction(bool approved);
+    // The text last entered in each final title prompt of this window (by its label): the
+    // prompt's preset the next time.
+    QHash<QString, QString> m_finalTitleTexts;
     void actSetInternalStatusExecute();
     void addCommentsExecute(int privateFlag);
     void donationCancelExecute();

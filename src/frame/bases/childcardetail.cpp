@@ -223,6 +223,12 @@ void TfrmChildCarData::buildDetailPages()
     txtDovrelTotalCharges->setObjectName(QStringLiteral("txtDovrelTotalCharges"));
     txtDovrelProceed = new QLabel(pnlDovrel);
     txtDovrelProceed->setObjectName(QStringLiteral("txtDovrelProceed"));
+    for (const auto &[caption, field] : {std::pair{"- Auct.Charges:", "DOVREL_POOL_CHARGES"}, std::pair{"- Adv.Charges:", "DOVREL_ADV_CHARGES"},
+                                         std::pair{"Prepaids:", "DOVREL_ADV_PREPAIDS"}}) {
+        auto *label = new QLabel(QLatin1String(caption), pnlDovrel);
+        label->setObjectName(QStringLiteral("cap") + QLatin1String(field));
+        dovrel->addRow(label, detailValueLabel(pnlDovrel, field));
+    }
     dovrel->addRow(QStringLiteral("Charges:"), txtDovrelTotalCharges);
     lblProceeds = new QLabel(QStringLiteral("Proceeds:"), pnlDovrel);
     dovrel->addRow(lblProceeds, txtDovrelProceed);

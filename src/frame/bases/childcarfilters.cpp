@@ -78,11 +78,8 @@ bool TfrmChildCarData::SetFieldFilter(const QString &fieldName, const QString &v
         rec.Value.remove(0, 1);
     }
     if (rec.Kind == CarFilter::Clear) {
-        // "All" after a find the server ran reads every row again, not only the ones the find returned.
-        const bool serverFind = !ServerFindSQL.isEmpty() && !FilterRecords.isEmpty();
+        // The rows a server find returned stay until the next find.
         FilterRecords.clear();
-        if (serverFind)
-            runServerQuery(QString(), {});
     } else {
         const QString refusal = filterRefusal(rec);
         if (!refusal.isEmpty()) {
@@ -342,14 +339,10 @@ bool TfrmChildCarData::LoadFilterFromFile(const QString &path)
             }
         }
         if (!reason.isEmpty()) {
-            FilterRecords.clear();
-            applyLocalFilter();
-            SettleCurrentRow();
-            UpdateFilterLabel();
-            Interaction().Warn(this, QApplication::applicationName(),
-                               QStringLiteral("Filter %1 of the file (%2) cannot be applied: %3\nNo filter is set.")
-                                   .arg(i + 1)
-                                   .arg(f.Field, reason));
+            // The entry's own error is not told: an empty find of minimum length 1 says the
+            // filter was too short and clears them all, and the rest of the file is left.
+            DebugLog(QStringLiteral("Filter file"), QStringLiteral("filter %1 (%2): %3").arg(i + 1).arg(f.Field, reason));
+            SetFieldFilter(QString(), QString(), QString(), CarFilter::Clear, 1);
             return false;
         }
     }
@@ -464,12 +457,8 @@ void TfrmChildCarData::RunAction(const QString &actionName)
     QAction *action = findChild<QAction *>(actionName);
     if (!action)
         throw ZException(NotAvailableHint(actionName));
-    // The action is there but its conditions do not hold for this vehicle or this user.
-    if (!action->isEnabled()) {
-        QString caption = action->text().remove(QLatin1Char('&')).trimmed();
-        while (caption.endsWith(QLatin1Char('.')))
-            caption.chop(1);
-        throw ZException(QStringLiteral("\"%1\" is not allowed now.").arg(caption.isEmpty() ? actionName : caption));
-    }
-    action->trigger();
+    // An action whose conditions do not hold for this vehicle or this user does nothing, as
+    // when its menu entry is greyed.
+    if (action->isEnabled())
+        action->trigger();
 }

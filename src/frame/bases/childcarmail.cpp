@@ -77,7 +77,7 @@ QString TfrmChildCarData::GetMailRecipient(int recipientKind)
 {
     if (recipientKind == MailRepresentative) {
         if (FaxMode)
-            return FaxGatewayAddress(fieldText(adsMaster, QStringLiteral("adjuster_fax")), Session().FaxSuffix);
+            return RepresentativeFaxAddress(fieldText(adsMaster, QStringLiteral("adjuster_fax")), Session().FaxSuffix);
         return fieldText(adsMaster, QStringLiteral("adjuster_email"));
     }
     if (recipientKind > 0) {
@@ -196,7 +196,7 @@ void TfrmChildCarData::EmailCombinedPdfs()
                                                            "pl_inventory I                          where I.id=:id))"),
                                             key);
         TMailMessage mail;
-        const QString address = FaxGatewayAddress(fax, Session().FaxSuffix);
+        const QString address = VendorFaxGatewayAddress(fax, Session().FaxSuffix);
         if (!address.isEmpty())
             mail.To << address;
         mail.Subject = QStringLiteral("Documents for Stock #%1 (Claim #%2)...").arg(stock, fieldText(adsMaster, QStringLiteral("claim_num")));

@@ -78,6 +78,9 @@ void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
         const bool skipBlankLines = text(labels, row, "skip_blank_lines") == u"1";
         QAction *action = labelsMenu->addAction(name);
         action->setToolTip(name);
+        // A label printed becomes the window's repeatable last action.
+        action->setProperty("Tag", 1);
+        addAction(action);
         connect(action, &QAction::triggered, this, [this, macro, query, copies, skipBlankLines] {
             if (const auto place = Place())
                 TSeam<TPrintingContract>::Get().MacroLabels(*place, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query,
@@ -93,9 +96,15 @@ void TfrmChildCarData::BuildPdfFormsMenu(int poolId, QMenu *menu)
     QMenu *forms = TPdfFormService::BuildFormsMenu(dm ? dm->adsPDFForms : nullptr, poolId, menu, this, [this](TPDFMenuItem *item) {
         PdfActionExecute(item->text(), item->FileName, item->SupportLevel);
     });
-    if (forms)
-        for (QMenu *group : forms->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
-            PdfActions << group->actions();
+    if (!forms)
+        return;
+    for (QMenu *group : forms->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        PdfActions << group->actions();
+    // A form filled becomes the window's repeatable last action.
+    for (QAction *form : std::as_const(PdfActions)) {
+        form->setProperty("Tag", 1);
+        addAction(form);
+    }
 }
 
 void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &fileName, int supportLevel)

@@ -130,11 +130,12 @@ TListAction TfrmChildCarData::DownloadDocumentsAction()
 
 TListAction TfrmChildCarData::CopyDPVPhotosAction()
 {
-    return TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), TActionRule::Custom, [this] { CopyDPVPhotos(); })
+    return TListAction("actCopyPhotosDPVCar", QStringLiteral("Copy Photos for DPV Car"), TActionRule::Custom, [this] { CopyDPVPhotos(); })
         .Test([this] {
             const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num")) : nullptr;
             return stock && stock->AsString().trimmed().startsWith(QLatin1String("100"));
-        });
+        })
+        .Repeat(1);
 }
 
 void TfrmChildCarData::CopyDPVPhotos()

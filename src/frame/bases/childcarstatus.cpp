@@ -95,8 +95,10 @@ void TfrmChildCarData::finalTitleAction(bool approved)
     answer.Value = FilterDateText(QDate::currentDate());
     const QString dateLabel = approved ? QStringLiteral("Final Title Approved") : QStringLiteral("Final Title Out");
     const QString textLabel = approved ? QStringLiteral("Approved By") : QStringLiteral("Comment");
+    answer.Value2 = m_finalTitleTexts.value(textLabel);
     if (!PromptFilterPage(9, QStringLiteral("Select..."), dateLabel, textLabel, QString(), true, answer))
         return;
+    m_finalTitleTexts.insert(textLabel, answer.Value2);
     if (!DateOfFilterText(answer.Value).isValid())
         return;
     const QString date = answer.Value.trimmed().toUpper();

@@ -167,7 +167,8 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmEditBase::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditBase::btnCancelClick);
     connect(btnAnother, &QPushButton::clicked, this, &TfrmEditBase::btnAnotherClick);
-    TWindowPlacement::Keep(this);
+    // Opens fitted to its content and centred on the main window each time; the place is not kept.
+    TWindowPlacement::FitCentred(this, TWindowPlacement::Centre::OnMainWindow);
 }
 
 TfrmEditBase::~TfrmEditBase()
@@ -329,6 +330,8 @@ void TfrmEditBase::AddValidationMessage(const QString &text)
 
 void TfrmEditBase::AlignBottomButton(QWidget *control, int offset)
 {
+    // Placed from the right edge, it follows that edge when the editor is resized.
+    control->setProperty(kAnchoredRight, true);
     control->move(pnlBottom->width() - control->width() - offset - ButtonSpacing, control->y());
 }
 
@@ -471,6 +474,8 @@ bool TfrmEditBase::finishInTransaction(int result)
             FinishEdit(result);
         }
         return true;
+    } catch (const EAbort &) {
+        // A check has told the user why; only the edits are given back.
     } catch (const ZException &e) {
         failure = e.message();
     } catch (const std::exception &e) {
@@ -481,7 +486,8 @@ bool TfrmEditBase::finishInTransaction(int result)
     } catch (const ZException &e) {
         failure += QLatin1Char('\n') + e.message();
     }
-    Interaction().Error(this, windowTitle(), FailureText(failure));
+    if (!failure.isEmpty())
+        Interaction().Error(this, windowTitle(), FailureText(failure));
     return false;
 }
 

@@ -143,6 +143,14 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyColumns);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyLocalFilter);
     connect(adsMaster, &TAstaClientDataSet::reset, this, &TfrmEditGrid::applyLocalFilter);
+    // Every read of the rows (a show, F5, the navigator's refresh, a filter through the query)
+    // comes back in the order of the titles' sort.
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        if (Grid->SortFields().isEmpty())
+            return;
+        Grid->ApplyGridSort();
+        adsMaster->First();
+    });
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditGrid::updateNavigator);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditGrid::updateNavigator);
     connect(Grid, &TDBGrid::TitleButtonClicked, this, &TfrmEditGrid::applyLocalFilter);
@@ -152,6 +160,16 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     for (QWidget *control : {pnlBottom, pnlCenter, static_cast<QWidget *>(Grid)})
         hint->Bind(control);
 
+    // The window's row checks hold for every post: the Post button, OK, and a move to another
+    // row in the grid.
+    adsMaster->CheckBeforePost = [this] {
+        const QString refusal = PostRefusal();
+        if (refusal.isEmpty())
+            return true;
+        refuse(refusal);
+        return false;
+    };
+
     adsMaster->DeclareMacro(FilterMacro);
     adsMaster->SetMacro(FilterMacro, NoFilter);
     SetDataModule(dataModule);
@@ -159,7 +177,8 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     // ReloadFilters at the end of its constructor.
     AddFilters();
     updateNavigator();
-    TWindowPlacement::Keep(this);
+    // Opens fitted to its content and centred on the screen each time; the place is not kept.
+    TWindowPlacement::FitCentred(this, TWindowPlacement::Centre::OnScreen);
 }
 
 TfrmEditGrid::~TfrmEditGrid() = default;
@@ -290,6 +309,8 @@ bool TfrmEditGrid::attempt(const std::function<void()> &step)
 {
     try {
         step();
+    } catch (const EAbort &) {
+        return false;
     } catch (const ZException &error) {
         refuse(error.message());
         return false;
@@ -302,10 +323,6 @@ bool TfrmEditGrid::PostRow()
     m_lastMessage.clear();
     if (!adsMaster->isEditing())
         return true;
-    if (const QString refusal = PostRefusal(); !refusal.isEmpty()) {
-        refuse(refusal);
-        return false;
-    }
     return attempt([this] { adsMaster->Post(); });
 }
 
@@ -494,6 +511,16 @@ void TfrmEditGrid::applyLocalFilter()
         return;
     const std::optional<TLocalFilter> conditions = parseLocalFilter(adsMaster, m_localFilter);
     Grid->FilterRows([this, &conditions](int row) { return m_localFilter.isEmpty() || rowPasses(adsMaster, row, conditions); });
+    // The current row is one the grid shows: a row the filter hides gives its place to the
+    // first row it keeps, so that what the window works on is what the user sees.
+    if (!adsMaster->IsEmpty() && adsMaster->RecNo() >= 1 && Grid->isRowHidden(adsMaster->RecNo() - 1)) {
+        for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+            if (!Grid->isRowHidden(row)) {
+                adsMaster->SetRecNo(row + 1);
+                break;
+            }
+        }
+    }
 }
 
 void TfrmEditGrid::cmbFilterChange()

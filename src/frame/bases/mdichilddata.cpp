@@ -296,6 +296,44 @@ void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TL
     grid->ApplyDefaultColumns(order);
 }
 
+void ArrangeMenu(QMenu *menu, const QStringList &order)
+{
+    const auto caption = [](const QAction *action) { return QString(action->text()).remove(QLatin1Char('&')); };
+    const QList<QAction *> all = menu->actions();
+    QList<QAction *> placed;
+    QList<QAction *> arranged;
+    for (const QString &name : order) {
+        if (name == QLatin1String("-")) {
+            arranged << nullptr;
+            continue;
+        }
+        for (QAction *action : all) {
+            if (!action->isSeparator() && !placed.contains(action) && caption(action) == name) {
+                placed << action;
+                arranged << action;
+                break;
+            }
+        }
+    }
+    for (QAction *action : all)
+        menu->removeAction(action);
+    for (QAction *action : std::as_const(arranged)) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+    bool first = true;
+    for (QAction *action : all) {
+        if (placed.contains(action))
+            continue;
+        if (first && !action->isSeparator())
+            menu->addSeparator();
+        first = false;
+        menu->addAction(action);
+    }
+}
+
 void TfrmMDIChildData::applyColumns()
 {
     ApplyListColumns(adsMaster, gridMain, m_columns);
@@ -682,7 +720,8 @@ void TfrmMDIChildData::UpdateActions()
 
 bool TfrmMDIChildData::ForEachSelectedRow(const QString &statusFormat, const std::function<void()> &procedure)
 {
-    const QList<int> rows = gridMain->SelectedRows();
+    // In the order the user picked the rows.
+    const QList<int> rows = gridMain->SelectedRowsInSelectionOrder();
     m_rowRunStop = TRowRunStop();
     int i = 0;
     QString failure;

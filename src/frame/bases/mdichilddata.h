@@ -82,6 +82,10 @@ void ApplyListFields(TAstaClientDataSet *dataSet, const QList<TListColumn> &colu
 // Shows only these fields of the open dataset, in this order, with their titles and widths.
 void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TListColumn> &columns);
 
+// Puts the entries of a menu named in order (by caption without "&"; "-" a separator) first, in
+// that order; the entries the order does not name follow as they stood, after a separator.
+void ArrangeMenu(QMenu *menu, const QStringList &order);
+
 // The base of the list tab windows: a master dataset shown in gridMain and a detail dataset,
 // opened on the first activation after login and re-read when the window comes back after
 // three minutes away; the current row, the title sort and the grid layout survive refreshes.

@@ -1,5 +1,7 @@
 #include "frame/bases/vehiclemail.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 QString TVehicleMail::Subject() const
@@ -40,6 +42,16 @@ QString FaxGatewayAddress(const QString &number, const QString &suffix)
         digits = digits || c.isDigit();
     }
     return digits ? kept + suffix.trimmed() : QString();
+}
+
+QString RepresentativeFaxAddress(const QString &number, const QString &suffix)
+{
+    const QString decimal = QLocale().decimalPoint();
+    QString kept;
+    for (const QChar c : number)
+        if (c.isDigit() || decimal.contains(c))
+            kept += c;
+    return kept + suffix;
 }
 
 QString VendorFaxGatewayAddress(const QString &number, const QString &suffix)

@@ -38,6 +38,10 @@ private:
 // brackets, dashes, dots, plus signs and slashes go), then the pool's fax suffix. Empty when the
 // number holds no digit: a mail to the bare suffix would reach no fax.
 QString FaxGatewayAddress(const QString &number, const QString &suffix);
+// The representative's fax as the vehicle lists' mail addresses it: the number without its "+"
+// and "-", then only what belongs to a number (digits and the decimal separator), then the
+// pool's fax suffix as the pool keeps it.
+QString RepresentativeFaxAddress(const QString &number, const QString &suffix);
 // The vendor receipts' mail run strips only blanks, brackets, dashes and dots from the company's
 // fax: a slash or a letter stays in the address, as the vendors' gateways were set up with them.
 // Empty, as above, when no digit is left.

@@ -294,7 +294,12 @@ TDBEdit::TDBEdit(QWidget *parent)
     };
     m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
     connect(this, &QLineEdit::editingFinished, this, [this] {
+        const bool changed = isModified();
         m_link.Write(text().isEmpty() ? QVariant() : QVariant(text()));
+        if (!changed)
+            return;
+        setModified(false);
+        Q_EMIT changeFinished();
     });
     new SelectNumberOnEntry(this, &m_link);
 }

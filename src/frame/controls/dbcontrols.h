@@ -97,6 +97,12 @@ public:
     void SetDataSource(TAstaClientDataSet *dataSet, const QString &fieldName) { m_link.SetDataSource(dataSet, fieldName); }
     TFieldDataLink &DataLink() { return m_link; }
 
+Q_SIGNALS:
+    // The user changed the text and left the box (or pressed Enter): sent after the field took
+    // it. A window's handler for a change listens here, since writing the field shows it again
+    // and clears the box's own modified flag.
+    void changeFinished();
+
 private:
     // QLineEdit's own default: no limit of ours.
     static constexpr int kNoLimit = 32767;

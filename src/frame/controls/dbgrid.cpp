@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/registry.h"
 #include "common/decimal.h"
+#include "common/zexception.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -398,8 +399,38 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     QTableView::currentChanged(current, previous);
     if (m_following || !current.isValid() || !m_dataSet || !m_dataSet->Active())
         return;
-    if (current.row() + 1 != m_dataSet->RecNo())
+    if (current.row() + 1 == m_dataSet->RecNo())
+        return;
+    // A post that fails leaves the dataset on its row: the cursor goes back to it.
+    try {
         m_dataSet->SetRecNo(current.row() + 1);
+    } catch (const EAbort &) {
+        followDataSet();
+    } catch (...) {
+        followDataSet();
+        throw;
+    }
+}
+
+bool TDBGrid::postBeforeMove()
+{
+    try {
+        m_dataSet->Post();
+    } catch (const EAbort &) {
+        return false;
+    }
+    return true;
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex target = indexAt(event->position().toPoint());
+    if (target.isValid() && m_dataSet && m_dataSet->Active() && m_dataSet->isEditing() && target.row() + 1 != m_dataSet->RecNo()
+        && !postBeforeMove()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const

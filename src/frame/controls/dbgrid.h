@@ -219,6 +219,9 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A click on another row posts the row being edited first: a post its window's checks
+    // refuse keeps that row in edit and current, and the click goes nowhere.
+    void mousePressEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     // A click in the check column of a multi-select grid ticks or unticks that row alone; a
     // click elsewhere selects as ever.
@@ -236,6 +239,9 @@ private:
 
     void detachDataSet();
     void followDataSet();
+    // Posts the row being edited before the cursor leaves it; false when the window's checks
+    // refused the post (they have said why).
+    bool postBeforeMove();
     void captureColumns();
     void restoreColumns();
     void fieldsChanged();

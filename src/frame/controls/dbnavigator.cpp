@@ -63,6 +63,9 @@ bool TDBNavigator::attempt(const std::function<void()> &step)
     try {
         step();
         return true;
+    } catch (const EAbort &) {
+        // The window's check has said why already.
+        return false;
     } catch (const ZException &error) {
         m_lastMessage = error.message();
     }

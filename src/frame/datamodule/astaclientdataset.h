@@ -182,6 +182,10 @@ public:
     // (writes that must land with the row or not at all, and may refer to it); throwing rolls
     // the row back, aborts the post and keeps the row in edit.
     std::function<void()> AfterWrite;
+    // The window's checks of the row before it is posted, however the post comes (its Post
+    // button, a move to another row, the editor's OK): false abandons the post and keeps the row
+    // in edit, the check having told the user why, and Post raises EAbort.
+    std::function<bool()> CheckBeforePost;
 
     // TDataSet
     State state() const override { return m_state; }
@@ -201,6 +205,8 @@ public:
     // Opens on a copy of the source's fields and rows, kept on the client: nothing is sent, and
     // later changes of either dataset leave the other as it is.
     void CloneFrom(const TAstaClientDataSet &source);
+    // The same with only these rows of the source (0-based), in their order.
+    void CloneFrom(const TAstaClientDataSet &source, const QList<int> &rows);
     // Runs the stored procedure once; output parameters take the results.
     void ExecProc();
     // Runs the SQL text as a statement; returns the rows it touched.

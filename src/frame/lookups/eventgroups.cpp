@@ -1,4 +1,5 @@
 #include "frame/lookups/eventgroups.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -36,11 +37,6 @@ TfrmEditEventGroup::TfrmEditEventGroup(QWidget *parent, TdmMain *dataModule)
     // Groups are typed into their grid as well as into the panel below it.
     Grid->SetEditable(true);
     SetGridPickList(Grid, QStringLiteral("type"), QStringList{kVendor, kBuyer});
-    // A post the grid starts by moving to another row obeys the same rule as the Post button.
-    adsMaster->BeforeWrite = [this] {
-        if (const QString refusal = PostRefusal(); !refusal.isEmpty())
-            throw EDatabaseError(refusal);
-    };
 
     adsDetail->setObjectName(QStringLiteral("adsDetail"));
     // The event's code and description are read with the member for the grid; they are
@@ -186,6 +182,5 @@ bool TfrmEditEventGroup::DeleteEvent()
 
 void ShowEventGroups(TdmMain *dataModule, QWidget *parent)
 {
-    TfrmEditEventGroup groups(parent, dataModule);
-    groups.Execute(dataModule->Session.PoolId);
+    KeptGridEditor<TfrmEditEventGroup>(parent, dataModule).Execute(dataModule->Session.PoolId);
 }

@@ -113,6 +113,15 @@ QString cellText(const TAstaClientDataSet *ads, int row, const QString &name)
     return f ? ads->CellValue(row, f->Index()).toString() : QString();
 }
 
+// A table the window shows that no session writes: its grid only reads, its navigator moves and
+// re-reads.
+void showOnly(TDBGrid *grid, TDBNavigator *navigator)
+{
+    grid->SetEditable(false);
+    for (QAction *write : {navigator->nbInsert, navigator->nbDelete, navigator->nbPost, navigator->nbCancel})
+        write->setVisible(false);
+}
+
 } // namespace
 
 QColor TfrmXML_Interface::FromWebColour(const QString &data)
@@ -199,6 +208,8 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
                            {"IN_DATE", "Date In"}, {"STATUS", "Status"}, {"PROCESSED_DATE", "Date Processed"},
                            {"RETRYCOUNT", "# Retry"}, {"XML_IN_ID", "XML In Id"}, {"MSG_TYPE", "Type"},
                            {"RETURN_STRING", "Return String"}});
+    // The web page's messages are written as they arrive, by the operator's page alone.
+    showOnly(FromWeb.grid, FromWeb.navigator);
     // Outcomes of the received pages and messages from their texts.
     FromWeb.grid->Model()->SetRowColour([ads = FromWeb.ads](int row) { return FromWebColour(cellText(ads, row, QStringLiteral("DATA"))); });
     XmlIn.grid->Model()->SetRowColour([ads = XmlIn.ads](int row) {
@@ -222,6 +233,8 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
                                {{"ID", "Id"}, {"NAME", "Name"}, {"IN_PHP_PAGE", "PHP Page In"}, {"IN_USERNAME", "User In"},
                                 {"IN_PASSWORD", "Password In"}, {"URL", "URL"}, {"NAMESPACE", "Name Space"},
                                 {"OUT_USERNAME", "User Out"}, {"OUT_PASSWORD", "Password Out"}, {"WEBSERVICE", "WEB Service"}});
+    // The partner network's address and passwords are the operator's.
+    showOnly(Networks.grid, Networks.navigator);
     NetworkYards = AddSettingsPage(QStringLiteral("Network Yards"), QStringLiteral("select * from pl_network_yards order by id"),
                                    QStringLiteral("pl_network_yards"), {QStringLiteral("ID")},
                                    {{"ID", "Id"}, {"NETWORK_ID", "Network"}, {"NATIONALYARDID", "National Yard"}, {"NAME", "Name"},
@@ -295,6 +308,11 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     layout->addWidget(toolBar);
     layout->addWidget(pgcMain);
     connect(pgcMain, &QTabWidget::currentChanged, this, &TfrmXML_Interface::SelectPage);
+    // Each grid's columns keep their direction: a title clicked again, after another, sorts the
+    // other way from the last time.
+    const QList<TDBGrid *> grids = findChildren<TDBGrid *>();
+    for (TDBGrid *grid : grids)
+        grid->SetTitleSortRemembersDirections(true);
     UpdateActions();
     TWindowPlacement::Keep(this);
 }

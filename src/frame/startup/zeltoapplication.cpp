@@ -18,6 +18,8 @@ bool TZeltoApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const EAbort &) {
+        // Told already.
     } catch (const ZException &e) {
         HandleException(e.message());
     } catch (const std::exception &e) {

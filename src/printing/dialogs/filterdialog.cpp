@@ -170,7 +170,10 @@ TdlgFilter::TdlgFilter(QWidget *parent, TdmMain *dataModule)
     forms[6]->addRow(QStringLiteral("Date:"), dtpDate6);
     forms[6]->addRow(QStringLiteral("Sort Records By:"), cmbSort6);
     lblLookup7 = label("lblLookup7", page(7));
-    cmbLookup7 = combo("cmbLookup7", page(7));
+    // Its text is the answer: a row of the list, or a word the list does not hold (a keyword,
+    // the beginning of a status, nothing at all).
+    cmbLookup7 = combo("cmbLookup7", page(7), true);
+    cmbLookup7->setCompleter(nullptr); // what is typed stays as typed: a keyword, a beginning
     dtpFrom7 = dateEdit("dtpFrom7", page(7));
     dtpTo7 = dateEdit("dtpTo7", page(7));
     forms[7]->addRow(lblLookup7);
@@ -431,6 +434,7 @@ int TdlgFilter::Execute(int kind, QString &value1, QString &value2, QString &lab
         dtpFrom7->setDate(ParseFilterDate(value1));
         dtpTo7->setDate(ParseFilterDate(value2));
         openLookup(adsLookupValue, cmbLookup7, sql, reopen);
+        cmbLookup7->setCurrentIndex(cmbLookup7->count() > 0 ? 0 : -1);
         break;
     case fkFieldValue:
         if (reopen)

@@ -22,6 +22,8 @@ namespace {
 const QString GridUsage = QStringLiteral("DefaultReport");
 constexpr double MmPerInch = 25.4;
 constexpr double RowHeightMm = 5;
+// The check mark of a ticked check-box column.
+const QString CheckMark = QStringLiteral("\u221A");
 
 ReportObject memo(const QString &name, const QString &text, double x, double width, double height, double fontSize,
                   bool bold = false)
@@ -90,6 +92,13 @@ bool isSelectionMark(TDBGrid *grid, const QString &field)
     return !mark.isEmpty() && field.compare(mark, Qt::CaseInsensitive) == 0;
 }
 
+// A column the grid shows as a check box: its cells carry a check state.
+bool isCheckBox(TDBGrid *grid, int column)
+{
+    const QAbstractItemModel *model = grid->model();
+    return model && model->rowCount() > 0 && model->data(model->index(0, column), Qt::CheckStateRole).isValid();
+}
+
 // Amounts print with cents; a number mask without them is a count, a number or a rate.
 bool isMoneyMask(const QString &mask)
 {
@@ -148,6 +157,7 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
                 column.Widest = formatValue(QDate(2026, 12, 28), QString());
             column.Title = grid->model()->headerData(gridColumn, Qt::Horizontal).toString();
             column.WidthMm = qMax(5.0, grid->columnWidth(gridColumn) / dpi * MmPerInch);
+            column.CheckBox = isCheckBox(grid, gridColumn);
         }
         spec.Columns << column;
     }
@@ -227,50 +237,21 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
         caption.fill = QColor(0xC0, 0xC0, 0xC0);
         frame(caption);
         header.objects << caption;
+        // A check box ticked (for 1) prints the check mark, an empty one nothing.
         const QString text = column.Field.isEmpty() ? literalMemoText(column.Value)
+                             : column.CheckBox      ? QStringLiteral("[IIF(Master.%1 = 1, '%2', '')]").arg(column.Field, CheckMark)
                              : column.Mask.isEmpty() ? QStringLiteral("[Master.%1]").arg(column.Field)
                                                      : QStringLiteral("[Master.%1|%2]").arg(column.Field, column.Mask);
         ReportObject cell = memo(QStringLiteral("Cell%1").arg(i), text, x, width, rowHeight, bodyFont);
         if (isMoneyMask(column.Mask))
             cell.hAlign = ReportObject::HAlign::Right;
+        if (column.CheckBox)
+            cell.hAlign = ReportObject::HAlign::Center;
         frame(cell);
         data.objects << cell;
         x += width;
     }
     header.height = 12 + rowHeight;
-
-    // The amounts are added up under their columns, as a deposit slip or a register's print
-    // needs; the first column before them counts the rows.
-    Band summary;
-    summary.type = Band::Type::Summary;
-    summary.name = QStringLiteral("Summary");
-    summary.height = rowHeight + 1;
-    double left = 0;
-    bool counted = false;
-    for (int i = 0; i < spec.Columns.size(); ++i) {
-        const TGridPrintSpec::Column &column = spec.Columns.at(i);
-        if (!column.Field.isEmpty() && column.Source.isEmpty() && isMoneyMask(column.Mask)) {
-            if (!counted) {
-                // The count before the first total, in as many words as its room takes.
-                for (const QString &label : {QStringLiteral("Total: [COUNT] rows"), QStringLiteral("[COUNT] rows")}) {
-                    if (textWidthMm(measure, QString(label).replace(QLatin1String("[COUNT]"), QLatin1String("8888")), bodyFont, true) <= left) {
-                        ReportObject count = memo(QStringLiteral("TotalLabel"), label, 0, left, rowHeight, bodyFont, true);
-                        count.y = 1;
-                        summary.objects << count;
-                        break;
-                    }
-                }
-                counted = true;
-            }
-            ReportObject sum = memo(QStringLiteral("Total%1").arg(i), QStringLiteral("[SUM(Master.%1)|%2]").arg(column.Field, column.Mask),
-                                    left, widths.at(i), rowHeight, bodyFont, true);
-            sum.y = 1;
-            sum.hAlign = ReportObject::HAlign::Right;
-            sum.frame.top = true;
-            summary.objects << sum;
-        }
-        left += widths.at(i);
-    }
 
     Band footer;
     footer.type = Band::Type::PageFooter;
@@ -286,8 +267,6 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     footer.objects << pages;
 
     layout.bands = {header, data, footer};
-    if (spec.Totals && !summary.objects.isEmpty())
-        layout.bands.insert(2, summary);
     return layout;
 }
 
@@ -328,12 +307,9 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     if (!dataSet)
         return false;
     QStringList available;
-    QHash<QString, QString> captions;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        if (!grid->isColumnHidden(column) && !isSelectionMark(grid, grid->FieldNameAt(column))) {
+        if (!grid->isColumnHidden(column) && !isSelectionMark(grid, grid->FieldNameAt(column)))
             available << grid->FieldNameAt(column);
-            captions.insert(available.last(), grid->model()->headerData(column, Qt::Horizontal).toString());
-        }
     QStringList chosen;
     TCustomFields custom;
     QString printTitle = title;
@@ -344,7 +320,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     const TGridPrintExtras gridExtras = GridPrintExtras(grid);
     const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
     if (!TfrmCheckList::Execute(caption, available, chosen, custom, extras, printTitle, footer, striped, landscape,
-                                magnification, userName, owner, captions))
+                                magnification, userName, owner))
         return false;
     TGridPrintSpec spec = GridPrintSpec(grid, chosen, custom);
     spec.Title = printTitle;
@@ -352,7 +328,6 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     spec.Striped = striped;
     spec.Landscape = landscape;
     spec.Magnification = magnification;
-    spec.Totals = gridExtras.Totals;
     QString error;
     const QList<RenderedPage> pages = RenderGridPrint(spec, dataSet, &error);
     if (pages.isEmpty()) {

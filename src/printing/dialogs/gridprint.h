@@ -28,6 +28,7 @@ struct TGridPrintSpec
         QString Source; // a column read per row through ExtraValue (Field names it then)
         QString Mask;   // a number field's display format, so the print shows what the grid does
         QString Widest; // a value the column must print whole (a date of the field's kind)
+        bool CheckBox = false; // shown as a check box: a check mark where ticked, else nothing
     };
     QList<Column> Columns;
     // The value of an extra source for a row of the dataset (0-based).
@@ -37,8 +38,6 @@ struct TGridPrintSpec
     bool Striped = true;
     bool Landscape = false;
     double Magnification = 1;
-    // The row count and the sums of money columns under the last row.
-    bool Totals = true;
 };
 
 // The columns the user chose, in order, with the grid's titles and widths; custom columns take

@@ -32,11 +32,18 @@ void runPurchasedList(TDocument document, const QString &buyerIds, const QString
     RunDocument(document, DocumentOutput::Preview);
 }
 
+// The buyers of a list: ids joined by commas; no id at all is a list of nobody (an auction
+// nobody bought at), whose document has no rows.
+bool acceptBuyers(const QString &buyerIds)
+{
+    return buyerIds.trimmed().isEmpty() || AcceptIdList(QStringLiteral("buyers"), buyerIds);
+}
+
 } // namespace
 
 void PrintBuyerSoldCars(const QString &auctionIds, const QString &buyerIds, const QString &selection)
 {
-    if (!AcceptIdList(QStringLiteral("auctions"), auctionIds) || !AcceptIdList(QStringLiteral("buyers"), buyerIds))
+    if (!AcceptIdList(QStringLiteral("auctions"), auctionIds) || !acceptBuyers(buyerIds))
         return;
     TDocument document = buyerList(QStringLiteral("BuyerSoldCars.frf"), QString());
     document.Params.add(QStringLiteral("auction_id"), CompactIdList(auctionIds));
@@ -45,7 +52,7 @@ void PrintBuyerSoldCars(const QString &auctionIds, const QString &buyerIds, cons
 
 void PrintBuyerCarList(int auctionId, const QString &buyerIds, const QString &selection)
 {
-    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+    if (!acceptBuyers(buyerIds))
         return;
     TDocument document = buyerList(QStringLiteral("BuyerCarList.frf"), QString());
     document.Params.add(QStringLiteral("auction_id"), auctionId);
@@ -54,7 +61,7 @@ void PrintBuyerCarList(int auctionId, const QString &buyerIds, const QString &se
 
 void PrintBuyerBidList(int auctionId, const QString &buyerIds)
 {
-    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+    if (!acceptBuyers(buyerIds))
         return;
     TDocument document = buyerList(QStringLiteral("BuyerBidList.frf"), QStringLiteral("Buyer Reconciliation Report"));
     document.Params.add(QStringLiteral("auction_id"), auctionId);
@@ -74,7 +81,7 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
                                 .arg(paidCondition));
         return;
     }
-    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+    if (!acceptBuyers(buyerIds))
         return;
     TDocument document = buyerList(QStringLiteral("BuyerCarsPurchased.frf"),
                                    QStringLiteral("Vehicles Sold to Buyer from %1 to %2").arg(startDate, endDate));
@@ -96,14 +103,15 @@ void PrintBuyerCalls(const QString &buyerIds)
     RunDocument(document, DocumentOutput::Preview);
 }
 
-void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers)
+void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers,
+                             const QList<int> &shownRows)
 {
     TDocument document = buyerList(layoutCode == 210   ? QStringLiteral("buyeraddresslabel2x10.frf")
                                    : layoutCode == 310 ? QStringLiteral("buyeraddresslabel3x10.frf")
                                                        : QString(),
                                    title);
     document.Variables = variables;
-    PreviewDataSetCopy(document, buyers);
+    PreviewDataSetCopy(document, buyers, shownRows);
 }
 
 void PrintBuyerBids(int bidderId)

@@ -126,7 +126,8 @@ private Q_SLOTS:
     void cleanupTestCase() { m_window.reset(); }
 
     // The windows of a yard day fit this 1280 x 800 screen the first time they open (scrolling
-    // where they must), and Escape closes a dialog (the bidding console excepted: a stray Escape must not end a sale).
+    // where they must), and Escape closes a dialog (the bidding console excepted: a stray Escape must not end a sale;
+    // nor the car editor, whose OK and Cancel neither Enter nor Escape press).
     void windowsFitTheScreen_data()
     {
         QTest::addColumn<std::function<QDialog *(TdmMain *)>>("make");
@@ -134,7 +135,7 @@ private Q_SLOTS:
         const auto row = [](const char *name, std::function<QDialog *(TdmMain *)> make, bool escape = true) {
             QTest::newRow(name) << make << escape;
         };
-        row("car editor", [](TdmMain *dm) { return new TfrmEditCarAssignment(dm); });
+        row("car editor", [](TdmMain *dm) { return new TfrmEditCarAssignment(dm); }, false);
         row("check-in", [](TdmMain *dm) { return new TfrmEditCarCheckIn(dm); });
         row("new assignment", [](TdmMain *dm) { return new TfrmNewCarWizard(dm); });
         row("dispatch", [](TdmMain *dm) { return new TfrmEditTow(dm); });

@@ -159,6 +159,42 @@ private Q_SLOTS:
         QCOMPARE(monitor.tmrRefresh->interval(), 60000);
     }
 
+    // "Oracle Status..." shows one window for the run: closed and opened again, it keeps the
+    // refresh and the points the user set.
+    void sessionsMonitorLivesForTheRun()
+    {
+        OfflineDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("group by upper(program)"), kCountColumns,
+                             {{QStringLiteral("ZELTO-APPSERVER"), qint64(7), qint64(9)}});
+        TfrmMain window;
+        AddMonitorMenus(window, &dm);
+        auto *item = window.findChild<QAction *>(QStringLiteral("OracleConnections1"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Oracle Status..."));
+        item->trigger();
+        QPointer<TfrmOracleSessions> first = window.findChild<TfrmOracleSessions *>();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->speRefresh->value(), 30);
+        for (const auto &[box, text] : {std::pair{first->speRefresh, "10"}, std::pair{first->speMaxPoints, "200"}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QLatin1String(text));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(first->tmrRefresh->interval(), 10000);
+        first->close();
+        QVERIFY(first);
+        item->trigger();
+        QCOMPARE(window.findChild<TfrmOracleSessions *>(), first.data());
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->speRefresh->value(), 10);
+        QCOMPARE(first->speMaxPoints->value(), 200);
+        QCOMPARE(first->chtSessions->PointsPerPage, 200);
+        QCOMPARE(first->chtSessions->Points().size(), 1);
+        first->close();
+    }
+
     // The chart pans back over older points by a drag or the wheel; the next tick brings the
     // newest ones into view again.
     void sessionsChartPans()
@@ -513,6 +549,44 @@ private Q_SLOTS:
         QCOMPARE(dm.connection.called.size(), 1);
     }
 
+    // Each column of a grid keeps its own direction: a title clicked again after another
+    // title's sorts the other way from its last time.
+    void partnerMonitorTitlesKeepTheirDirection()
+    {
+        OfflineDm dm;
+        const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
+                                         {QStringLiteral("xml"), ColumnType::String, 0}};
+        dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue,
+                             {{qint64(8), qint64(2), QStringLiteral("<Msg/>")}, {qint64(9), qint64(1), QStringLiteral("<Msg/>")},
+                              {qint64(7), qint64(3), QStringLiteral("<Msg/>")}});
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.show();
+        monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
+        QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+        TDBGrid *grid = monitor.XmlIn.grid;
+        const auto click = [grid](const char *field) {
+            QHeaderView *header = grid->horizontalHeader();
+            const int column = grid->ColumnOfField(QLatin1String(field));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+        };
+        const auto ids = [&monitor] {
+            QList<qint64> shown;
+            const int column = monitor.XmlIn.ads->FieldByName(QStringLiteral("id"))->Index();
+            for (int row = 0; row < monitor.XmlIn.ads->RecordCount(); ++row)
+                shown << monitor.XmlIn.ads->CellValue(row, column).toLongLong();
+            return shown;
+        };
+        click("id");
+        QCOMPARE(ids(), (QList<qint64>{7, 8, 9}));
+        click("status");
+        QCOMPARE(ids(), (QList<qint64>{9, 8, 7}));
+        click("id");
+        QCOMPARE(ids(), (QList<qint64>{9, 8, 7}));
+        click("status");
+        QCOMPARE(ids(), (QList<qint64>{7, 8, 9}));
+    }
+
     void partnerMonitorFindsAndColours()
     {
         OfflineDm dm;
@@ -590,21 +664,29 @@ private Q_SLOTS:
         QCOMPARE(cell.data(TDataSetModel::HighlightForegroundRole).value<QColor>(), colour);
     }
 
-    // Every page has its titles and a navigator; rows and settings are edited in the grid and
-    // written when posted, a new setting row with its id from the table's sequence.
-    void partnerMonitorEditsInPlace()
+    // Every page has its titles and a navigator. The web page's messages and the partner network
+    // are only shown (the operator writes them): no cell opens an editor, the navigator offers no
+    // insert, delete or post; moving to a request offers its processing. A pool's own settings
+    // are edited in the grid and written when posted, a new row with its id from the table's
+    // sequence.
+    void partnerMonitorEditsThePoolsOwnRows()
     {
         OfflineDm dm;
         dm.connection.answer(QStringLiteral("from xml_fromweb where"),
                              {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("webpage"), ColumnType::String, 100},
                               {QStringLiteral("data"), ColumnType::String, 0}, {QStringLiteral("version"), ColumnType::Integer, 0}},
-                             {{qint64(5), QStringLiteral("SendData"), QString(), qint64(1)}});
+                             {{qint64(6), QStringLiteral("SendData"), QString(), qint64(1)}, {qint64(5), QStringLiteral("Assign"), QString(), qint64(1)}});
         dm.connection.answer(QStringLiteral("from pl_network order"),
                              {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 50},
                               {QStringLiteral("in_php_page"), ColumnType::String, 100}},
                              {{qint64(1), QStringLiteral("AIMS"), QStringLiteral("in.php")}, {qint64(2), QStringLiteral("Other"), QString()}});
-        dm.connection.answer(QStringLiteral("draw_key('seq_pl_network')"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(40)}});
+        dm.connection.answer(QStringLiteral("from pl_network_yards order"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("network_id"), ColumnType::Integer, 0},
+                              {QStringLiteral("name"), ColumnType::String, 50}},
+                             {{qint64(3), qint64(1), QStringLiteral("North")}});
+        dm.connection.answer(QStringLiteral("draw_key('seq_pl_network_yards')"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(40)}});
         TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.resize(1024, 768);
         monitor.show();
 
         QAbstractItemModel *web = monitor.FromWeb.grid->model();
@@ -613,34 +695,47 @@ private Q_SLOTS:
         QVERIFY(monitor.FromWeb.grid->isColumnHidden(monitor.FromWeb.grid->ColumnOfField(QStringLiteral("version"))));
         QCOMPARE(monitor.findChildren<TDBNavigator *>().size(), 7);
 
-        // A queue row: the cell's editor writes the value, the post the row.
-        const QModelIndex page = web->index(0, monitor.FromWeb.grid->ColumnOfField(QStringLiteral("webpage")));
-        QVERIFY(web->flags(page) & Qt::ItemIsEditable);
-        QVERIFY(monitor.FromWeb.grid->editTriggers() & QAbstractItemView::DoubleClicked);
-        QVERIFY(web->setData(page, QStringLiteral("Vehicle")));
-        QVERIFY(monitor.FromWeb.navigator->nbPost->isEnabled());
-        monitor.FromWeb.navigator->nbPost->trigger();
-        QVERIFY(!dm.connection.executed.isEmpty());
-        QVERIFY(dm.connection.executed.constLast().sql.startsWith(QLatin1String("UPDATE xml_fromweb SET")));
-        // Processing is offered again now that the page is no longer "senddata".
+        const auto showsOnly = [](TfrmXML_Interface::TTablePage &page, const QString &column) {
+            const QModelIndex cell = page.grid->model()->index(0, page.grid->ColumnOfField(column));
+            QVERIFY(!(page.grid->model()->flags(cell) & Qt::ItemIsEditable));
+            const QRect rect = page.grid->visualRect(cell);
+            QTest::mouseDClick(page.grid->viewport(), Qt::LeftButton, {}, rect.center());
+            for (const QLineEdit *editor : page.grid->viewport()->findChildren<QLineEdit *>())
+                QVERIFY(!editor->isVisible());
+            for (QAction *write : {page.navigator->nbInsert, page.navigator->nbDelete, page.navigator->nbPost, page.navigator->nbCancel})
+                QVERIFY(!write->isVisible());
+            QVERIFY(page.navigator->nbRefresh->isVisible() && page.navigator->nbNext->isVisible());
+        };
+        showsOnly(monitor.FromWeb, QStringLiteral("webpage"));
+        if (QTest::currentTestFailed())
+            return;
+        SaveWindowShot(monitor, "partner_monitor_messages_shown");
+        QVERIFY(!monitor.actFromWeb_Proc->isEnabled());
+        monitor.FromWeb.navigator->nbNext->trigger();
         QVERIFY(monitor.actFromWeb_Proc->isEnabled());
 
-        // A partner: titles, a new row with its sequence id, written when posted.
         monitor.pgcMain->setCurrentWidget(monitor.Networks.page);
         QCOMPARE(monitor.Networks.ads->RecordCount(), 2);
         QCOMPARE(monitor.Networks.grid->model()->headerData(monitor.Networks.grid->ColumnOfField(QStringLiteral("in_php_page")),
                                                               Qt::Horizontal).toString(),
                  QStringLiteral("PHP Page In"));
-        monitor.Networks.navigator->nbInsert->trigger();
-        QCOMPARE(monitor.Networks.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 40);
-        monitor.Networks.ads->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Third"));
-        monitor.Networks.navigator->nbPost->trigger();
-        QVERIFY(dm.connection.executed.constLast().sql.startsWith(QLatin1String("INSERT INTO pl_network")));
-        QCOMPARE(dm.connection.executed.constLast().params.asInteger("v0"), 40);
-        monitor.Networks.navigator->nbFirst->trigger();
-        QCOMPARE(monitor.Networks.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+        showsOnly(monitor.Networks, QStringLiteral("name"));
+        if (QTest::currentTestFailed())
+            return;
         monitor.Networks.navigator->nbNext->trigger();
         QCOMPARE(monitor.Networks.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+
+        // The pool's own partner yard: a new row with its sequence id, written when posted.
+        monitor.pgcMain->setCurrentWidget(monitor.NetworkYards.page);
+        QVERIFY(monitor.NetworkYards.navigator->nbInsert->isVisible());
+        monitor.NetworkYards.navigator->nbInsert->trigger();
+        QCOMPARE(monitor.NetworkYards.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 40);
+        monitor.NetworkYards.ads->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("South"));
+        monitor.NetworkYards.navigator->nbPost->trigger();
+        QVERIFY(dm.connection.executed.constLast().sql.startsWith(QLatin1String("INSERT INTO pl_network_yards")));
+        QCOMPARE(dm.connection.executed.constLast().params.asInteger("v0"), 40);
+        for (const auto &call : std::as_const(dm.connection.executed))
+            QVERIFY2(!call.sql.contains(QLatin1String("xml_fromweb SET")) && !call.sql.contains(QLatin1String("INTO pl_network ")), qPrintable(call.sql));
     }
 
     void addressesOtherThanHttpAreRefused_data()

@@ -1,4 +1,5 @@
 #include "frame/admin/users/usermanagement.h"
+#include "frame/connection/qxapplication.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/admin/users/usereditors.h"
@@ -105,8 +106,9 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     pgcMain->addTab(users, QStringLiteral("Users"));
 
     auto *roles = new QSplitter(Qt::Vertical, pgcMain);
+    // The applications every pool shares are the operator's.
     gridApps = addGrid(roles, adsApps, {{"id", "ID"}, {"appname", "Application"}, {"description", "Description"}, {"exename", "Exe Name"}},
-                       false);
+                       false, Rows::Shown);
     gridRoles = addGrid(roles, adsRoles,
                         {{"id", "ID"}, {"role", "Role"}, {"description", "Description"}, {"external", "External?"},
                          {"is_admin", "Administrator?"}, {"tabs", "Tabs"}},
@@ -271,21 +273,23 @@ TAstaClientDataSet *TdlgAppUserManagement::table(const char *name, const QString
 }
 
 TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataSet,
-                                        const QList<std::pair<QString, QString>> &columns, bool readOnlyId)
+                                        const QList<std::pair<QString, QString>> &columns, bool readOnlyId, Rows rows)
 {
     auto *grid = new TDBGrid(page);
     grid->setObjectName(QStringLiteral("grid") + dataSet->objectName().mid(3));
     grid->SetDataSet(dataSet);
-    grid->SetEditable(true);
+    grid->SetEditable(rows == Rows::Written);
     grid->ShowColumns(columns);
+    grid->SetLayoutFormName(objectName());
+    if (rows == Rows::Shown)
+        return grid;
     if (readOnlyId) {
         connect(dataSet, &TAstaClientDataSet::afterOpen, grid, [dataSet] {
             if (TField *id = dataSet->FindField(QStringLiteral("id")))
                 id->ReadOnly = true;
         });
     }
-    grid->SetLayoutFormName(objectName());
-    // Every grid adds and removes rows of its table.
+    // Every grid of a table sessions write adds and removes its rows.
     auto *add = new QAction(QStringLiteral("Add Row"), grid);
     connect(add, &QAction::triggered, this, [dataSet] {
         if (dataSet->Active())
@@ -383,7 +387,7 @@ void TdlgAppUserManagement::CopySelectedRole()
 
 void TdlgAppUserManagement::DeleteSelectedRole()
 {
-    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to delete this Role?")))
+    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Interaction().AskYesNo(this, qxApplication().Title, QStringLiteral("Do you want to delete this Role?")))
         return;
     runRoleProcedure(QStringLiteral("DELETE_ROLE"));
 }

@@ -61,9 +61,11 @@ public:
     void ExportClick();
 
 private:
-    // The grid of a table with its titles; a read-only id is given by the database.
+    // The grid of a table with its titles; a read-only id is given by the database. A table the
+    // operator alone writes is only shown.
+    enum class Rows { Written, Shown };
     TDBGrid *addGrid(QWidget *page, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns,
-                     bool readOnlyId);
+                     bool readOnlyId, Rows rows = Rows::Written);
     // A grid with a popup of its own keeps its row actions there too.
     void addRowActions(TDBGrid *grid, QMenu *popup);
     void titleClicked(TDBGrid *grid, const QString &field);
