@@ -30,7 +30,6 @@
 #include <QItemSelectionModel>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QGroupBox>
 #include <QToolBar>

@@ -19,7 +19,6 @@
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QLocale>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>

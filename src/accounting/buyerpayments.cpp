@@ -32,7 +32,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMultiHash>
 #include <QScopeGuard>
 #include <QSet>

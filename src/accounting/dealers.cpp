@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>

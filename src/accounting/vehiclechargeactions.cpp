@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QMessageBox>
 
 namespace {
 

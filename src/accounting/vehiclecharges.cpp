@@ -39,7 +39,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
