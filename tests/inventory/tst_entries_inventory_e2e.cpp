@@ -39,6 +39,7 @@ EntryTables tables()
     // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
+        {"Titles: [Do...] > Cancel/Reactivate Donation > Cancel Donation... (empty list)", "left enabled on the empty list and changes nothing there: to be checked against its rule"},
         {"Inventory: [Send Email] > Representative (empty list)", "left enabled on the empty list and changes nothing there: to be checked against its rule"},
         {"Inventory: [Send Email] > Other (empty list)", "left enabled on the empty list and changes nothing there: to be checked against its rule"},
         {"Inventory: [A/R Charges] (empty list)", "left enabled on the empty list and changes nothing there: to be checked against its rule"},

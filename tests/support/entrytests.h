@@ -84,8 +84,10 @@ inline bool NamesLine(const QString &key, const QString &line)
 
 // foundBefore: what earlier walks of the same windows found (another login's), which keeps a line
 // of the table as found.
+// keepsLines: a line of the table nothing found does not fail (an entry that changes nothing on
+// the rows the walk meets may change something on others).
 inline QString FindingsDiffer(const QStringList &found, const QMap<QString, QString> &table, const QString &what,
-                              const QStringList &foundBefore = {})
+                              const QStringList &foundBefore = {}, bool keepsLines = false)
 {
     QStringList unreviewed;
     QStringList gone;
@@ -100,7 +102,7 @@ inline QString FindingsDiffer(const QStringList &found, const QMap<QString, QStr
         bool seen = false;
         for (const QString &line : found + foundBefore)
             seen = seen || NamesLine(it.key(), line);
-        if (!seen && !it.key().startsWith(u'~'))
+        if (!seen && !it.key().startsWith(u'~') && !keepsLines)
             gone << it.key();
     }
     unreviewed.removeDuplicates();
@@ -240,7 +242,7 @@ public:
         const QString differ =
             FindingsDiffer(faultsFound, ofTab(m_tables.known, tab), QStringLiteral("faults"), m_faultsBefore.value(tab))
             + FindingsDiffer(noOpsFound, ofTab(m_tables.nothingToSee, tab), QStringLiteral("entries that change nothing"),
-                             m_noOpsBefore.value(tab));
+                             m_noOpsBefore.value(tab), true);
         m_faultsBefore[tab] += faultsFound;
         m_noOpsBefore[tab] += noOpsFound;
         return differ;
