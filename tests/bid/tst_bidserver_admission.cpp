@@ -5,11 +5,11 @@
 #include "appserverprocess.h"
 #include "bidfollower.h"
 #include "bidserverprocess.h"
+#include "stalledconnection.h"
 #include "testdb.h"
 #include "testwaits.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,8 +25,6 @@ namespace tst_bidserver_admission {
 namespace {
 
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
-// The first bytes of a TLS ClientHello whose record announces 200 bytes that never come.
-const QByteArray kHalfClientHello = QByteArray::fromHex("16030100c8010000c40303") + QByteArray(32, '\x5a');
 const QString kPatient = QStringLiteral("3600");
 
 } // namespace
@@ -49,18 +47,6 @@ private:
         if (!bid->start())
             qWarning("the bid server did not start");
         return bid;
-    }
-
-    static std::unique_ptr<QTcpSocket> stalled(quint16 port, const QString &from, bool halfHandshake)
-    {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->bind(QHostAddress(from));
-        socket->connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (socket->waitForConnected(kHangMs) && halfHandshake) {
-            socket->write(kHalfClientHello);
-            socket->waitForBytesWritten(kHangMs);
-        }
-        return socket;
     }
 
     // A bidder's connection with its handshake done, or null.
@@ -116,7 +102,8 @@ private Q_SLOTS:
             QVERIFY(WaitUntil([&] { return follower->disconnected; }, kFewSecondsMs));
             return;
         }
-        const auto socket = stalled(bid->port(), QStringLiteral("127.0.0.1"), kind == QLatin1String("half"));
+        const auto socket = stalledConnection(bid->port(), QStringLiteral("127.0.0.1"),
+                                              kind == QLatin1String("half") ? Stall::HalfHandshake : Stall::Nothing);
         QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
         QVERIFY(socket->waitForDisconnected(kFewSecondsMs));
     }
@@ -130,7 +117,8 @@ private Q_SLOTS:
                                       {QStringLiteral("BidServer/LoginTimeout"), kPatient}});
         std::vector<std::unique_ptr<QTcpSocket>> crowd;
         for (int i = 0; i < 300; ++i)
-            crowd.push_back(stalled(bid->port(), QStringLiteral("127.0.0.%1").arg(2 + i % 5), i % 2 == 1));
+            crowd.push_back(stalledConnection(bid->port(), QStringLiteral("127.0.0.%1").arg(2 + i % 5),
+                                              i % 2 == 1 ? Stall::HalfHandshake : Stall::Nothing));
         // The last of them from each address found the room full and were refused or took places.
         QVERIFY(WaitUntil([&] { return bid->log().contains(QLatin1String("too many connections that have not logged in")); }, kHangMs));
 
@@ -182,7 +170,10 @@ private Q_SLOTS:
             QVERIFY(!guesser->accepted);
         }
         QCOMPARE(first->verdicts, 0);
-        QCOMPARE(bid->log().count(QLatin1String("another login of the name from this address is being checked")), 20);
+        // Each line follows its verdict: one for each of the twenty, none for the first.
+        QVERIFY(WaitUntil(
+            [&] { return bid->log().count(QLatin1String("another login of the name from this address is being checked")) == 20; },
+            kHangMs));
 
         hold.finish();
         holder.rollback();

@@ -4,11 +4,11 @@
 // long nor keep a real workstation out, however many a few addresses open.
 #include "appserverprocess.h"
 #include "common/messages.h"
+#include "stalledconnection.h"
 #include "testclient.h"
 #include "testdb.h"
 #include "testwaits.h"
 
-#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -18,10 +18,6 @@
 namespace tst_appserver_admission {
 
 namespace {
-
-// The first bytes of a TLS ClientHello whose record announces 200 bytes: the server's handshake
-// waits for the rest, which never comes.
-const QByteArray kHalfClientHello = QByteArray::fromHex("16030100c8010000c40303") + QByteArray(32, '\x5a');
 
 // Connections that have not logged in may wait this long for their login in most of these tests:
 // whatever closes them there is the server's judgement of what they sent, not its timer.
@@ -40,21 +36,6 @@ private:
     std::unique_ptr<AppServerProcess> startServer(const QMap<QString, QString> &limits)
     {
         return AppServerProcess::startedWithLimits(*m_db, limits);
-    }
-
-    // A connection from the address that has begun as the kind says and then says no more.
-    static std::unique_ptr<QTcpSocket> stalled(const AppServerProcess &server, const QString &from, const QString &kind)
-    {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->bind(QHostAddress(from));
-        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port()));
-        if (!socket->waitForConnected(kHangMs))
-            return socket;
-        if (kind == QLatin1String("half a handshake") || kind == QLatin1String("nonsense")) {
-            socket->write(kind == QLatin1String("nonsense") ? QByteArray("GET / HTTP/1.0\r\n\r\n") : kHalfClientHello);
-            socket->waitForBytesWritten(kHangMs);
-        }
-        return socket;
     }
 
     static bool closedWithin(QAbstractSocket &socket, int ms)
@@ -162,7 +143,8 @@ private Q_SLOTS:
                      .startsWith(QLatin1String("\"The one-time password was not replaced within 2 seconds. This session has ended")),
                  qPrintable(told->body));
         QVERIFY(idler.waitForDisconnected());
-        QVERIFY(server->log().contains(QLatin1String("closing: the one-time password was not replaced within 2 s")));
+        QVERIFY(WaitUntil([&] { return server->log().contains(QLatin1String("closing: the one-time password was not replaced within 2 s")); },
+                          kHangMs));
         QVERIFY(newbie.isConnected());
         QVERIFY(newbie.query(QStringLiteral("SELECT 1")).error.isEmpty());
     }
@@ -224,7 +206,8 @@ private Q_SLOTS:
             QVERIFY(client.waitForDisconnected(kFewSecondsMs));
             return;
         }
-        const auto socket = stalled(*server, QStringLiteral("127.0.0.1"), kind);
+        const auto socket = stalledConnection(quint16(server->port()), QStringLiteral("127.0.0.1"),
+                                              kind == QLatin1String("half a handshake") ? Stall::HalfHandshake : Stall::Nothing);
         QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
         QVERIFY(closedWithin(*socket, kFewSecondsMs));
     }
@@ -239,9 +222,9 @@ private Q_SLOTS:
         const auto server = startServer({{QStringLiteral("LoginFrameTimeout"), kPatient}, {QStringLiteral("LoginQueueWait"), kPatient}});
         QVERIFY(server->isRunning());
         std::vector<std::unique_ptr<QTcpSocket>> crowd;
-        const QStringList kinds = {QStringLiteral("nothing"), QStringLiteral("half a handshake"), QStringLiteral("nonsense")};
+        const Stall kinds[] = {Stall::Nothing, Stall::HalfHandshake, Stall::Nonsense};
         for (int i = 0; i < 450; ++i)
-            crowd.push_back(stalled(*server, QStringLiteral("127.0.0.%1").arg(2 + i % 5), kinds.at(i % 3)));
+            crowd.push_back(stalledConnection(quint16(server->port()), QStringLiteral("127.0.0.%1").arg(2 + i % 5), kinds[i % 3]));
         // Every one of them is taken or waits: the room for those not logged in (256) is full.
         QVERIFY(WaitUntil([&] { return server->log().contains(QLatin1String("the next ones wait for a place")); }, kHangMs));
 
