@@ -166,6 +166,17 @@ inline QMap<QString, QString> NothingToSeeAnywhere()
     };
 }
 
+// The faults found in every program's vehicle lists and not mended yet, each with its cause (keys
+// are regular expressions a line contains).
+inline QMap<QString, QString> KnownEverywhere()
+{
+    return {
+        {QStringLiteral("~: \\[Do\\.\\.\\.\\] > Add New Assignment\\.\\.\\.( \\(empty list\\))?: the server logged a database error SQLSTATE 42501"),
+         QStringLiteral("Cancel on the new vehicle deletes it, and its trail line, written after the delete's own transaction, "
+                        "is refused as naming no vehicle of the pool: the line is lost")},
+    };
+}
+
 // A program's reviewed tables: the faults being mended elsewhere and the entries that change
 // nothing, each line with its reason (keys name a line as it starts: "<tab>: <entry path>" or
 // "<tab> > <window class>: <entry path>"), and how its walker works the lists.
@@ -191,6 +202,9 @@ public:
         const QMap<QString, QString> anywhere = NothingToSeeAnywhere();
         for (auto it = anywhere.constBegin(); it != anywhere.constEnd(); ++it)
             m_tables.nothingToSee.insert(it.key(), it.value());
+        const QMap<QString, QString> everywhere = KnownEverywhere();
+        for (auto it = everywhere.constBegin(); it != everywhere.constEnd(); ++it)
+            m_tables.known.insert(it.key(), it.value());
     }
 
     EntryFixture fixture;
