@@ -1,6 +1,7 @@
 // A vehicle's charges: the "Edit Charge" dialog, and the charges window with its type filters,
 // footer, documents and the states of its actions.
 #include "accounting/vehiclecharges.h"
+#include "contracts/configuration.h"
 
 #include "accounting/activationwarning.h"
 #include "accounting/internalcharges.h"
@@ -98,6 +99,7 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     , edCostAccount(Named("edCostAccount", new QLineEdit(this)))
     , edCostAmount(Named("edCostAmount", new TMoneyEdit(this)))
     , gbSourceData(Named("gbSourceData", new QGroupBox(QStringLiteral("Source Data"), this)))
+    , btnEditChargesList(NamedButton(this, "btnEditChargesList", QStringLiteral("Edit Charges List")))
     , btnOk(NamedButton(this, "btnOk", QStringLiteral("OK")))
     , btnCancel(NamedButton(this, "btnCancel", QStringLiteral("Cancel")))
 {
@@ -165,7 +167,13 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     columns->addWidget(gbSourceData, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(ButtonRow({}, {btnOk, btnCancel}));
+    layout->addLayout(ButtonRow({btnEditChargesList}, {btnOk, btnCancel}));
+    // The fee plans page of the configuration at the vehicle's plan; the pool's own charges
+    // (plan 0) for an advance charge.
+    connect(btnEditChargesList, &QPushButton::clicked, this, [this] {
+        if (DataModule)
+            TSeam<TConfigurationContract>::Get().EditChargesList({*DataModule, this}, ChargeTypeId() == 5 ? 0 : PlanId);
+    });
     btnOk->setDefault(true);
     btnOk->setShortcut(Qt::Key_F12);
     connect(btnOk, &QPushButton::clicked, this, &TfrmEditCharge::accept);

@@ -63,6 +63,7 @@ public:
     QLineEdit *edCostAccount;
     TMoneyEdit *edCostAmount;
     QGroupBox *gbSourceData;
+    QPushButton *btnEditChargesList;
     QPushButton *btnOk;
     QPushButton *btnCancel;
     // Where the charge list is read, and the vehicle's plan whose charges it offers.

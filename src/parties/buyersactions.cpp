@@ -276,8 +276,13 @@ void TfrmBuyers::PrintAddressLabels(int layoutCode)
 {
     if (!adsMaster->Active())
         return;
+    // The buyers as the list shows them: rows a find hides on the client are left out.
+    QList<int> shown;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row)
+        if (!gridMain->isRowHidden(row))
+            shown << row;
     PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"),
-                            QStringLiteral("\"USERNAME=%1\"").arg(Session().FullName), layoutCode, adsMaster);
+                            QStringLiteral("\"USERNAME=%1\"").arg(Session().FullName), layoutCode, adsMaster, shown);
 }
 
 int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)

@@ -17,6 +17,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "printingrecorder.h"
+#include "configurationrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -365,6 +366,34 @@ private Q_SLOTS:
                                     QStringLiteral("5 Gate Fee 40.00 2026-03-01"), QStringLiteral("5 Storage -12.50 2026-03-01"),
                                     QString(), QStringLiteral("0")}));
         QCOMPARE(texts, QStringList{QStringLiteral(" Do you really want to delete this charge?")});
+    }
+
+    // "Edit Charges List" of the charge editor opens the fee plans page of the configuration at
+    // the vehicle's plan, and at the pool's own charges (plan 0) for an advance charge.
+    void editChargesListOpensTheFeePlans_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("ownPlan");
+        QTest::newRow("advance charge") << 5 << false;
+        QTest::newRow("pool charge") << 6 << true;
+    }
+
+    void editChargesListOpensTheFeePlans()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, ownPlan);
+        qint64 plan = 0;
+        const qint64 car = vehicle(false, false, &plan);
+        ConfigurationRecorder configuration;
+        std::deque<std::function<void(TfrmEditCharge &)>> fills;
+        fills.push_back([type](TfrmEditCharge &editor) {
+            chooseType(editor, type);
+            QCOMPARE(editor.btnEditChargesList->text(), QStringLiteral("Edit Charges List"));
+            QTest::mouseClick(editor.btnEditChargesList, Qt::LeftButton);
+            editor.btnCancel->click();
+        });
+        runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actAddCharge->trigger(); });
+        QCOMPARE(configuration.asked, QStringList{QStringLiteral("charges list %1").arg(ownPlan ? plan : 0)});
     }
 
     // A charge the fee calculation made keeps its type, name and amount in "Edit Charge"; only a

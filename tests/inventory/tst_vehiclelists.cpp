@@ -14,6 +14,7 @@
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scopedrestore.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "printingrecorder.h"
@@ -672,8 +673,6 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         QCOMPARE(list.actFAX->text(), QStringLiteral("FAX"));
-        // Its grid prints as a plain list of the rows, without totals.
-        QVERIFY(!GridPrintExtras(list.gridMain).Totals);
         list.FormActivate();
         list.gridMain->clearSelection();
         list.gridMain->selectionModel()->clearCurrentIndex();
@@ -1009,25 +1008,38 @@ private Q_SLOTS:
         QCOMPARE(list.LastRowRunStop().Place, 2);
     }
 
-    // A scan that runs an action the vehicle list holds but whose conditions do not hold now
-    // says so; only an action the list lacks is "not available".
-    void scannedActionThatDoesNotApplyNowIsRefusedAsSuch()
+    // A scanned off-lot label runs "Set Vehicle Off Lot..." on the vehicle it finds when the
+    // action applies; when it does not (here it is not offered) the scan does nothing at all.
+    void scannedOffLotLabelRunsTheActionOnlyWhenItApplies_data()
     {
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("offered") << true << QStringList{QStringLiteral("Select Off Lot Date ...")};
+        QTest::newRow("not offered") << false << QStringList();
+    }
+
+    void scannedOffLotLabelRunsTheActionOnlyWhenItApplies()
+    {
+        QFETCH(bool, offered);
+        QFETCH(QStringList, asked);
         ListDm dm;
         prepare(dm);
-        YardList list(&dm, QStringLiteral("Inventory"));
-        list.FormActivate();
-        selectRows(list, {12, 112}); // copying a VIN takes exactly one vehicle
-        const auto refusal = [&list](const QString &action) {
-            try {
-                list.RunAction(action);
-            } catch (const ZException &e) {
-                return e.message();
-            }
-            return QString();
-        };
-        QCOMPARE(refusal(QStringLiteral("actCopyVIN")), QStringLiteral("\"Copy VIN\" is not allowed now."));
-        QVERIFY(refusal(QStringLiteral("actNoSuchThing")).startsWith(QLatin1String("Not available yet")));
+        TfrmMain window;
+        auto *list = new YardList(&dm, QStringLiteral("Inventory"));
+        list->actMarkOffLot->setVisible(offered);
+        window.AddMDIChild(list);
+        QVERIFY(window.SetRoleTabs(QStringLiteral("Inventory")));
+        window.show();
+        window.SelectTab(QStringLiteral("Inventory"));
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Reading barcode"), QStringLiteral("4500000007"));
+        user.answer(QStringLiteral("Select Off Lot Date"), QVariant());
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+        QStringList questions = user.titles;
+        questions.removeAll(QStringLiteral("Barcode"));
+        QCOMPARE(questions, asked);
+        QCOMPARE(user.told(), QStringList());
+        QCOMPARE(list->adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), 7);
     }
 
     void savedFilterFiles()

@@ -4,6 +4,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "parties/buyereditor.h"
@@ -12,6 +13,7 @@
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
 #include "printing/dialogs/selectdialogs.h"
+#include "frame/dialogs/mruprompt.h"
 #include "printing/dialogs/filterdialog.h"
 #include "clicktab.h"
 #include "modalwatcher.h"
@@ -36,6 +38,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -355,6 +358,50 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->RecordCount(), 0);
         list.ApplyMenuFilter(201, QStringLiteral("best"));
         QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
+    }
+
+    // "Contact Method..." offers the methods sorted and also takes one typed in.
+    void contactMethodFindTakesAPickOrATypedValue()
+    {
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        const QString company = QStringLiteral("(SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1)").arg(ann);
+        const QString before = m_db->value(QStringLiteral("SELECT contact_method FROM quendrix.pl_company WHERE id = ") + company).toString();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET contact_method = 'Phone' WHERE id = ") + company));
+        const auto restore = qScopeGuard([&] {
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET contact_method = %1 WHERE id = %2")
+                           .arg(before.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(before), company));
+        });
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QStringList offered;
+        bool editable = false;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog);
+            QVERIFY(prompt);
+            for (int i = 0; i < prompt->cboLookup->count(); ++i)
+                offered << prompt->cboLookup->itemText(i);
+            editable = prompt->cboLookup->isEditable();
+            prompt->cboLookup->lineEdit()->clear();
+            QTest::keyClicks(prompt->cboLookup->lineEdit(), QStringLiteral(" Phone "));
+            QTest::mouseClick(prompt->btnOk, Qt::LeftButton);
+        };
+        auto *find = list.findChild<QAction *>(QStringLiteral("itmFind204"));
+        QVERIFY(find);
+        find->trigger();
+        QCOMPARE(offered, (QStringList{"EMail", "FAX", "Mail", "None"}));
+        QVERIFY(editable);
+        // The buyers of the company with that method, and no other.
+        const std::set<qint64> found = shownIds(list);
+        QVERIFY(found.count(ann));
+        const int method = list.adsMaster->FieldByName(QStringLiteral("CONTACT_METHOD"))->Index();
+        const int id = list.adsMaster->FieldByName(QStringLiteral("ID"))->Index();
+        for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+            if (found.count(list.adsMaster->CellValue(row, id).toLongLong()))
+                QCOMPARE(list.adsMaster->CellValue(row, method).toString(), QStringLiteral("Phone"));
     }
 
     // Each date find of the "Dates" menu asks a date range in the filter dialog, both dates
@@ -1515,8 +1562,14 @@ private Q_SLOTS:
         desk.btnPrintGrid->click();
         QCOMPARE(title, desk.windowTitle());
         QCOMPARE(footer, dm.Session.FullName);
-        // The chooser lists the columns in the grid's own order, the register shows them moved.
-        QStringList shown = titles;
+        // The chooser lists the columns by their field names.
+        QStringList shown;
+        const QString mark = desk.gridRegister->Model()->RowChecksField();
+        for (int column = 0; column < desk.gridRegister->model()->columnCount(); ++column) {
+            const QString field = desk.gridRegister->FieldNameAt(column);
+            if (!desk.gridRegister->isColumnHidden(column) && field.compare(mark, Qt::CaseInsensitive) != 0)
+                shown << field;
+        }
         fields.sort();
         shown.sort();
         QCOMPARE(fields, shown);

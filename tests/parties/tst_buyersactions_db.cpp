@@ -171,19 +171,23 @@ private Q_SLOTS:
                  qPrintable(all));
     }
 
-    // The address-label sheets print every bidder the list has loaded, not only the selected
-    // one: two or three labels a row, under the sheet's title.
-    void addressLabelSheetsTakeEveryLoadedBidder_data()
+    // The address-label sheets print every bidder the list shows, not only the selected one:
+    // two or three labels a row, under the sheet's title. A find over the loaded bidders hides
+    // the others, and their labels are not printed either.
+    void addressLabelSheetsTakeEveryShownBidder_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("perRow");
-        QTest::newRow("2 x 10") << QStringLiteral("actLabel2x10") << 2;
-        QTest::newRow("3 x 10") << QStringLiteral("actLabel3x10") << 3;
+        QTest::addColumn<bool>("findOnTheLoaded");
+        QTest::newRow("2 x 10") << QStringLiteral("actLabel2x10") << 2 << false;
+        QTest::newRow("3 x 10") << QStringLiteral("actLabel3x10") << 3 << false;
+        QTest::newRow("2 x 10 after a find on the loaded bidders") << QStringLiteral("actLabel2x10") << 2 << true;
     }
-    void addressLabelSheetsTakeEveryLoadedBidder()
+    void addressLabelSheetsTakeEveryShownBidder()
     {
         QFETCH(QString, action);
         QFETCH(int, perRow);
+        QFETCH(bool, findOnTheLoaded);
         Dm dm(m_db->connection());
         session(dm);
         TestDocumentHost documents(&dm, QString::fromUtf8(ZELTO_SHARED_LAYOUTS),
@@ -194,9 +198,26 @@ private Q_SLOTS:
         ScriptedInteraction told;
         told.tellInto(errors);
         TfrmBuyers list;
-        openCompany(list, dm);
+        if (findOnTheLoaded) {
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            TSubFilterMenuItem *active = nullptr;
+            for (TSubFilterMenuItem *item : list.popSubFilter->findChildren<TSubFilterMenuItem *>())
+                if (item->text() == QLatin1String("Active Buyers"))
+                    active = item;
+            QVERIFY(active);
+            active->trigger();
+            QVERIFY(list.adsMaster->RecordCount() > 3);
+            list.ApplyMenuFilter(201, QStringLiteral("Mailing Test"));
+            QVERIFY(list.adsMaster->RecordCount() > 3);
+        } else {
+            openCompany(list, dm);
+        }
         list.gridMain->clearSelection();
-        list.gridMain->selectRow(0);
+        int first = 0;
+        while (first < list.adsMaster->RecordCount() && list.gridMain->isRowHidden(first))
+            ++first;
+        list.gridMain->selectRow(first);
         QString shown;
         ModalWatcher watcher;
         watcher.onDialog = [&shown](QWidget *dialog) {

@@ -8,7 +8,7 @@
 #include <functional>
 
 // The configuration as the frame and the subsystems see it, provided while the recorder lives:
-// each window asked for is a line in `asked` ("yard 12"), and the test's own step (what the
+// each window asked for is a line in `asked` ("yard 12", "charges list 7"), and the test's own step (what the
 // window would change) runs inside it. The yard editor answers `saved` (cancelled unless the test
 // says so).
 class ConfigurationRecorder final : public TConfigurationContract
@@ -27,6 +27,7 @@ public:
         record(QStringLiteral("yard %1").arg(yardId));
         return saved;
     }
+    void EditChargesList(const TWindowPlace &, qint64 planId) override { record(QStringLiteral("charges list %1").arg(planId)); }
 
 private:
     void record(const QString &request)

@@ -201,6 +201,20 @@ public:
         return text(replyTo(QStringLiteral("memo"), caption, label));
     }
 
+    // Answered as a choice: by an entry's place or text, or by a text typed in.
+    std::optional<QString> PromptPick(QWidget *, const QString &caption, const QString &label, const QStringList &list,
+                                      const QString &value) override
+    {
+        choices << list;
+        offered << value;
+        const QVariant reply = replyTo(QStringLiteral("choice"), caption, label);
+        if (reply.typeId() == QMetaType::Int)
+            return reply.toInt() >= 0 && reply.toInt() < list.size() ? std::optional<QString>(list.at(reply.toInt())) : std::nullopt;
+        if (reply.typeId() == QMetaType::QString)
+            return reply.toString().trimmed();
+        return std::nullopt;
+    }
+
     std::optional<int> PromptChoice(QWidget *, const QString &caption, const QString &label, const QStringList &list,
                                     int current) override
     {

@@ -38,9 +38,10 @@ TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
         return child;
     };
     result.SelectActiveAuction = [frame] {
-        QAction *start = frame ? frame->findChild<QAction *>(QStringLiteral("actStartAuction")) : nullptr;
-        if (start && start->isEnabled())
-            start->trigger();
+        // The action's rule is judged now: the auction may have been deselected since a menu
+        // last opened.
+        if (QAction *start = frame ? frame->findChild<QAction *>(QStringLiteral("actStartAuction")) : nullptr)
+            frame->ExecuteAction(start);
     };
     result.BidEntry = []() -> IBarcodeBidEntry * {
         const QList<QWidget *> windows = QApplication::topLevelWidgets();

@@ -319,10 +319,6 @@ void TfrmChildCarData::buildDocumentActions()
     // A grid print may add the detail view's fields as columns (in place of the comments'
     // fields the base offers).
     OfferDetailFieldsToPrint(adsDetail, QStringLiteral("id"));
-    // The vehicle lists print their rows plainly, without totals under them.
-    TGridPrintExtras plain = GridPrintExtras(gridMain);
-    plain.Totals = false;
-    SetGridPrintExtras(gridMain, plain);
 }
 
 // The manager's parties come from the list's own columns; a column the list lacks, or a value

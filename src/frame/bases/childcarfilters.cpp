@@ -457,12 +457,8 @@ void TfrmChildCarData::RunAction(const QString &actionName)
     QAction *action = findChild<QAction *>(actionName);
     if (!action)
         throw ZException(NotAvailableHint(actionName));
-    // The action is there but its conditions do not hold for this vehicle or this user.
-    if (!action->isEnabled()) {
-        QString caption = action->text().remove(QLatin1Char('&')).trimmed();
-        while (caption.endsWith(QLatin1Char('.')))
-            caption.chop(1);
-        throw ZException(QStringLiteral("\"%1\" is not allowed now.").arg(caption.isEmpty() ? actionName : caption));
-    }
-    action->trigger();
+    // An action whose conditions do not hold for this vehicle or this user does nothing, as
+    // when its menu entry is greyed.
+    if (action->isEnabled())
+        action->trigger();
 }

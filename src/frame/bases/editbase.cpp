@@ -167,7 +167,8 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmEditBase::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditBase::btnCancelClick);
     connect(btnAnother, &QPushButton::clicked, this, &TfrmEditBase::btnAnotherClick);
-    TWindowPlacement::Keep(this);
+    // Opens fitted to its content and centred on the main window each time; the place is not kept.
+    TWindowPlacement::FitCentred(this, TWindowPlacement::Centre::OnMainWindow);
 }
 
 TfrmEditBase::~TfrmEditBase()

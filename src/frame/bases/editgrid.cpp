@@ -143,6 +143,14 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyColumns);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyLocalFilter);
     connect(adsMaster, &TAstaClientDataSet::reset, this, &TfrmEditGrid::applyLocalFilter);
+    // Every read of the rows (a show, F5, the navigator's refresh, a filter through the query)
+    // comes back in the order of the titles' sort.
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        if (Grid->SortFields().isEmpty())
+            return;
+        Grid->ApplyGridSort();
+        adsMaster->First();
+    });
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditGrid::updateNavigator);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditGrid::updateNavigator);
     connect(Grid, &TDBGrid::TitleButtonClicked, this, &TfrmEditGrid::applyLocalFilter);
@@ -169,7 +177,8 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     // ReloadFilters at the end of its constructor.
     AddFilters();
     updateNavigator();
-    TWindowPlacement::Keep(this);
+    // Opens fitted to its content and centred on the screen each time; the place is not kept.
+    TWindowPlacement::FitCentred(this, TWindowPlacement::Centre::OnScreen);
 }
 
 TfrmEditGrid::~TfrmEditGrid() = default;

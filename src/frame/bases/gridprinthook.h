@@ -14,9 +14,6 @@ struct TGridPrintExtras
 {
     std::function<QStringList()> Sources;
     std::function<QVariant(int row, const QString &source)> Value;
-    // Money columns added up under a last band; a window whose print is a plain list of its
-    // rows switches it off.
-    bool Totals = true;
 };
 void SetGridPrintExtras(TDBGrid *grid, TGridPrintExtras extras);
 // The grid's extras; empty ones when it has none.

@@ -40,10 +40,7 @@ std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section
 std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, const QString &label,
                                       const QStringList &choices)
 {
-    const std::optional<int> index = Interaction().PromptChoice(parent, caption, label, choices);
-    if (!index)
-        return std::nullopt;
-    return choices.at(*index);
+    return Interaction().PromptPick(parent, caption, label, choices);
 }
 
 std::optional<int> PromptIndexFromList(QWidget *parent, const QString &caption, const QString &label, const QStringList &choices)

@@ -25,7 +25,7 @@ QString RecordFilterDate(const QString &text);
 // recent first (the prompt history of TdlgMRUPrompt).
 std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
                                          const QString &label);
-// One of the choices.
+// One of the choices, offered sorted, or another value typed in; the trimmed text.
 std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, const QString &label,
                                       const QStringList &choices);
 // The place of the chosen entry among the choices, so that equal texts are told apart.

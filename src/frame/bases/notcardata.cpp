@@ -606,8 +606,10 @@ void TfrmNotCarData::actSendEmailExecute()
     }
     if (!addresses.isEmpty())
         Interaction().OpenUrl(MailtoUrl(addresses));
-    if (!adsMaster->IsEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
+    // The current row is selected again beside the others.
+    if (!adsMaster->IsEmpty() && gridMain->model())
+        gridMain->selectionModel()->select(gridMain->model()->index(adsMaster->RecNo() - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TfrmNotCarData::actFAXExecute()
@@ -618,12 +620,12 @@ void TfrmNotCarData::actFAXExecute()
         return;
     }
     const QString number = field->Value().toString().trimmed();
-    const QString address = FaxGatewayAddress(number, Session().FaxSuffix);
-    if (address.isEmpty()) {
+    if (number.isEmpty()) {
         Interaction().Warn(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
         return;
     }
-    Interaction().OpenUrl(MailtoUrl({address}));
+    // The number's digits and decimal separators, as for a representative's fax.
+    Interaction().OpenUrl(MailtoUrl({RepresentativeFaxAddress(number, Session().FaxSuffix)}));
 }
 
 void TfrmNotCarData::actLogHistoryExecute()

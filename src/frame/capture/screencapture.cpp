@@ -16,13 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
-#include <QShortcut>
 #include <QWidget>
 
 namespace {
@@ -62,7 +63,70 @@ QWidget *activeModalForm()
     return QApplication::activeModalWidget();
 }
 
+// The items of one menu level, as the user sees them.
+void addMenuLevel(QList<TCaptureHotspot> &hotspots, const QWidget *level, const QList<QAction *> &actions,
+                  const std::function<QRect(QAction *)> &geometry)
+{
+    for (QAction *action : actions) {
+        const QRect rect = geometry(action);
+        if (action->isSeparator() || !action->isVisible() || rect.isEmpty())
+            continue;
+        QString name = action->objectName();
+        if (name.isEmpty() && action->menu())
+            name = action->menu()->objectName();
+        if (!name.isEmpty())
+            hotspots.append({QStringLiteral("Menu.") + name, QRect(level->mapToGlobal(rect.topLeft()), rect.size()), hintOf(action)});
+    }
+}
+
+// The level and the open levels under it along the highlighted items.
+void addMenuPath(QList<TCaptureHotspot> &hotspots, QMenu *menu)
+{
+    while (menu && menu->isVisible()) {
+        addMenuLevel(hotspots, menu, menu->actions(), [menu](QAction *action) { return menu->actionGeometry(action); });
+        QAction *highlighted = menu->activeAction();
+        menu = highlighted ? highlighted->menu() : nullptr;
+    }
+}
+
+// Whether the menu opened from an item of another open menu or of a menu bar.
+bool opensFromAnotherMenu(const QMenu *menu)
+{
+    const QList<QObject *> owners = menu->menuAction()->associatedObjects();
+    for (const QObject *owner : owners) {
+        if (qobject_cast<const QMenuBar *>(owner))
+            return true;
+        if (const auto *parentMenu = qobject_cast<const QMenu *>(owner); parentMenu && parentMenu->isVisible())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QList<TCaptureHotspot> OpenMenuHotspots(const QWidget *mainWindow)
+{
+    QList<TCaptureHotspot> hotspots;
+    // A popup menu of the program with a highlighted item comes first.
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        if (menu && menu->isVisible() && menu->activeAction() && !opensFromAnotherMenu(menu)) {
+            addMenuPath(hotspots, menu);
+            return hotspots;
+        }
+    }
+    // Else the menu bar when one of its items is highlighted: the bar's items, then each
+    // pulled-down level along the path.
+    const auto *window = qobject_cast<const QMainWindow *>(mainWindow);
+    QMenuBar *bar = window ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+    QAction *highlighted = bar ? bar->activeAction() : nullptr;
+    if (!highlighted)
+        return hotspots;
+    addMenuLevel(hotspots, bar, bar->actions(), [bar](QAction *action) { return bar->actionGeometry(action); });
+    addMenuPath(hotspots, highlighted->menu());
+    return hotspots;
+}
 
 QByteArray HintRtf(const QString &hint, const QFont &font, const QColor &color, int alignment)
 {
@@ -110,11 +174,12 @@ bool TTutorialWriter::Begin(const QImage &picture, QString *error)
             *error = QStringLiteral("Cannot create the folder ") + root;
             return false;
         }
-        QSettings demo(root + QStringLiteral("Demo.ini"), QSettings::IniFormat);
-        demo.setValue(QStringLiteral("DemoName"), QStringLiteral("Untitled"));
-        demo.setValue(QStringLiteral("FrameOrder/") + m_request.FrameName, QStringLiteral("0"));
-        demo.sync();
-        if (demo.status() != QSettings::NoError) {
+        // Written as text: the player looks the frame up by its folder's name as it stands,
+        // blanks and letters of any language included, which an escaping writer would change.
+        QFile demo(root + QStringLiteral("Demo.ini"));
+        const QByteArray text = "[General]\r\nDemoName=Untitled\r\n\r\n[FrameOrder]\r\n" + m_request.FrameName.toUtf8()
+            + "=0\r\n";
+        if (!demo.open(QIODevice::WriteOnly | QIODevice::Truncate) || demo.write(text) != text.size()) {
             *error = QStringLiteral("Cannot write ") + demo.fileName();
             return false;
         }
@@ -169,26 +234,10 @@ void TTutorialWriter::SaveControlHotspots(QWidget *parent, const QString &prefix
     }
 }
 
-void TTutorialWriter::SaveMenuHotspots()
+void TTutorialWriter::SaveHotspots(const QList<TCaptureHotspot> &hotspots)
 {
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        auto *menu = qobject_cast<QMenu *>(window);
-        if (!menu || !menu->isVisible())
-            continue;
-        const QList<QAction *> actions = menu->actions();
-        for (QAction *action : actions) {
-            const QRect rect = menu->actionGeometry(action);
-            if (action->isSeparator() || !action->isVisible() || rect.isEmpty())
-                continue;
-            QString name = action->objectName();
-            if (name.isEmpty() && action->menu())
-                name = action->menu()->objectName();
-            if (!name.isEmpty())
-                saveHotspot(QStringLiteral("Menu.") + name, QRect(menu->mapToGlobal(rect.topLeft()), rect.size()),
-                            hintOf(action));
-        }
-    }
+    for (const TCaptureHotspot &hotspot : hotspots)
+        saveHotspot(hotspot.Section, hotspot.GlobalRect, hotspot.Hint);
 }
 
 bool TTutorialWriter::Finish(QString *error)
@@ -210,18 +259,41 @@ TScreenCapture::TScreenCapture(TfrmMainBase *mainWindow)
 {
     setObjectName(QStringLiteral("ScreenCapture"));
     // Keys of the application, not of the desktop: an X11 client has no system-wide hot keys
-    // without a desktop service, so they work while one of the program's windows is active.
-    for (int id = hkMainFrame; id <= hkMailSupport; ++id) {
-        auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(Qt::Key_F1 + id - 1)), mainWindow);
-        key->setObjectName(QStringLiteral("HotKey%1").arg(id));
-        key->setContext(Qt::ApplicationShortcut);
-        connect(key, &QShortcut::activated, this, [this, id] { HotKey(id); });
-    }
+    // without a desktop service, so they work while one of the program's windows is active,
+    // a modal dialog included (which holds back the main window's own shortcuts).
+    qApp->installEventFilter(this);
     AskProperties = [this](bool clipboardMode, TSnapRequest &request) {
         return EditSnapProperties(m_main, request.RootFolder, request.FrameName, clipboardMode, request.Alignment,
                                   request.Font, request.FontColor, request.SaveHotspots);
     };
     Mail = SendSupportMail;
+}
+
+int TScreenCapture::HotKeyId(const QKeyEvent &event)
+{
+    const int first = Qt::Key_F1;
+    const int id = event.key() - first + 1;
+    if (event.modifiers() != (Qt::ControlModifier | Qt::ShiftModifier) || id < hkMainFrame || id > hkMailSupport)
+        return 0;
+    return id;
+}
+
+bool TScreenCapture::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int id = HotKeyId(*key);
+    if (id == 0)
+        return false;
+    // Another main window's keys are its own.
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (window != m_main && qobject_cast<const TfrmMainBase *>(window))
+        return false;
+    event->accept();
+    if (!key->isAutoRepeat())
+        HotKey(id);
+    return true;
 }
 
 bool TScreenCapture::HotKey(int id)
@@ -293,6 +365,8 @@ QString TScreenCapture::SupportAddress()
 
 bool TScreenCapture::tutorialFrame(int id, const TCapturePicture &picture)
 {
+    // The open menu is measured before the dialog, which closes it.
+    const QList<TCaptureHotspot> menuHotspots = OpenMenuHotspots(m_main);
     TSnapRequest request;
     request.Font = m_main->font();
     if (!AskProperties || !AskProperties(id == hkClipboardFrame, request))
@@ -303,7 +377,7 @@ bool TScreenCapture::tutorialFrame(int id, const TCapturePicture &picture)
     QString error;
     bool ok = writer.Begin(picture.Image, &error);
     if (ok && request.SaveHotspots) {
-        writer.SaveMenuHotspots();
+        writer.SaveHotspots(menuHotspots);
         if (QWidget *dialog = activeModalForm()) {
             writer.SaveControlHotspots(dialog, QString());
         } else {

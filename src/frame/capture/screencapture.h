@@ -4,13 +4,15 @@
 #include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 
 class QSettings;
-class QShortcut;
+class QKeyEvent;
 class QWidget;
 class TfrmMainBase;
 
@@ -32,6 +34,20 @@ struct TCapturePicture
     QPoint Origin;
 };
 
+// One control or menu item of a tutorial frame: its section, its place on the screen and its
+// hint.
+struct TCaptureHotspot
+{
+    QString Section;
+    QRect GlobalRect;
+    QString Hint;
+};
+
+// The items of the menu the user has open with a highlighted item, level by level along the
+// highlighted path: a popup menu of the program first, else the menu bar with its pulled-down
+// menus. Each item's section is "Menu." + its name; separators and unplaced items are left out.
+QList<TCaptureHotspot> OpenMenuHotspots(const QWidget *mainWindow);
+
 // Writes the files of one tutorial frame under the root folder: "Demo.ini" and "Shared" when the
 // root is new, the frame folder with "Frame.jpg", and with hotspots "Frame.ini" plus one ".rtf"
 // file per hotspot holding its hint.
@@ -48,8 +64,8 @@ public:
     // unnamed or hidden widgets are skipped with everything inside them, and so are the tab
     // windows when skipTabWindows is on.
     void SaveControlHotspots(QWidget *parent, const QString &prefix, bool skipTabWindows = false);
-    // The named, non-separator items of every open menu (pulled-down or popped-up).
-    void SaveMenuHotspots();
+    // Hotspots measured earlier (the menus, before the snap dialog closed them).
+    void SaveHotspots(const QList<TCaptureHotspot> &hotspots);
     // Flushes "Frame.ini"; false with *error set when it could not be written.
     bool Finish(QString *error);
 
@@ -87,6 +103,8 @@ public:
 
     // Runs the key's work; false (after telling the user) when its files or mail failed.
     bool HotKey(int id);
+    // The key's id (1 to 5) for Ctrl+Shift+F1 .. F5, else 0.
+    static int HotKeyId(const QKeyEvent &event);
 
     // The main window's picture (its client area) and origin.
     TCapturePicture CaptureMainWindow() const;
@@ -96,6 +114,9 @@ public:
     static QByteArray Jpeg(const QImage &image);
     // [SNAP] SupportAddress of the program INI: where Ctrl+Shift+F5 mails; empty when not set.
     static QString SupportAddress();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool tutorialFrame(int id, const TCapturePicture &picture);

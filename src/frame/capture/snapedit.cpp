@@ -113,7 +113,9 @@ TfrmSnapEdit::TfrmSnapEdit(bool clipboardMode, QWidget *parent)
     cbxOverwrite->setChecked(s.Overwrite);
     cbxSaveHotSpots = new QCheckBox(QStringLiteral("Save Hotspots"), this);
     cbxSaveHotSpots->setObjectName(QStringLiteral("cbxSaveHotSpots"));
-    cbxSaveHotSpots->setChecked(s.SaveHotspots && !clipboardMode);
+    // A clipboard frame has no hotspots: the box is disabled but keeps the stored choice, which
+    // the next frame of a window or the screen offers again.
+    cbxSaveHotSpots->setChecked(s.SaveHotspots);
     cbxSaveHotSpots->setEnabled(!clipboardMode);
 
     grHotSpots = new QGroupBox(QStringLiteral(" Text properties "), this);

@@ -13,6 +13,10 @@ public:
     {
         return EditPoolYard(place.Parent, &place.DataModule, int(yardId));
     }
+    void EditChargesList(const TWindowPlace &place, qint64 planId) override
+    {
+        ::EditChargesList(place.Parent, &place.DataModule, int(planId));
+    }
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "frame/config/configlist.h"
 
+#include <algorithm>
+
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -110,6 +112,10 @@ void TConfigList::OpenList(bool reread)
 bool TConfigList::refuse(const QString &message)
 {
     m_lastMessage = message;
+    if (InformationRefusals.contains(message)) {
+        Interaction().Inform(this, QApplication::applicationName(), message);
+        return false;
+    }
     QApplication::beep();
     Interaction().Error(this, QStringLiteral("Error"), message);
     return false;
@@ -169,10 +175,18 @@ bool TConfigList::DeleteRow()
 
 void TConfigList::RefreshRows()
 {
-    // Lists keyed by more than one column return to the first row instead.
-    const QString key = Data->PrimeFields.size() == 1 ? Data->PrimeFields.first() : QString();
-    const TField *keyField = Data->Active() && !Data->IsEmpty() && !key.isEmpty() ? Data->FindField(key) : nullptr;
-    const QVariant id = keyField ? keyField->Value() : QVariant();
+    // The row is found again by its key, of one column or several (a domain's page).
+    QList<std::pair<int, QVariant>> key;
+    if (Data->Active() && !Data->IsEmpty()) {
+        for (const QString &name : std::as_const(Data->PrimeFields)) {
+            const TField *field = Data->FindField(name);
+            if (!field) {
+                key.clear();
+                break;
+            }
+            key.append({field->Index(), field->Value()});
+        }
+    }
     try {
         RefreshDataSet(Data);
     } catch (const ZException &error) {
@@ -180,8 +194,17 @@ void TConfigList::RefreshRows()
         refuse(error.message());
         return;
     }
-    if (id.isValid())
-        Data->Locate(key, id);
+    if (key.isEmpty())
+        return;
+    for (int row = 0; row < Data->RecordCount(); ++row) {
+        const bool same = std::all_of(key.cbegin(), key.cend(), [this, row](const std::pair<int, QVariant> &part) {
+            return TField::ValueText(Data->CellValue(row, part.first)) == TField::ValueText(part.second);
+        });
+        if (same) {
+            Data->SetRecNo(row + 1);
+            return;
+        }
+    }
 }
 
 void SetListCaption(TConfigList *list, const QString &caption)

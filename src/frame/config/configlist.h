@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -66,6 +67,9 @@ public:
     void RefreshRows();
 
     QString LastMessage() const { return m_lastMessage; }
+    // Refusals that tell the user a rule (an information box) rather than report a fault (an
+    // error box with a beep).
+    QStringList InformationRefusals;
 
 private:
     bool refuse(const QString &message);

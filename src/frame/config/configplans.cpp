@@ -189,25 +189,20 @@ void TfrmConfiguration::addDetailsButton(QWidget *page, const char *name, TConfi
 
 void TfrmConfiguration::buildSalePages()
 {
-    // Schedules with their brackets below them.
+    // A schedule's rows are edited in the window its "Details" opens.
     const auto schedulePage = [this](const char *pageName, const QString &caption, const QString &group, const QString &table,
-                                     const QString &listCaption, const QString &detailSequence, TFeePlanWindow details) {
+                                     const QString &listCaption, TFeePlanWindow details) {
         QWidget *page = addPage(pageName, caption);
         TConfigList *list = addList(page, table, QStringLiteral("select * from %1 where pool_id = :pool order by upper(name)").arg(table),
                                     table, QStringLiteral("seq_") + table, {{QStringLiteral("name"), listCaption}});
         SetListCaption(list, group);
-        TConfigList *brackets = addDetail(list, page, table + QStringLiteral("_details"),
-                                          QStringLiteral("select * from %1_details where schedule_id = :schedule_id order by min_amount").arg(table),
-                                          table + QStringLiteral("_details"), detailSequence, QStringLiteral("schedule_id"),
-                                          ListColumns({{"min_amount", "Min. Amount"}, {"max_amount", "Max. Amount"}, {"fee", "Fee"}}));
-        SetListCaption(brackets, QStringLiteral("Schedule Details"));
         addDetailsButton(page, QByteArray("btn").append(pageName + 3).append("Details").constData(), list, details);
         m_pageRereads[page] << list;
         return page;
     };
     QWidget *buyerSchedulesPage = schedulePage("tshBuyerFeeSchedules", QStringLiteral("Buyer Fee Schedules"),
                  QStringLiteral("Buyer/Internet/BC/Sales Tax Fee Schedules"), QStringLiteral("pl_buyer_fee_schedule"),
-                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), &TPartiesContract::BuyerFeeSchedule);
+                 QStringLiteral("Buyer/Internet Fee Schedule Name"), &TPartiesContract::BuyerFeeSchedule);
     // A fee the buyer pays outside the buyer invoice.
     auto *otherFees = new QGroupBox(QStringLiteral("Other Buyer Fees"), buyerSchedulesPage);
     auto *otherRows = new TFormRows(otherFees);
@@ -224,8 +219,7 @@ void TfrmConfiguration::buildSalePages()
     buyerPlansRow->addStretch();
     buyerSchedulesPage->layout()->addWidget(buyerPlans);
     schedulePage("tshVendorFeeSchedules", QStringLiteral("Seller Fee Schedules"), QStringLiteral("Seller Fee Schedules"),
-                 QStringLiteral("pl_vendor_fee_schedule"), QStringLiteral("Vendor/Seller Fee Schedule"),
-                 QStringLiteral("seq_pl_vendor_sch_details"), &TPartiesContract::VendorFeeSchedule);
+                 QStringLiteral("pl_vendor_fee_schedule"), QStringLiteral("Vendor/Seller Fee Schedule"), &TPartiesContract::VendorFeeSchedule);
 
     QWidget *autoFees = addPage("tshBuyerAuto", QStringLiteral("Buyer Auto Fees"));
     TConfigList *autoFeeList = addList(autoFees, QStringLiteral("BuyerAutoFees"),
@@ -375,6 +369,8 @@ void TfrmConfiguration::buildPlanPages()
         if (old("isdefault").toInt() != 0 || isProtectedPlan(old("plan_name").toString(), old("plan_code").toString()))
             throw EDatabaseError(QStringLiteral("You cannot change Default Fee Plan, or Advance Charges, or Buyer A/R charges!"));
     };
+    plans->InformationRefusals = {QStringLiteral("You cannot change Default Fee Plan, or Advance Charges, or Buyer A/R charges!"),
+                                  QStringLiteral("You cannot delete Default Fee Plan!!!")};
     plans->DeleteGuard = [plans] {
         if (current(plans, "isdefault").toInt() > 0)
             return QStringLiteral("You cannot delete Default Fee Plan!!!");
@@ -452,6 +448,8 @@ void TfrmConfiguration::buildPlanPages()
                 details->Data->FieldByName(it.key())->SetValue(it.value());
         };
         // Rows for a named yard and state are what the charges rely on; rows for any yard may go.
+        details->InformationRefusals = {withCompany ? QStringLiteral("You cannot delete this Tow agreement detail!!!")
+                                                    : QStringLiteral("You cannot delete this Tow plan detail!!!")};
         details->DeleteGuard = [details, withCompany] {
             const bool yard = current(details, "destination_location_id").toInt() != 0;
             const bool company = !withCompany || current(details, "tow_company_id").toInt() != 0;

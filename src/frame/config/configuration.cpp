@@ -169,8 +169,8 @@ const QList<PoolField> kScanning = {
     {"scan_set_move_offlot", "Set Moved Off Lot Date", Kind::Flag},
 };
 
-// The running numbers (ctrl_num, check_num, wire_num) are not here: they show read-only beside
-// the buttons that draw them.
+// The running numbers (ctrl_num, check_num, wire_num) are not here: they show beside the buttons
+// that draw them.
 const QList<PoolField> kHidden = {
     {"license_states", "License States"},
     {"dpv", "Allow DPV", Kind::Flag},
@@ -500,10 +500,9 @@ void TfrmConfiguration::buildPoolPages()
     const auto number = [&](const char *edit, const char *column, const QString &caption, const char *button,
                              const QString &buttonCaption, const QString &kind, int row) {
         auto *box = Named(edit, new TDBEdit(numbers));
+        // The administrator may set a number on (the database refuses one set back); the Next
+        // buttons draw through the number generators.
         box->SetDataSource(adsMaster, QLatin1String(column));
-        // Drawn only through the number generators; the editor never writes these columns.
-        box->setReadOnly(true);
-        box->DataLink().SetReadOnly(true);
         auto *next = NamedButton(numbers, button, buttonCaption);
         connect(next, &QPushButton::clicked, this, [this, kind] { NextNumber(kind); });
         grid->addWidget(new QLabel(caption, numbers), row, 0);
@@ -934,7 +933,7 @@ qint64 TfrmConfiguration::NextNumber(const QString &kind)
         proc->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
         proc->ExecProc();
         number = proc->ParamByName(QStringLiteral("RESULT"))->AsInteger();
-        // Other edits of the row are kept; only the changed columns are written, never the numbers.
+        // Other edits of the row are kept; only the changed columns are written.
         if (adsMaster->isEditing())
             adsMaster->Post();
         adsMaster->Close();

@@ -96,8 +96,9 @@ void TfrmConfiguration::buildWebPages()
     tags->Data->PrimeFields = {QStringLiteral("domainid")};
     tags->Grid->hide();
     SetListCaption(tags, QStringLiteral("Meta Tags"));
-    tags->nbInsert->setVisible(false);
-    tags->nbDelete->setVisible(false);
+    // One row: the navigator offers Post, Cancel and Refresh.
+    for (QAction *button : {tags->nbFirst, tags->nbPrior, tags->nbNext, tags->nbLast, tags->nbInsert, tags->nbDelete})
+        button->setVisible(false);
     auto *fields = new QWidget(meta);
     auto *rows = new TFormRows(fields);
     rows->AddField<TDBEdit>(QStringLiteral("Meta Title"), "dbe_meta_title", tags->Data, QStringLiteral("meta_title"));
@@ -144,10 +145,12 @@ void TfrmConfiguration::btnDomainDocsClick()
 void TfrmConfiguration::btnWebEditDomainDocsClick()
 {
     TConfigList *list = Lists.value(QStringLiteral("WebEditor"));
-    if (!DataModule() || !list || !list->Data->Active() || list->Data->IsEmpty())
+    if (!DataModule() || !list)
         return;
+    // Without a page row (nothing read yet, or a domain without pages) the domain is 0.
+    const bool row = list->Data->Active() && !list->Data->IsEmpty();
     ParamList params;
-    params.add(QStringLiteral("id"), list->Data->FieldByName(QStringLiteral("domainid"))->Value().toLongLong());
+    params.add(QStringLiteral("id"), row ? list->Data->FieldByName(QStringLiteral("domainid"))->Value().toLongLong() : qint64(0));
     const QString served = DataModule()->GetSQLValue(
         QStringLiteral("select domainid from domain where domainid = :id and pool_ids is not null"), params);
     TSeam<TInventoryContract>::Get().DomainDocuments({*DataModule(), this}, served.toLongLong());

@@ -1,4 +1,5 @@
 #include "frame/config/vfplist.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "frame/tabs/seam.h"
 
@@ -106,6 +107,5 @@ void TfrmEditVFP::AddFilters()
 
 void ShowVendorFeePlans(QWidget *parent, TdmMain *dataModule)
 {
-    TfrmEditVFP plans(parent, dataModule);
-    plans.Execute(dataModule->Session.VendorDomainId);
+    KeptGridEditor<TfrmEditVFP>(parent, dataModule).Execute(dataModule->Session.VendorDomainId);
 }

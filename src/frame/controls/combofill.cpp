@@ -42,7 +42,7 @@ QString columnText(const TField *field, const QVariant &value)
 } // namespace
 
 void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &idField,
-                      const QList<std::pair<QString, QString>> &columns)
+                      const QList<std::pair<QString, QString>> &columns, int displayPlace)
 {
     auto *model = qobject_cast<QStandardItemModel *>(box->model());
     if (!model || columns.isEmpty())
@@ -81,6 +81,8 @@ void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const Q
             model->setItem(item, c, new QStandardItem(text));
         }
     }
+    if (displayPlace > 0 && displayPlace < model->columnCount())
+        view->horizontalHeader()->moveSection(view->horizontalHeader()->visualIndex(0), displayPlace);
     view->resizeColumnsToContents();
     int width = view->frameWidth() * 2 + 24;
     for (int c = 0; c < model->columnCount(); ++c)

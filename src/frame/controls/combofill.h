@@ -31,6 +31,7 @@ void FillComboBox(QComboBox *box, const TAstaClientDataSet *dataSet, const QStri
 // Shows a filled choice box's drop-down as a table: one column per (field, title) of the dataset
 // rows the items came from, the first being the field the box shows. Items are matched to rows
 // by their idField (an empty idField: each item carries its row's number); an item no row
-// carries (an "all" entry) keeps its text alone.
+// carries (an "all" entry) keeps its text alone. The box's own column shows at displayPlace
+// among them (the others keep their order around it).
 void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &idField,
-                      const QList<std::pair<QString, QString>> &columns);
+                      const QList<std::pair<QString, QString>> &columns, int displayPlace = 0);

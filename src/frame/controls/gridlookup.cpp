@@ -94,7 +94,7 @@ QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOption
     for (const auto &[key, text] : Choices(true))
         box->addItem(text, key);
     if (!ListColumns.isEmpty() && m_lookup)
-        ShowComboColumns(box, m_lookup, m_keyField, ListColumns);
+        ShowComboColumns(box, m_lookup, m_keyField, ListColumns, DisplayPlace);
     return box;
 }
 

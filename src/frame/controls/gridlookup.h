@@ -27,6 +27,8 @@ public:
     // The drop-down as a table of these lookup fields and titles, the display field first
     // (empty: the display texts alone).
     QList<std::pair<QString, QString>> ListColumns;
+    // Where the display field shows among those columns (0: first).
+    int DisplayPlace = 0;
 
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

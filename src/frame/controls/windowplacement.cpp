@@ -4,7 +4,9 @@
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -18,6 +20,13 @@ void TWindowPlacement::Keep(QWidget *window)
     if (!window || window->findChild<TWindowPlacement *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     new TWindowPlacement(window);
+}
+
+void TWindowPlacement::FitCentred(QWidget *window, Centre centre)
+{
+    if (!window || window->findChild<TWindowPlacement *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new TWindowPlacement(window, centre);
 }
 
 void TWindowPlacement::KeepEveryWindow(QCoreApplication *application)
@@ -40,9 +49,10 @@ bool TWindowPlacement::IsOwnWindow(const QWidget *widget)
     return OwnClassName(widget->metaObject()).startsWith(u'T');
 }
 
-TWindowPlacement::TWindowPlacement(QWidget *window)
+TWindowPlacement::TWindowPlacement(QWidget *window, std::optional<Centre> centre)
     : QObject(window)
     , m_window(window)
+    , m_centre(centre)
 {
     window->installEventFilter(this);
 }
@@ -97,22 +107,31 @@ bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
-        if (!m_shown) {
+        if (m_centre && m_shown) {
+            centre();
+        } else if (!m_shown) {
             m_shown = true;
-            if (restore())
+            if (!m_centre && restore())
                 break;
             if (m_window->windowState().testFlag(Qt::WindowMaximized)) {
                 maximize();
             } else {
                 // Grids and lists are often filled while the window shows; fit once they are.
                 FitToContent(m_window);
-                QTimer::singleShot(0, this, [this] { FitToContent(m_window); });
+                if (m_centre)
+                    centre();
+                QTimer::singleShot(0, this, [this] {
+                    const QSize before = m_window ? m_window->size() : QSize();
+                    FitToContent(m_window);
+                    if (m_centre && m_window && m_window->size() != before)
+                        centre();
+                });
             }
         }
         break;
     case QEvent::Hide:
     case QEvent::Close:
-        if (m_shown)
+        if (m_shown && !m_centre)
             save();
         break;
     default:
@@ -180,6 +199,30 @@ void TWindowPlacement::maximize()
         m_window->setGeometry(screen->availableGeometry());
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
     }
+}
+
+void TWindowPlacement::centre()
+{
+    if (!m_window || m_window->isMaximized())
+        return;
+    QRect area;
+    if (*m_centre == Centre::OnMainWindow) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (const QWidget *window : windows) {
+            if (window != m_window && window->isVisible() && qobject_cast<const QMainWindow *>(window)) {
+                area = window->frameGeometry();
+                break;
+            }
+        }
+    }
+    if (area.isEmpty()) {
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    const QSize frame = m_window->frameGeometry().size();
+    m_window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 bool TWindowPlacement::restore()

@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <optional>
+
 class QCoreApplication;
 class QWidget;
 
@@ -17,8 +19,14 @@ class TWindowPlacement : public QObject
     Q_OBJECT
 
 public:
+    // Where a window that does not keep its place opens.
+    enum class Centre { OnMainWindow, OnScreen };
+
     // Attaches the placement to the window once (later calls do nothing).
     static void Keep(QWidget *window);
+    // The window fits its content the first time it shows and opens centred, each time where
+    // centre says; its place is not kept (later calls, and Keep, do nothing).
+    static void FitCentred(QWidget *window, Centre centre);
     // Attaches it to every window of the program's own forms as it first shows: named windows
     // and dialogs with a frame, of classes named T... (not message boxes, file dialogs, menus,
     // tips, or the frameless splash, login and progress windows).
@@ -37,13 +45,16 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit TWindowPlacement(QWidget *window);
+    explicit TWindowPlacement(QWidget *window, std::optional<Centre> centre = std::nullopt);
+    void centre();
     bool restore();
     // Maximised, where a window manager does it or not.
     void maximize();
     void save();
 
     QPointer<QWidget> m_window;
+    // Set: the window opens centred and its place is not kept.
+    std::optional<Centre> m_centre;
     bool m_shown = false;
 };
 

@@ -496,6 +496,29 @@ void TAstaClientDataSet::CloneFrom(const TAstaClientDataSet &source)
     Q_EMIT afterOpen();
 }
 
+void TAstaClientDataSet::CloneFrom(const TAstaClientDataSet &source, const QList<int> &rows)
+{
+    Close();
+    Q_EMIT aboutToReset();
+    buildFields(source.m_columns);
+    m_rows.reset(source.m_columns);
+    const int columns = int(source.m_columns.size());
+    for (const int row : rows) {
+        if (row < 0 || row >= source.RecordCount())
+            continue;
+        QVariantList values;
+        values.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            values << source.CellValue(row, column);
+        m_rows.append(std::move(values));
+    }
+    m_sortKeys.Clear();
+    setState(dsBrowse);
+    Q_EMIT reset();
+    First();
+    Q_EMIT afterOpen();
+}
+
 void TAstaClientDataSet::ExecProc()
 {
     requireConnection();

@@ -205,6 +205,8 @@ public:
     // Opens on a copy of the source's fields and rows, kept on the client: nothing is sent, and
     // later changes of either dataset leave the other as it is.
     void CloneFrom(const TAstaClientDataSet &source);
+    // The same with only these rows of the source (0-based), in their order.
+    void CloneFrom(const TAstaClientDataSet &source, const QList<int> &rows);
     // Runs the stored procedure once; output parameters take the results.
     void ExecProc();
     // Runs the SQL text as a statement; returns the rows it touched.

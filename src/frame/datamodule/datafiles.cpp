@@ -136,7 +136,9 @@ bool saveText(const QString &fileName, const QString &text, QFileDevice::Permiss
         file.cancelWriting();
         return false;
     }
-    file.write(text.toUtf8());
+    // The text's bytes in the workstation code page the spreadsheets and partners read, as the
+    // spreadsheet and fixed-record files are.
+    file.write(cp1252Text(text, std::numeric_limits<int>::max()));
     return file.commit();
 }
 

@@ -230,10 +230,8 @@ void TdmMain::ContinueAcceptedVerdict()
     }
 
     Q_EMIT mainWindowEnabled(true);
-    // The count of silent attempts starts afresh with an accepted login rather than the bare
-    // connect: a server that takes the connection but refuses the login for now still counts
-    // towards the waiting dialog and the way back to the previous server.
-    ResetReconnectAttempts();
+    // The count of silent attempts goes on across a connection that came back: it starts
+    // afresh only when the waiting dialog opens.
     if (Reconnecting) {
         Q_EMIT autoHintChanged(true);
         Q_EMIT statusPanelText(0, QString());

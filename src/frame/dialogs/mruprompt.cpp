@@ -128,10 +128,15 @@ bool TdlgMRUPrompt::PromptWithHistory(const QString &section, const QString &cap
 bool TdlgMRUPrompt::PromptFromList(const QString &items, const QString &caption, const QString &label, QString &value,
                                    QWidget *parent)
 {
+    return PromptFromList(ParseCommaText(items), caption, label, value, parent);
+}
+
+bool TdlgMRUPrompt::PromptFromList(QStringList items, const QString &caption, const QString &label, QString &value,
+                                   QWidget *parent)
+{
     TdlgMRUPrompt dialog(parent);
-    dialog.Section = items;
-    QStringList list = ParseCommaText(items);
-    list.sort(Qt::CaseInsensitive);
-    dialog.cboLookup->addItems(list);
+    dialog.Section = items.join(u',');
+    items.sort(Qt::CaseInsensitive);
+    dialog.cboLookup->addItems(items);
     return dialog.run(caption, label, value);
 }

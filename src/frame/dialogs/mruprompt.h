@@ -57,6 +57,9 @@ public:
     // The same over the comma list of items, without history.
     static bool PromptFromList(const QString &items, const QString &caption, const QString &label, QString &value,
                                QWidget *parent = nullptr);
+    // The same over items already apart (an item may hold a comma).
+    static bool PromptFromList(QStringList items, const QString &caption, const QString &label, QString &value,
+                               QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void accept() override;

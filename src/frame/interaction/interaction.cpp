@@ -105,6 +105,15 @@ public:
         return text;
     }
 
+    std::optional<QString> PromptPick(QWidget *parent, const QString &caption, const QString &label, const QStringList &items,
+                                      const QString &value) override
+    {
+        QString text = value;
+        if (!TdlgMRUPrompt::PromptFromList(items, caption, label, text, parent))
+            return std::nullopt;
+        return text;
+    }
+
     std::optional<int> PromptChoice(QWidget *parent, const QString &caption, const QString &label, const QStringList &choices,
                                     int current) override
     {

@@ -60,6 +60,10 @@ public:
     // A memo of several lines (joined by CR LF), starting with value; nullopt when cancelled.
     virtual std::optional<QString> PromptMemo(QWidget *parent, const QString &caption, const QString &label,
                                               const QString &value = {}) = 0;
+    // A line picked from the items (offered sorted) or typed, starting with value; the trimmed
+    // text, nullopt when cancelled.
+    virtual std::optional<QString> PromptPick(QWidget *parent, const QString &caption, const QString &label,
+                                              const QStringList &items, const QString &value = {}) = 0;
     // One of the choices, current the one offered first; the place of the chosen one (so that
     // equal texts are told apart), nullopt when cancelled.
     virtual std::optional<int> PromptChoice(QWidget *parent, const QString &caption, const QString &label,

@@ -1,4 +1,5 @@
 #include "frame/lookups/eventgroups.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -181,6 +182,5 @@ bool TfrmEditEventGroup::DeleteEvent()
 
 void ShowEventGroups(TdmMain *dataModule, QWidget *parent)
 {
-    TfrmEditEventGroup groups(parent, dataModule);
-    groups.Execute(dataModule->Session.PoolId);
+    KeptGridEditor<TfrmEditEventGroup>(parent, dataModule).Execute(dataModule->Session.PoolId);
 }

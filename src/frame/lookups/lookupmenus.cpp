@@ -1,5 +1,6 @@
 #include "frame/lookups/lookupmenus.h"
 
+#include "frame/bases/keptgrideditor.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/lookups/notificationtemplates.h"
@@ -13,13 +14,11 @@ void AddLookupMenus(TfrmMain &window, TdmMain *dataModule)
     window.AddMenuEntries({
         {tools, QStringLiteral("itmRolodex"), QStringLiteral("Phone Book..."), {}, {}, {},
          [&window, dataModule] {
-             TfrmRolodex phoneBook(&window, dataModule);
-             phoneBook.Execute(dataModule->Session.PoolId);
+             KeptGridEditor<TfrmRolodex>(&window, dataModule).Execute(dataModule->Session.PoolId);
          }},
         {tools, QStringLiteral("actEmailTemplates"), QStringLiteral("E-Mail Templates..."), {}, {}, {},
          [&window, dataModule] {
-             TfrmNotTemplates templates(&window, dataModule);
-             templates.ExecuteDefault();
+             KeptGridEditor<TfrmNotTemplates>(&window, dataModule).ExecuteDefault();
          }},
     });
 }

@@ -1,6 +1,7 @@
 #include "frame/lookups/lookupscontract.h"
 
 #include "contracts/lookups.h"
+#include "frame/bases/keptgrideditor.h"
 #include "frame/lookups/partnerupdates.h"
 #include "frame/tabs/frameregistry.h"
 
@@ -11,11 +12,11 @@ class LookupsContract final : public TLookupsContract
 public:
     void IncomingPartnerUpdates(const TWindowPlace &place, const QString &partnerStock) override
     {
-        TfrmCopartUpdates(place.Parent, &place.DataModule).ExecuteFor(partnerStock);
+        KeptGridEditor<TfrmCopartUpdates>(place.Parent, &place.DataModule).ExecuteFor(partnerStock);
     }
     void OutgoingPartnerUpdates(const TWindowPlace &place, qint64 inventoryId) override
     {
-        TfrmToCopartUpdates(place.Parent, &place.DataModule).Execute(int(inventoryId));
+        KeptGridEditor<TfrmToCopartUpdates>(place.Parent, &place.DataModule).Execute(int(inventoryId));
     }
 };
 

@@ -62,11 +62,27 @@ std::optional<TXmlTreeNode> ParsePartnerXml(const QString &xml)
             break;
         }
         case QXmlStreamReader::Characters: {
+            if (open.isEmpty())
+                break;
+            // A CDATA section is a node of its own, shown by its name as the other nodes are.
+            if (reader.isCDATA()) {
+                open.last().children.append({QStringLiteral("#cdata-section"), {}});
+                break;
+            }
             const QString text = reader.text().toString().trimmed();
-            if (!text.isEmpty() && !open.isEmpty())
+            if (!text.isEmpty())
                 open.last().children.append({shortened(text), {}});
             break;
         }
+        // Other nodes show by their name: a comment as "#comment", an instruction by its target.
+        case QXmlStreamReader::Comment:
+            if (!open.isEmpty())
+                open.last().children.append({QStringLiteral("#comment"), {}});
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!open.isEmpty())
+                open.last().children.append({shortened(reader.processingInstructionTarget().toString().trimmed()), {}});
+            break;
         default:
             break;
         }

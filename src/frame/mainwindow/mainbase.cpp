@@ -453,9 +453,9 @@ void TfrmMainBase::mergeActionMenu(TfrmMDIChildBase *child)
             mnuMain->removeAction(merged->menuAction());
     }
     m_mergedMenus = wanted;
-    // The window's own menus sit among the frame's menus, before Help.
+    // The window's own menus follow the frame's, Help included.
     for (QMenu *menu : menus)
-        mnuMain->insertMenu(mnuHelp->menuAction(), menu);
+        mnuMain->addMenu(menu);
 }
 
 void TfrmMainBase::UpdateTopPanel()

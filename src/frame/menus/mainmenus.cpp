@@ -9,6 +9,7 @@
 #include "frame/update/clocksync.h"
 #include "common/zexception.h"
 #include "frame/interaction/interaction.h"
+#include "frame/services/executefile.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -230,12 +231,13 @@ void TfrmMain::testActionsExecute()
     }
 }
 
-// The remote monitor is a tool from the server's release: checked, fetched when it changed and
-// started with the server's host and port. A copy that runs already updates itself on its own.
+// The remote monitor is a tool from the server's release: a running copy is asked to end, then
+// the tool is checked, fetched when it changed and started with the server's host and port.
 void TfrmMain::runRemoteMonitor()
 {
     if (!m_dataModule)
         return;
+    QuitRunningProgram(QStringLiteral("RemoteAstaMonitor"));
     const auto confirm = [this](QString &folder) {
         if (Interaction().Box(this, QMessageBox::Question, QStringLiteral("Install Tool"),
                                   QStringLiteral("Do you really want to install Remote Asta Monitor?"),

@@ -15,14 +15,14 @@ namespace {
 // The pool whose partner photos the download handles.
 constexpr int kPartnerPhotoPool = 86;
 
-// A window that stays open beside the main window: made at its first use, shown again after.
+// A window that stays open beside the main window: made at its first use, it lives for the run
+// (closing hides it, with the settings the user gave it) and is shown again after.
 template <class Window>
 void ShowModeless(QPointer<Window> &window, TfrmMain &main, TdmMain *dataModule)
 {
     if (!window) {
         window = new Window(&main, dataModule);
         window->setWindowFlag(Qt::Window);
-        window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();
     window->raise();

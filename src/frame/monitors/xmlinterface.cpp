@@ -308,6 +308,11 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     layout->addWidget(toolBar);
     layout->addWidget(pgcMain);
     connect(pgcMain, &QTabWidget::currentChanged, this, &TfrmXML_Interface::SelectPage);
+    // Each grid's columns keep their direction: a title clicked again, after another, sorts the
+    // other way from the last time.
+    const QList<TDBGrid *> grids = findChildren<TDBGrid *>();
+    for (TDBGrid *grid : grids)
+        grid->SetTitleSortRemembersDirections(true);
     UpdateActions();
     TWindowPlacement::Keep(this);
 }

@@ -6,6 +6,7 @@
 #include "common/zexception.h"
 #include "frame/interaction/interaction.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include <functional>
 
 const QString TSecurity::kChildCarDataForm = QStringLiteral("frmChildCarData");
 const char *const TSecurity::kChildCarDataClass = "TfrmChildCarData";
@@ -59,8 +62,49 @@ QTabWidget *tabWidgetOfPage(QWidget *page, int *index)
     return *index >= 0 ? tabs : nullptr;
 }
 
+// The forms' actions carry their "act" names (the frame's standard data-set and edit actions
+// their own); a rule on one of them hides it at most: its update rule decides whether it is
+// enabled, also where a menu shows it.
+bool isFormAction(const QAction *action)
+{
+    static const QStringList standard{QStringLiteral("DataSetFirst1"), QStringLiteral("DataSetLast1"),
+                                      QStringLiteral("DataSetNext1"), QStringLiteral("DataSetPrior1"),
+                                      QStringLiteral("EditCopy1"), QStringLiteral("EditCut1"), QStringLiteral("EditPaste1")};
+    const QString name = action->objectName();
+    return name.startsWith(QLatin1String("act")) || standard.contains(name);
+}
+
+// In configuration mode a right click on a control (on a grid's cells too) opens the control's
+// security and nothing else: the control's own popup is held back.
+class TConfigureOnRightClick final : public QObject
+{
+public:
+    TConfigureOnRightClick(QWidget *control, std::function<void()> configure)
+        : QObject(control)
+        , m_configure(std::move(configure))
+    {
+        control->installEventFilter(this);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+            area->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return false;
+        event->accept();
+        m_configure();
+        return true;
+    }
+
+private:
+    std::function<void()> m_configure;
+};
+
 bool isMenuItem(const QAction *action)
 {
+    if (isFormAction(action))
+        return false;
     if (qobject_cast<const QMenu *>(action->parent()))
         return true;
     const QObjectList places = action->associatedObjects();
@@ -321,9 +365,9 @@ bool TSecurity::SetConfigurationMode(bool on, const QList<QWidget *> &forms)
         message(kConfigRefused);
         return false;
     }
-    for (const QMetaObject::Connection &c : std::as_const(m_configConnections))
-        QObject::disconnect(c);
-    m_configConnections.clear();
+    for (const QPointer<QObject> &filter : std::as_const(m_configFilters))
+        delete filter.data();
+    m_configFilters.clear();
     // Backwards: a widget of two forms was saved twice, the first time with its own policy.
     for (auto it = m_savedPolicies.crbegin(); it != m_savedPolicies.crend(); ++it) {
         if (it->first)
@@ -350,16 +394,18 @@ void TSecurity::AddConfigurationForm(QWidget *form)
     const QString formName = form->objectName();
     for (QObject *component : std::as_const(components)) {
         auto *widget = qobject_cast<QWidget *>(component);
-        if (!widget || qobject_cast<QMenu *>(widget) || widget->objectName().isEmpty())
+        // Qt's own parts of a control (a grid's cell area) belong to the control.
+        if (!widget || qobject_cast<QMenu *>(widget) || widget->objectName().isEmpty()
+            || widget->objectName().startsWith(QLatin1String("qt_")))
             continue;
+        // Every control takes the right click, in place of any popup of its own.
         m_savedPolicies.append({widget, int(widget->contextMenuPolicy())});
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        widget->setContextMenuPolicy(Qt::DefaultContextMenu);
         const QString controlName = widget->objectName();
-        m_configConnections << QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
-                                                [this, formName, controlName] {
-                                                    if (OnConfigure)
-                                                        OnConfigure(formName, controlName);
-                                                });
+        m_configFilters << new TConfigureOnRightClick(widget, [this, formName, controlName] {
+            if (OnConfigure)
+                OnConfigure(formName, controlName);
+        });
     }
 }
 

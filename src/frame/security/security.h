@@ -181,7 +181,8 @@ private:
     QHash<qint64, LoadedRow> m_loadedRows;
     QHash<QString, QString> m_loadedTabs; // role id -> tabs as loaded
     QList<QPair<QPointer<QWidget>, int>> m_savedPolicies;
-    QList<QMetaObject::Connection> m_configConnections;
+    // The right-click handlers of configuration mode, one per control.
+    QList<QPointer<QObject>> m_configFilters;
     // The forms in configuration mode.
     QList<QPointer<QWidget>> m_configForms;
 };

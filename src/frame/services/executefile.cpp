@@ -5,7 +5,9 @@
 #include "frame/interaction/interaction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,6 +15,10 @@
 #include <QUrl>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,4 +111,54 @@ bool ExecuteFile(const QString &file, const QString &params, bool wait, int show
     QProcess *running = process.release();
     QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
     return false;
+}
+
+namespace {
+
+// The file names a process is known by: its program's, and for a script started through its
+// interpreter the script's.
+QStringList processProgramNames(const QString &procFolder)
+{
+    QStringList names;
+    const QString exe = QFileInfo(procFolder + QStringLiteral("/exe")).symLinkTarget();
+    if (!exe.isEmpty())
+        names << QFileInfo(exe).fileName();
+    QFile cmdline(procFolder + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return names;
+    const QList<QByteArray> args = cmdline.readAll().split('\0');
+    if (!args.isEmpty())
+        names << QFileInfo(QFile::decodeName(args.at(0))).fileName();
+    // A script the system started through its interpreter: the interpreter, then the script.
+    if (args.size() > 1) {
+        const QFileInfo script(QFile::decodeName(args.at(1)));
+        QFile text(script.absoluteFilePath());
+        if (script.isAbsolute() && script.isFile() && script.isExecutable() && text.open(QIODevice::ReadOnly)
+            && text.read(2) == "#!")
+            names << script.fileName();
+    }
+    return names;
+}
+
+} // namespace
+
+int QuitRunningProgram(const QString &programName)
+{
+    if (programName.isEmpty())
+        return 0;
+    int asked = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == qint64(::getpid()))
+            continue;
+        const QString folder = QStringLiteral("/proc/") + entry;
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != ::getuid())
+            continue;
+        if (processProgramNames(folder).contains(programName) && ::kill(pid_t(pid), SIGTERM) == 0)
+            ++asked;
+    }
+    return asked;
 }

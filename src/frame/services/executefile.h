@@ -10,3 +10,8 @@ constexpr int ExecuteNoTimeout = -1;
 // program " + file and returns false. showMode takes the callers' window show codes (1 normal,
 // 3 maximised, 7 minimised); started programs here choose their own window state, so it is unused.
 bool ExecuteFile(const QString &file, const QString &params, bool wait, int showMode, int timeoutMs);
+
+// Asks every running program of this user whose file name is programName (a script counts by
+// its own name, not its interpreter's) to end, as a window is asked to close: the signal is
+// sent, nothing waits for it. Returns how many were asked.
+int QuitRunningProgram(const QString &programName);

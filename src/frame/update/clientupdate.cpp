@@ -719,7 +719,6 @@ bool TdmMainBASE::RunTool(const QString &name, const QString &arg1, const QStrin
                 // beside it are rewritten; another instance holding it ends this one.
                 if (!BeginUpdate(QStringLiteral("Downloading tool files...")))
                     return false;
-                state.toolFilesArrived = false;
                 state.toolFilesDone = false;
                 QueryFtpInfo();
                 if (!FtpAddress.trimmed().isEmpty()) {
@@ -729,11 +728,12 @@ bool TdmMainBASE::RunTool(const QString &name, const QString &arg1, const QStrin
                     const QDeadlineTimer deadline(kToolWaitMs);
                     while (!state.toolFilesDone && !Terminated() && GetClientSocket()->Active() && !deadline.hasExpired())
                         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+                    // No answer at all: every file asked for is reported as not received.
+                    if (!state.toolFilesDone)
+                        FinishToolFiles({});
                 }
-                CloseUpdateProgress();
-                releaseProgramLock(state, ProgramPath);
-                if (!state.toolFilesArrived)
-                    throw ZException(QStringLiteral("Cannot download Tool \"%1\" from the server...").arg(plain));
+                // A file that did not arrive keeps its local copy (the error box has said so);
+                // the tool runs with the files it has.
             } else {
                 ReplaceByNewCopy(localList);
             }
@@ -796,7 +796,6 @@ void TdmMainBASE::FinishToolFiles(const QStringList &received)
     CloseUpdateProgress();
     releaseProgramLock(state, ProgramPath);
     Q_EMIT repaintRequested();
-    state.toolFilesArrived = failures.isEmpty();
     state.toolFilesDone = true;
     state.toolName.clear();
     if (!failures.isEmpty())

@@ -27,7 +27,6 @@ struct TUpdateState
     QString toolName;
     QString toolFolder;
     FileList toolList;
-    bool toolFilesArrived = false;
     bool toolFilesDone = false;
 };
 

@@ -219,9 +219,9 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
     connect(btnUp, &QPushButton::clicked, this, [this] { MoveField(-1); });
     connect(btnDown, &QPushButton::clicked, this, [this] { MoveField(1); });
     connect(lstFields, &QListWidget::currentItemChanged, this, &TfrmCheckList::fieldSelected);
-    connect(lstFields, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) {
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    // A double click enables or disables the entry: a disabled one shows greyed and keeps its
+    // check mark until it is enabled again.
+    connect(lstFields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { SetItemEnabled(item, !IsItemEnabled(item)); });
     connect(edtFieldWidth, &QDoubleSpinBox::valueChanged, this, &TfrmCheckList::customChanged);
     connect(cmbFieldValue, &QComboBox::editTextChanged, this, &TfrmCheckList::customChanged);
     connect(btnAddCustomField, &QPushButton::clicked, this, [this] {
@@ -255,9 +255,25 @@ bool TfrmCheckList::IsCustomItem(const QListWidgetItem *item) const
     return item && item->data(CustomRole).toBool();
 }
 
+bool TfrmCheckList::IsItemEnabled(const QListWidgetItem *item)
+{
+    return item->flags().testFlag(Qt::ItemIsUserCheckable);
+}
+
+void TfrmCheckList::SetItemEnabled(QListWidgetItem *item, bool enabled)
+{
+    item->setFlags(enabled ? item->flags() | Qt::ItemIsUserCheckable : item->flags() & ~Qt::ItemIsUserCheckable);
+    if (!enabled)
+        item->setForeground(lstFields->palette().color(QPalette::Disabled, QPalette::Text));
+    else if (IsCustomItem(item))
+        item->setForeground(Qt::blue);
+    else
+        item->setData(Qt::ForegroundRole, QVariant());
+}
+
 void TfrmCheckList::addItem(const QString &name, bool checked, bool custom)
 {
-    auto *item = new QListWidgetItem(custom ? name : m_captions.value(name, name), lstFields);
+    auto *item = new QListWidgetItem(name, lstFields);
     item->setData(NameRole, name);
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
@@ -443,10 +459,9 @@ void TfrmCheckList::customChanged()
 bool TfrmCheckList::Execute(const QString &reportName, const QStringList &available, QStringList &chosen,
                             TCustomFields &customFields, const QStringList &valueList, QString &title, QString &footer,
                             bool &shading, bool &landscape, double &magnification, const QString &userName,
-                            QWidget *parent, const QHash<QString, QString> &captions)
+                            QWidget *parent)
 {
     TfrmCheckList dialog(parent);
-    dialog.SetCaptions(captions);
     dialog.Prepare(reportName, available, valueList, title, footer.isEmpty() ? userName : footer);
     if (dialog.exec() != QDialog::Accepted)
         return false;

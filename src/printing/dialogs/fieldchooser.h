@@ -98,17 +98,17 @@ public:
     // field names, the chosen fields and the chosen custom columns (both filled on OK), the
     // values offered for custom columns, then title and footer (a non-empty title names the
     // layouts and is the default title; a non-empty footer is the default footer, else the
-    // login user name given as userName), shading, landscape, magnification. True on OK. The
-    // list shows each field under its caption (the grid's column title), the name without one.
+    // login user name given as userName), shading, landscape, magnification. True on OK.
     static bool Execute(const QString &reportName, const QStringList &available, QStringList &chosen,
                         TCustomFields &customFields, const QStringList &valueList, QString &title, QString &footer,
                         bool &shading, bool &landscape, double &magnification, const QString &userName,
-                        QWidget *parent = nullptr, const QHash<QString, QString> &captions = {});
+                        QWidget *parent = nullptr);
 
-    // The captions the list shows for field names; set before Prepare.
-    void SetCaptions(const QHash<QString, QString> &captions) { m_captions = captions; }
     // The field name of a list entry (a custom column's name).
     static QString FieldName(const QListWidgetItem *item);
+    // Whether the entry's check mark can be changed (a double click switches it).
+    static bool IsItemEnabled(const QListWidgetItem *item);
+    void SetItemEnabled(QListWidgetItem *item, bool enabled);
 
     // The steps of Execute, for callers that drive the window themselves.
     void Prepare(const QString &reportName, const QStringList &available, const QStringList &valueList,
@@ -134,7 +134,6 @@ private:
     QString m_defaultTitle;
     QString m_defaultFooter;
     QStringList m_available;
-    QHash<QString, QString> m_captions;
     TCustomFields m_custom;
     bool m_loading = false;
 };

@@ -253,39 +253,6 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     }
     header.height = 12 + rowHeight;
 
-    // The amounts are added up under their columns, as a deposit slip or a register's print
-    // needs; the first column before them counts the rows.
-    Band summary;
-    summary.type = Band::Type::Summary;
-    summary.name = QStringLiteral("Summary");
-    summary.height = rowHeight + 1;
-    double left = 0;
-    bool counted = false;
-    for (int i = 0; i < spec.Columns.size(); ++i) {
-        const TGridPrintSpec::Column &column = spec.Columns.at(i);
-        if (!column.Field.isEmpty() && column.Source.isEmpty() && isMoneyMask(column.Mask)) {
-            if (!counted) {
-                // The count before the first total, in as many words as its room takes.
-                for (const QString &label : {QStringLiteral("Total: [COUNT] rows"), QStringLiteral("[COUNT] rows")}) {
-                    if (textWidthMm(measure, QString(label).replace(QLatin1String("[COUNT]"), QLatin1String("8888")), bodyFont, true) <= left) {
-                        ReportObject count = memo(QStringLiteral("TotalLabel"), label, 0, left, rowHeight, bodyFont, true);
-                        count.y = 1;
-                        summary.objects << count;
-                        break;
-                    }
-                }
-                counted = true;
-            }
-            ReportObject sum = memo(QStringLiteral("Total%1").arg(i), QStringLiteral("[SUM(Master.%1)|%2]").arg(column.Field, column.Mask),
-                                    left, widths.at(i), rowHeight, bodyFont, true);
-            sum.y = 1;
-            sum.hAlign = ReportObject::HAlign::Right;
-            sum.frame.top = true;
-            summary.objects << sum;
-        }
-        left += widths.at(i);
-    }
-
     Band footer;
     footer.type = Band::Type::PageFooter;
     footer.name = QStringLiteral("PageFooter");
@@ -300,8 +267,6 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     footer.objects << pages;
 
     layout.bands = {header, data, footer};
-    if (spec.Totals && !summary.objects.isEmpty())
-        layout.bands.insert(2, summary);
     return layout;
 }
 
@@ -342,12 +307,9 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     if (!dataSet)
         return false;
     QStringList available;
-    QHash<QString, QString> captions;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        if (!grid->isColumnHidden(column) && !isSelectionMark(grid, grid->FieldNameAt(column))) {
+        if (!grid->isColumnHidden(column) && !isSelectionMark(grid, grid->FieldNameAt(column)))
             available << grid->FieldNameAt(column);
-            captions.insert(available.last(), grid->model()->headerData(column, Qt::Horizontal).toString());
-        }
     QStringList chosen;
     TCustomFields custom;
     QString printTitle = title;
@@ -358,7 +320,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     const TGridPrintExtras gridExtras = GridPrintExtras(grid);
     const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
     if (!TfrmCheckList::Execute(caption, available, chosen, custom, extras, printTitle, footer, striped, landscape,
-                                magnification, userName, owner, captions))
+                                magnification, userName, owner))
         return false;
     TGridPrintSpec spec = GridPrintSpec(grid, chosen, custom);
     spec.Title = printTitle;
@@ -366,7 +328,6 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     spec.Striped = striped;
     spec.Landscape = landscape;
     spec.Magnification = magnification;
-    spec.Totals = gridExtras.Totals;
     QString error;
     const QList<RenderedPage> pages = RenderGridPrint(spec, dataSet, &error);
     if (pages.isEmpty()) {

@@ -38,8 +38,6 @@ struct TGridPrintSpec
     bool Striped = true;
     bool Landscape = false;
     double Magnification = 1;
-    // The row count and the sums of money columns under the last row.
-    bool Totals = true;
 };
 
 // The columns the user chose, in order, with the grid's titles and widths; custom columns take

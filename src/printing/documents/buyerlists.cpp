@@ -103,14 +103,15 @@ void PrintBuyerCalls(const QString &buyerIds)
     RunDocument(document, DocumentOutput::Preview);
 }
 
-void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers)
+void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers,
+                             const QList<int> &shownRows)
 {
     TDocument document = buyerList(layoutCode == 210   ? QStringLiteral("buyeraddresslabel2x10.frf")
                                    : layoutCode == 310 ? QStringLiteral("buyeraddresslabel3x10.frf")
                                                        : QString(),
                                    title);
     document.Variables = variables;
-    PreviewDataSetCopy(document, buyers);
+    PreviewDataSetCopy(document, buyers, shownRows);
 }
 
 void PrintBuyerBids(int bidderId)

@@ -21,10 +21,11 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
 // The buyers' open will-call and IF calls at the pool's auctions, under "List of All Buyer Open
 // Calls".
 void PrintBuyerCalls(const QString &buyerIds);
-// Address labels of the buyers as the Buyers list holds them (a copy of its dataset), in the
-// preview under the title with the caller's variable text. Code 210 prints 2 x 10 labels a sheet,
-// 310 prints 3 x 10; another code loads no layout.
-void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers);
+// Address labels of the buyers as the Buyers list shows them (a copy of the rows of its dataset
+// that the list shows, 0-based), in the preview under the title with the caller's variable text.
+// Code 210 prints 2 x 10 labels a sheet, 310 prints 3 x 10; another code loads no layout.
+void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers,
+                             const QList<int> &shownRows);
 
 // The bidder's online bids at the pool's auctions, under "Buyer Online Bids".
 void PrintBuyerBids(int bidderId);

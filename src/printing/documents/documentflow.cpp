@@ -73,8 +73,9 @@ void mailDocument(const LayoutRun &run, const QString &mailTo)
     TfrmFRList *host = run.host;
     const QString title = run.document.Title;
     try {
-        // The address goes to the mail program's command line: only a plain address does.
-        if (!IsValidMailAddress(mailTo)) {
+        // The address goes to the mail program's command line: only a plain address does. No
+        // address on file opens the mail for the user to address.
+        if (!mailTo.trimmed().isEmpty() && !IsValidMailAddress(mailTo.trimmed())) {
             host->ShowError(QStringLiteral("Cannot Create E-Mail For %1.").arg(title));
             return;
         }
@@ -277,7 +278,8 @@ TDocumentHooks &DocumentHooks()
         &GetCacheFolder,
         [](const QString &to, const QString &subject, const QString &fileName, QString *error) {
             TMailMessage message;
-            message.To = {to};
+            if (!to.trimmed().isEmpty())
+                message.To = {to.trimmed()};
             message.Subject = subject;
             message.Attachments = {fileName};
             return SendMail(message, error);
@@ -330,7 +332,9 @@ void RunDocument(const TDocument &given, DocumentOutput output, const QString &p
     host->ResetReportDataSets();
 }
 
-void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source)
+namespace {
+
+void previewCopy(const TDocument &document, TAstaClientDataSet *source, const QList<int> *rows)
 {
     TfrmFRList *host = frmFRList();
     if (!host) {
@@ -340,8 +344,23 @@ void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source)
     const QString layoutPath = document.Layout.isEmpty() ? QString() : host->FindReportFile(document.Layout);
     if (source && source->Active()) {
         source->First();
-        host->adsClone->CloneFrom(*source);
+        if (rows)
+            host->adsClone->CloneFrom(*source, *rows);
+        else
+            host->adsClone->CloneFrom(*source);
     }
     previewDocument(LayoutRun{host, document, QuotedItem(layoutPath)});
     host->adsClone->Close();
+}
+
+} // namespace
+
+void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source)
+{
+    previewCopy(document, source, nullptr);
+}
+
+void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source, const QList<int> &rows)
+{
+    previewCopy(document, source, &rows);
 }

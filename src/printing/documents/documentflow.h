@@ -122,6 +122,8 @@ void RunDocument(const TDocument &document, DocumentOutput output, const QString
 // The caller's dataset is left on its first row; the copy is emptied and closed afterwards. An
 // empty layout name loads no layout, which the host reports.
 void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source);
+// The same with only these rows of the source (0-based): those its list shows.
+void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source, const QList<int> &rows);
 
 // The parts of a run that reach outside; tests replace them.
 struct TDocumentHooks

@@ -236,7 +236,7 @@ void TfrmFRBase::OutputReport()
                     const QString servicePack = GetServicePackText();
                     if (!servicePack.isEmpty())
                         text += QStringLiteral("\nReason: ") + servicePack + QStringLiteral(" bug");
-                    ShowMessage(text);
+                    Interaction().Warn(this, QApplication::applicationName(), text);
                 }
             }
         }

@@ -43,12 +43,13 @@ QToolButton *toggle(QWidget *parent, const QString &text)
     return button;
 }
 
-QButtonGroup *choiceButtons(QWidget *parent, QHBoxLayout *row, const QStringList &texts)
+// One toggle button per choice, left to right; each button's id is its choice's value.
+QButtonGroup *choiceButtons(QWidget *parent, QHBoxLayout *row, const QList<std::pair<QString, int>> &choices)
 {
     auto *group = new QButtonGroup(parent);
-    for (int i = 0; i < texts.size(); ++i) {
-        QToolButton *button = toggle(parent, texts.at(i));
-        group->addButton(button, i);
+    for (const auto &[text, value] : choices) {
+        QToolButton *button = toggle(parent, text);
+        group->addButton(button, value);
         row->addWidget(button);
     }
     return group;
@@ -130,9 +131,12 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
     for (QToolButton *button : {btnBold, btnItalic, btnUnderline})
         style->addWidget(button);
     auto *alignRow = new QHBoxLayout;
-    grpAlignment = choiceButtons(grpInspector, alignRow, {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Centre")});
+    // Left, centre, right on the screen; the values are the stored alignments (0 left, 1 right,
+    // 2 centre).
+    grpAlignment = choiceButtons(grpInspector, alignRow,
+                                 {{QStringLiteral("Left"), 0}, {QStringLiteral("Centre"), 2}, {QStringLiteral("Right"), 1}});
     auto *layoutRow = new QHBoxLayout;
-    grpLayout = choiceButtons(grpInspector, layoutRow, {QStringLiteral("Top"), QStringLiteral("Middle"), QStringLiteral("Bottom")});
+    grpLayout = choiceButtons(grpInspector, layoutRow, {{QStringLiteral("Top"), 0}, {QStringLiteral("Middle"), 1}, {QStringLiteral("Bottom"), 2}});
     cmbPrintAs = new QComboBox(grpInspector);
     cmbPrintAs->addItems({QStringLiteral("Text"), QStringLiteral("Barcode"), QStringLiteral("PostNet")});
     form->addRow(QStringLiteral("Caption:"), edtCaption);

@@ -338,15 +338,15 @@ void TfrmPrint_xxx_Base::DoSetup()
         job.title = title;
     } else {
         const PrinterRouting::Selection before = routing.CurrentSelection();
-        const bool selected = routing.SelectPrinterForUsage(PrinterName);
-        if (selected)
+        if (routing.SelectPrinterForUsage(PrinterName)) {
             job = routing.CurrentJob(PrinterName, true, title);
-        routing.RestoreSelection(before);
-        if (!selected) {
-            Interaction().Inform(this, QApplication::applicationName(),
-                                 QStringLiteral("Error printing to %1\n%2").arg(PrinterName, NoPrinterSetUpText(PrinterName)));
-            return;
+        } else {
+            // No printer set up for the usage: the user picks one in the dialog, which starts at
+            // the current printer (the workstation's default before anything was selected).
+            job.printer = routing.CurrentPrinter().isEmpty() ? routing.backend().defaultPrinter() : routing.CurrentPrinter();
+            job.title = title;
         }
+        routing.RestoreSelection(before);
     }
     if (!ChoosePrint || !ChoosePrint(job))
         return;

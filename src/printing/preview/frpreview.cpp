@@ -136,12 +136,10 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
         connect(button, &QToolButton::clicked, this, [this, button] { OpenFormatMenu(button, button == m_btnEMail); });
     }
 
-    // A way out that does not depend on the window manager's title bar.
-    m_btnClose = NamedToolButton(bar, "btnClose", tr("Close"), tr("Close the preview"));
-    connect(m_btnClose, &QToolButton::clicked, this, &QDialog::reject);
+    // The toolbar has no exit of its own: the window's title bar and Esc close it.
     m_barLayout = ButtonRow({m_cboZoom, m_btnFirst, m_btnPrior, m_edtPage, m_lblPages, m_btnNext, m_btnLast,
                              m_edtFind, m_btnFind, m_btnPrint, m_btnCSV, m_btnEMail},
-                            {m_btnClose});
+                            {});
     m_barLayout->setContentsMargins(4, 4, 4, 4);
     bar->setLayout(m_barLayout);
 

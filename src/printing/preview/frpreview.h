@@ -185,7 +185,6 @@ private:
     QToolButton *m_btnPrint = nullptr;
     QToolButton *m_btnCSV = nullptr;
     QToolButton *m_btnEMail = nullptr;
-    QToolButton *m_btnClose = nullptr;
     QMenu *m_popFormats = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_lblEmpty = nullptr;

@@ -230,7 +230,10 @@ void TfrmPrintSetup::fillPrinters()
     cboPrinter->clear();
     for (const PrinterInfo &p : std::as_const(m_printers))
         cboPrinter->addItem(p.name);
-    const int current = cboPrinter->findText(m_routing.CurrentPrinter());
+    // The printer chosen last in this run, else the workstation's default printer.
+    int current = cboPrinter->findText(m_routing.CurrentPrinter());
+    if (current < 0)
+        current = cboPrinter->findText(m_routing.backend().defaultPrinter());
     cboPrinter->setCurrentIndex(current >= 0 ? current : 0);
     fillTrays();
 }

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 namespace tst_appusers_db {
@@ -161,9 +163,10 @@ private Q_SLOTS:
             if (auto *box = qobject_cast<QComboBox *>(editor)) {
                 // The pool's yards with their code, network flag and id.
                 QStringList titles;
+                const QHeaderView *header = qobject_cast<QTableView *>(box->view())->horizontalHeader();
                 for (int c = 0; c < box->model()->columnCount(); ++c)
-                    titles << box->model()->headerData(c, Qt::Horizontal).toString();
-                QCOMPARE(titles, QStringList({"Yard Name", "Code", "Network", "ID"}));
+                    titles << box->model()->headerData(header->logicalIndex(c), Qt::Horizontal).toString();
+                QCOMPARE(titles, QStringList({"Code", "Yard Name", "Network", "ID"}));
                 box->setCurrentIndex(box->findText(input));
                 QTest::keyClick(box, Qt::Key_Return);
             } else {

@@ -148,7 +148,8 @@ private Q_SLOTS:
             ui->chkVisible->click();
             ui->btnClose->click();
         };
-        Q_EMIT configured.button->customContextMenuRequested(QPoint(1, 1));
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(1, 1), configured.button->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(configured.button, &rightClick);
         QCOMPARE(shownControl, QStringLiteral("frmTest.btnDelete"));
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM app_security")).toInt(), 0);
 

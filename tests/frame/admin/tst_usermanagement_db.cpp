@@ -6,6 +6,8 @@
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "frame/connection/qxapplication.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdb.h"
 #include "frame/admin/users/usermanagement.h"
@@ -260,6 +262,29 @@ private Q_SLOTS:
         QCOMPARE(dialog.adsRoles->FieldByName(QStringLiteral("role"))->AsString(), QStringLiteral("Copy of Clerk"));
         QCOMPARE(dialog.adsRoleRules->RecordCount(), 2);
         QVERIFY(watcher.texts.isEmpty());
+    }
+
+    // "Delete Selected Role" asks under the application title; Yes deletes the role.
+    void deleteRoleAsksUnderTheApplicationTitle()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        SqlConnection connection(db.connection());
+        TdlgAppUserManagement dialog(&connection);
+        QStringList called;
+        dialog.CallRoleProcedure = [&called](const QString &procedure, qint64 roleId) {
+            called << procedure + u' ' + QString::number(roleId);
+        };
+        qxApplication().Title = QStringLiteral("DEMO - Zelto");
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Do you want to delete this Role?"), true);
+        dialog.LoadData();
+        QVERIFY(locate(dialog.adsApps, "id", 4));
+        QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
+        popupAction(dialog.gridRoles, dialog.popRoles, QStringLiteral("Delete Selected Role"));
+        QCOMPARE(user.asked, QStringList{QStringLiteral("ask [DEMO - Zelto] Do you want to delete this Role?")});
+        QCOMPARE(called, QStringList{QStringLiteral("DELETE_ROLE %1").arg(s.clerkRole)});
     }
 
     // A rule the database refuses in the middle of a paste leaves the role as it was, and the

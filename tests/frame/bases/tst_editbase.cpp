@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QMainWindow>
 #include <QTest>
 
 #include <functional>
@@ -193,12 +194,16 @@ private Q_SLOTS:
         QCOMPARE(editor.btnCancel->x(), editor.pnlBottom->width() - 75 - 4);
     }
 
-    // Every editor opens large enough for its content, and the next time where and as large as
-    // its user left it.
-    void editorFitsItsContentAndKeepsItsPlace()
+    // Every editor opens large enough for its content and centred on the main window, each time:
+    // where and how large the user left it last is not kept.
+    void editorFitsItsContentCentredOnTheMainWindow()
     {
         const QString name = QStringLiteral("frmPlacedCar");
         TWindowPlacement::Forget(name);
+        QMainWindow main;
+        main.setGeometry(QRect(100, 80, 900, 640));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kHangMs));
         const auto open = [this, &name] {
             auto *editor = new CarEditor(dm);
             editor->setObjectName(name);
@@ -207,18 +212,22 @@ private Q_SLOTS:
             editor->ExecuteModeless(1, false);
             return editor;
         };
+        const auto centredOnMain = [&main](const QWidget *editor) {
+            const QPoint offset = editor->frameGeometry().center() - main.frameGeometry().center();
+            return offset.manhattanLength() <= 4;
+        };
         QPointer<CarEditor> first = open();
         QTRY_VERIFY(first->width() >= first->pnlClient->sizeHint().width());
+        QTRY_VERIFY(centredOnMain(first));
+        const QSize fitted = first->size();
         first->setGeometry(QRect(first->pos() + QPoint(30, 20), first->size() + QSize(40, 30)));
-        const QRect left = first->geometry();
-        first->btnCancel->click();
+        QTest::mouseClick(first->btnCancel, Qt::LeftButton);
         QTRY_VERIFY(first.isNull());
 
         QPointer<CarEditor> second = open();
-        QCOMPARE(second->size(), left.size());
-        // The place within the window frame the platform adds.
-        QVERIFY((second->pos() - left.topLeft()).manhattanLength() <= 16);
-        second->btnCancel->click();
+        QTRY_VERIFY(centredOnMain(second));
+        QCOMPARE(second->size(), fitted);
+        QTest::mouseClick(second->btnCancel, Qt::LeftButton);
         QTRY_VERIFY(second.isNull());
     }
 

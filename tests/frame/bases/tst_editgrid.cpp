@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace tst_editgrid {
@@ -55,6 +58,24 @@ int deletes(const ScriptedConnection &server)
     for (const auto &call : server.executed)
         count += call.sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive) ? 1 : 0;
     return count;
+}
+
+// Clicks a column title the way a user does.
+void clickTitle(TDBGrid *grid, const QString &field)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int column = grid->ColumnOfField(field);
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+QStringList names(const TAstaClientDataSet &rows)
+{
+    QStringList shown;
+    const int column = rows.FieldByName(QStringLiteral("name"))->Index();
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        shown << rows.CellValue(row, column).toString();
+    return shown;
 }
 
 } // namespace
@@ -167,6 +188,56 @@ private Q_SLOTS:
         always.Execute(5);
         always.Execute(5);
         QCOMPARE(opens(dm->connection, QStringLiteral("charges")), 4); // re-read at every show
+    }
+
+    // The rows sorted by a title click come back in that order whenever they are read again.
+    void sortIsKeptWhenTheRowsAreReadAgain_data()
+    {
+        QTest::addColumn<int>("reRead");
+        QTest::newRow("F5") << 0;
+        QTest::newRow("navigator refresh") << 1;
+        QTest::newRow("shown again") << 2;
+    }
+
+    void sortIsKeptWhenTheRowsAreReadAgain()
+    {
+        QFETCH(int, reRead);
+        ChargesGrid grid(dm.get());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid, kHangMs));
+        QCOMPARE(names(*grid.adsMaster), (QStringList{"Tow", "Storage"}));
+        clickTitle(grid.Grid, QStringLiteral("name"));
+        QCOMPARE(names(*grid.adsMaster), (QStringList{"Storage", "Tow"}));
+        const int before = opens(dm->connection, QStringLiteral("charges"));
+        if (reRead == 0) {
+            grid.Grid->setFocus();
+            QTest::keyClick(grid.Grid, Qt::Key_F5);
+        } else if (reRead == 1) {
+            auto *navigator = qobject_cast<QToolBar *>(grid.dbNavigator);
+            QVERIFY(navigator);
+            QTest::mouseClick(navigator->widgetForAction(grid.nbRefresh), Qt::LeftButton);
+        } else {
+            grid.hide();
+            grid.show();
+        }
+        QCOMPARE(opens(dm->connection, QStringLiteral("charges")), before + 1);
+        QCOMPARE(names(*grid.adsMaster), (QStringList{"Storage", "Tow"}));
+    }
+
+    // The grid editor opens centred on the screen each time, whatever place and size the user
+    // gave it before.
+    void opensCentredOnTheScreen()
+    {
+        ChargesGrid grid(dm.get());
+        grid.setObjectName(QStringLiteral("frmCentredCharges"));
+        const QRect screen = grid.screen()->availableGeometry();
+        const auto centred = [&] { return (grid.frameGeometry().center() - screen.center()).manhattanLength() <= 4; };
+        grid.show();
+        QTRY_VERIFY(centred());
+        grid.move(screen.topLeft() + QPoint(10, 10));
+        grid.hide();
+        grid.show();
+        QTRY_VERIFY(centred());
     }
 
     void localFilterHidesRowsAndAllShowsThem()

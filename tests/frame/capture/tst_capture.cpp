@@ -20,8 +20,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -267,6 +270,166 @@ private Q_SLOTS:
         OpenAppIniFile()->setValue(QStringLiteral("SNAP/SupportAddress"), QStringLiteral("help@example.com"));
         QVERIFY(main.ScreenCapture->HotKey(TScreenCapture::hkMailSupport));
         QCOMPARE(sent, (QStringList{"help@example.com", "", "1", "1"}));
+    }
+
+    // The capture keys answer wherever the user is in the program: over the main window, and
+    // while a modal dialog is open, whose caption is then the mail's subject and whose controls
+    // alone (without prefix) are the frame's hotspots.
+    void hotKeysReachTheModalDialog_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("main window") << false << QString() << QStringList{"frmMain.tabMain"};
+        QTest::newRow("modal dialog") << true << "Edit Buyer" << QStringList{"edtName"};
+    }
+
+    void hotKeysReachTheModalDialog()
+    {
+        QFETCH(bool, modal);
+        QFETCH(QString, subject);
+        QFETCH(QStringList, sections);
+        QTemporaryDir dir;
+        TfrmMainBase main;
+        main.setObjectName(QStringLiteral("frmMain"));
+        main.resize(640, 480);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kHangMs));
+        OpenAppIniFile()->setValue(QStringLiteral("SNAP/SupportAddress"), QStringLiteral("help@example.com"));
+        QStringList subjects;
+        main.ScreenCapture->Mail = [&subjects](const QString &, const QString &mailSubject, const QString &, QString *) {
+            subjects << mailSubject;
+            return true;
+        };
+        main.ScreenCapture->AskProperties = answer(dir.path(), QStringLiteral("Frame"), true);
+        QDialog dialog(&main);
+        dialog.setObjectName(QStringLiteral("dlgBuyer"));
+        dialog.setWindowTitle(QStringLiteral("Edit Buyer"));
+        auto *name = new QLineEdit(&dialog);
+        name->setObjectName(QStringLiteral("edtName"));
+        name->setToolTip(QStringLiteral("The buyer's name"));
+        const auto press = [](QWidget *target) {
+            QTest::keyClick(target, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(target, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
+        };
+        if (modal) {
+            ModalWatcher watcher;
+            RunWhenShown(watcher, dialog, [&] {
+                name->setFocus();
+                press(name);
+                dialog.accept();
+            });
+            dialog.exec();
+        } else {
+            press(&main);
+        }
+        QCOMPARE(subjects, QStringList{subject});
+        QSettings frame(dir.path() + QStringLiteral("/Frame/Frame.ini"), QSettings::IniFormat);
+        QStringList written = frame.childGroups();
+        for (const QString &section : std::as_const(sections))
+            QVERIFY2(written.contains(section), qPrintable(written.join(u'|')));
+        if (modal) {
+            QCOMPARE(written, sections);
+            QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Frame/edtName.rtf")));
+        }
+    }
+
+    // A clipboard frame has no hotspots, and leaves the user's "Save Hotspots" choice as it was
+    // for the next frame of the window.
+    void clipboardFrameKeepsTheHotspotChoice()
+    {
+        QTemporaryDir dir;
+        OpenAppIniFile()->setValue(QStringLiteral("SNAP/SaveHotspots"), true);
+        TfrmMainBase main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kHangMs));
+        QList<bool> offered;
+        QList<bool> enabled;
+        int frames = 0;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *shown) {
+            auto *snap = qobject_cast<TfrmSnapEdit *>(shown);
+            QVERIFY(snap);
+            offered << snap->cbxSaveHotSpots->isChecked();
+            enabled << snap->cbxSaveHotSpots->isEnabled();
+            snap->txtRootDir->clear();
+            QTest::keyClicks(snap->txtRootDir, dir.path());
+            QTest::keyClicks(snap->txtScreenName, QStringLiteral("Shot%1").arg(++frames));
+            QTest::mouseClick(snap->btnOk, Qt::LeftButton);
+        };
+        QTest::keyClick(&main, Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&main, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(offered, (QList<bool>{true, true}));
+        QCOMPARE(enabled, (QList<bool>{false, true}));
+        QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/Shot1/Frame.ini")));
+        QVERIFY(QFile::exists(dir.path() + QStringLiteral("/Shot2/Frame.ini")));
+        QVERIFY(OpenAppIniFile()->value(QStringLiteral("SNAP/SaveHotspots")).toBool());
+    }
+
+    // The tutorial player finds a frame by its folder's name as typed: the name stands in
+    // "Demo.ini" unchanged.
+    void demoIniNamesTheFrameAsTyped_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("plain") << "Login";
+        QTest::newRow("blanks around") << " Main screen ";
+        QTest::newRow("accented") << QStringLiteral("Écran d'accueil");
+    }
+
+    void demoIniNamesTheFrameAsTyped()
+    {
+        QFETCH(QString, frame);
+        QTemporaryDir dir;
+        TfrmMainBase main;
+        main.ScreenCapture->AskProperties = answer(dir.path() + QStringLiteral("/Tour"), frame, false);
+        QTest::keyClick(&main, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QFileInfo(dir.path() + QStringLiteral("/Tour/") + frame).isDir());
+        QFile demo(dir.path() + QStringLiteral("/Tour/Demo.ini"));
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(demo.readAll());
+        QCOMPARE(text, QStringLiteral("[General]\r\nDemoName=Untitled\r\n\r\n[FrameOrder]\r\n") + frame + QStringLiteral("=0\r\n"));
+    }
+
+    // The menu the user has open is part of the frame: the menu bar's items, then the items of
+    // the pulled-down menu, each as "Menu." and its name.
+    void openMenuIsRecordedAlongItsPath()
+    {
+        QTemporaryDir dir;
+        TfrmMainBase main;
+        main.setObjectName(QStringLiteral("frmMain"));
+        main.resize(640, 480);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kHangMs));
+        QMenu *file = main.mnuFile;
+        file->addAction(QStringLiteral("Log Off"))->setObjectName(QStringLiteral("actLogOff"));
+        file->addSeparator();
+        file->addAction(QStringLiteral("Exit"))->setObjectName(QStringLiteral("actExit"));
+        main.ScreenCapture->AskProperties = answer(dir.path(), QStringLiteral("Menu"), true);
+        // The user pulls the first menu down and moves to its first item.
+        QTest::mouseClick(main.mnuMain, Qt::LeftButton, {}, main.mnuMain->actionGeometry(file->menuAction()).center());
+        QVERIFY(QTest::qWaitFor([file] { return file->isVisible(); }, kHangMs));
+        QTest::keyClick(file, Qt::Key_Down);
+        QVERIFY(file->activeAction());
+        QTest::keyClick(file, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
+
+        QSettings frame(dir.path() + QStringLiteral("/Menu/Frame.ini"), QSettings::IniFormat);
+        QStringList written = frame.childGroups().filter(QRegularExpression(QStringLiteral("^Menu\\.")));
+        written.sort();
+        // The bar's items and the pulled-down menu's, not those of the menus that stay closed.
+        QStringList expected{QStringLiteral("Menu.mnuFile"), QStringLiteral("Menu.mnuHelp")};
+        for (QAction *item : file->actions())
+            if (!item->isSeparator() && item->isVisible() && !item->objectName().isEmpty())
+                expected << QStringLiteral("Menu.") + item->objectName();
+        expected.sort();
+        QCOMPARE(written, expected);
+        QVERIFY(written.contains(QStringLiteral("Menu.actLogOff")) && written.contains(QStringLiteral("Menu.actExit")));
+        for (QAction *item : main.mnuHelp->actions())
+            QVERIFY(item->objectName().isEmpty() || !written.contains(QStringLiteral("Menu.") + item->objectName()));
+        const QRect bar = main.mnuMain->actionGeometry(file->menuAction());
+        const QString section = QStringLiteral("Menu.mnuFile");
+        QCOMPARE(frame.value(section + QStringLiteral("/Left")).toInt(), main.mnuMain->mapTo(&main, bar.topLeft()).x());
+        QCOMPARE(frame.value(section + QStringLiteral("/Width")).toInt(), bar.width());
+        file->hide();
     }
 
     void droppedFileReachesTheActiveListWithTheChosenType()

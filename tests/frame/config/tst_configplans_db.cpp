@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
 #include "modalwatcher.h"
+#include "scriptedinteraction.h"
 #include "partiesrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -287,17 +289,24 @@ private Q_SLOTS:
         TfrmConfiguration editor(nullptr, dm.get());
         TConfigList *plans = show(editor, "tshFP", "FeePlans");
         TConfigList *charges = editor.Lists.value(QStringLiteral("FeePlanCharges"));
-        ModalWatcher watcher;
-        const QList<std::pair<qint64, QString>> refusals = {
-            {dflt, QStringLiteral("You cannot delete Default Fee Plan!!!")},
-            {used, QStringLiteral("You cannot delete this Fee Plan, as it is used by several Vendor Fee Plans!!!")},
-            {full, QStringLiteral("You cannot delete this Fee Plan, as it has the charges!!!")},
-        };
-        for (const auto &[id, message] : refusals) {
-            QVERIFY(plans->Data->Locate(QStringLiteral("id"), id));
-            QVERIFY(!plans->DeleteRow());
-            QCOMPARE(plans->LastMessage(), message);
+        // The default plan's refusal states a rule (an information box); the others are errors.
+        {
+            ScriptedInteraction user;
+            const QList<std::pair<qint64, QString>> refusals = {
+                {dflt, QStringLiteral("inform You cannot delete Default Fee Plan!!!")},
+                {used, QStringLiteral("error You cannot delete this Fee Plan, as it is used by several Vendor Fee Plans!!!")},
+                {full, QStringLiteral("error You cannot delete this Fee Plan, as it has the charges!!!")},
+            };
+            for (const auto &[id, message] : refusals) {
+                QVERIFY(plans->Data->Locate(QStringLiteral("id"), id));
+                user.clear();
+                QTest::mouseClick(plans->Navigator->widgetForAction(plans->nbDelete), Qt::LeftButton);
+                QCOMPARE(user.asked.size(), 1);
+                QCOMPARE(user.asked.first().section(u' ', 0, 0) + u' ' + user.texts.first(), message);
+                QVERIFY(plans->Data->Locate(QStringLiteral("id"), id));
+            }
         }
+        ModalWatcher watcher;
         QVERIFY(plans->Data->Locate(QStringLiteral("id"), full));
         QVERIFY(charges->Data->Locate(QStringLiteral("id"), usedCharge));
         QVERIFY(!charges->DeleteRow());
@@ -346,7 +355,13 @@ private Q_SLOTS:
         QCOMPARE(plans->LastMessage(), QStringLiteral("You cannot delete this Tow Plan, as it has the details!!!"));
 
         QVERIFY(details->Data->Locate(QStringLiteral("fee"), 85));
-        QVERIFY(!details->DeleteRow());
+        {
+            // The rule is told in an information box.
+            ScriptedInteraction user;
+            QTest::mouseClick(details->Navigator->widgetForAction(details->nbDelete), Qt::LeftButton);
+            QCOMPARE(user.asked.size(), 1);
+            QVERIFY2(user.asked.first().startsWith(QLatin1String("inform")), qPrintable(user.asked.first()));
+        }
         QCOMPARE(details->LastMessage(), QStringLiteral("You cannot delete this Tow plan detail!!!"));
         QVERIFY(details->InsertRow());
         QCOMPARE(details->Data->FieldByName(QStringLiteral("destination_location_id"))->AsInteger(), yard);
@@ -410,12 +425,8 @@ private Q_SLOTS:
         schedules->Data->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Seller Std"));
         QVERIFY(schedules->PostRow());
         const qint64 schedule = schedules->Data->FieldByName(QStringLiteral("id"))->AsInteger();
-        TConfigList *brackets = editor.Lists.value(QStringLiteral("pl_vendor_fee_schedule_details"));
-        QVERIFY(brackets->InsertRow());
-        brackets->Data->FieldByName(QStringLiteral("min_amount"))->SetValue(0);
-        brackets->Data->FieldByName(QStringLiteral("fee"))->SetValue(50);
-        QVERIFY(brackets->PostRow());
-        QCOMPARE(count(QStringLiteral("select count(*) from quendrix.pl_vendor_fee_schedule_details where schedule_id = %1").arg(schedule)), 1);
+        // The schedule's rows are edited in its "Details" window, not on the page.
+        QVERIFY(!editor.Lists.contains(QStringLiteral("pl_vendor_fee_schedule_details")));
 
         TConfigList *lines = show(editor, "tshSaleLines", "SaleLines");
         QVERIFY(lines->InsertRow());

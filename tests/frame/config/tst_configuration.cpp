@@ -11,6 +11,7 @@
 #include "frame/tabs/seam.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
+#include "inventoryrecorder.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "windowshot.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 #include <QSpinBox>
 
@@ -138,7 +140,7 @@ private Q_SLOTS:
         QTest::newRow("cr data") << "tshCRData" << "stringtype = 45";
         QTest::newRow("tow trucks") << "tshTowTrucks" << "stringtype = 46";
         QTest::newRow("assure sign") << "tshAssureSignEnvelopes" << "stringtype = 53";
-        QTest::newRow("buyer fee schedules") << "tshBuyerFeeSchedules" << "from pl_buyer_fee_schedule_details";
+        QTest::newRow("buyer fee schedules") << "tshBuyerFeeSchedules" << "from pl_buyer_fee_schedule where";
         QTest::newRow("seller fee schedules") << "tshVendorFeeSchedules" << "from pl_vendor_fee_schedule where";
         QTest::newRow("buyer auto fees") << "tshBuyerAuto" << "from pl_buyer_auto_fee";
         QTest::newRow("sale lines with their schedules") << "tshSaleLines" << "from pl_vendor_fee_schedule where";
@@ -172,6 +174,9 @@ private Q_SLOTS:
                 read = read || call.sql.contains(reads);
             QVERIFY2(read, qPrintable(reads));
         }
+        // A schedule's rows are the "Details" window's, not the page's.
+        for (const auto &call : std::as_const(dm.connection.opened))
+            QVERIFY2(!call.sql.contains(QLatin1String("_fee_schedule_details")), qPrintable(call.sql));
         editor.btnCancel->click();
         QVERIFY(editor.StartPage.isEmpty());
         QVERIFY(editor.PageControl->tabBar()->isEnabled());
@@ -257,7 +262,6 @@ private Q_SLOTS:
         givePool(dm);
         TfrmConfiguration editor(nullptr, &dm);
         editor.ExecuteModeless(3, false);
-        QVERIFY(editor.edtCtrlNum->isReadOnly());
         QCOMPARE(editor.edtCtrlNum->text(), QStringLiteral("41"));
         editor.adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Demo Auction"));
         editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->SetValue(45);
@@ -999,6 +1003,95 @@ private Q_SLOTS:
         QVERIFY(locked);
         QCOMPARE(editor->StartYardId, -1);
         QVERIFY(editor->StartPage.isEmpty());
+    }
+
+    // The meta tags are one row: their navigator offers Post, Cancel and Refresh only.
+    void metaTagsNavigatorOffersPostCancelRefresh()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshMetaTags");
+        TConfigList *tags = editor.Lists.value(QStringLiteral("MetaTags"));
+        QVERIFY(tags);
+        QStringList shown;
+        const QList<QAction *> buttons = tags->Navigator->actions();
+        for (QAction *button : buttons) {
+            if (QWidget *widget = tags->Navigator->widgetForAction(button); widget && widget->isVisible())
+                shown << button->text();
+        }
+        QCOMPARE(shown, (QStringList{"Post", "Cancel", "Refresh"}));
+        editor.btnCancel->click();
+    }
+
+    // A page's Refresh reads the web pages again and stays on the page the user was at (a page
+    // is known by its domain and name together).
+    void webContentRefreshStaysOnThePage()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("FROM web_content w JOIN domain d"),
+                             {{QStringLiteral("domainid"), ColumnType::Integer, 0},
+                              {QStringLiteral("pagename"), ColumnType::String, 80},
+                              {QStringLiteral("filename"), ColumnType::String, 1024},
+                              {QStringLiteral("contentstring"), ColumnType::String, 4000}},
+                             {{qint64(12), QStringLiteral("about"), QString(), QStringLiteral("About us")},
+                              {qint64(12), QStringLiteral("home"), QString(), QStringLiteral("Welcome")},
+                              {qint64(14), QStringLiteral("about"), QString(), QStringLiteral("Other domain")}});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshWEBContent");
+        TConfigList *pages = editor.Lists.value(QStringLiteral("WebContent"));
+        QVERIFY(pages);
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QModelIndex home = pages->Grid->model()->index(1, pages->Grid->ColumnOfField(QStringLiteral("pagename")));
+        QTest::mouseClick(pages->Grid->viewport(), Qt::LeftButton, {}, pages->Grid->visualRect(home).center());
+        QCOMPARE(pages->Data->FieldByName(QStringLiteral("contentstring"))->AsString(), QStringLiteral("Welcome"));
+        QTest::mouseClick(pages->Navigator->widgetForAction(pages->nbRefresh), Qt::LeftButton);
+        QCOMPARE(pages->Data->FieldByName(QStringLiteral("pagename"))->AsString(), QStringLiteral("home"));
+        QCOMPARE(pages->Data->FieldByName(QStringLiteral("contentstring"))->AsString(), QStringLiteral("Welcome"));
+        editor.btnCancel->click();
+    }
+
+    // "Domain Documents" of the Web Editor opens the documents of the current page's domain when
+    // it serves a pool, and of domain 0 otherwise, also before "Get Data" has listed any page.
+    void webEditorDomainDocuments_data()
+    {
+        QTest::addColumn<bool>("getData");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("no page listed yet") << false << "domain documents 0";
+        QTest::newRow("a page of domain 12") << true << "domain documents 12";
+    }
+
+    void webEditorDomainDocuments()
+    {
+        QFETCH(bool, getData);
+        QFETCH(QString, asked);
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        dm.Session.IsAdmin = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("FROM web_content w where"),
+                             {{QStringLiteral("domainid"), ColumnType::Integer, 0},
+                              {QStringLiteral("pagename"), ColumnType::String, 80},
+                              {QStringLiteral("filename"), ColumnType::String, 1024},
+                              {QStringLiteral("contentstring"), ColumnType::String, 4000}},
+                             {{qint64(12), QStringLiteral("home"), QString(), QStringLiteral("Welcome")}});
+        // Domain 12 serves a pool; the check of domain 0 finds nothing.
+        if (getData)
+            dm.connection.answer(QStringLiteral("select domainid from domain where domainid"),
+                                 {{QStringLiteral("domainid"), ColumnType::Integer, 0}}, {{qint64(12)}});
+        InventoryRecorder inventory;
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshWebEdit");
+        if (getData) {
+            QTest::keyClicks(editor.edtDomainId, QStringLiteral("12"));
+            QTest::mouseClick(editor.btnGetData, Qt::LeftButton);
+        }
+        QTest::mouseClick(editor.btnWebEditDomainDocs, Qt::LeftButton);
+        QCOMPARE(inventory.asked, QStringList{asked});
+        editor.btnCancel->click();
     }
 
     // The charge editor's "Edit Charges List": the one editor at the Fee Plans page on the

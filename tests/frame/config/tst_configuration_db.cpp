@@ -59,6 +59,17 @@ private:
     // The workstation's printers: none.
     std::optional<PrintingRecorder> m_printing;
 
+    // The data module's session: the administrator of the test's pool.
+    void asPoolAdministrator(Dm &dm) const
+    {
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = int(m_pool);
+        session.LoginDomain = QStringLiteral("CFG");
+        session.IsAdmin = true;
+        dm.SetSession(session);
+    }
+
 private Q_SLOTS:
     void init() { m_printing.emplace(); }
     void cleanup() { m_printing.reset(); }
@@ -73,17 +84,15 @@ private Q_SLOTS:
                      .toLongLong();
         QVERIFY2(m_pool > 0, qPrintable(m_db->error()));
         m_otherPool = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('CFGX', 'Other Pool') RETURNING id")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET check_num = 100, wire_num = 7 WHERE id IN (%1, %2)")
+                               .arg(m_pool)
+                               .arg(m_otherPool)));
     }
 
     void numbersDrawnWhileTheSettingsAreOpenAreNeverRolledBack()
     {
         Dm dm(m_db->connection());
-        dm.DataAccessEnabled = true;
-        TSession session = dm.Session;
-        session.PoolId = int(m_pool);
-        session.LoginDomain = QStringLiteral("CFG");
-        session.IsAdmin = true;
-        dm.SetSession(session);
+        asPoolAdministrator(dm);
         QSqlDatabase other = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("second session"));
         QVERIFY(other.open());
 
@@ -100,7 +109,6 @@ private Q_SLOTS:
             QTimer::singleShot(0, &editor, [&] {
                 // The page shows the number read when it opened; two sessions draw meanwhile.
                 QCOMPARE(editor.edtCtrlNum->text(), QStringLiteral("1"));
-                QVERIFY(editor.edtCtrlNum->isReadOnly());
                 for (int i = 0; i < 3; ++i) {
                     drawn << drawStockNumber(m_db->connection(), m_pool);
                     drawn << drawStockNumber(other, m_pool);
@@ -125,6 +133,25 @@ private Q_SLOTS:
         QCOMPARE(QSet<qint64>(drawn.begin(), drawn.end()).size(), 8);
         QCOMPARE(drawn.last(), 8);
         QCOMPARE(m_db->value(QStringLiteral("select ctrl_num from quendrix.pl_pool where id = %1").arg(m_pool)).toLongLong(), 8);
+    }
+
+    // "Last Check #" takes the number an administrator types (the first of a new check stock).
+    void typedCheckNumberIsSaved()
+    {
+        Dm dm(m_db->connection());
+        asPoolAdministrator(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.StartPage = QStringLiteral("tshHiddenSettings");
+        ModalWatcher watcher;
+        RunWhenShown(watcher, editor, [&] {
+            QVERIFY(!editor.edtCheckNum->isReadOnly());
+            editor.edtCheckNum->setFocus();
+            editor.edtCheckNum->selectAll();
+            QTest::keyClicks(editor.edtCheckNum, QStringLiteral("5000"));
+            QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+        });
+        QCOMPARE(editor.Execute(m_pool, false), 1);
+        QCOMPARE(m_db->value(QStringLiteral("select check_num from quendrix.pl_pool where id = %1").arg(m_pool)).toLongLong(), 5000);
     }
 
     void titleTypeListedByALicenseTypeIsKept()
@@ -313,6 +340,16 @@ private Q_SLOTS:
         QTest::newRow("clerk checks an entry of its pool")
             << false << true << "SELECT quendrix.pl_check_dpv_password_of(%1, 'x')" << false;
         QTest::newRow("admin sets the password") << true << true << "SELECT quendrix.pl_set_dpv_password('mine')" << true;
+        // The running numbers: an administrator sets one on, never back (it would be handed out
+        // twice); a clerk only draws them.
+        QTest::newRow("clerk sets the check number on")
+            << false << true << "UPDATE quendrix.pl_pool SET check_num = 9000 WHERE id = %1" << false;
+        QTest::newRow("admin sets the check number on")
+            << true << true << "UPDATE quendrix.pl_pool SET check_num = 9000 WHERE id = %1" << true;
+        QTest::newRow("admin sets the check number back")
+            << true << true << "UPDATE quendrix.pl_pool SET check_num = 50 WHERE id = %1" << false;
+        QTest::newRow("admin empties the wire number")
+            << true << true << "UPDATE quendrix.pl_pool SET wire_num = NULL WHERE id = %1" << false;
     }
 
     void sessionsWriteOnlyWhatTheirTierAndPoolAllow()

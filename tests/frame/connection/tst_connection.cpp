@@ -469,23 +469,45 @@ private Q_SLOTS:
         QCOMPARE(dm->terminations, 0);
     }
 
-    // A successful connect starts the count of silent attempts afresh and clears the status.
-    void successfulConnectResetsTheAttempts()
+    // A connection that comes back clears the status but not the count of silent attempts: after
+    // a second loss the waiting dialog comes after the attempts left of five.
+    void successfulConnectKeepsTheAttempts()
     {
         Session session;
         QVERIFY(session.start());
-        auto [server, dm, verdicts] = session.parts();
+        auto [listening, dm, verdicts] = session.parts();
+        FakeAppServer &server = listening;
         const quint16 port = server.port();
         QStringList *status = recordStatus(*dm);
-        QSignalSpy attempts(dm->AstaClient, &TAstaClientSocket::customConnect);
+        int connects = 0;
+        int connectsAtDialog = -1;
+        bool firstLoss = true;
+        // The first time the server is back just as the second silent attempt connects.
+        connect(dm->AstaClient, &TAstaClientSocket::customConnect, this, [&] {
+            if (++connects == 2 && firstLoss)
+                QVERIFY(server.listen(port));
+        });
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *widget) {
+            if (qobject_cast<TfrmWaiting *>(widget)) {
+                connectsAtDialog = connects;
+                QVERIFY(server.listen(port));
+            }
+        };
         server.stopListening();
         server.dropClients();
-        WAIT_VERIFY(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2);
-        QVERIFY(server.listen(port));
         QVERIFY(waitVerdicts(verdicts, 2));
-        QCOMPARE(dm->ReconnectAttempts(), 0);
+        QCOMPARE(dm->ReconnectAttempts(), 2);
         QCOMPARE(status->last(), QStringLiteral("0:"));
         QVERIFY(!dm->WaitingDialog());
+
+        connects = 0;
+        firstLoss = false;
+        server.stopListening();
+        server.dropClients();
+        QVERIFY(waitVerdicts(verdicts, 3));
+        QCOMPARE(connectsAtDialog, 3);
+        QCOMPARE(dm->ReconnectAttempts(), 0);
     }
 
     // A connection that is back clears what the status line said about its loss, before any

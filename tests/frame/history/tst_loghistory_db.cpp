@@ -8,6 +8,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -48,10 +49,20 @@ QStringList headerCaptions(const TfrmLogHistory &viewer)
     return captions;
 }
 
+// Chooses the entry from the combo box's list as the user does: the list opens and the entry
+// is clicked.
 void choose(QComboBox *combo, const QString &text)
 {
-    combo->setCurrentIndex(combo->findText(text));
-    Q_EMIT combo->activated(combo->currentIndex());
+    const int index = combo->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), list->rootIndex());
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentText(), text);
 }
 
 } // namespace
@@ -170,6 +181,71 @@ private Q_SLOTS:
         QCOMPARE(shown(viewer), (QStringList{"Company/Edit", "Company/Insert", "Tow Agreement/Edit"}));
         choose(viewer.cmbType, QStringLiteral("Tow Agreement"));
         QCOMPARE(shown(viewer), QStringList{"Tow Agreement/Edit"});
+    }
+
+    // The database files the changes of a vehicle's charges, checks, comments and internal
+    // charges, and of a company's account entries, A/R charges, delivery addresses, comments,
+    // tow agreement lines, fee plans and licences under their record: each shows under its type
+    // and under All.
+    void relatedRowsShowUnderTheirType_data()
+    {
+        QTest::addColumn<bool>("company");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("charge") << false << "Charges"
+                                << "INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                   "VALUES (%1, 1, 'Tow', 10)";
+        QTest::newRow("check") << false << "Checks"
+                               << "INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, amount) VALUES (%1, 1001, 5)";
+        QTest::newRow("comment") << false << "Comments"
+                                 << "INSERT INTO quendrix.pl_inventory_comment (assignment_id, cmts) VALUES (%1, 'Keys in office')";
+        QTest::newRow("internal charge") << false << "Internal Charges"
+                                         << "INSERT INTO quendrix.pl_inventory_internal (inventory_id, request_date) "
+                                            "VALUES (%1, sysdate())";
+        QTest::newRow("on account") << true << "On Account"
+                                    << "INSERT INTO quendrix.pl_company_onaccount (company_id, amount, pool_id) VALUES (%1, 3, 1001)";
+        QTest::newRow("A/R charge") << true << "A/R Charges"
+                                    << "INSERT INTO quendrix.pl_company_charges (company_id, amount, pool_id, vendor_or_buyer) "
+                                       "VALUES (%1, 3, 1001, 'B')";
+        QTest::newRow("delivery address") << true << "Delivery Address"
+                                          << "INSERT INTO quendrix.pl_company_shipto (company_id, delivery_name) VALUES (%1, 'Dock')";
+        QTest::newRow("company comment") << true << "Comments"
+                                         << "INSERT INTO quendrix.pl_company_comment (company_id, cmts) VALUES (%1, 'Calls first')";
+        QTest::newRow("tow agreement") << true << "Tow Agreement"
+                                       << "INSERT INTO quendrix.pl_tow_agreement_detail (tow_agreement_id, tow_company_id) "
+                                          "VALUES ((SELECT min(id) FROM quendrix.pl_tow_agreement), %1)";
+        QTest::newRow("fee plan") << true << "VFP" << "INSERT INTO quendrix.pl_vfp (vendor_id, plan_code) VALUES (%1, 'P1')";
+        QTest::newRow("licence") << true << "License"
+                                 << "INSERT INTO quendrix.pl_license (object_id, object_type, license_num) VALUES (%1, 1, 'L1')";
+    }
+
+    void relatedRowsShowUnderTheirType()
+    {
+        QFETCH(bool, company);
+        QFETCH(QString, type);
+        QFETCH(QString, change);
+        const qint64 key = company ? m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name) SELECT "
+                                                                "domain_id, 'Other' FROM quendrix.pl_company WHERE id = %1 "
+                                                                "RETURNING id").arg(m_company)).toLongLong()
+                                   : m_db->value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vin) "
+                                                                "VALUES (1001, 'VIN9') RETURNING id")).toLongLong();
+        QVERIFY(key > 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_agreement (pool_id, agreementname) SELECT 1001, 'Standard' "
+                                          "WHERE NOT EXISTS (SELECT 1 FROM quendrix.pl_tow_agreement)")));
+        QVERIFY2(m_db->exec(change.arg(key)), qPrintable(m_db->error()));
+        Dm dm(m_db->connection());
+        std::unique_ptr<TfrmLogHistory> viewer = company ? std::make_unique<TfrmLogHistoryCompany>(nullptr, &dm)
+                                                         : std::make_unique<TfrmLogHistory>(nullptr, &dm);
+        viewer->Key = key;
+        viewer->PrepareData();
+        viewer->LoadData();
+        viewer->show();
+        const QString own = company ? QStringLiteral("Company/Insert") : QStringLiteral("Inventory/Insert");
+        QStringList all{type + QStringLiteral("/Insert"), own};
+        all.sort();
+        QCOMPARE(shown(*viewer), all);
+        choose(viewer->cmbType, type);
+        QCOMPARE(shown(*viewer), QStringList{type + QStringLiteral("/Insert")});
     }
 
     // The viewer opens at All / All and closes its history with the window.

@@ -38,6 +38,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -641,7 +642,7 @@ private Q_SLOTS:
                                << ColumnDesc{QStringLiteral("fax"), ColumnType::String, 20};
         const QStringList emails{"a@x.com", "", "c@x.com?attach=/etc/passwd", "d@x.com"};
         for (int i = 0; i < dm->connection.rows.size(); ++i)
-            dm->connection.rows[i] << emails.at(i) << QStringLiteral("(555) 123-4567");
+            dm->connection.rows[i] << emails.at(i) << QStringLiteral("(555) 123-45.67");
         dm->Session.FaxSuffix = QStringLiteral("@fax.example.com");
         TfrmTestList list(dm.get());
         ScriptedInteraction user;
@@ -656,8 +657,12 @@ private Q_SLOTS:
         // The address with a query stays one encoded address: it cannot add an attachment.
         QVERIFY(opened.first().query().isEmpty());
         QCOMPARE(opened.first().toString(), QStringLiteral("mailto:a@x.com;c@x.com%3Fattach%3D%2Fetc%2Fpasswd;d@x.com;"));
+        // The rows stay selected, the current one among them.
+        QCOMPARE(list.gridMain->SelectedRows().size(), dm->connection.rows.size());
+        // The fax number keeps its digits and the decimal separator.
         list.actFAX->trigger();
-        QCOMPARE(opened.last().toString(), QStringLiteral("mailto:5551234567@fax.example.com;"));
+        QCOMPARE(opened.last().toString(), QStringLiteral("mailto:55512345") + QLocale().decimalPoint()
+                                               + QStringLiteral("67@fax.example.com;"));
         dm->Session.FaxSuffix.clear();
 
         // Lists without the fields say so and send nothing.

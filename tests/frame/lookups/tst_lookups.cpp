@@ -70,6 +70,10 @@ private Q_SLOTS:
         QTest::newRow("undeclared entity") << QStringLiteral("<a>&secret;</a>") << QString();
         QTest::newRow("predefined entities read as text") << QStringLiteral("<a>R&amp;D &lt;1&gt;</a>")
                                                          << QStringLiteral("a(R&D <1>)");
+        // Other nodes show by their names.
+        QTest::newRow("comment") << QStringLiteral("<a><!-- sent twice --><b>1</b></a>") << QStringLiteral("a(#comment,b(1))");
+        QTest::newRow("processing instruction") << QStringLiteral("<a><?route north?></a>") << QStringLiteral("a(route)");
+        QTest::newRow("cdata section") << QStringLiteral("<a><![CDATA[x < y]]></a>") << QStringLiteral("a(#cdata-section)");
     }
     void partnerXmlTree()
     {

@@ -7,6 +7,8 @@
 #include "common/zexception.h"
 #include "frame/lookups/eventgroups.h"
 #include "modalwatcher.h"
+#include "frame/lookups/lookupmenus.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/lookups/notificationtemplates.h"
 #include "frame/lookups/partnerupdates.h"
 #include "frame/lookups/phonebook.h"
@@ -20,6 +22,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QHeaderView>
+#include <QTimer>
+#include <QPushButton>
+#include <QAction>
 #include <QTest>
 
 #include <memory>
@@ -119,6 +125,52 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("3/Cy O'Neil/555-0199"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_roladex WHERE name = 'Planted'")).toInt(), 0);
+    }
+
+    // "Phone Book..." shows the one phone book of the run: opened again, the contacts come in the
+    // order the user gave them by a title click the time before.
+    void phoneBookKeepsItsSortBetweenOpenings()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_roladex (pool_id, name, company) VALUES "
+                                    "(5, 'Ann Kim', 'Zephyr Parts'), (5, 'Bo Li', 'Acme Tow'), (5, 'Cy Dee', 'Metro Glass')")));
+        Dm dm(conn());
+        dm.DataAccessEnabled = true;
+        dm.Session.PoolId = 5;
+        TfrmMain window;
+        AddLookupMenus(window, &dm);
+        QAction *item = window.findChild<QAction *>(QStringLiteral("itmRolodex"));
+        QVERIFY(item);
+        QList<TfrmRolodex *> shown;
+        QList<QStringList> companies;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *book = qobject_cast<TfrmRolodex *>(dialog);
+            QVERIFY(book);
+            QTimer::singleShot(0, book, [&, book] {
+                if (shown.isEmpty()) {
+                    QHeaderView *header = book->Grid->horizontalHeader();
+                    const int column = book->Grid->ColumnOfField(QStringLiteral("company"));
+                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                             header->height() / 2));
+                }
+                shown << book;
+                QStringList names;
+                const int company = book->adsMaster->FieldByName(QStringLiteral("company"))->Index();
+                for (int row = 0; row < book->adsMaster->RecordCount(); ++row)
+                    names << book->adsMaster->CellValue(row, company).toString();
+                companies << names;
+                QTest::mouseClick(book->btnOk, Qt::LeftButton);
+            });
+        };
+        item->trigger();
+        item->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        const QStringList sorted{QStringLiteral("Acme Tow"), QStringLiteral("Metro Glass"), QStringLiteral("Zephyr Parts")};
+        QCOMPARE(companies.at(0), sorted);
+        QCOMPARE(companies.at(1), sorted);
     }
 
     void eventGroupsKeepTheirTypeAndTheirMembers()

@@ -855,6 +855,7 @@ private Q_SLOTS:
         delete edit;
     }
 
+    // The front tab's own menus come after the frame's, Help included, as the tabs change.
     void actionMenuFollowsTheFrontList()
     {
         const auto window = makeMainWindow();
@@ -867,14 +868,14 @@ private Q_SLOTS:
         };
         window->SelectTab(QStringLiteral("Buyers"));
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
-                                           "&Action/frmBuyers", "&Help/mnuMain"}));
+                                           "&Help/mnuMain", "&Action/frmBuyers"}));
         window->SelectTab(QStringLiteral("Locate"));
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
-                                           "&Action/frmLocate", "&Help/mnuMain"}));
+                                           "&Help/mnuMain", "&Action/frmLocate"}));
         // The Reports tab brings both of its catalogue menus; only the one of the pool shows.
         window->SelectTab(QStringLiteral("Reports"));
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
-                                           "&Reports/frmReports", "&Reports/frmReports", "&Help/mnuMain"}));
+                                           "&Help/mnuMain", "&Reports/frmReports", "&Reports/frmReports"}));
         int shown = 0;
         for (const QAction *action : window->mnuMain->actions())
             shown += action->text() == u"&Reports" && action->isVisible() ? 1 : 0;

@@ -141,8 +141,9 @@ private Q_SLOTS:
         addUser(QStringLiteral("reader"), QStringLiteral("Reader"), QStringLiteral("Notes,Locate"));
         QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE quendrix.t_win_notes (id integer, note varchar(20))")));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_win_notes VALUES (1, 'first'), (2, 'second')")));
-        // The reader may not change the password (a disabled menu entry) and does not see the
-        // editor's special button.
+        // The reader may not search the help (a disabled menu entry) and does not see the editor's
+        // special button; a rule that disables an action leaves its enabling to the action.
+        setRule(QStringLiteral("Reader"), QStringLiteral("frmMain"), QStringLiteral("itmHelpSearch"), 1);
         setRule(QStringLiteral("Reader"), QStringLiteral("frmMain"), QStringLiteral("actChangePassword"), 1);
         setRule(QStringLiteral("Reader"), QStringLiteral("frmRuledEditor"), QStringLiteral("btnSpecial"), 3);
         m_server = std::make_unique<AppServerProcess>(*m_db);
@@ -284,12 +285,16 @@ private Q_SLOTS:
         {
             Client client(*m_server, QStringLiteral("reader"));
             QVERIFY(client.loggedIn());
-            QAction *password = client.window->actChangePassword;
-            QVERIFY(!password->isEnabled());
+            auto *search = client.window->findChild<QAction *>(QStringLiteral("itmHelpSearch"));
+            QVERIFY(search);
+            QVERIFY(!search->isEnabled());
             // Opening the menu runs the entries' own enabling rules: the security rule stays.
             client.window->UpdateActions();
-            QVERIFY(!password->isEnabled());
-            QVERIFY(password->isVisible());
+            QVERIFY(!search->isEnabled());
+            QVERIFY(search->isVisible());
+            // An action's rule hides it at most.
+            QVERIFY(client.window->actChangePassword->isEnabled());
+            QVERIFY(client.window->actChangePassword->isVisible());
 
             TfrmRuledEditor editor;
             QVERIFY(editor.btnSpecial->isEnabled());
@@ -301,7 +306,7 @@ private Q_SLOTS:
         // A user of another role is not touched by the rules.
         Client boss(*m_server, QStringLiteral("boss"));
         QVERIFY(boss.loggedIn());
-        QVERIFY(boss.window->actChangePassword->isEnabled());
+        QVERIFY(boss.window->findChild<QAction *>(QStringLiteral("itmHelpSearch"))->isEnabled());
         TfrmRuledEditor editor;
         editor.show();
         QVERIFY(editor.btnSpecial->isVisible());

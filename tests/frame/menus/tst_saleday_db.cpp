@@ -11,6 +11,7 @@
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
+#include "scriptedinteraction.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -231,6 +232,39 @@ private Q_SLOTS:
         watcher.setAnswer(QMessageBox::No);
         window.actEndAuction->trigger();
         QCOMPARE(window.ActiveAuctionId(), 32);
+    }
+
+    // A vehicle's bid-entry code scanned after the auction was deselected tells the user and
+    // opens the choice of the active auction, though no menu has opened since the deselect.
+    void bidEntryScanWithoutAuctionOpensTheChoice()
+    {
+        REQUIRE_TESTDB(*m_db);
+        SaleDayRecorder seams;
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Do you really want to exit auction mode?"), true);
+        user.answer(QStringLiteral("Reading barcode"), QStringLiteral("4400000681"));
+        ModalWatcher watcher;
+        QStringList opened;
+        watcher.onDialog = [&opened](QWidget *dialog) {
+            opened << dialog->windowTitle();
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        Client client(*m_db);
+        TfrmMain &window = *client.window;
+        window.show();
+        window.activateWindow();
+        Q_EMIT window.mnuSaleDay->aboutToShow();
+        window.itmTodaysAuctions->actions().at(0)->trigger();
+        QCOMPARE(window.ActiveAuctionId(), 32);
+        // The Sale Day menu opens once more with the auction active, and the user deselects it.
+        Q_EMIT window.mnuSaleDay->aboutToShow();
+        QVERIFY(!window.actStartAuction->isEnabled());
+        window.actEndAuction->trigger();
+        QCOMPARE(window.ActiveAuctionId(), 0);
+
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(user.told(), QStringList{QStringLiteral("There is no auction started. Cannot open Bid Entry Screen!!!")});
+        QCOMPARE(opened, QStringList{QStringLiteral("Start Auction: Select Auction")});
     }
 
     // A direct or network sale is one whatever the spaces around its type, in today's list as at

@@ -159,6 +159,42 @@ private Q_SLOTS:
         QCOMPARE(monitor.tmrRefresh->interval(), 60000);
     }
 
+    // "Oracle Status..." shows one window for the run: closed and opened again, it keeps the
+    // refresh and the points the user set.
+    void sessionsMonitorLivesForTheRun()
+    {
+        OfflineDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("group by upper(program)"), kCountColumns,
+                             {{QStringLiteral("ZELTO-APPSERVER"), qint64(7), qint64(9)}});
+        TfrmMain window;
+        AddMonitorMenus(window, &dm);
+        auto *item = window.findChild<QAction *>(QStringLiteral("OracleConnections1"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Oracle Status..."));
+        item->trigger();
+        QPointer<TfrmOracleSessions> first = window.findChild<TfrmOracleSessions *>();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->speRefresh->value(), 30);
+        for (const auto &[box, text] : {std::pair{first->speRefresh, "10"}, std::pair{first->speMaxPoints, "200"}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QLatin1String(text));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(first->tmrRefresh->interval(), 10000);
+        first->close();
+        QVERIFY(first);
+        item->trigger();
+        QCOMPARE(window.findChild<TfrmOracleSessions *>(), first.data());
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->speRefresh->value(), 10);
+        QCOMPARE(first->speMaxPoints->value(), 200);
+        QCOMPARE(first->chtSessions->PointsPerPage, 200);
+        QCOMPARE(first->chtSessions->Points().size(), 1);
+        first->close();
+    }
+
     // The chart pans back over older points by a drag or the wheel; the next tick brings the
     // newest ones into view again.
     void sessionsChartPans()
@@ -511,6 +547,44 @@ private Q_SLOTS:
         yes.setAnswer(QMessageBox::No);
         monitor.actProcess_XML_Comments->trigger();
         QCOMPARE(dm.connection.called.size(), 1);
+    }
+
+    // Each column of a grid keeps its own direction: a title clicked again after another
+    // title's sorts the other way from its last time.
+    void partnerMonitorTitlesKeepTheirDirection()
+    {
+        OfflineDm dm;
+        const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
+                                         {QStringLiteral("xml"), ColumnType::String, 0}};
+        dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue,
+                             {{qint64(8), qint64(2), QStringLiteral("<Msg/>")}, {qint64(9), qint64(1), QStringLiteral("<Msg/>")},
+                              {qint64(7), qint64(3), QStringLiteral("<Msg/>")}});
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.show();
+        monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
+        QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+        TDBGrid *grid = monitor.XmlIn.grid;
+        const auto click = [grid](const char *field) {
+            QHeaderView *header = grid->horizontalHeader();
+            const int column = grid->ColumnOfField(QLatin1String(field));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+        };
+        const auto ids = [&monitor] {
+            QList<qint64> shown;
+            const int column = monitor.XmlIn.ads->FieldByName(QStringLiteral("id"))->Index();
+            for (int row = 0; row < monitor.XmlIn.ads->RecordCount(); ++row)
+                shown << monitor.XmlIn.ads->CellValue(row, column).toLongLong();
+            return shown;
+        };
+        click("id");
+        QCOMPARE(ids(), (QList<qint64>{7, 8, 9}));
+        click("status");
+        QCOMPARE(ids(), (QList<qint64>{9, 8, 7}));
+        click("id");
+        QCOMPARE(ids(), (QList<qint64>{9, 8, 7}));
+        click("status");
+        QCOMPARE(ids(), (QList<qint64>{7, 8, 9}));
     }
 
     void partnerMonitorFindsAndColours()

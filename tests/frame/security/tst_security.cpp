@@ -12,6 +12,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QContextMenuEvent>
+#include <QApplication>
 #include <QTest>
 
 namespace tst_security {
@@ -208,6 +211,7 @@ private Q_SLOTS:
     void appliesToFormComponents()
     {
         UserSecurity s({"11|frmTest|itmOpen|3|0", "11|frmTest|mnuTools|2|0", "11|frmTest|actPrint|1|0",
+                        "11|frmTest|actSelectAll|1|0",
                         "11|frmTest|actDelete|2|0", "11|frmTest|tshNotes|2|0", "11|frmTest|tshPhotos|1|0",
                         "11|frmTest|edtNote|3|0", "11|frmTest|btnInner|3|0"});
         QWidget form;
@@ -216,6 +220,9 @@ private Q_SLOTS:
         QMenu *file = bar->addMenu(QStringLiteral("&File"));
         QAction *open = file->addAction(QStringLiteral("Open"));
         open->setObjectName(QStringLiteral("itmOpen"));
+        // An action of the form that its Action menu shows.
+        QAction *selectAll = file->addAction(QStringLiteral("Select All"));
+        selectAll->setObjectName(QStringLiteral("actSelectAll"));
         QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
         tools->setObjectName(QStringLiteral("mnuTools"));
         auto *print = new QAction(QStringLiteral("Print"), &form);
@@ -248,6 +255,9 @@ private Q_SLOTS:
         // An action keeps its own enabling; a value-1 rule only makes it visible.
         QCOMPARE(print->isVisible(), true);
         QCOMPARE(print->isEnabled(), false);
+        // Also where a menu shows it.
+        QCOMPARE(selectAll->isVisible(), true);
+        QCOMPARE(selectAll->isEnabled(), true);
         QCOMPARE(remove->isVisible(), false);
         QCOMPARE(tabs->isTabVisible(1), false);
         QCOMPARE(tabs->isTabEnabled(2), false);
@@ -463,6 +473,8 @@ private Q_SLOTS:
 
     // Configuration mode: a right click reports form and control instead of the own menu;
     // leaving it gives every control its own policy back.
+    // In configuration mode a right click on a control opens its security and nothing else,
+    // a grid with a popup of its own included; afterwards the controls' own popups are back.
     void configurationMode()
     {
         QWidget form;
@@ -470,6 +482,15 @@ private Q_SLOTS:
         auto *button = new QPushButton(&form);
         button->setObjectName(QStringLiteral("btnOk"));
         button->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *grid = new QTableView(&form);
+        grid->setObjectName(QStringLiteral("gridMain"));
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        int gridPopups = 0;
+        connect(grid, &QWidget::customContextMenuRequested, this, [&gridPopups] { ++gridPopups; });
+        const auto rightClick = [](QWidget *widget) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(widget, &event);
+        };
 
         UserSecurity user({});
         QCOMPARE(user.security.SetConfigurationMode(true, {&form}), false);
@@ -482,12 +503,15 @@ private Q_SLOTS:
         security.OnConfigure = [&](const QString &f, const QString &control) { configured << f + '.' + control; };
         QVERIFY(security.SetConfigurationMode(true, {&form}));
         QCOMPARE(security.ConfigurationMode(), true);
-        Q_EMIT button->customContextMenuRequested(QPoint(1, 1));
-        QCOMPARE(configured, QStringList{"frmTest.btnOk"});
+        rightClick(button);
+        rightClick(grid->viewport());
+        QCOMPARE(configured, (QStringList{"frmTest.btnOk", "frmTest.gridMain"}));
+        QCOMPARE(gridPopups, 0);
         QVERIFY(security.SetConfigurationMode(false, {&form}));
         QCOMPARE(button->contextMenuPolicy(), Qt::ActionsContextMenu);
-        Q_EMIT button->customContextMenuRequested(QPoint(1, 1));
-        QCOMPARE(configured.size(), 1);
+        rightClick(grid->viewport());
+        QCOMPARE(configured.size(), 2);
+        QCOMPARE(gridPopups, 1);
     }
 };
 

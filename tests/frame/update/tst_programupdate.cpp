@@ -390,13 +390,12 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY2(watcher.texts.first().startsWith(QStringLiteral("Error upgrading Tool! ")), qPrintable(watcher.texts.first()));
         QCOMPARE(ReadTestFile(tool), QByteArray("old tool"));
-        QVERIFY(!m_dm->UpdateState().toolFilesArrived);
+        QVERIFY(m_dm->UpdateState().toolFilesDone);
 
         QVERIFY(QDir(tool + QStringLiteral(".tmp")).removeRecursively());
         watcher.texts.clear();
         deliver();
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        QVERIFY(m_dm->UpdateState().toolFilesArrived);
         QCOMPARE(ReadTestFile(tool), fresh);
         QCOMPARE(GetFileDosDateTime(tool), dosDate);
         QVERIFY(QFileInfo(tool).isExecutable());

@@ -18,6 +18,8 @@
 #include "testdb.h"
 #include "frame/ucl/ucl.h"
 #include "frame/update/clientupdate.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "scriptedinteraction.h"
 #include "common/zexception.h"
 
 #include <QDir>
@@ -73,7 +75,8 @@ private:
                          QStringLiteral("5.94.00"), QStringLiteral("--out"), m_release, QStringLiteral("--shared"),
                          path(QStringLiteral("src/Shared")), QStringLiteral("--tool"),
                          QStringLiteral("scan=") + path(QStringLiteral("src/scan")), QStringLiteral("--tool"),
-                         QStringLiteral("bad=") + path(QStringLiteral("src/bad"))};
+                         QStringLiteral("bad=") + path(QStringLiteral("src/bad")), QStringLiteral("--tool"),
+                         QStringLiteral("RemoteAstaMonitor=") + path(QStringLiteral("src/RemoteAstaMonitor"))};
         if (withDifference)
             args << QStringLiteral("--previous") << m_oldProgram + QStringLiteral("=5.93.00");
         return RunReleaseScript(args);
@@ -163,6 +166,8 @@ private Q_SLOTS:
         QVERIFY(WriteTestFile(path(QStringLiteral("src/scan/scan")), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n"));
         QVERIFY(WriteTestFile(path(QStringLiteral("src/scan/scan.conf")), "resolution=300\n"));
         QVERIFY(WriteTestFile(path(QStringLiteral("src/bad/bad")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran.txt\"\n"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/RemoteAstaMonitor/RemoteAstaMonitor")),
+                              "#!/bin/sh\necho new \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n"));
         m_release = path(QStringLiteral("release"));
         QVERIFY(prepareRelease(false));
         m_server = std::make_unique<AppServerProcess>(*m_db);
@@ -266,16 +271,86 @@ private Q_SLOTS:
         QVERIFY(AcquireFileLock(dm.ProgramPath, false));
         ReleaseFileLock(dm.ProgramPath);
 
+        // A file refused on arrival is not installed; without a local copy there is nothing to
+        // start, and the user is told both.
         ModalWatcher watcher;
-        QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
+        QVERIFY(!dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/bad")));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/ran.txt")));
-        QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("Error upgrading Tool! bad does not match the SHA-256")),
+        QCOMPARE(watcher.texts.size(), 2);
+        QVERIFY2(watcher.texts.at(0).startsWith(QStringLiteral("Error upgrading Tool! bad does not match the SHA-256")),
                  qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(watcher.texts.at(1), QStringLiteral("Unable to start program ") + folder + QStringLiteral("/bad/bad"));
 
         QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("nosuch")));
         // The server has no FTP address: the files came over the connection.
         QCOMPARE(dm.FtpAddress, QString());
+        ForgetTestServer();
+    }
+
+    // "Run/Update Remote Asta Monitor" asks a running copy to end, installs the monitor where
+    // the user says and starts it with the server's address. A file the server sends that
+    // fails its check leaves the local copy in place, and that copy starts.
+    void remoteMonitorMenu_data()
+    {
+        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<QByteArray>("localCopy");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("first install") << false << QByteArray() << "new";
+        QTest::newRow("refused update keeps the local copy")
+            << true << QByteArray("#!/bin/sh\necho old \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n") << "old";
+    }
+
+    void remoteMonitorMenu()
+    {
+        QFETCH(bool, tampered);
+        QFETCH(QByteArray, localCopy);
+        QFETCH(QString, ran);
+        QVERIFY(prepareRelease(false));
+        if (tampered)
+            QVERIFY(WriteTestFile(m_release + QStringLiteral("/Tools/RemoteAstaMonitor/RemoteAstaMonitor"),
+                                  "#!/bin/sh\necho tampered > \"$(dirname \"$0\")/ran.txt\"\n"));
+        const QString folder = path(QStringLiteral("monitor-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QString chosen = folder + QStringLiteral("/monitor/");
+        const QString program = chosen + QStringLiteral("RemoteAstaMonitor");
+        if (!localCopy.isEmpty()) {
+            QVERIFY(WriteTestFile(program, localCopy));
+            QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+        }
+        // A copy of the monitor that runs already (started from elsewhere).
+        const QString running = path(QStringLiteral("running/RemoteAstaMonitor"));
+        QVERIFY(WriteTestFile(running, "#!/bin/sh\nwhile true; do sleep 1; done\n"));
+        QVERIFY(QFile::setPermissions(running, QFile::permissions(running) | QFileDevice::ExeOwner));
+        QProcess runningCopy;
+        runningCopy.start(running, {});
+        QVERIFY(runningCopy.waitForStarted());
+
+        const std::unique_ptr<ConnectionDm> session = loggedIn(folder);
+        QVERIFY(session);
+        TfrmMain window;
+        window.BindDataModule(session.get());
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Do you really want to install Remote Asta Monitor?"), true);
+        user.answer(QStringLiteral("Directory to put Remote Asta Monitor to:"), chosen);
+        auto *entry = window.findChild<QAction *>(QStringLiteral("mniRemoteAstaMonitor"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("Run/Update Remote Asta Monitor"));
+        entry->trigger();
+
+        QVERIFY(runningCopy.state() == QProcess::NotRunning || runningCopy.waitForFinished(kHangMs));
+        QCOMPARE(runningCopy.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(user.texts.mid(0, 2), (QStringList{QStringLiteral("Do you really want to install Remote Asta Monitor?"),
+                                                    QStringLiteral("Directory to put Remote Asta Monitor to:")}));
+        if (tampered) {
+            QCOMPARE(user.told().size(), 1);
+            QVERIFY2(user.told().at(0).startsWith(QStringLiteral("Error upgrading Tool! RemoteAstaMonitor does not match the SHA-256")),
+                     qPrintable(user.told().join(u'|')));
+            QCOMPARE(ReadTestFile(program), localCopy);
+        } else {
+            QCOMPARE(user.told(), QStringList());
+        }
+        const QString expected = ran + QStringLiteral(" Zelto ") + GetServerHost() + u' ' + QString::number(GetServerPort()) + u'\n';
+        WAIT_COMPARE(QString::fromUtf8(ReadTestFile(chosen + QStringLiteral("ran.txt"))), expected);
         ForgetTestServer();
     }
 
@@ -341,7 +416,7 @@ private Q_SLOTS:
             QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/ran.txt")), QByteArray("Zelto a b c\n"));
 
             ModalWatcher watcher;
-            QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
+            QVERIFY(!dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
             QVERIFY(ftp.commands().contains(QStringLiteral("RETR bad")));
             QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/bad")));
             QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/ran.txt")));

@@ -361,37 +361,19 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("deposit.pdf"));
         QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
         const QString text = PdfText(pdf).simplified();
-        for (const char *expected : {"Amount", "12/15/2026 3:00:00 PM", "1,234,567.89", "40.01", "1,234,607.90"})
+        for (const char *expected : {"Amount", "12/15/2026 3:00:00 PM", "1,234,567.89", "40.01"})
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
-        // The titles, dates, amounts and totals fit their boxes (a cut one prints as "Amoun"); a
+        // The rows as the grid shows them, nothing added under them.
+        QVERIFY2(!text.contains(QLatin1String("1,234,607.90")) && !text.contains(QLatin1String("rows")), qPrintable(text));
+        // The titles, dates and amounts fit their boxes (a cut one prints as "Amoun"); a
         // note may be cut.
         TextMeasure measure;
         const QStringList whole{QStringLiteral("Cell0"), QStringLiteral("Cell2")};
         for (const PagePrimitive &item : pages.first().items) {
             const auto *t = std::get_if<TextPrimitive>(&item);
-            if (t && (t->object.startsWith(QLatin1String("Header")) || t->object.startsWith(QLatin1String("Total")) || whole.contains(t->object)))
+            if (t && (t->object.startsWith(QLatin1String("Header")) || whole.contains(t->object)))
                 QVERIFY2(measure.width(t->text, t->font) <= t->rect.width() + 0.01, qPrintable(t->object + QStringLiteral(": ") + t->text));
         }
-    }
-
-    // A print of a window that lists its rows plainly has no totals band; others keep theirs.
-    void totalsOnlyWhereAsked_data()
-    {
-        QTest::addColumn<bool>("totals");
-        QTest::newRow("with totals") << true;
-        QTest::newRow("plain list") << false;
-    }
-    void totalsOnlyWhereAsked()
-    {
-        QFETCH(bool, totals);
-        TGridPrintSpec spec;
-        spec.Columns = {{QStringLiteral("num"), QStringLiteral("Check #"), 20, QString(), QString(), QString(), QString()},
-                        {QStringLiteral("amount"), QStringLiteral("Amount"), 30, QString(), QString(), QStringLiteral("#,##0.00"), QString()}};
-        spec.Totals = totals;
-        bool summary = false;
-        for (const Band &band : GridPrintLayout(spec).bands)
-            summary = summary || band.type == Band::Type::Summary;
-        QCOMPARE(summary, totals);
     }
 
     // Printed from its preview, the grid goes out once, to the printer chosen in the print
@@ -458,23 +440,41 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.isEmpty());
     }
 
-    // The chooser of a grid print lists the columns under the grid's titles (a column nobody
-    // titled in words), never by their field names.
-    void chooserShowsTheGridsTitles()
+    // The chooser of a grid print lists the grid's columns by their field names; a double click
+    // disables an entry (its check mark stays as it is) and enables it again.
+    void chooserListsFieldNamesAndDoubleClickDisables()
     {
         charges->FieldByName(QStringLiteral("stock"))->DisplayLabel = QStringLiteral("Stock #");
         ModalWatcher watcher;
         QStringList shown;
-        watcher.onDialog = [&shown](QWidget *dialog) {
+        QList<bool> enabled;
+        QList<Qt::CheckState> checks;
+        watcher.onDialog = [&](QWidget *dialog) {
             if (auto *chooser = qobject_cast<TfrmCheckList *>(dialog)) {
-                for (int i = 0; i < chooser->lstFields->count(); ++i)
-                    shown << chooser->lstFields->item(i)->text();
-                SaveWindowShot(*chooser, "field-chooser-titles");
+                QListWidget *list = chooser->lstFields;
+                for (int i = 0; i < list->count(); ++i)
+                    shown << list->item(i)->text();
+                QListWidgetItem *name = list->item(1);
+                const QPoint at = list->visualItemRect(name).center();
+                // A double click as the window system sends it: a click, then the second press.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                enabled << TfrmCheckList::IsItemEnabled(name);
+                // A click on the check box of a disabled entry changes nothing.
+                const QRect box = list->visualItemRect(name);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(box.left() + box.height() / 2, box.center().y()));
+                checks << name->checkState();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                enabled << TfrmCheckList::IsItemEnabled(name);
+                SaveWindowShot(*chooser, "field-chooser");
             }
             qobject_cast<QDialog *>(dialog)->reject();
         };
         QVERIFY(!PrintGrid(nullptr, grid.get(), Report, QString(), QStringLiteral("jsmith")));
-        QCOMPARE(shown, QStringList({"Stock #", "Name", "Amount", "Yard"}));
+        QCOMPARE(shown, QStringList({"stock", "name", "amount", "yard"}));
+        QCOMPARE(enabled, (QList<bool>{false, true}));
+        QCOMPARE(checks, QList<Qt::CheckState>{Qt::Unchecked});
     }
 
     void cancelledChooserPrintsNothing()

@@ -424,6 +424,32 @@ private Q_SLOTS:
         QVERIFY(QDir(cacheFolder()).entryList(QDir::Files).isEmpty());
     }
 
+    // The program's own mail for a vendor or representative without an address on file is a
+    // draft for the user to address, with the document's PDF attached.
+    void mailWithoutAddressIsADraft()
+    {
+        keepHooks.reset();
+        keepHooks.emplace(DocumentHooks());
+        DocumentHooks().CacheFolder = [this] { return cacheFolder(); };
+        const QString outbox = m_dir.filePath(QStringLiteral("outbox"));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Mail/Outbox"), outbox);
+        }
+        PrintFinalInvoice(1001, QStringLiteral("Final Invoice 1234"), 3, QStringLiteral("  "));
+        QFile::remove(AppIniFileName());
+        QCOMPARE(errors, QStringList());
+        const QStringList drafts = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        QCOMPARE(drafts.size(), 1);
+        QFile draft(QDir(outbox).filePath(drafts.first()));
+        QVERIFY(draft.open(QIODevice::ReadOnly));
+        const QByteArray mail = draft.readAll();
+        QVERIFY2(mail.contains("\r\nTo:\r\n"), mail.left(400).constData());
+        QVERIFY(mail.contains("X-Unsent: 1"));
+        QVERIFY(mail.contains("Final Invoice 1234_20240131-142501.pdf"));
+        QDir(outbox).removeRecursively();
+    }
+
     // The cache folder is the INI's when it names one, and only its user's; a partner file is
     // named by the pool's prefix, which cannot lead out of it, and the minute, and a second file
     // of the same minute gets its own name.
@@ -629,6 +655,10 @@ private Q_SLOTS:
         QTest::newRow("advance run check, mode 2 only selects")
             << 12 << QStringLiteral("adv_vendor_payment_id=88 check_num=10501") << check << QStringList{} << QString()
             << QString();
+        // No address on file: the mail opens for the user to address.
+        QTest::newRow("final invoice, kind 3 mailed without an address")
+            << 13 << QStringLiteral("inventory_id=1001") << QStringList{} << QStringList{} << QString()
+            << QStringLiteral("|Final Invoice 1234|%1/Final Invoice 1234_20240131-142501.pdf");
     }
     void vehicleDocuments()
     {
@@ -655,6 +685,7 @@ private Q_SLOTS:
             [&] { PrintSingleCheck(1001, QStringLiteral("10452"), 2); },
             [&] { PrintAdvanceVendorChecks(88, QStringLiteral(" NIL "), 1); },
             [&] { PrintAdvanceVendorChecks(88, QStringLiteral("10501"), 2); },
+            [&] { PrintFinalInvoice(1001, QStringLiteral("Final Invoice 1234"), 3, QString()); },
         };
         QStringList onPage;
         host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &pages) {
@@ -978,7 +1009,7 @@ private Q_SLOTS:
             static_cast<QDialog *>(dialog)->reject();
         };
         PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"), DocumentPair(QStringLiteral("USERNAME"), QStringLiteral("John Smith")),
-                                code, buyers.get());
+                                code, buyers.get(), {0, 1, 2, 3});
         QCOMPARE(shown, perRow == 0 ? QString() : QStringLiteral("Buyers Address Labels"));
         QVERIFY(dm->connection.reportQueries().isEmpty());
         QVERIFY(!host->adsClone->Active());

@@ -297,8 +297,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("sale.txt"));
         plantOldFile(path);
         QVERIFY(runWriter(writer, sale.get(), path));
-        // Fixed records go out one byte per character; the other text files as UTF-8.
-        QCOMPARE(readFile(path), writer == Fixed || writer == FixedLines ? expected.toLatin1() : expected.toUtf8());
+        // Every text file goes out one byte per character, in the code page the spreadsheets and
+        // partners read.
+        QCOMPARE(readFile(path), expected.toLatin1());
     }
 
     // A partner counts a fixed record's fields in bytes: a name with an accented letter, one the

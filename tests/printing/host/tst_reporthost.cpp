@@ -324,6 +324,8 @@ private Q_SLOTS:
         if (!GetServicePackText().isEmpty())
             expected += QStringLiteral("\nReason: ") + GetServicePackText() + QStringLiteral(" bug");
         QCOMPARE(messages, QStringList{expected});
+        // A warning box.
+        QVERIFY2(user->asked.last().startsWith(QLatin1String("warn")), qPrintable(user->asked.last()));
         // Only the print that went out adds the vehicle's comment.
         int comments = 0;
         for (const auto &call : std::as_const(dm->connection.executed))

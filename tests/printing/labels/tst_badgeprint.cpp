@@ -1,5 +1,6 @@
 #include "../pdftext.h"
 #include "cardprinter.h"
+#include "modalwatcher.h"
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/textmeasure.h"
 #include "printing/labels/printcard.h"
@@ -188,7 +189,7 @@ private Q_SLOTS:
     }
 
     // Printer Setup opens the print dialog at the badge's printer and prints what it chose; a
-    // cancelled dialog prints nothing, and a usage without a printer says so before any dialog.
+    // cancelled dialog prints nothing.
     void printerSetupPrintsThroughTheDialog()
     {
         CardPrinter printers;
@@ -213,14 +214,37 @@ private Q_SLOTS:
         QCOMPARE(printers.jobs().size(), 2);
         QVERIFY(label.Printed);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    }
 
-        label.PrinterName = QStringLiteral("Paper_Badge");
-        QVERIFY(label.Execute(true));
-        messages.clear();
-        label.btnSetup->click();
-        QCOMPARE(proposed.size(), 2);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QStringLiteral("No printer is set up for \"Paper_Badge\".")), qPrintable(messages.first()));
+    // A usage without a printer set up on this workstation: Printer Setup opens the print
+    // dialog at the workstation's default printer, and the badge prints where the user chose.
+    void printerSetupWithoutUsagePrinterLetsTheUserChoose()
+    {
+        CardPrinter printers;
+        QVERIFY(WriteFolderPrinters(printers.dir.path(), R"({"printers": [{"name": "CardPrinter", "trays": []},
+            {"name": "Front Desk", "default": true, "trays": []}]})"));
+        QStringList messages;
+        TfrmPrint_Label label;
+        prepare(printers, label, &messages, "PrintLabel.frf", QStringLiteral("Paper_Badge"));
+        label.Variables = {QStringLiteral("Type=BUYER"), QStringLiteral("TempCode=007"), QStringLiteral("Name=Dan Brien")};
+        QStringList proposed;
+        label.ChoosePrint = [&](PrintJob &job) {
+            proposed << job.printer;
+            job.printer = QStringLiteral("CardPrinter");
+            return true;
+        };
+        ModalWatcher watcher;
+        RunWhenShown(watcher, label, [&] {
+            QTest::mouseClick(label.btnSetup, Qt::LeftButton);
+            label.btnCancel->click();
+        });
+        QVERIFY(label.Execute(false));
+        QCOMPARE(proposed, QStringList{QStringLiteral("Front Desk")});
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        const QList<FolderJob> jobs = TakeFolderJobs(printers.dir.path());
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().printer, QStringLiteral("CardPrinter"));
+        QVERIFY(label.Printed);
     }
 
     void missingTemplateShowsNothing()

@@ -23,7 +23,11 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -136,6 +140,21 @@ private Q_SLOTS:
             w.edtCaption->setText(QStringLiteral("{MAKE} {MODEL}"));
             Q_EMIT w.edtCaption->textEdited(w.edtCaption->text());
             QCOMPARE(make->Caption(), QStringLiteral("{MAKE} {MODEL}"));
+            // The alignment buttons read left, centre, right; the middle one centres the text.
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QList<QAbstractButton *> aligns = w.grpAlignment->buttons();
+            std::sort(aligns.begin(), aligns.end(), [](QAbstractButton *a, QAbstractButton *b) { return a->x() < b->x(); });
+            QStringList alignTexts;
+            for (QAbstractButton *button : std::as_const(aligns))
+                alignTexts << button->text();
+            QCOMPARE(alignTexts, (QStringList{"Left", "Centre", "Right"}));
+            QTest::mouseClick(aligns.at(1), Qt::LeftButton);
+            QCOMPARE(make->Alignment(), 2);
+            QTest::mouseClick(aligns.at(2), Qt::LeftButton);
+            QCOMPARE(make->Alignment(), 1);
+            QTest::mouseClick(aligns.at(0), Qt::LeftButton);
+            QCOMPARE(make->Alignment(), 0);
 
             w.btnSave->click();
             QVERIFY2(designer.messages.isEmpty(), qPrintable(designer.messages.join(u'\n')));

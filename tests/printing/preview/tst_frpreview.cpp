@@ -409,8 +409,8 @@ void TestFrPreview::positionPerTitle()
     QVERIFY(frm.windowState().testFlag(Qt::WindowMaximized));
 }
 
-// A preview kept at a place or size the screen cannot hold opens inside the screen, and its own
-// Close button ends it.
+// A preview kept at a place or size the screen cannot hold opens inside the screen, and Esc
+// ends it.
 void TestFrPreview::fitsTheScreenAndCloses()
 {
     TfrmFRPreview frm;
@@ -423,9 +423,9 @@ void TestFrPreview::fitsTheScreenAndCloses()
     frm.RestorePosition();
     QVERIFY2(room.contains(frm.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                              .arg(frm.x()).arg(frm.y()).arg(frm.width()).arg(frm.height())));
-    auto *close = frm.findChild<QToolButton *>(QStringLiteral("btnClose"));
-    QVERIFY(close);
-    QTimer::singleShot(0, close, &QToolButton::click);
+    // The toolbar has no exit button of its own; Esc closes the window.
+    QVERIFY(!frm.findChild<QToolButton *>(QStringLiteral("btnClose")));
+    QTimer::singleShot(0, &frm, [&frm] { QTest::keyClick(&frm, Qt::Key_Escape); });
     QCOMPARE(frm.exec(), int(QDialog::Rejected));
 }
 

@@ -23,6 +23,9 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QMenu>
+#include <QToolButton>
+#include <QAction>
 #include <QTest>
 
 namespace tst_printer_setup {
@@ -141,6 +144,37 @@ private Q_SLOTS:
         }
         QCOMPARE(Registry::readValue(location + QStringLiteral("Card_Printer"), QStringLiteral("PrinterName")).toString(),
                  QStringLiteral("Office"));
+    }
+
+    // Opened before anything printed in the run, the window starts at the workstation's default
+    // printer, and "Set All using Current Printer" puts that one into the usages.
+    void opensAtTheDefaultPrinter()
+    {
+        QTemporaryDir spool;
+        QVERIFY(WriteFolderPrinters(spool.path(), R"({"printers": [{"name": "Office", "trays": [{"name": "Tray 1", "code": 260}]},
+          {"name": "Front Desk", "default": true, "trays": [{"name": "Main", "code": 7}]}]})"));
+        PrinterRouting routing(std::make_unique<FolderPrinterBackend>(spool.path()));
+        routing.LoadPrinterSettings(
+            [](const QString &sql) {
+                CatalogRows rows;
+                if (sql.contains(QStringLiteral("app_printers")))
+                    rows.append({{QStringLiteral("PRINTERUSAGE"), QStringLiteral("InvoiceCopy1")}, {QStringLiteral("REQUIRED"), 1},
+                                 {QStringLiteral("TRAYSELECT"), 1}});
+                return rows;
+            },
+            4, QStringLiteral("POOL1"), QStringLiteral("Default"));
+        TfrmPrintSetup form(routing);
+        form.show();
+        QCOMPARE(form.cboPrinter->currentText(), QStringLiteral("Front Desk"));
+        QAction *setAll = nullptr;
+        for (QAction *item : form.btnSetAll->menu()->actions())
+            if (item->text() == QLatin1String("Set All using Current Printer"))
+                setAll = item;
+        QVERIFY(setAll);
+        setAll->trigger();
+        QCOMPARE(Registry::readValue(LocationRegistryKey(QStringLiteral("Default")) + QStringLiteral("InvoiceCopy1"), QStringLiteral("PrinterName"))
+                     .toString(),
+                 QStringLiteral("Front Desk"));
     }
 
     // "Test it!" prints the row's printer, tray and tray code on a page of its own to the

@@ -57,11 +57,14 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
         else
             gridUsers->selectAll();
     });
-    SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"))->ListColumns = {
-        {QStringLiteral("name"), QStringLiteral("Yard Name")},
-        {QStringLiteral("short_name"), QStringLiteral("Code")},
-        {QStringLiteral("network_pool"), QStringLiteral("Network")},
-        {QStringLiteral("id"), QStringLiteral("ID")}};
+    // The drop-down shows each yard's code, name, network flag and id.
+    TDBGridLookupDelegate *yards = SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"),
+                                                 QStringLiteral("name"));
+    yards->ListColumns = {{QStringLiteral("name"), QStringLiteral("Yard Name")},
+                          {QStringLiteral("short_name"), QStringLiteral("Code")},
+                          {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                          {QStringLiteral("id"), QStringLiteral("ID")}};
+    yards->DisplayPlace = 1;
     btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
     btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
     btnResetPassword = NamedButton(pnlClient, "btnResetPassword", QStringLiteral("Reset Password..."),

@@ -1,4 +1,5 @@
 #include "frame/admin/users/usermanagement.h"
+#include "frame/connection/qxapplication.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/admin/users/usereditors.h"
@@ -386,7 +387,7 @@ void TdlgAppUserManagement::CopySelectedRole()
 
 void TdlgAppUserManagement::DeleteSelectedRole()
 {
-    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Interaction().AskYesNo(this, windowTitle(), QStringLiteral("Do you want to delete this Role?")))
+    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Interaction().AskYesNo(this, qxApplication().Title, QStringLiteral("Do you want to delete this Role?")))
         return;
     runRoleProcedure(QStringLiteral("DELETE_ROLE"));
 }
