@@ -227,6 +227,8 @@ int main(int argc, char *argv[])
 
     AppServerProcess server(db);
     server.setSetting(QStringLiteral("Limits/MaxSessions"), QString::number(kSessions));
+    // Every session is of the one pool BENCH: no share of its own.
+    server.setSetting(QStringLiteral("Limits/MaxSessionsPerPool"), QStringLiteral("0"));
     // All from this one address, all at once.
     server.setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QString::number(kSessions));
     server.setSetting(QStringLiteral("Limits/MaxPendingLogins"), QString::number(kSessions));

@@ -4,7 +4,6 @@
 #include "app/session.h"
 
 #include <QHash>
-#include <QTimer>
 
 namespace {
 
@@ -17,31 +16,16 @@ QString accessKey(const SessionAccess &access)
 
 AccessWatch::AccessWatch(const ServerContext &context)
     : m_context(context)
-    , m_connection(context.settings.database, 1, &context.settings.limits)
+    , m_work(context, QStringLiteral("check the sessions' users"))
 {
-    m_connection.reportTo(*context.auth);
-}
-
-AccessWatch::~AccessWatch()
-{
-    m_thread.quit();
-    m_thread.wait();
 }
 
 void AccessWatch::start(int intervalSeconds)
 {
-    if (intervalSeconds <= 0 || m_thread.isRunning())
-        return;
-    auto *timer = new QTimer;
-    timer->setInterval(intervalSeconds * 1000);
-    timer->moveToThread(&m_thread);
-    QObject::connect(timer, &QTimer::timeout, timer, [this] { check(); });
-    QObject::connect(&m_thread, &QThread::finished, timer, &QObject::deleteLater);
-    m_thread.start();
-    QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    m_work.start(intervalSeconds, [this] { return check(); });
 }
 
-void AccessWatch::check()
+bool AccessWatch::check()
 {
     // The sessions of one user at one address share their verdict: asked once.
     QList<SessionAccess> asked;
@@ -57,22 +41,15 @@ void AccessWatch::check()
         },
         true);
     if (asked.isEmpty())
-        return;
-    QList<AccessRefusal> refusals;
-    try {
-        refusals = checkAccess(m_connection, asked);
-    } catch (const EDatabaseError &error) {
-        m_outage.failed(error.message());
-        return;
-    }
-    m_outage.succeeded();
+        return false;
+    const QList<AccessRefusal> refusals = checkAccess(m_work.connection(), asked);
     QHash<QString, AccessRefusal> refused;
     for (qsizetype i = 0; i < asked.size(); ++i) {
         if (refusals.at(i) != AccessRefusal::None)
             refused.insert(accessKey(asked.at(i)), refusals.at(i));
     }
     if (refused.isEmpty())
-        return;
+        return true;
     m_context.registry.forEach(
         [&](Session &session) {
             const AccessRefusal refusal = refused.value(accessKey(session.access()), AccessRefusal::None);
@@ -83,4 +60,5 @@ void AccessWatch::check()
             session.post([refusal](Session &ending) { ending.endForAccess(refusal); });
         },
         true);
+    return true;
 }

@@ -118,20 +118,25 @@ void AppServer::take(qintptr socketDescriptor, const QString &balancer)
         ::close(int(socketDescriptor));
         return;
     }
-    // Those that came before it and wait go first.
-    const quint64 ticket =
-        behindBalancer || !m_queued.empty() ? 0 : m_context.registry.admitPending(address, m_context.settings.limits);
-    if (!behindBalancer && ticket == 0)
+    if (behindBalancer)
+        return startSession(socketDescriptor, address, 0, true);
+    // Those that came before it and wait go first; what they cannot take (a place an address at
+    // its share gave up, or none: the newcomer's address holds fewer than the heaviest) is its.
+    if (!m_queued.empty())
+        admitQueued();
+    const quint64 ticket = m_context.registry.admitPending(address, m_context.settings.limits);
+    if (ticket == 0)
         return queueLogin(socketDescriptor, address);
-    startSession(socketDescriptor, address, ticket, behindBalancer);
+    startSession(socketDescriptor, address, ticket, false);
 }
 
 void AppServer::queueLogin(qintptr socketDescriptor, const QString &address)
 {
     const ServerLimits &limits = m_context.settings.limits;
-    // An address that holds its share already waits no better in the queue: it is the one
-    // keeping the others out.
-    if (m_queued.size() >= size_t(limits.maxQueuedLogins) || m_context.registry.pendingFullFor(address, limits)) {
+    // An address that holds its share already, among those that wait to log in or in the queue,
+    // waits no better here: it is the one keeping the others out.
+    if (m_queued.size() >= size_t(limits.maxQueuedLogins)
+        || m_context.registry.pendingFullFor(address, limits, m_queuedByAddress.value(address))) {
         m_context.registry.refuse(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
@@ -144,6 +149,7 @@ void AppServer::queueLogin(qintptr socketDescriptor, const QString &address)
         m_queueGaveUp = 0;
     }
     ++m_queuedInAll;
+    ++m_queuedByAddress[address];
     m_queued.push_back({socketDescriptor, address, QDeadlineTimer::current().deadline()});
     if (!m_queueTimer->isActive())
         m_queueTimer->start();
@@ -153,22 +159,26 @@ void AppServer::admitQueued()
 {
     const ServerLimits &limits = m_context.settings.limits;
     const qint64 now = QDeadlineTimer::current().deadline();
-    while (!m_queued.empty()) {
-        const Queued next = m_queued.front();
+    // In the order they came; one that cannot be admitted keeps its turn but holds up no one
+    // behind it who can (a workstation of an address that holds fewer than the heaviest).
+    for (auto it = m_queued.begin(); it != m_queued.end();) {
+        const Queued next = *it;
+        quint64 ticket = 0;
         if (limits.loginQueueWait > 0 && now - next.sinceMs >= qint64(limits.loginQueueWait) * 1000) {
-            m_queued.pop_front();
             ++m_queueGaveUp;
             m_context.registry.refuse(next.descriptor, QStringLiteral("waited %1 s for a place among the connections that have not "
                                                                      "logged in (from %2)")
                                                            .arg(limits.loginQueueWait)
                                                            .arg(next.address));
+        } else if ((ticket = m_context.registry.admitPending(next.address, limits)) == 0) {
+            ++it;
             continue;
         }
-        const quint64 ticket = m_context.registry.admitPending(next.address, limits);
-        if (ticket == 0)
-            break;
-        m_queued.pop_front();
-        startSession(next.descriptor, next.address, ticket, false);
+        it = m_queued.erase(it);
+        if (--m_queuedByAddress[next.address] <= 0)
+            m_queuedByAddress.remove(next.address);
+        if (ticket != 0)
+            startSession(next.descriptor, next.address, ticket, false);
     }
     if (!m_queued.empty() || !m_queueTimer->isActive())
         return;
@@ -216,6 +226,7 @@ bool AppServer::shutDown()
     for (const Queued &queued : m_queued)
         ::close(int(queued.descriptor));
     m_queued.clear();
+    m_queuedByAddress.clear();
     if (m_balancer)
         m_balancer->close();
     m_context.registry.forEach(

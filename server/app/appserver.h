@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 
+#include <QHash>
 #include <QTcpServer>
 
 #include <atomic>
@@ -39,8 +40,10 @@ private:
     void startSession(qintptr socketDescriptor, const QString &address, quint64 ticket, bool behindBalancer);
     // A morning's logins beyond the connections that may wait to log in at once wait here, in
     // the order they came, for a place (up to [Limits] MaxQueuedLogins, each at most
-    // LoginQueueWait seconds), instead of being closed at once.
+    // LoginQueueWait seconds, and no more from one address than it may hold waiting to log in),
+    // instead of being closed at once.
     void queueLogin(qintptr socketDescriptor, const QString &address);
+    // Admits those of the queue that find a place now, in their order.
     void admitQueued();
 
     const ServerContext &m_context;
@@ -57,6 +60,7 @@ private:
         qint64 sinceMs = 0;
     };
     std::deque<Queued> m_queued;
+    QHash<QString, int> m_queuedByAddress;
     // Of the present wait, for its closing line.
     qint64 m_queueSinceMs = 0;
     qint64 m_queuedInAll = 0;

@@ -34,9 +34,8 @@ struct Owner
     QString folder;
 };
 
-QString storeRoot(const Session &session)
+QString storeRoot(const ServerSettings &settings)
 {
-    const ServerSettings &settings = session.settings();
     if (!settings.fileStoreFolder.isEmpty())
         return settings.fileStoreFolder;
     return QDir(settings.varDir).filePath(QStringLiteral("filestore"));
@@ -118,8 +117,7 @@ Owner owner(Session &session, const QString &typeText, qint64 id)
         throw Refusal{QStringLiteral("\"%1\" is no object type").arg(ServerLog::clean(typeText, 40))};
     if (!ownerInPool(session, *type, id))
         throw Refusal{QStringLiteral("%1 %2 is not of the session's pool").arg(*type).arg(id)};
-    const QString folder = QDir(storeRoot(session)).filePath(*type + QLatin1Char('/') + QString::number(id));
-    return {*type, id, folder};
+    return {*type, id, ownerFolder(session.settings(), *type, id)};
 }
 
 Owner owner(Session &session, const ParamList &params)
@@ -274,6 +272,11 @@ ParamList result(bool value)
 }
 
 } // namespace
+
+QString ownerFolder(const ServerSettings &settings, const QString &type, qint64 owner)
+{
+    return QDir(storeRoot(settings)).filePath(type + QLatin1Char('/') + QString::number(owner));
+}
 
 const QStringList &objectTypes()
 {

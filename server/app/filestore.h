@@ -9,6 +9,7 @@
 #include <optional>
 
 class Session;
+struct ServerSettings;
 
 // The server's file store: photos and documents filed by object type and owner id, one folder
 // each under the store's root. Everything the client names (object type, owner id, file name,
@@ -18,6 +19,8 @@ namespace FileStore {
 
 // The object types there are, as the client spells them.
 const QStringList &objectTypes();
+// The folder of an owner's files: the type as objectType() spells it, the owner's id.
+QString ownerFolder(const ServerSettings &settings, const QString &type, qint64 owner);
 // The type as filed (its spelling in objectTypes()), or nothing for any other text.
 std::optional<QString> objectType(const QString &text);
 // A stored file's name as it may stand in a folder: no separators, not "." or "..", not hidden,

@@ -28,6 +28,23 @@ struct LoginCheck
     bool accepted = false;
     QString reason; // for the log only: the client is told nothing but "refused"
     LoginIdentity identity;
+    // The user is locked after too many wrong passwords: no password is checked, and the user
+    // is told so. lockedNow: this attempt's failure locked it (the log says so, once);
+    // lockSecondsLeft: until the lock ends by itself (-1: until an administrator resets the
+    // password); failures: those that locked it.
+    bool locked = false;
+    bool lockedNow = false;
+    qint64 lockSecondsLeft = -1;
+    int failures = 0;
+};
+
+// When wrong passwords lock a user: failures within windowSeconds (0 failures: never), for
+// lockSeconds (0: until an administrator resets the password).
+struct LockRules
+{
+    int failures = 10;
+    int windowSeconds = 900;
+    int lockSeconds = 1800;
 };
 
 // Checks "DOMAIN\user" and the password against App_Users (names without regard to case,
@@ -38,8 +55,14 @@ struct LoginCheck
 // EDatabaseError when the database cannot be asked.
 // A login filter (App_Filters) that matches the application, the domain and the user refuses
 // the login unless one of its IP rows equals peerAddress, the address this server sees.
+// A wrong password of a user is counted (in app_login_failures, which every server of the
+// database shares) and locks the user by the rules; a right one clears the count. A locked
+// user's password is not checked at all.
 LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password,
-                      const QString &peerAddress);
+                      const QString &peerAddress, const LockRules &lock = {});
+
+// Clears the user's count of wrong passwords and a lock (an administrator reset the password).
+void unlockUser(AuthConnections &auth, qint64 userId);
 
 // A logged-in session as the access check sees it: whom it is for, and from where.
 struct SessionAccess

@@ -1,5 +1,6 @@
 // zelto-appserver: the application server, and the operator's commands to a running one.
 #include "app/accesswatch.h"
+#include "app/filesweep.h"
 #include "app/adminchannel.h"
 #include "app/appserver.h"
 #include "app/bideventrelay.h"
@@ -261,6 +262,8 @@ int main(int argc, char *argv[])
     }
     AccessWatch accessWatch(context);
     accessWatch.start(settings.limits.accessCheckInterval);
+    FileSweep fileSweep(context);
+    fileSweep.start(settings.limits.fileSweepInterval);
     AdminChannel admin(server);
     if (!admin.listen(settings.socketPath(), &error)) {
         ServerLog::error(QStringLiteral("operator socket: ") + error);

@@ -1,6 +1,7 @@
 #include "app/passwordchange.h"
 
 #include "app/authconnections.h"
+#include "app/login.h"
 #include "core/passwordhash.h"
 #include "core/pgconnection.h"
 #include "core/pgtypes.h"
@@ -93,5 +94,9 @@ QString resetUserPassword(AuthConnections &auth, qint64 userId)
                                       "WHERE id = $1"),
                        update);
     });
-    return QByteArray(PQcmdTuples(done.get())).toInt() == 1 ? password : QString();
+    if (QByteArray(PQcmdTuples(done.get())).toInt() != 1)
+        return {};
+    // The administrator's reset is what unlocks a user locked by wrong passwords.
+    unlockUser(auth, userId);
+    return password;
 }

@@ -31,6 +31,7 @@ inline constexpr int kOneTimePasswordLength = 12;
 QString oneTimePassword();
 
 // Gives the user a new random password that must be changed at the next login and returns it
-// (shown once to the administrator, stored only as its hash); empty when the user row is gone
+// (shown once to the administrator, stored only as its hash), and unlocks a user locked by
+// wrong passwords; empty when the user row is gone
 // or the password cannot be hashed. Raises PgError when the database cannot be asked.
 QString resetUserPassword(AuthConnections &auth, qint64 userId);

@@ -25,24 +25,28 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
 
-// A client that has not logged in may send little and must log in soon; this keeps idle or
-// hostile connections from holding threads and memory.
+// A client that has not logged in may send little and must log in soon ([Limits]
+// LoginFrameTimeout); this keeps idle or hostile connections from holding threads, memory and
+// the places of those that wait to log in.
 constexpr qsizetype kMaxFrameBeforeLogin = 1024 * 1024;
-constexpr int kLoginTimeoutMs = 60'000;
 // A balancer sends its header at once; a connection without one in this time is closed.
 constexpr int kBalancerHeaderMs = 10'000;
-constexpr int kMaxOffencesBeforeLogin = 3;
 // A client that stops reading holds at most this much of its answers in the server's buffers,
 // counted in clear and as the TLS records made of them, besides the one frame being written;
 // a result's rows are not read from the database meanwhile, and a client that has not taken
-// enough of it to go below this within [Limits] WriteStallTimeout is dropped.
+// enough of it to go below this within [Limits] WriteStallTimeout is dropped. While the
+// answers of all sessions together pass [Limits] MaxUnreadMB, a session keeps none waiting
+// beyond the frame it writes.
 constexpr qint64 kMaxBufferedBytes = 8 * 1024 * 1024;
+constexpr qsizetype kWriteSliceBytes = 64 * 1024;
 // What a client sends while its request runs waits, beyond this much, in the socket's bounded
 // buffer and then in the system's: a client that sends and never reads holds no more.
 constexpr qint64 kMaxHeldRequestBytes = 1024 * 1024;
@@ -153,10 +157,10 @@ void Session::watchFirstBytes()
     m_firstBytesTimer = new QTimer(this);
     m_firstBytesTimer->setSingleShot(true);
     connect(m_firstBytesTimer, &QTimer::timeout, this, [this] {
-        ServerLog::info(QStringLiteral("%1: closing: no login in time").arg(BalancerSocket::describePeer(int(m_descriptor))));
+        refusalLog().refused(BalancerSocket::describePeer(int(m_descriptor)), QStringLiteral("closed: no login in time"));
         finish();
     });
-    m_firstBytesTimer->start(kLoginTimeoutMs);
+    m_firstBytesTimer->start(loginFrameTimeoutMs());
 }
 
 void Session::readFirstBytes()
@@ -217,6 +221,7 @@ void Session::takeOver()
     setKeepAlive();
     connect(m_socket, &QIODevice::readyRead, this, &Session::onReadyRead);
     connect(m_socket, &QAbstractSocket::disconnected, this, &Session::finish);
+    connect(m_socket, &QIODevice::bytesWritten, this, &Session::countUnread);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (error != QAbstractSocket::RemoteHostClosedError)
             ServerLog::warning(QStringLiteral("%1: %2").arg(describe(), m_socket->errorString()));
@@ -226,13 +231,28 @@ void Session::takeOver()
         }
     });
     if (auto *ssl = qobject_cast<QSslSocket *>(m_socket)) {
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &Session::countUnread);
         ssl->setSslConfiguration(m_context.tls);
         ssl->startServerEncryption();
     }
     m_loginTimer = new QTimer(this);
     m_loginTimer->setSingleShot(true);
-    connect(m_loginTimer, &QTimer::timeout, this, [this] { close(QStringLiteral("no login in time")); });
-    m_loginTimer->start(m_loginTimeLeftMs > 0 ? m_loginTimeLeftMs : kLoginTimeoutMs);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] { closeBeforeLogin(QStringLiteral("no login in time")); });
+    m_loginTimer->start(m_loginTimeLeftMs > 0 ? m_loginTimeLeftMs : loginFrameTimeoutMs());
+}
+
+int Session::loginFrameTimeoutMs() const
+{
+    const int seconds = m_context.settings.limits.loginFrameTimeout;
+    // 0: no time of its own; a day keeps the timers simple.
+    return seconds > 0 ? seconds * 1000 : 24 * 3600 * 1000;
+}
+
+void Session::closeBeforeLogin(const QString &reason)
+{
+    // Such closes come in floods (scanners, a hostile crowd): each is a refusal, rate-limited.
+    refusalLog().refused(describe(), QStringLiteral("closed: ") + reason);
+    close(reason, false);
 }
 
 // A client that vanished without closing (power off, cable out) is noticed by the keep-alive
@@ -331,6 +351,13 @@ void Session::endForAccess(AccessRefusal refusal)
     case AccessRefusal::None:
         return;
     }
+    endWithMessage(message, reason);
+}
+
+void Session::endWithMessage(const QString &message, const QString &reason)
+{
+    if (m_closing)
+        return;
     // A broadcast the program shows before it closes by itself (kind 2, after the seconds): it
     // would otherwise only see its connection drop and try to log in again.
     QString quoted = message;
@@ -348,37 +375,70 @@ void Session::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &pla
 {
     if (!isConnected())
         return;
-    QByteArray wire;
+    QByteArray head;
+    QByteArray body;
     try {
-        wire = Frame{kind, requestId, m_payload.serverWrap(plainBody)}.encode();
+        body = m_payload.serverWrap(plainBody);
+        head = Frame::head(kind, requestId, body.size());
     } catch (const ProtocolError &error) {
         ServerLog::error(QStringLiteral("%1: cannot send a frame: %2").arg(describe(), error.message()));
-        wire = Frame{FrameKind::Error, requestId, m_payload.serverWrap(encodeTextBody(error.message()))}.encode();
+        body = m_payload.serverWrap(encodeTextBody(error.message()));
+        head = Frame::head(FrameKind::Error, requestId, body.size());
     }
     // The client's reader refuses a longer frame and drops the connection; the request fails
     // here instead, with a message (the caller sends it as an error).
-    if (wire.size() - kFrameLengthSize > kDefaultMaxFrameSize)
+    const qsizetype frameSize = head.size() - kFrameLengthSize + body.size();
+    if (frameSize > kDefaultMaxFrameSize)
         throw ZException(QStringLiteral("The answer is larger than the client accepts (%1 bytes in one frame, at most %2)")
-                             .arg(wire.size() - kFrameLengthSize)
+                             .arg(frameSize)
                              .arg(kDefaultMaxFrameSize));
-    m_socket->write(wire);
+    // The head, then the body in slices, each encrypted and handed on as it is written: the TLS
+    // layer's own buffer grows to what one write makes of it and keeps that size for the
+    // session's life, and a whole frame at once (a megabyte of a result) made it that large in
+    // every session. Nor is the body copied behind its head first.
+    m_socket->write(head);
+    for (qsizetype at = 0; at < body.size(); at += kWriteSliceBytes) {
+        m_socket->write(body.constData() + at, qMin(kWriteSliceBytes, body.size() - at));
+        m_socket->flush();
+    }
     m_socket->flush();
-    // Written bytes become TLS records at once, which wait in the socket beneath: both count.
-    const auto waiting = [this] {
-        const auto *ssl = qobject_cast<const QSslSocket *>(m_socket);
-        return m_socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
-    };
+    body.clear();
+    countUnread();
     const int stallSeconds = m_context.settings.limits.writeStallTimeout;
     const QDeadlineTimer stall = stallSeconds > 0 ? QDeadlineTimer(qint64(stallSeconds) * 1000) : QDeadlineTimer(QDeadlineTimer::Forever);
-    while (waiting() > kMaxBufferedBytes && m_socket->state() == QAbstractSocket::ConnectedState) {
+    while (unreadBytes() > unreadAllowance() && m_socket->state() == QAbstractSocket::ConnectedState) {
         if (stall.hasExpired() || !m_socket->waitForBytesWritten(stall.isForever() ? -1 : int(qMax<qint64>(1, stall.remainingTime())))) {
             ServerLog::warning(describe()
                                + QStringLiteral(": the client stopped reading (%1 bytes of answers waiting for it); connection dropped")
-                                     .arg(waiting()));
+                                     .arg(unreadBytes()));
             m_socket->abort();
             break;
         }
+        countUnread();
     }
+    countUnread();
+}
+
+qint64 Session::unreadBytes() const
+{
+    // Written bytes become TLS records at once, which wait in the socket beneath: both count.
+    if (!m_socket)
+        return 0;
+    const auto *ssl = qobject_cast<const QSslSocket *>(m_socket);
+    return m_socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+}
+
+void Session::countUnread()
+{
+    const qint64 now = unreadBytes();
+    m_context.unreadBytes += now - m_unreadCounted;
+    m_unreadCounted = now;
+}
+
+qint64 Session::unreadAllowance() const
+{
+    const qint64 serverBound = m_context.settings.limits.maxUnreadMB * 1024 * 1024;
+    return m_context.unreadBytes.load() > serverBound ? 0 : kMaxBufferedBytes;
 }
 
 void Session::sendError(quint32 requestId, const QString &message)
@@ -423,7 +483,7 @@ void Session::close(const QString &reason, bool logged)
 void Session::evictIfPending()
 {
     if (m_pending)
-        close(QStringLiteral("a newer connection from another address took its place among those waiting to log in"));
+        closeBeforeLogin(QStringLiteral("a newer connection from another address took its place among those waiting to log in"));
 }
 
 void Session::finish()
@@ -440,11 +500,14 @@ void Session::finish()
     }
     m_finished = true;
     m_closing = true;
+    // What still waits for the client goes with the socket.
+    m_context.unreadBytes -= std::exchange(m_unreadCounted, 0);
     if (m_loginWaiter) {
         const QMutexLocker lock(&m_loginWaiter->mutex);
         m_loginWaiter->session = nullptr;
     }
     stopWatchingFirstBytes();
+    m_attempt.reset();
     if (m_descriptorOwned) {
         m_descriptorOwned = false;
         ::close(int(m_descriptor));
@@ -460,7 +523,7 @@ void Session::finish()
     endPending();
     if (m_hasPlace) {
         m_hasPlace = false;
-        m_context.registry.releaseSessionPlace(m_identity.userId);
+        m_context.registry.releaseSessionPlace(m_identity.userId, m_identity.poolId);
     }
     if (isLoggedIn())
         ServerLog::info(QStringLiteral("session end %1 pool=%2").arg(describe(), m_identity.domain));
@@ -480,7 +543,7 @@ void Session::onReadyRead()
         return;
     m_reader.append(m_socket->readAll());
     if (!isLoggedIn() && m_reader.currentFrameSize() > kMaxFrameBeforeLogin) {
-        close(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
+        closeBeforeLogin(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
         return;
     }
     // A request that is still running (its result waiting for the client to read) takes up
@@ -498,7 +561,7 @@ void Session::onReadyRead()
                     break;
                 m_reader.append(m_socket->readAll());
                 if (!isLoggedIn() && m_reader.currentFrameSize() > kMaxFrameBeforeLogin) {
-                    close(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
+                    closeBeforeLogin(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
                     break;
                 }
                 continue;
@@ -506,7 +569,10 @@ void Session::onReadyRead()
             handleFrame(*frame);
         }
     } catch (const ProtocolError &error) {
-        close(QStringLiteral("broken stream: ") + error.message());
+        if (isLoggedIn())
+            close(QStringLiteral("broken stream: ") + error.message());
+        else
+            closeBeforeLogin(QStringLiteral("broken stream: ") + error.message());
     }
     m_processing = false;
 }
@@ -520,14 +586,17 @@ void Session::handleFrame(const Frame &frame)
     } catch (const ClientGone &) {
         close(QStringLiteral("the client left during a result"));
     } catch (const ProtocolError &error) {
+        // Before the login a client has nothing to get wrong: a malformed frame ends it at once.
+        if (!isLoggedIn() && !m_loginUnderWay) {
+            closeBeforeLogin(QStringLiteral("a malformed frame of kind %1: %2").arg(int(frame.kind)).arg(error.message()));
+            return;
+        }
         ServerLog::warning(QStringLiteral("%1: malformed frame of kind %2: %3")
                                .arg(describe())
                                .arg(int(frame.kind))
                                .arg(error.message()));
         if (answerable)
             sendError(frame.requestId, QStringLiteral("Malformed request: ") + error.message());
-        if (!isLoggedIn() && ++m_offences >= kMaxOffencesBeforeLogin)
-            close(QStringLiteral("repeated malformed requests before login"));
     } catch (const PgError &error) {
         ServerLog::warning(QStringLiteral("%1: database error %2").arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
         m_context.auth->noteFailure(error);
@@ -617,12 +686,10 @@ void Session::handleRequest(const Frame &frame, const QByteArray &body)
 
 void Session::refuseBeforeLogin(const Frame &frame)
 {
-    ++m_offences;
-    ServerLog::warning(QStringLiteral("%1: frame of kind %2 before login").arg(describe()).arg(int(frame.kind)));
+    // Out of order: the client's program logs in first and sends nothing else until it is in.
     if (expectsAnswer(frame.kind))
         sendError(frame.requestId, QStringLiteral("Not logged in"));
-    if (m_offences >= kMaxOffencesBeforeLogin)
-        close(QStringLiteral("repeated requests before login"));
+    closeBeforeLogin(QStringLiteral("a frame of kind %1 before login").arg(int(frame.kind)));
 }
 
 void Session::handleCoded(const Frame &frame, const QByteArray &body)

@@ -48,13 +48,15 @@ public:
     // session: one already added whose ticket this is (a balancer's, admitted at its header).
     quint64 admitPending(const QString &address, const ServerLimits &limits, Session *session = nullptr);
     void pendingDone(quint64 ticket);
-    // Whether the address holds as many connections that have not logged in as it may.
-    bool pendingFullFor(const QString &address, const ServerLimits &limits);
-    // Takes one of the server's maxSessions places for a login of the user, of whom at most
-    // maxPerUser sessions may be open at once.
-    enum class Place { Taken, ServerFull, UserFull };
-    Place takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser);
-    void releaseSessionPlace(qint64 userId);
+    // Whether the address holds as many connections that have not logged in as it may, with
+    // queued more of its connections that wait for a place.
+    bool pendingFullFor(const QString &address, const ServerLimits &limits, int queued = 0);
+    // Takes one of the server's places for a login of the user of the pool: at most
+    // limits.maxSessions in all, poolShare() of one pool (so that one pool's logins never fill
+    // the server for the others) and maxSessionsPerUser of one user.
+    enum class Place { Taken, ServerFull, PoolFull, UserFull };
+    Place takeSessionPlace(const ServerLimits &limits, qint64 userId, qint64 poolId);
+    void releaseSessionPlace(qint64 userId, qint64 poolId);
     // Closes a connection not taken on, by the server or by a balancer's session once its
     // header is read, with a line in the log while refusals come at a human pace.
     void refuse(qintptr descriptor, const QString &reason);
@@ -66,6 +68,7 @@ private:
     PendingLogins m_pending;
     quint64 m_lastTicket = 0;
     QHash<qint64, int> m_placesByUser;
+    QHash<qint64, int> m_placesByPool;
     int m_places = 0;
 };
 
@@ -89,6 +92,9 @@ struct ServerContext
     std::unique_ptr<AuthConnections> work;
     std::unique_ptr<LoginGate> logins;     // where the logins' password checks run; locks itself
     BidEventRelay *bidEvents = nullptr;    // passes bidding events to the sessions that follow them
+    // The answers of every session waiting for their clients (in clear and as TLS records):
+    // past [Limits] MaxUnreadMB each session keeps no more than the frame it is sending.
+    mutable std::atomic<qint64> unreadBytes = 0;
 };
 
 // One client connection, living in a thread of its own with its own socket and database
@@ -188,8 +194,13 @@ private:
     void finishLogin(quint32 requestId, const LoginRequest &login, const LoginCheck &check, const QString &dbError,
                      const QString &unavailable, const LoginTimes &times);
     void handleCoded(const Frame &frame, const QByteArray &body);
+    // logged false: the refusal adds no line of its own (the log has said why already).
     void refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
-                     const ParamList &details = {});
+                     const ParamList &details = {}, bool logged = true);
+    LockRules lockRules() const;
+    void awaitPasswordChange();
+    // Tells the program why its session ends (it shows the message and closes), then closes.
+    void endWithMessage(const QString &message, const QString &reason);
     void openDatabase();
     std::unique_ptr<PgConnection> openRegisteredConnection(int *backendPid = nullptr) const;
     void forgetIdentity();
@@ -204,8 +215,17 @@ private:
     void applyWhyString();
     void sendSessionSettings(const LoginRequest &login);
     void refuseBeforeLogin(const Frame &frame);
+    // Closes a connection that has not logged in, with a line of the rate-limited refusal log.
+    void closeBeforeLogin(const QString &reason);
+    int loginFrameTimeoutMs() const;
     static bool allowedBeforePasswordChange(const Frame &frame, const QByteArray &body);
     void sendError(quint32 requestId, const QString &message);
+    // What of its answers waits for the client, in clear and as TLS records.
+    qint64 unreadBytes() const;
+    // Brings the session's part of the server's unread answers up to date.
+    void countUnread();
+    // How much of its answers the session may leave waiting before it waits for its client.
+    qint64 unreadAllowance() const;
     void finish();
 
     // While one lives, requests run in the session's thread: a finish() asked meanwhile waits
@@ -254,7 +274,6 @@ private:
     bool m_hasPlace = false;
     int m_backendPid = 0; // of the session's connection, whose identity the server registered
     QString m_whyString;
-    int m_offences = 0;
     // The session as a login's check, running in another thread, reaches it: cleared when the
     // session finishes, so a check that ends later has nobody to tell.
     struct LoginWaiter
@@ -264,9 +283,15 @@ private:
     };
     std::shared_ptr<LoginWaiter> m_loginWaiter;
     bool m_loginUnderWay = false;
+    // The one login attempt of its user from its address the connection holds (shared with the
+    // check while it runs).
+    std::shared_ptr<LoginThrottle::Attempt> m_attempt;
+    QTimer *m_passwordChangeTimer = nullptr;
     // Since the connection was taken (accepted, or handed over by a balancer).
     QElapsedTimer m_sinceTaken;
     qint64 m_loginFrameAtMs = 0; // on m_sinceTaken, when the client's Login came
+    // Its part of the server's unread answers (ServerContext::unreadBytes).
+    qint64 m_unreadCounted = 0;
     bool m_processing = false;
     int m_busy = 0;
     bool m_finishWhenIdle = false;

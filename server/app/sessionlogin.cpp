@@ -49,17 +49,37 @@ void loadSessionFunctions(AuthConnections &auth, const DatabaseSettings &databas
     setSessionFunctions(functions);
 }
 
+// How a locked user is told (the seconds until the lock ends by itself, -1 for none).
+QString lockedMessage(int failures, qint64 secondsLeft)
+{
+    const QString locked = failures > 0 ? QStringLiteral("This user is locked after %1 failed logins.").arg(failures)
+                                        : QStringLiteral("This user is locked after too many failed logins.");
+    if (secondsLeft < 0)
+        return locked + QStringLiteral(" An administrator unlocks it by resetting its password.");
+    return locked
+           + QStringLiteral(" An administrator unlocks it by resetting its password; otherwise it is unlocked in %1 minutes.")
+                 .arg((secondsLeft + 59) / 60);
+}
+
 } // namespace
 
-void Session::refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
-                          const ParamList &details)
+LockRules Session::lockRules() const
 {
+    const ServerLimits &limits = m_context.settings.limits;
+    return {limits.lockAfterFailures, limits.lockWindow, limits.lockTime};
+}
+
+void Session::refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
+                          const ParamList &details, bool logged)
+{
+    m_attempt.reset();
     LoginVerdict verdict{false, message, details};
     verdict.details.add(QStringLiteral("Refusal"), refusal);
     sendFrame(FrameKind::LoginVerdict, requestId, verdict.encode());
     // One line per refusal while they come at a human pace; a storm of them (every workstation
     // retrying through an outage, a guesser) is counted, not written line by line.
-    loginRefusalLog().refused(describe(), reason);
+    if (logged)
+        loginRefusalLog().refused(describe(), reason);
     // One attempt per connection: guessing passwords costs a new connection each time.
     close(reason, false);
 }
@@ -67,6 +87,30 @@ void Session::refuseLogin(quint32 requestId, const QString &refusal, const QStri
 void Session::passwordChanged()
 {
     m_identity.mustChangePassword = false;
+    if (m_passwordChangeTimer)
+        m_passwordChangeTimer->stop();
+}
+
+// A session logged in with a one-time password may do nothing but change it: it keeps its place
+// among the server's (and its pool's) only for a while.
+void Session::awaitPasswordChange()
+{
+    const int seconds = m_context.settings.limits.passwordChangeTimeout;
+    if (!m_identity.mustChangePassword || seconds <= 0)
+        return;
+    m_passwordChangeTimer = new QTimer(this);
+    m_passwordChangeTimer->setSingleShot(true);
+    connect(m_passwordChangeTimer, &QTimer::timeout, this, [this, seconds] {
+        if (!m_identity.mustChangePassword)
+            return;
+        const QString within = seconds % 60 == 0 ? QStringLiteral("%1 minutes").arg(seconds / 60)
+                                                 : QStringLiteral("%1 seconds").arg(seconds);
+        endWithMessage(QStringLiteral("The one-time password was not replaced within %1. This session has ended; log in again to "
+                                      "change it.")
+                           .arg(within),
+                       QStringLiteral("the one-time password was not replaced within %1 s").arg(seconds));
+    });
+    m_passwordChangeTimer->start(seconds * 1000);
 }
 
 // The throttle's "user" is the kind of password with the user's id (a pool's DPV password is
@@ -100,23 +144,42 @@ bool Session::allowedBeforePasswordChange(const Frame &frame, const QByteArray &
 
 void Session::handleLogin(quint32 requestId, const QByteArray &body)
 {
-    if (isLoggedIn() || m_loginUnderWay) {
-        sendError(requestId, isLoggedIn() ? QStringLiteral("Already logged in") : QStringLiteral("A login is under way"));
+    if (isLoggedIn()) {
+        sendError(requestId, QStringLiteral("Already logged in"));
+        return;
+    }
+    if (m_loginUnderWay) {
+        sendError(requestId, QStringLiteral("A login is under way"));
+        closeBeforeLogin(QStringLiteral("a second login while the first is checked"));
         return;
     }
     const LoginRequest login = LoginRequest::decode(body);
     m_loginName = ServerLog::clean(login.userName, 100);
     const QString throttleName = login.userName.left(200);
 
-    // Guessing is slowed per user and address; the wait holds only this connection's thread.
-    const int delay = m_context.throttle.delayMs(throttleName, m_address);
-    if (delay > 0)
-        QThread::msleep(ulong(delay));
-
     // The client asked in time: from here on the wait is the server's.
     if (m_loginTimer)
         m_loginTimer->stop();
     m_loginFrameAtMs = m_sinceTaken.elapsed();
+
+    // One attempt of a user from an address waits or is checked at a time; the others are sent
+    // away at once, to come back when it is through.
+    const int delay = m_context.throttle.delayMs(throttleName, m_address);
+    m_attempt = m_context.throttle.beginAttempt(throttleName, m_address);
+    if (!m_attempt) {
+        const int retrySeconds = delay / 1000 + 1;
+        ParamList details;
+        details.add(QStringLiteral("RetryAfter"), retrySeconds);
+        refuseLogin(requestId, QStringLiteral("Busy"),
+                    QStringLiteral("Another login of this user from this workstation is being checked; logging in again in %1 seconds")
+                        .arg(retrySeconds),
+                    QStringLiteral("another login of the user from %1 is being checked").arg(m_address), details);
+        return;
+    }
+
+    // Guessing is slowed per user and address; the wait holds only this connection's thread.
+    if (delay > 0)
+        QThread::msleep(ulong(delay));
     if (!m_loginWaiter) {
         m_loginWaiter = std::make_shared<LoginWaiter>();
         m_loginWaiter->session = this;
@@ -124,8 +187,9 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     // The slow password check runs among the server's few check threads; the session's thread
     // stays free meanwhile (and notices a client that leaves).
     const int retrySeconds = m_context.logins->submit(
-        [waiter = m_loginWaiter, auth = m_context.auth.get(), login, address = m_address, requestId,
-         queued = [] { QElapsedTimer timer; timer.start(); return timer; }()]() -> bool {
+        [waiter = m_loginWaiter, auth = m_context.auth.get(), login, address = m_address, requestId, rules = lockRules(),
+         attempt = m_attempt,
+         queued = [] { QElapsedTimer timer; timer.start(); return timer; }()]() mutable -> bool {
             {
                 const QMutexLocker lock(&waiter->mutex);
                 if (!waiter->session)
@@ -137,7 +201,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
             QString dbError;
             QString unavailable;
             try {
-                check = checkLogin(*auth, login.userName, login.password, address);
+                check = checkLogin(*auth, login.userName, login.password, address, rules);
             } catch (const PgError &error) {
                 // The database's own reason goes to the log (once, see AuthConnections) and, in
                 // words, to the user: the credentials were not judged, the system is away.
@@ -151,8 +215,12 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
             }
             times.checkMs = queued.elapsed() - times.waitedMs;
             const QMutexLocker lock(&waiter->mutex);
+            // The attempt goes with the verdict, before the client hears it: its next login is
+            // not sent away as one under way.
             if (waiter->session)
-                waiter->session->post([requestId, login, check, dbError, unavailable, times](Session &session) {
+                waiter->session->post([requestId, login, check, dbError, unavailable, times,
+                                       attempt = std::move(attempt)](Session &session) mutable {
+                    attempt.reset();
                     session.finishLogin(requestId, login, check, dbError, unavailable, times);
                 });
             return true;
@@ -172,6 +240,7 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
                           const QString &unavailable, const LoginTimes &times)
 {
     m_loginUnderWay = false;
+    m_attempt.reset();
     if (m_closing || m_finished)
         return;
     const QString macs = reportedMacs(login.params);
@@ -182,6 +251,24 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
                     QStringLiteral("cannot check the login: ") + dbError);
         return;
     }
+    if (check.locked) {
+        // Said once, by the server whose count locked the user; the attempts that find the
+        // user locked add no line each.
+        if (check.lockedNow)
+            ServerLog::warning(QStringLiteral("user %1 locked after %2 failed logins within %3 s, the last from %4: %5")
+                                   .arg(m_loginName)
+                                   .arg(check.failures)
+                                   .arg(m_context.settings.limits.lockWindow)
+                                   .arg(m_address)
+                                   .arg(check.lockSecondsLeft < 0
+                                            ? QStringLiteral("until an administrator resets the password")
+                                            : QStringLiteral("for %1 s, or until an administrator resets the password")
+                                                  .arg(check.lockSecondsLeft)));
+        m_context.throttle.failed(throttleName, m_address);
+        refuseLogin(requestId, QStringLiteral("Locked"), lockedMessage(check.failures, check.lockSecondsLeft),
+                    QStringLiteral("login refused (the user is locked) macs=%1").arg(macs), {}, false);
+        return;
+    }
     if (!check.accepted) {
         m_context.throttle.failed(throttleName, m_address);
         refuseLogin(requestId, QStringLiteral("Password"), QStringLiteral("Login failed"),
@@ -189,10 +276,24 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
         return;
     }
     m_context.throttle.succeeded(throttleName, m_address);
-    const int maxSessions = m_context.settings.limits.maxSessions;
-    const int maxPerUser = m_context.settings.limits.maxSessionsPerUser;
+    const ServerLimits &limits = m_context.settings.limits;
+    const int maxSessions = limits.maxSessions;
+    const int maxPerUser = limits.maxSessionsPerUser;
     const SessionRegistry::Place place =
-        m_context.registry.takeSessionPlace(maxSessions, check.identity.userId, maxPerUser);
+        m_context.registry.takeSessionPlace(limits, check.identity.userId, check.identity.poolId);
+    if (place == SessionRegistry::Place::PoolFull) {
+        ParamList details;
+        details.add(QStringLiteral("MaxUsers"), maxSessions);
+        details.add(QStringLiteral("MaxPoolSessions"), limits.poolShare());
+        refuseLogin(requestId, QStringLiteral("ServerFull"),
+                    QStringLiteral("Server full for pool %1: a pool may have at most %2 of the %3 sessions")
+                        .arg(check.identity.domain)
+                        .arg(limits.poolShare())
+                        .arg(maxSessions),
+                    QStringLiteral("pool %1 holds its share of the server (%2 sessions)").arg(check.identity.domain).arg(limits.poolShare()),
+                    details);
+        return;
+    }
     if (place == SessionRegistry::Place::ServerFull) {
         ParamList details;
         details.add(QStringLiteral("MaxUsers"), maxSessions);
@@ -268,6 +369,7 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
         verdict.details.add(QStringLiteral("MustChangePassword"), true);
     sendFrame(FrameKind::LoginVerdict, requestId, verdict.encode());
     sendSessionSettings(login);
+    awaitPasswordChange();
 }
 
 QString Session::databaseUser() const

@@ -46,10 +46,10 @@ void SessionRegistry::refuse(qintptr descriptor, const QString &reason)
     ::close(int(descriptor));
 }
 
-bool SessionRegistry::pendingFullFor(const QString &address, const ServerLimits &limits)
+bool SessionRegistry::pendingFullFor(const QString &address, const ServerLimits &limits, int queued)
 {
     const QMutexLocker lock(&m_mutex);
-    return m_pending.countFrom(address) >= limits.maxPendingPerAddress;
+    return m_pending.countFrom(address) + queued >= limits.maxPendingPerAddress;
 }
 
 void SessionRegistry::pendingDone(quint64 ticket)
@@ -58,29 +58,35 @@ void SessionRegistry::pendingDone(quint64 ticket)
     m_pending.done(ticket);
 }
 
-SessionRegistry::Place SessionRegistry::takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser)
+SessionRegistry::Place SessionRegistry::takeSessionPlace(const ServerLimits &limits, qint64 userId, qint64 poolId)
 {
     const QMutexLocker lock(&m_mutex);
-    if (m_places >= maxSessions)
+    const auto below = [](const QHash<qint64, int> &counts, qint64 key, int limit) {
+        return limit <= 0 || counts.value(key) < limit;
+    };
+    // The pool's share first: a pool that has taken it hears so, whether or not the server
+    // still has room for the others.
+    if (!below(m_placesByPool, poolId, limits.poolShare()))
+        return Place::PoolFull;
+    if (m_places >= limits.maxSessions)
         return Place::ServerFull;
-    int &ofUser = m_placesByUser[userId];
-    if (maxPerUser > 0 && ofUser >= maxPerUser) {
-        if (ofUser == 0)
-            m_placesByUser.remove(userId);
+    if (!below(m_placesByUser, userId, limits.maxSessionsPerUser))
         return Place::UserFull;
-    }
-    ++ofUser;
+    ++m_placesByUser[userId];
+    ++m_placesByPool[poolId];
     ++m_places;
     return Place::Taken;
 }
 
-void SessionRegistry::releaseSessionPlace(qint64 userId)
+void SessionRegistry::releaseSessionPlace(qint64 userId, qint64 poolId)
 {
     const QMutexLocker lock(&m_mutex);
     --m_places;
-    const auto it = m_placesByUser.find(userId);
-    if (it != m_placesByUser.end() && --*it <= 0)
-        m_placesByUser.erase(it);
+    for (auto [counts, key] : {std::pair{&m_placesByUser, userId}, std::pair{&m_placesByPool, poolId}}) {
+        const auto it = counts->find(key);
+        if (it != counts->end() && --*it <= 0)
+            counts->erase(it);
+    }
 }
 
 int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool loggedInOnly)

@@ -30,7 +30,8 @@ BidSession::BidSession(quint64 id, BidServer &server, BidLink *link, int ioThrea
 {
     m_loginTimer->setSingleShot(true);
     connect(m_loginTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("no login in time")); });
-    m_loginTimer->start(server.settings().loginTimeoutSeconds * 1000);
+    m_sinceOpened.start();
+    m_loginTimer->start(qMin(server.settings().loginFrameTimeoutSeconds, server.settings().loginTimeoutSeconds) * 1000);
 }
 
 BidSession::~BidSession() = default;
@@ -41,6 +42,7 @@ void BidSession::drop(const QString &reason)
         return;
     unfollow();
     m_dropped = true;
+    m_attempt.reset();
     // A connection that never logged in was refused (a failed handshake, a forged header, no
     // login in time): such lines come in floods from scanners and are rate-limited.
     if (!reason.isEmpty() && !m_loggedIn)
@@ -105,6 +107,8 @@ void BidSession::handle(const Frame &frame)
 void BidSession::startLogin(const Frame &frame)
 {
     m_loggingIn = true;
+    // The login came in time: what is left of LoginTimeout is for its check.
+    m_loginTimer->start(qMax<qint64>(1, qint64(m_server.settings().loginTimeoutSeconds) * 1000 - m_sinceOpened.elapsed()));
     const LoginRequest login = LoginRequest::decode(serverUnwrapIncoming(frame.body));
     const QString name = login.userName.trimmed();
     const qsizetype slash = name.indexOf(QLatin1Char('\\'));
@@ -115,6 +119,16 @@ void BidSession::startLogin(const Frame &frame)
     // Lanes it will follow (as its registration will name them): a malformed list is no list.
     if (!BidRooms::parseLanes(login.params.asString("SaleLines"), &m_loginLanes))
         m_loginLanes.clear();
+    // One password attempt of a name from an address waits or is checked at a time; the others
+    // are refused at once. A ticket (a console's, a returning bidder's) is not guessed: a sale's
+    // consoles and bidders coming back together are not held to one at a time.
+    const bool password = m_kind == Kind::Bidder && login.params.asString("Ticket").isEmpty();
+    if (password)
+        m_attempt = m_server.throttle().beginAttempt(login.userName, m_address);
+    if (password && !m_attempt) {
+        finishLogin(requestId, false, QStringLiteral("another login of the name from this address is being checked"), {}, false);
+        return;
+    }
     const int delay = m_server.throttle().delayMs(login.userName, m_address);
     QTimer::singleShot(delay, this, [this, login, name, slash, requestId] { checkLogin(requestId, login, name, slash); });
 }
@@ -191,7 +205,7 @@ void BidSession::checkBidderPassword(quint32 requestId, const QString &password,
     // may be gone by the time it ends: the answer looks for it by its id. A name may be a login
     // in several domains: the one whose password this is logs in, and none when more than one's
     // is (or, past kMaxLoginsOfAName, none is tried: each costs a whole check).
-    QThreadPool::globalInstance()->start([server, id, bidders, requestId, password] {
+    QThreadPool::globalInstance()->start([server, id, bidders, requestId, password, attempt = m_attempt]() mutable {
         int bidderId = 0;
         int matches = 0;
         if (bidders.isEmpty() || bidders.size() > kMaxLoginsOfAName) {
@@ -209,6 +223,8 @@ void BidSession::checkBidderPassword(quint32 requestId, const QString &password,
                                    ? QStringLiteral("the name is a login of %1 domains' bidders, more than are tried").arg(bidders.size())
                                : matches > 1 ? QStringLiteral("the password is that of several domains' logins of the name")
                                              : QStringLiteral("wrong login or password");
+        // The session's own copy holds the attempt until its verdict goes out.
+        attempt.reset();
         QMetaObject::invokeMethod(
             server,
             [server, id, right, bidderId, requestId, reason] {
@@ -232,15 +248,16 @@ void BidSession::checkBidderPassword(quint32 requestId, const QString &password,
     });
 }
 
-void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket)
+void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket, bool counted)
 {
     if (m_dropped)
         return;
+    m_attempt.reset();
     const QString &key = m_loginText;
     LoginVerdict verdict;
     verdict.accepted = accepted;
     if (!accepted) {
-        if (reason != kDatabaseAway)
+        if (counted && reason != kDatabaseAway)
             m_server.throttle().failed(key, m_address);
         verdict.message = QStringLiteral("Login Failed!!!");
         m_server.io(m_ioThread).sendAndFinish(m_link, Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());

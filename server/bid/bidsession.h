@@ -3,8 +3,12 @@
 #include "bid/biddatabase.h"
 #include "bid/bidrooms.h"
 #include "common/frame.h"
+#include "core/loginthrottle.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+
+#include <memory>
 
 class BidLink;
 class BidServer;
@@ -81,8 +85,9 @@ private:
     // whole password check, so only this many are.
     static constexpr qsizetype kMaxLoginsOfAName = 8;
     void checkBidderPassword(quint32 requestId, const QString &password, const QList<BidDatabase::BidderLogin> &bidders);
-    // ticket: a new one for the bidder's next logins, sent with the verdict.
-    void finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket = {});
+    // ticket: a new one for the bidder's next logins, sent with the verdict. counted: a refusal
+    // for a wrong login (not for a database away or another attempt under way).
+    void finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket = {}, bool counted = true);
     void handleList(const CodedParams &list);
     void follow(int auctionId, const BidRooms::Lanes &lanes);
     void readSnapshot();
@@ -99,7 +104,13 @@ private:
     BidServer &m_server;
     BidLink *m_link;
     int m_ioThread;
+    // First until the client's login comes ([BidServer] LoginFrameTimeout), then until it is
+    // checked (LoginTimeout from the connection).
     QTimer *m_loginTimer = nullptr;
+    QElapsedTimer m_sinceOpened;
+    // The one login attempt of its name from its address the connection holds (shared with the
+    // password check while it runs).
+    std::shared_ptr<LoginThrottle::Attempt> m_attempt;
     QString m_address;
     QString m_peer;
     bool m_throughBalancer = false;

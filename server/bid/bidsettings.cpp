@@ -34,6 +34,7 @@ QString BidServerSettings::loadIni(const QString &path)
     bidsPerSecond = number("BidsPerSecond", bidsPerSecond);
     bidBurst = number("BidBurst", bidBurst);
     loginTimeoutSeconds = number("LoginTimeout", loginTimeoutSeconds);
+    loginFrameTimeoutSeconds = number("LoginFrameTimeout", loginFrameTimeoutSeconds);
     maxPendingLogins = number("MaxPendingLogins", maxPendingLogins);
     maxPendingPerAddress = number("MaxPendingPerAddress", maxPendingPerAddress);
     ioThreads = qBound(1, number("IoThreads", ioThreads), 64);

@@ -14,6 +14,7 @@ struct BidServerSettings
     double bidsPerSecond = 5;           // an internet bidder's sustained bids ...
     int bidBurst = 10;                  // ... and how many may come at once
     int loginTimeoutSeconds = 30;       // a connection that has not logged in by then is closed
+    int loginFrameTimeoutSeconds = 5;   // ... and one that has not sent its login by then
     int maxPendingLogins = 256;         // connections that have not logged in yet, in total
     int maxPendingPerAddress = 64;      // ... and from one address
     int ioThreads = 4;                  // threads that do the clients' TLS and writing

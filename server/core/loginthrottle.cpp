@@ -113,6 +113,22 @@ void LoginThrottle::succeeded(const QString &user, const QString &address)
     m_users.counts.erase(it);
 }
 
+std::shared_ptr<LoginThrottle::Attempt> LoginThrottle::beginAttempt(const QString &user, const QString &address)
+{
+    const QMutexLocker lock(&m_mutex);
+    const QString key = userKey(user, address);
+    if (m_attempts.contains(key))
+        return nullptr;
+    m_attempts.insert(key);
+    return std::make_shared<Attempt>(*this, key);
+}
+
+LoginThrottle::Attempt::~Attempt()
+{
+    const QMutexLocker lock(&m_throttle.m_mutex);
+    m_throttle.m_attempts.remove(m_key);
+}
+
 qsizetype LoginThrottle::keyCount()
 {
     const QMutexLocker lock(&m_mutex);

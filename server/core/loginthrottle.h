@@ -4,7 +4,10 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
+
+#include <memory>
 
 // Slows wrong-password guessing: after a few failures for one user from one address, every
 // further attempt of that user from there waits longer (doubling up to a cap), and an address
@@ -16,6 +19,10 @@
 // are being slowed are never dropped before they expire. When every key is being slowed, the new
 // failure goes to one shared count for that table, which slows every attempt whose own key is
 // unknown; so flooding with made-up names never frees a key under attack.
+//
+// One attempt of a user from an address waits for its turn or is being checked at a time: many
+// connections guessing one user's password from one address get one guess at a time, not one
+// each side by side.
 class LoginThrottle
 {
 public:
@@ -47,6 +54,27 @@ public:
     int delayMs(const QString &user, const QString &address);
     void failed(const QString &user, const QString &address);
     void succeeded(const QString &user, const QString &address);
+    // The one attempt of a user from an address that may wait or be checked, held until the
+    // last copy of it goes (the connection's, and the check's while it runs).
+    class Attempt
+    {
+    public:
+        Attempt(LoginThrottle &throttle, QString key)
+            : m_throttle(throttle)
+            , m_key(std::move(key))
+        {
+        }
+        ~Attempt();
+        Attempt(const Attempt &) = delete;
+        Attempt &operator=(const Attempt &) = delete;
+
+    private:
+        LoginThrottle &m_throttle;
+        const QString m_key;
+    };
+    // Claims the attempt of user (under its nameKey) from address; null while another attempt
+    // holds it (this one is then refused at once).
+    std::shared_ptr<Attempt> beginAttempt(const QString &user, const QString &address);
     // The keys kept (for tests of the bound).
     qsizetype keyCount();
 
@@ -75,5 +103,7 @@ private:
     QMutex m_mutex;
     Table m_users;
     Table m_addresses;
+    // The attempts under way, by user and address: at most one a connection.
+    QSet<QString> m_attempts;
     quint64 m_tick = 0;
 };

@@ -11,16 +11,11 @@ PendingLogins::Admission PendingLogins::admit(quint64 id, const QString &address
     if (fromAddress >= perAddress)
         return admission;
     if (count() >= total) {
-        auto heaviest = m_byAddress.cend();
-        for (auto it = m_byAddress.cbegin(); it != m_byAddress.cend(); ++it) {
-            if (heaviest == m_byAddress.cend() || *it > *heaviest)
-                heaviest = it;
-        }
-        if (heaviest == m_byAddress.cend() || *heaviest <= fromAddress + 1)
+        if (m_addressesHolding.isEmpty() || m_addressesHolding.lastKey() <= fromAddress + 1)
             return admission;
-        const QString giving = heaviest.key();
+        const int heaviest = m_addressesHolding.lastKey();
         for (auto it = m_addresses.begin(); it != m_addresses.end(); ++it) {
-            if (*it == giving) {
+            if (m_byAddress.value(*it) == heaviest) {
                 admission.givenUp = it.key();
                 forget(it);
                 break;
@@ -28,7 +23,7 @@ PendingLogins::Admission PendingLogins::admit(quint64 id, const QString &address
         }
     }
     m_addresses.insert(id, address);
-    ++m_byAddress[address];
+    change(address, 1);
     admission.admitted = true;
     return admission;
 }
@@ -42,10 +37,23 @@ void PendingLogins::done(quint64 id)
 
 void PendingLogins::forget(QMap<quint64, QString>::iterator it)
 {
-    const auto count = m_byAddress.find(*it);
-    if (count != m_byAddress.end() && --*count <= 0)
-        m_byAddress.erase(count);
+    change(*it, -1);
     m_addresses.erase(it);
+}
+
+void PendingLogins::change(const QString &address, int by)
+{
+    int &count = m_byAddress[address];
+    if (count > 0) {
+        const auto holding = m_addressesHolding.find(count);
+        if (--*holding == 0)
+            m_addressesHolding.erase(holding);
+    }
+    count += by;
+    if (count > 0)
+        ++m_addressesHolding[count];
+    else
+        m_byAddress.remove(address);
 }
 
 QString PendingLogins::peerAddress(qintptr descriptor)

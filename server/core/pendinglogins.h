@@ -30,7 +30,11 @@ public:
 
 private:
     void forget(QMap<quint64, QString>::iterator it);
+    void change(const QString &address, int by);
 
     QMap<quint64, QString> m_addresses; // id -> address, oldest first
     QHash<QString, int> m_byAddress;
+    // How many addresses hold each count (the last key: what the heaviest address holds), so
+    // that a newcomer who can take no place is told so without a look at every address.
+    QMap<int, int> m_addressesHolding;
 };

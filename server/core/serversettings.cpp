@@ -143,6 +143,11 @@ QString ServerSettings::loadIni(const QString &path)
         {"AccessCheckInterval", &limits.accessCheckInterval},
         {"LoginCheckThreads", &limits.loginCheckThreads},
         {"LoginWaitSeconds", &limits.loginWaitSeconds},
+        {"LoginFrameTimeout", &limits.loginFrameTimeout},
+        {"PasswordChangeTimeout", &limits.passwordChangeTimeout},
+        {"LockAfterFailures", &limits.lockAfterFailures},
+        {"LockWindow", &limits.lockWindow},
+        {"LockTime", &limits.lockTime},
     };
     for (const auto &[name, value] : limitKeys) {
         const QString key = QStringLiteral("Limits/") + QLatin1String(name);
@@ -150,6 +155,15 @@ QString ServerSettings::loadIni(const QString &path)
         if (!ok || *value < 0)
             return QStringLiteral("%1: [Limits] %2 is not a number of 0 or more").arg(path, QLatin1String(name));
     }
+    // Unset: half of the server's places.
+    if (const QString share = iniText(ini, QStringLiteral("Limits/MaxSessionsPerPool"), QString()); !share.isEmpty()) {
+        limits.maxSessionsPerPool = share.toInt(&ok);
+        if (!ok || limits.maxSessionsPerPool < 0)
+            return QStringLiteral("%1: [Limits] MaxSessionsPerPool is not a number of 0 or more").arg(path);
+    }
+    limits.maxUnreadMB = iniText(ini, QStringLiteral("Limits/MaxUnreadMB"), QString::number(limits.maxUnreadMB)).toLongLong(&ok);
+    if (!ok || limits.maxUnreadMB < 1)
+        return QStringLiteral("%1: [Limits] MaxUnreadMB is not a number of 1 or more").arg(path);
     limits.clientFileQuotaMB =
         iniText(ini, QStringLiteral("Limits/ClientFileQuotaMB"), QString::number(limits.clientFileQuotaMB)).toLongLong(&ok);
     if (!ok || limits.clientFileQuotaMB < 0)
@@ -162,6 +176,10 @@ QString ServerSettings::loadIni(const QString &path)
         iniText(ini, QStringLiteral("FileStore/PoolQuotaMB"), QString::number(limits.poolQuotaMB)).toLongLong(&ok);
     if (!ok || limits.poolQuotaMB < 0)
         return QStringLiteral("%1: [FileStore] PoolQuotaMB is not a number of 0 or more").arg(path);
+    limits.fileSweepInterval =
+        iniText(ini, QStringLiteral("FileStore/SweepInterval"), QString::number(limits.fileSweepInterval)).toInt(&ok);
+    if (!ok || limits.fileSweepInterval < 0)
+        return QStringLiteral("%1: [FileStore] SweepInterval is not a number of 0 or more").arg(path);
 
     alternateConnections = iniSection(ini, QStringLiteral("AlternateConnections"));
     ftp = iniSection(ini, QStringLiteral("FTP"));

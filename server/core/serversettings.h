@@ -28,10 +28,16 @@ struct ServerLimits
 {
     int maxSessions = 500;          // logged-in sessions; the next login hears "server full"
     int maxSessionsPerUser = 10;    // ... of one user at once; 0: no limit of its own
+    int maxSessionsPerPool = -1;    // ... of one pool at once; -1: half of maxSessions; 0: no limit of its own
+    int passwordChangeTimeout = 300; // a session that must change its password first is closed after this long
     int maxPendingLogins = 256;     // connections that have not logged in yet, in total
     int maxPendingPerAddress = 64;  // ... and from one address
     int maxQueuedLogins = 1024;     // connections beyond maxPendingLogins that wait for a place
     int loginQueueWait = 10;        // ... at most this long; then they are closed
+    int loginFrameTimeout = 5;      // a connection that has not sent its login this long after it got its place is closed
+    int lockAfterFailures = 10;     // wrong passwords of a user within lockWindow that lock it; 0: never locked
+    int lockWindow = 900;
+    int lockTime = 1800;            // ... for this long, or until an administrator resets its password; 0: until then
     int statementTimeout = 600;     // a client's statement runs at most this long
     int lockTimeout = 60;           // a statement waits at most this long for a lock
     int idleInTransactionTimeout = 120; // a transaction left idle this long is rolled back
@@ -44,6 +50,7 @@ struct ServerLimits
     int ownLockTimeout = 2;         // a statement of the server's own connections waits at most this long for a lock
     int ownStatementTimeout = 8;    // ... and runs at most this long (its connect too; the answer is awaited 2 s more)
     int writeStallTimeout = 60;     // a client that takes too little of its waiting answers in this long is dropped
+    qint64 maxUnreadMB = 256;       // answers waiting for their clients in the whole server, past which each session holds little
     int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
     int accessCheckInterval = 3;    // a user disabled or refused by a login filter loses his sessions within this long
     int loginCheckThreads = 0;      // password checks of logins at once; 0: one per core
@@ -51,6 +58,9 @@ struct ServerLimits
     qint64 clientFileQuotaMB = 1024; // the client files kept for one pool
     qint64 storedFileMaxMB = 50;     // the largest file of the file store; 0: no limit
     qint64 poolQuotaMB = 51200;      // ([FileStore] PoolQuotaMB) what one pool's stored files may take; 0: no limit
+    int fileSweepInterval = 60;      // ([FileStore] SweepInterval) the files of deleted rows are deleted this often; 0: never
+    // The sessions one pool may hold at once (0: no limit of its own).
+    int poolShare() const { return maxSessionsPerPool < 0 ? qMax(1, maxSessions / 2) : maxSessionsPerPool; }
     // The database settings that carry the time-outs into each session's connection.
     QStringList databaseSettings() const;
     // ... and into the server's own connections, which no session's lock may hold for long.

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>

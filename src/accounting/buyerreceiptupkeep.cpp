@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>

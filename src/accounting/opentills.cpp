@@ -17,7 +17,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolBar>
 

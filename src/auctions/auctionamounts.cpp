@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTimer>
 
 Money AmountOf(const QVariant &value)

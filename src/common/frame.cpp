@@ -13,16 +13,22 @@ bool isValidFrameKind(quint8 code)
 
 QByteArray Frame::encode() const
 {
-    const qsizetype length = kFrameHeaderSize + body.size();
+    QByteArray out = head(kind, requestId, body.size(), body.size());
+    out.append(body);
+    return out;
+}
+
+QByteArray Frame::head(FrameKind kind, quint32 requestId, qsizetype bodySize, qsizetype reserveMore)
+{
+    const qsizetype length = kFrameHeaderSize + bodySize;
     if (length > qsizetype(std::numeric_limits<quint32>::max()))
         throw ProtocolError(QStringLiteral("A frame of %1 bytes is too large to send").arg(length));
     QByteArray out;
-    out.reserve(kFrameLengthSize + length);
+    out.reserve(kFrameLengthSize + kFrameHeaderSize + reserveMore);
     WireWriter writer(out);
     writer.u32(quint32(length));
     writer.u8(quint8(kind));
     writer.u32(requestId);
-    out.append(body);
     return out;
 }
 

@@ -53,6 +53,10 @@ struct Frame
     QByteArray body;
 
     QByteArray encode() const;
+    // What precedes a body of bodySize bytes in the stream (its length, kind and request id), in
+    // a buffer with room for reserveMore bytes after it: a large body can be sent after its
+    // head without a copy of both in one buffer.
+    static QByteArray head(FrameKind kind, quint32 requestId, qsizetype bodySize, qsizetype reserveMore = 0);
     bool operator==(const Frame &other) const = default;
 };
 

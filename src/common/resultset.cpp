@@ -306,8 +306,10 @@ QByteArray ResultChunkWriter::take()
     m_rows.truncate(m_rowsEnd);
     qToLittleEndian(quint32(m_rowCount), m_rows.data());
     qToLittleEndian(quint32(m_columns.size()), m_rows.data() + 4);
-    // The next chunk starts in a buffer of this one's size, so that it grows no more.
-    const qsizetype capacity = m_rows.capacity();
+    // The next chunk starts in a buffer of this one's size, so that it grows no more; but not
+    // past a chunk's size: a chunk that one large row made large would otherwise keep that
+    // much reserved in every session that streams such rows, each while its client reads.
+    const qsizetype capacity = qMin(m_rows.capacity(), kDefaultBytesPerChunk);
     QByteArray out = std::exchange(m_rows, QByteArray());
     m_rows.reserve(capacity);
     m_rows.resize(kHeaderSize);

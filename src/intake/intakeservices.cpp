@@ -30,7 +30,6 @@
 #include <QToolButton>
 #include <QHeaderView>
 #include <QBoxLayout>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>

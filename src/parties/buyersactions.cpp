@@ -22,7 +22,6 @@
 #include <QLocale>
 #include <QLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QToolButton>
 
 #include <algorithm>

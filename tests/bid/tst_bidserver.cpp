@@ -150,6 +150,8 @@ private Q_SLOTS:
         // Every follower of these tests comes from this machine, hundreds at once.
         m_bid->setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 1000);
         m_bid->setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1000);
+        // A crowd of them connects first and logs in after the last is connected.
+        m_bid->setSetting(QStringLiteral("BidServer/LoginFrameTimeout"), 120);
         m_bid->setSetting(QStringLiteral("Limits/AccessCheckInterval"), 1);
         QVERIFY(m_bid->start());
         m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
@@ -865,6 +867,9 @@ private Q_SLOTS:
         BidServerProcess bid(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
         bid.setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 4);
         bid.setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 2);
+        // The idle connections stay until the test is done with them.
+        bid.setSetting(QStringLiteral("BidServer/LoginFrameTimeout"), 3600);
+        bid.setSetting(QStringLiteral("BidServer/LoginTimeout"), 3600);
         QVERIFY(bid.start());
         const auto idleFrom = [&](const char *address) {
             auto socket = std::make_unique<QTcpSocket>();

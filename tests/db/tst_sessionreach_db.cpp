@@ -338,12 +338,16 @@ private:
             "FROM pl_pool p WHERE p.code = 'DEMO';"
             "INSERT INTO pl_network_xml_in (id, network_id, pool_id, status, xml) "
             "SELECT 9921, (SELECT min(id) FROM pl_network), id, 1, '<a/>' FROM pl_pool WHERE code = 'DEMO';"
-            "INSERT INTO pl_network_xml_out (id, network_id, inventory_id, status, xml) "
-            "SELECT 9922, (SELECT min(id) FROM pl_network), min(id), 1, '<a/>' FROM pl_inventory "
+            "INSERT INTO pl_network_xml_out (id, network_id, inventory_id, pool_id, status, xml) "
+            "SELECT 9922, (SELECT min(id) FROM pl_network), min(id), min(pool_id), 1, '<a/>' FROM pl_inventory "
             "WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO');"
-            "INSERT INTO pl_network_updates (id, network_id, iid) "
-            "SELECT 9923, (SELECT min(id) FROM pl_network), min(id) FROM pl_inventory "
+            "INSERT INTO pl_network_updates (id, network_id, iid, pool_id) "
+            "SELECT 9923, (SELECT min(id) FROM pl_network), min(id), min(pool_id) FROM pl_inventory "
             "WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO');"
+            "INSERT INTO pl_network_xml_out (id, network_id, pool_id, status, xml) "
+            "SELECT 9925, (SELECT min(id) FROM pl_network), id, 1, '<a/>' FROM pl_pool WHERE code = 'DEMO';"
+            "INSERT INTO pl_network_updates (id, network_id, pool_id, xml_op, xpath, xvalue) "
+            "SELECT 9926, (SELECT min(id) FROM pl_network), id, 'SET', '/Car/Color', 'RED' FROM pl_pool WHERE code = 'DEMO';"
             "INSERT INTO xml_fromweb (id, webpage, data) SELECT 9924, 'assign', '&lt;s&gt;&lt;XMLDATA&gt;&lt;a&gt;&lt;NationalYardID&gt;' "
             "|| y.nationalyardid || '&lt;/NationalYardID&gt;&lt;/a&gt;&lt;/XMLDATA&gt;&lt;/s&gt;' FROM pl_network_yards y "
             "WHERE y.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') ORDER BY y.id LIMIT 1")));
@@ -381,6 +385,8 @@ private:
             {QStringLiteral("xml_in"), QStringLiteral("SELECT 9921")},
             {QStringLiteral("xml_out"), QStringLiteral("SELECT 9922")},
             {QStringLiteral("network_update"), QStringLiteral("SELECT 9923")},
+            {QStringLiteral("bare_xml_out"), QStringLiteral("SELECT 9925")},
+            {QStringLiteral("bare_network_update"), QStringLiteral("SELECT 9926")},
             {QStringLiteral("fromweb"), QStringLiteral("SELECT 9924")},
             {QStringLiteral("slot"), QStringLiteral("SELECT min(id) FROM pl_schedule_slot WHERE pool_id = %1").arg(pool)},
             {QStringLiteral("zone"), QStringLiteral("SELECT min(id) FROM pl_zone WHERE pool_id = %1").arg(pool)},

@@ -295,3 +295,12 @@ std::unique_ptr<TestClient> loggedInClient(const AppServerProcess &server, const
         qWarning("login of %s failed: %s", qPrintable(loginName), qPrintable(client->error()));
     return client;
 }
+
+LoginVerdict loginOnce(const AppServerProcess &server, const QString &loginName, const QString &password, const QString &from)
+{
+    TestClient client(server);
+    client.setSourceAddress(from);
+    if (!client.connectToServer())
+        return {};
+    return client.login(loginName, password);
+}

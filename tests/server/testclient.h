@@ -128,3 +128,7 @@ private:
 // A new client connected and logged in to server; when that fails it comes back unconnected and
 // the reason is logged as a warning.
 std::unique_ptr<TestClient> loggedInClient(const AppServerProcess &server, const QString &loginName, const QString &password);
+// The verdict on one login of a new connection (from the local address given, or any), which
+// then goes; a refusal without details when the connection fails.
+LoginVerdict loginOnce(const AppServerProcess &server, const QString &loginName, const QString &password,
+                       const QString &from = QString());

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -141,6 +142,7 @@ private Q_SLOTS:
 
         m_server = std::make_unique<AppServerProcess>(*m_db);
         m_server->setSetting(QStringLiteral("Limits/StoredFileMaxMB"), QStringLiteral("1"));
+        m_server->setSetting(QStringLiteral("FileStore/SweepInterval"), QStringLiteral("1"));
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         m_client = loggedInClient(*m_server, QStringLiteral("STORE\\carol"), kPassword);
         QVERIFY(m_client->isConnected());
@@ -396,6 +398,52 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE id = %1").arg(handed)));
         QCOMPARE(list(handed), std::nullopt);
         QCOMPARE(get(handed, QStringLiteral("side.jpg")), std::nullopt);
+    }
+
+    // A deleted vehicle's files go with it: the quota they took and their index rows at once,
+    // the files themselves at the server's next sweep. A delete that rolls back, or another
+    // pool's delete (which finds no row of its own), leaves them where they are.
+    void filesOfADeletedRowGoWithIt()
+    {
+        const qint64 kept = newCar(QStringLiteral("STORE"));
+        const qint64 deleted = newCar(QStringLiteral("STORE"));
+        // Open vehicles: a closed one is deleted by nobody.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET action_pending = 1 WHERE id IN (%1, %2)").arg(kept).arg(deleted)));
+        for (const qint64 car : {kept, deleted})
+            QVERIFY(add(car, QStringLiteral("front.jpg"), QByteArray(1000, 'x')));
+        const auto folder = [&](qint64 car) { return QDir(storeFolder()).filePath(kCarPhotos + u'/' + QString::number(car)); };
+        const auto rows = [&](const char *table, const char *type, qint64 car) {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.%1 WHERE %2 AND %3 = %4")
+                                   .arg(QLatin1String(table),
+                                        QLatin1String(type),
+                                        QLatin1String(qstrcmp(table, "s3file") == 0 ? "object_id" : "owner_id"))
+                                   .arg(car))
+                .toInt();
+        };
+        const auto booked = [&](qint64 car) { return rows("app_stored_files", "object_type = 'Zelto.CarPhotos'", car); };
+        const auto indexed = [&](qint64 car) { return rows("s3file", "object_type = 'CARPHOTOS'", car); };
+        const QString deleteSql = QStringLiteral("DELETE FROM pl_inventory WHERE id = %1");
+
+        QVERIFY(m_client->transaction(FrameKind::TxBegin).error.isEmpty());
+        const TestClient::Outcome rolledBack = m_client->exec(deleteSql.arg(kept));
+        QVERIFY2(rolledBack.error.isEmpty(), qPrintable(rolledBack.error));
+        QCOMPARE(rolledBack.rows, qint64(1));
+        QVERIFY(m_client->transaction(FrameKind::TxRollback).error.isEmpty());
+        const auto stranger = loggedInClient(*m_server, QStringLiteral("ELSEWHERE\\dave"), kPassword);
+        QVERIFY(stranger->isConnected());
+        QCOMPARE(stranger->exec(deleteSql.arg(kept)).rows, qint64(0));
+
+        QCOMPARE(m_client->exec(deleteSql.arg(deleted)).rows, qint64(1));
+        QCOMPARE(booked(deleted), 0);
+        QCOMPARE(indexed(deleted), 0);
+        QVERIFY(WaitUntil([&] { return !QFileInfo::exists(folder(deleted)); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return rows("app_stored_files_gone", "true", deleted) == 0; }, kHangMs));
+        QVERIFY(m_server->log().contains(QLatin1String("deleted the stored files of 1 deleted rows: 1 files, 1000 bytes")));
+        // The sweep that took those went past the vehicle whose delete rolled back.
+        QVERIFY(QFileInfo::exists(QDir(folder(kept)).filePath(QStringLiteral("front.jpg"))));
+        QCOMPARE(booked(kept), 1);
+        QCOMPARE(indexed(kept), 1);
+        QCOMPARE(list(kept), QStringList{QStringLiteral("front.jpg=1000")});
     }
 
     void wrongChecksumIsRefused()

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QLocalSocket>
 #include <QTcpSocket>
 #include <QThread>
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <numeric>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +33,9 @@ const QString kAlice = QStringLiteral("DOM\\alice");
 const QString kBob = QStringLiteral("DOM\\bob");
 // The lines a minute the servers' refusal logs write before they only count.
 constexpr int kRefusalLinesPerMinute = 50;
+// Connections that have not logged in stay until the test is done with them: what closes one is
+// the rule a test looks at, not the time it has to log in.
+const std::pair<QString, QString> kPatient{QStringLiteral("LoginFrameTimeout"), QStringLiteral("3600")};
 
 // Tries again until an attempt that has effects of its own (a connection, a login) succeeds. Not
 // QTRY_VERIFY: it evaluates its expression again after it held, an attempt more, made while the
@@ -70,12 +75,7 @@ private:
 
     std::unique_ptr<AppServerProcess> startServer(const QMap<QString, QString> &limits)
     {
-        auto server = std::make_unique<AppServerProcess>(*m_db);
-        for (auto it = limits.cbegin(); it != limits.cend(); ++it)
-            server->setSetting(QStringLiteral("Limits/") + it.key(), it.value());
-        if (!server->start())
-            qWarning("server did not start: %s", qPrintable(server->error()));
-        return server;
+        return AppServerProcess::startedWithLimits(*m_db, limits);
     }
 
     static std::unique_ptr<TestClient> login(AppServerProcess &server, const QString &name)
@@ -132,7 +132,9 @@ private Q_SLOTS:
 
     void loginPastTheLimitHearsServerFull()
     {
-        const auto server = startServer({{QStringLiteral("MaxSessions"), QStringLiteral("2")}});
+        // One pool's users: without a share of its own, the pool fills the server.
+        const auto server = startServer({{QStringLiteral("MaxSessions"), QStringLiteral("2")},
+                                         {QStringLiteral("MaxSessionsPerPool"), QStringLiteral("0")}});
         QVERIFY(server->isRunning());
         auto first = login(*server, kAlice);
         auto second = login(*server, kBob);
@@ -158,7 +160,7 @@ private Q_SLOTS:
 
     void connectionsThatDoNotLogInAreCapped()
     {
-        const auto server = startServer({{QStringLiteral("MaxPendingPerAddress"), QStringLiteral("3")}});
+        const auto server = startServer({{QStringLiteral("MaxPendingPerAddress"), QStringLiteral("3")}, kPatient});
         QVERIFY(server->isRunning());
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (int i = 0; i < 3; ++i)
@@ -182,7 +184,7 @@ private Q_SLOTS:
     void fewAddressesCannotKeepOthersOut()
     {
         const auto server = startServer({{QStringLiteral("MaxPendingLogins"), QStringLiteral("4")},
-                                         {QStringLiteral("MaxPendingPerAddress"), QStringLiteral("2")}});
+                                         {QStringLiteral("MaxPendingPerAddress"), QStringLiteral("2")}, kPatient});
         QVERIFY(server->isRunning());
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (const char *from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"})
@@ -204,7 +206,7 @@ private Q_SLOTS:
     // frees; the log says when such waits start and end.
     void aLoginBeyondTheWaitingRoomWaitsForAPlace()
     {
-        const auto server = startServer({{QStringLiteral("MaxPendingLogins"), QStringLiteral("2")}});
+        const auto server = startServer({{QStringLiteral("MaxPendingLogins"), QStringLiteral("2")}, kPatient});
         QVERIFY(server->isRunning());
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (const char *from : {"127.0.0.2", "127.0.0.3"})
@@ -240,6 +242,7 @@ private Q_SLOTS:
         auto server = std::make_unique<AppServerProcess>(*m_db);
         server->listenForBalancer();
         server->setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QStringLiteral("1"));
+        server->setSetting(QStringLiteral("Limits/") + kPatient.first, kPatient.second);
         QVERIFY2(server->start(), qPrintable(server->error()));
         const auto from = [&](const char *client) {
             auto socket = std::make_unique<QLocalSocket>();
@@ -277,9 +280,12 @@ private Q_SLOTS:
         const QString setHash = QStringLiteral("UPDATE app_users SET password_hash = '%1' WHERE username = 'alice'");
         QVERIFY2(m_db->exec(setHash.arg(AppServerProcess::serverHashPassword(kPassword))), qPrintable(m_db->error()));
         const auto cheapAgain = qScopeGuard([&] { m_db->exec(setHash.arg(AppServerProcess::hashPassword(kPassword))); });
-        const auto server = startServer({});
+        // The guesses do not lock alice here (the lock has tests of its own): what is looked at is
+        // that their checks hold up neither another user nor her own right password for long.
+        const auto server = startServer({{QStringLiteral("LockAfterFailures"), QStringLiteral("100")}});
         QVERIFY(server->isRunning());
-        // Twelve guesses for alice at once from this address.
+        // Twelve guesses for alice at once from this address: one is checked at a time, those
+        // that come meanwhile are sent away.
         std::vector<std::unique_ptr<TestClient>> guessers;
         std::vector<quint32> ids;
         for (int i = 0; i < 12; ++i) {
@@ -295,15 +301,20 @@ private Q_SLOTS:
         timer.start();
         QVERIFY(login(*server, kBob)->isConnected());
         const qint64 bobMs = timer.elapsed();
-        // ...and alice herself gets in with the right password, slowed at most by the cap.
-        QVERIFY(login(*server, kAlice)->isConnected());
+        // ...and alice herself gets in with the right password, slowed at most by the cap: told
+        // to come back while a guess of hers from this address is checked, as her program does.
+        QVERIFY(succeedsInTime([&] { return login(*server, kAlice)->isConnected(); }));
+        int checked = 0;
         for (size_t i = 0; i < guessers.size(); ++i) {
             const std::optional<Frame> answer = guessers[i]->waitFor(ids[i], kHangMs);
             QVERIFY(answer.has_value());
             const LoginVerdict verdict = LoginVerdict::decode(answer->body);
             QVERIFY(!verdict.accepted);
-            QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Password"));
+            const QString refusal = verdict.details.asString("Refusal");
+            QVERIFY2(refusal == QLatin1String("Password") || refusal == QLatin1String("Busy"), qPrintable(refusal));
+            checked += refusal == QLatin1String("Password");
         }
+        QVERIFY(checked >= 1);
         qInfo("bob logged in after %lld ms during the storm", bobMs);
     }
 
@@ -459,11 +470,64 @@ private Q_SLOTS:
         QVERIFY(other->query(QStringLiteral("SELECT 1")).error.isEmpty());
     }
 
+    // Ten clients ask for 1.5 GB each and read none of it: together their answers wait in the
+    // server only up to its bound for all sessions (MaxUnreadMB, here 16) and about a frame
+    // (a megabyte of rows) each, not up to 8 MB each; each says what it held as it is dropped.
+    // A client that reads gets a long answer meanwhile.
+    void clientsThatReadNothingKeepTheServerWithinItsBound()
+    {
+        constexpr int kStalled = 10;
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        server->setSetting(QStringLiteral("Server/Compression"), QStringLiteral("false"));
+        server->setSetting(QStringLiteral("Server/Encryption"), QStringLiteral("0"));
+        server->setSetting(QStringLiteral("Limits/MaxUnreadMB"), QStringLiteral("16"));
+        server->setSetting(QStringLiteral("Limits/WriteStallTimeout"), QStringLiteral("10"));
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        const QString marker = QStringLiteral("reads_nothing_too");
+        std::vector<std::unique_ptr<TestClient>> stalled;
+        for (int i = 0; i < kStalled; ++i) {
+            stalled.push_back(login(*server, i % 2 == 0 ? kAlice : kBob));
+            QVERIFY(stalled.back()->isConnected());
+        }
+        const auto reader = login(*server, QStringLiteral("DOM\\carl"));
+        QVERIFY(reader->isConnected());
+        const qint64 before = processKb(server->processId(), "VmRSS:");
+        for (const auto &client : stalled) {
+            client->socket().setReadBufferSize(64 * 1024);
+            client->send(FrameKind::SqlQuery,
+                         SqlStatement{QStringLiteral("SELECT repeat(md5(g::text), 31250) AS %1 FROM generate_series(1, 1500) g").arg(marker),
+                                      {}}
+                             .encode());
+        }
+        const QString waiting = QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE wait_event = 'ClientWrite' "
+                                               "AND query LIKE '%%1%' AND pid <> pg_backend_pid()")
+                                    .arg(marker);
+        QVERIFY(WaitUntil([&] { return m_db->value(waiting).toInt() == kStalled; }, kHangMs));
+        const TestClient::Query read = reader->query(QStringLiteral("SELECT repeat(md5(g::text), 31250) FROM generate_series(1, 40) g"));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.rows.size(), 40);
+
+        static const QRegularExpression dropped(QStringLiteral("the client stopped reading \\((\\d+) bytes of answers waiting for it\\)"));
+        const auto held = [&] {
+            QList<qint64> bytes;
+            for (QRegularExpressionMatchIterator it = dropped.globalMatch(server->log()); it.hasNext();)
+                bytes.append(it.next().captured(1).toLongLong());
+            return bytes;
+        };
+        QVERIFY(WaitUntil([&] { return held().size() == kStalled; }, kHangMs));
+        const QList<qint64> bytes = held();
+        const qint64 total = std::accumulate(bytes.cbegin(), bytes.cend(), qint64(0));
+        const qint64 peak = processKb(server->processId(), "VmHWM:");
+        qInfo("waiting for the ten when they were dropped: %lld bytes in all; server %lld kB before, peak %lld kB", total, before, peak);
+        // The bound and a frame of a megabyte each, with room for the frames' heads and records.
+        QVERIFY2(total <= (16 + kStalled * 2) * 1024 * 1024, qPrintable(QString::number(total)));
+    }
+
     void runningShortOfDescriptorsDoesNotStopAccepting()
     {
         const auto server = startServer({{QStringLiteral("MaxOpenFiles"), QStringLiteral("96")},
                                          {QStringLiteral("MaxPendingPerAddress"), QStringLiteral("500")},
-                                         {QStringLiteral("MaxPendingLogins"), QStringLiteral("500")}});
+                                         {QStringLiteral("MaxPendingLogins"), QStringLiteral("500")}, kPatient});
         QVERIFY(server->isRunning());
         auto early = login(*server, kAlice);
         QVERIFY(early->isConnected());

@@ -200,11 +200,7 @@ private Q_SLOTS:
         QCOMPARE(pong->kind, FrameKind::CodedMessage);
         QCOMPARE(CodedMessage::decode(pong->body).number, Msg::Heartbeat);
 
-        const TestClient::Query query = client.query(QStringLiteral("SELECT password_hash FROM app_users"));
-        QCOMPARE(query.error, QStringLiteral("Not logged in"));
-        QCOMPARE(client.request(Msg::ServerTime).error, QStringLiteral("Not logged in"));
-        QVERIFY(client.isConnected());
-        // The third request before a login ends the connection.
+        // Any request before a login is told so and ends the connection.
         QCOMPARE(client.exec(QStringLiteral("DELETE FROM pl_pool")).error, QStringLiteral("Not logged in"));
         QVERIFY(client.waitForDisconnected());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_pool")).toInt(), pools);

@@ -29,13 +29,7 @@ private:
                                             true, &m_error);
     }
 
-    LoginVerdict loginOnce(const QString &name, const QString &password)
-    {
-        TestClient client(*m_server);
-        if (!client.connectToServer())
-            return {};
-        return client.login(name, password);
-    }
+    LoginVerdict loginOnce(const QString &name, const QString &password) { return ::loginOnce(*m_server, name, password); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -1,5 +1,5 @@
 // Slowing wrong-password guesses: per user and address, per address, capped, cleared by a
-// success, and forgotten after a while.
+// success, and forgotten after a while; one attempt of a user from an address at a time.
 #include "core/loginthrottle.h"
 #include "testwaits.h"
 
@@ -122,6 +122,27 @@ private Q_SLOTS:
         QCOMPARE(full.delayMs(QStringLiteral("late"), QStringLiteral("10.3.0.1")), 100);
         QCOMPARE(full.delayMs(QStringLiteral("anyone"), QStringLiteral("10.3.0.9")), 100);
         QVERIFY(full.keyCount() <= 2 * r.maxKeys);
+    }
+
+    // One attempt of a user from an address at a time, under any spelling of the name: the
+    // next is refused until the last holder of the first lets it go (the connection's, the
+    // check's while it runs). Other addresses and other users are not held.
+    void oneAttemptOfAUserFromAnAddressAtATime()
+    {
+        LoginThrottle throttle(rules());
+        const QString address = QStringLiteral("10.0.0.1");
+        std::shared_ptr<LoginThrottle::Attempt> first = throttle.beginAttempt(QStringLiteral("DOM\\alice"), address);
+        QVERIFY(first);
+        QVERIFY(!throttle.beginAttempt(QStringLiteral(" dom \\ALICE") + QChar(0), address));
+        const std::shared_ptr<LoginThrottle::Attempt> elsewhere = throttle.beginAttempt(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.2"));
+        const std::shared_ptr<LoginThrottle::Attempt> bob = throttle.beginAttempt(QStringLiteral("DOM\\bob"), address);
+        QVERIFY(elsewhere && bob);
+
+        std::shared_ptr<LoginThrottle::Attempt> checking = first;
+        first.reset();
+        QVERIFY(!throttle.beginAttempt(QStringLiteral("DOM\\alice"), address));
+        checking.reset();
+        QVERIFY(throttle.beginAttempt(QStringLiteral("DOM\\alice"), address));
     }
 
     void oldFailuresAreForgotten()

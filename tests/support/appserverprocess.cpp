@@ -128,6 +128,16 @@ bool AppServerProcess::writeFiles()
     return ini.status() == QSettings::NoError;
 }
 
+std::unique_ptr<AppServerProcess> AppServerProcess::startedWithLimits(const TestDb &db, const QMap<QString, QString> &limits)
+{
+    auto server = std::make_unique<AppServerProcess>(db);
+    for (auto it = limits.cbegin(); it != limits.cend(); ++it)
+        server->setSetting(QStringLiteral("Limits/") + it.key(), it.value());
+    if (!server->start())
+        qWarning("server did not start: %s", qPrintable(server->error()));
+    return server;
+}
+
 bool AppServerProcess::start()
 {
     m_error.clear();

@@ -73,6 +73,10 @@ public:
     static int createUser(const TestDb &db, const QString &domain, const QString &userName, const QString &password,
                           const QString &role = QStringLiteral("Clerk"), bool enabled = true, QString *error = nullptr);
 
+    // A server of the test's own with these keys of [Limits] ("MaxSessions" = "2"), started; when
+    // it does not start, the reason is logged as a warning (isRunning() tells).
+    static std::unique_ptr<AppServerProcess> startedWithLimits(const TestDb &db, const QMap<QString, QString> &limits);
+
 private:
     bool writeFiles();
     bool waitUntilListening();

@@ -93,6 +93,8 @@ TAstaClientSocket::LoginRefusal TAstaClientSocket::RefusalOf(const ParamList &de
         return LoginRefusal::Unavailable;
     if (kind == QLatin1String("Busy"))
         return LoginRefusal::Busy;
+    if (kind == QLatin1String("Locked"))
+        return LoginRefusal::Locked;
     return LoginRefusal::Password;
 }
 

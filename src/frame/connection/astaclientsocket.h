@@ -105,10 +105,11 @@ public:
     QString LastLoginMessage() const { return m_loginMessage; }
     // The details of the last login's verdict (empty before one).
     const ParamList &LastLoginDetails() const { return m_loginDetails; }
-    // Why the last login was refused: only a wrong user or password is final; a full server, a
-    // database that cannot check logins at the moment or a server busy with other logins (which
-    // names when to come back) pass, and the client tries again.
-    enum class LoginRefusal { None, Password, ServerFull, Unavailable, Busy };
+    // Why the last login was refused: only a wrong user or password and a user locked after
+    // too many of them are final; a full server, a database that cannot check logins at the
+    // moment or a server busy with other logins (which names when to come back) pass, and the
+    // client tries again.
+    enum class LoginRefusal { None, Password, Locked, ServerFull, Unavailable, Busy };
     LoginRefusal LastLoginRefusal() const { return m_loginRefusal; }
     // The server's session limit that a ServerFull refusal named (0 when it did not).
     int LastLoginMaxUsers() const { return m_loginMaxUsers; }

@@ -157,12 +157,16 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
     ++m_loginAttempts;
     if (!verified) {
         TAstaClientSocket *socket = GetClientSocket();
-        if (socket->LastLoginRefusal() == TAstaClientSocket::LoginRefusal::Password) {
+        const TAstaClientSocket::LoginRefusal refusal = socket->LastLoginRefusal();
+        if (refusal == TAstaClientSocket::LoginRefusal::Password || refusal == TAstaClientSocket::LoginRefusal::Locked) {
             // The same credentials must not be tried again behind the message (each try counts
-            // against the user at the server): stop first, then say why.
+            // against the user at the server): stop first, then say why. A locked user is told
+            // how the lock ends, as the server words it.
+            const QString why = refusal == TAstaClientSocket::LoginRefusal::Locked ? socket->LastLoginMessage() : QString();
             StopConnecting();
             socket->Close();
-            Interaction().Error(QApplication::activeWindow(), QStringLiteral("Error"), QStringLiteral("Login Failed!!!"));
+            Interaction().Error(QApplication::activeWindow(), QStringLiteral("Error"),
+                                why.isEmpty() ? QStringLiteral("Login Failed!!!") : QStringLiteral("Login Failed!!!\n") + why);
             EndProgram();
             return;
         }

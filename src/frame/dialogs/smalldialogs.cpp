@@ -59,6 +59,23 @@ TfrmCheckListBox::TfrmCheckListBox(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lstItems);
     layout->addWidget(addOkCancel(this, &btnOk, &btnCancel));
+    // The two columns share the list's width as the list has it on the screen.
+    lstItems->viewport()->installEventFilter(this);
+    fitColumns();
+}
+
+bool TfrmCheckListBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lstItems->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmCheckListBox::fitColumns()
+{
+    const QSize column(qMax(1, lstItems->viewport()->width() / 2), lstItems->fontMetrics().height() + 6);
+    if (lstItems->gridSize() != column)
+        lstItems->setGridSize(column);
 }
 
 QString TfrmCheckListBox::EditCheckedList(const QString &current, const QString &items)
@@ -72,7 +89,6 @@ QString TfrmCheckListBox::EditCheckedList(const QString &current, const QString 
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(chosen.contains(QLatin1Char(',') + text + QLatin1Char(',')) ? Qt::Checked : Qt::Unchecked);
     }
-    lstItems->setGridSize(QSize(qMax(1, lstItems->width() / 2 - 4), lstItems->fontMetrics().height() + 6));
     return exec() == QDialog::Accepted ? CheckedText() : current;
 }
 

@@ -34,6 +34,12 @@ public:
     QString EditCheckedList(const QString &current, const QString &items);
     // The checked items as the dialog would hand them back now.
     QString CheckedText() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitColumns();
 };
 
 // The shared picker, made at start (null before), and the routine the callers use: the

@@ -528,22 +528,32 @@ private Q_SLOTS:
         QCOMPARE(status->at(status->indexOf(refused) - 1), QStringLiteral("0:"));
     }
 
-    // Only a wrong password is final; a full server or a database that cannot check logins
-    // keeps the client retrying, with the waiting dialog after the silent attempts.
+    // Only a wrong password (and a user locked by them) is final; a full server or a database
+    // that cannot check logins keeps the client retrying, with the waiting dialog after the
+    // silent attempts. A locked user is told what the server says of the lock.
     void refusalsWhileReconnecting_data()
     {
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("final");
-        QTest::newRow("server full") << "ServerFull" << false;
-        QTest::newRow("database restarting") << "Unavailable" << false;
-        QTest::newRow("password") << "Password" << true;
-        QTest::newRow("no reason given") << "" << true;
+        QTest::addColumn<QString>("told");
+        const QString locked = QStringLiteral("This user is locked after 10 failed logins. An administrator unlocks it by resetting "
+                                              "its password.");
+        QTest::newRow("server full") << "ServerFull" << "Server full: the limit is 5 sessions" << false << "";
+        QTest::newRow("pool's share full") << "ServerFull" << "Server full for pool DOM: a pool may have at most 2 of the 5 sessions"
+                                           << false << "";
+        QTest::newRow("database restarting") << "Unavailable" << "" << false << "";
+        QTest::newRow("password") << "Password" << "Login failed" << true << "Login Failed!!!";
+        QTest::newRow("no reason given") << "" << "" << true << "Login Failed!!!";
+        QTest::newRow("locked") << "Locked" << locked << true << QStringLiteral("Login Failed!!!\n") + locked;
     }
 
     void refusalsWhileReconnecting()
     {
         QFETCH(QString, refusal);
+        QFETCH(QString, message);
         QFETCH(bool, final);
+        QFETCH(QString, told);
         Session session;
         QVERIFY(session.start());
         // References rather than a structured binding: the lambdas below capture them.
@@ -568,15 +578,14 @@ private Q_SLOTS:
         server.acceptLogin = false;
         if (!refusal.isEmpty())
             server.refusalDetails.add(QStringLiteral("Refusal"), refusal);
-        if (refusal == QLatin1String("ServerFull")) {
-            server.refusalMessage = QStringLiteral("Server full: the limit is 5 sessions");
+        server.refusalMessage = message;
+        if (refusal == QLatin1String("ServerFull"))
             server.refusalDetails.add(QStringLiteral("MaxUsers"), 5);
-        }
         server.dropClients();
 
         if (final) {
             WAIT_COMPARE(dm->terminations, 1);
-            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
+            QCOMPARE(watcher.texts, QStringList{told});
             return;
         }
         WAIT_VERIFY(loginsWhileWaiting >= 0 && dm->AstaClient->LoggedIn() && !dm->WaitingDialog());

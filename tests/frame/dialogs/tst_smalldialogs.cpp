@@ -189,6 +189,29 @@ private Q_SLOTS:
         QCOMPARE(offered, (QStringList{"Doe, John", "Kim"}));
     }
 
+    // The picker's two columns share the list's width: every item reads whole, as long ones too.
+    void checkedListShowsItemsWhole()
+    {
+        const QString items = QStringLiteral("TransportationAndStorage,B,ReconditioningCharges,Kilo");
+        QStringList cut;
+        int columns = 0;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *picker = qobject_cast<TfrmCheckListBox *>(dialog);
+            QListWidget *list = picker->lstItems;
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect shown = list->visualItemRect(list->item(i));
+                if (shown.width() < list->fontMetrics().horizontalAdvance(list->item(i)->text()) + 20)
+                    cut << list->item(i)->text();
+            }
+            columns = list->viewport()->width() / qMax(1, list->gridSize().width());
+            picker->btnOk->click();
+        };
+        QCOMPARE(EditCheckedList(QStringLiteral("B"), items), QStringLiteral("B"));
+        QCOMPARE(cut, QStringList());
+        QCOMPARE(columns, 2);
+    }
+
     void memoJoinsLinesWithCrLf()
     {
         ModalWatcher watcher;

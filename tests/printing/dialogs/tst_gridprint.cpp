@@ -28,7 +28,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QMessageBox>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
