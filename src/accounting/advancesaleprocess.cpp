@@ -42,12 +42,11 @@ QVariant TfrmAdvanceSaleProcessNew::poolValue(const char *name) const
     return field && !field->IsNull() ? field->Value() : QVariant();
 }
 
-// The paid checks' files, under temporary names until the run has posted (a failed run leaves
-// none). A run without a paid check (nothing due, or losses only) still leaves both files with
-// their header lines, so the bank and the books get a file for every run. False, said to the
-// user, when they cannot be written: the run then pays nothing, as checks nobody can import
-// would have to be entered by hand.
-bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDateTime &started)
+// The paid checks' files, written once the run has posted and its checks were previewed. A run
+// without a paid check (nothing due, or losses only) still leaves both files with their header
+// lines, so the bank and the books get a file for every run. False, the file system's reason
+// shown, when they cannot be written.
+bool TfrmAdvanceSaleProcessNew::writeCheckFiles(const QString &baseName)
 {
     QList<TCheckFileRow> rows;
     for (const AdvanceRun::Check &check : std::as_const(Result.checks))
@@ -64,8 +63,8 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
                               return read.Eof() ? QVariant() : read.Field(0)->Value();
                           });
     QString error;
-    if (!files.Write(CheckFileFolder, rows, accounts, started, &error)) {
-        MessageOrError(this)(error + QStringLiteral("\r\nNothing was paid."), true);
+    if (!WriteCheckFiles(CheckFileFolder, baseName, rows, accounts, QDate::currentDate(), &error)) {
+        MessageOrError(this)(error, true);
         return false;
     }
     return true;
@@ -104,11 +103,6 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
                              true);
         return;
     }
-    TCheckFilePair files;
-    if (!writeCheckFiles(files, started)) {
-        PostResult = AdvanceRun::LocalFailure;
-        return;
-    }
     lblProcessing->setText(QStringLiteral("Posting the payments, billing and receipts of the run..."));
     repaint();
     // One call posts the run or nothing of it: its process row first, then every vehicle still
@@ -141,17 +135,17 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
             true);
         return;
     }
-    if (files.IsWritten()) {
-        QString error;
-        if (files.Commit(ProcessId, &error))
-            CheckFilePath = files.QifPath();
-        else
-            MessageOrError(this)(QStringLiteral("The run is paid, but its check files could not be named: %1").arg(error), true);
-    }
+    // The files take the name of the minute the run ended in; an earlier run's files of that
+    // minute keep theirs.
+    const QString baseName = CheckFileBaseName(CheckFileFolder, started);
+    CheckFilePath = QDir(CheckFileFolder).filePath(baseName + QStringLiteral(".qif"));
     if (Result.vehicles.isEmpty())
         MessageOrError(this)(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
     previewChecks(QStringLiteral("Check Import File: %1\r\nCheck Sorting: %2\r\nInvoice Sorting: %3")
                       .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
+    // Files that cannot be written end the run here: it is paid, the final invoices not printed.
+    if (!writeCheckFiles(baseName))
+        return;
     // The pool's setting prints every run's final invoices; a run of no vehicle prints a report
     // of none.
     if (poolSetting("auto_print_final_invoice") == 1) {

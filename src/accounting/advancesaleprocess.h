@@ -12,7 +12,7 @@ class TdmMain;
 // "Advanced Vendor Payment System": one advance vendor payment run. It walks the eligible
 // vehicles of the chosen vendors with a progress bar, groups and numbers the checks, posts the
 // whole run in one server call (the process row, the vendor payments, the billing and one vendor
-// receipt per check), previews the checks, names its QIF and IIF check files and, when the pool
+// receipt per check), previews the checks, writes its QIF and IIF check files and, when the pool
 // asks for it, prints the final invoices of the run's vehicles in invoice order.
 class TfrmAdvanceSaleProcessNew : public TfrmProgress
 {
@@ -31,7 +31,7 @@ public:
     qint64 ProcessId = 0;
     AdvanceRun::Result Result;
     int PostResult = 0;
-    QString CheckFilePath; // the run's QIF file once the run has posted
+    QString CheckFilePath; // the run's QIF file once the run has posted (written unless the run said why not)
 
     // Where the run's QIF and IIF files go (the program's "QIF" folder unless set).
     QString CheckFileFolder;
@@ -48,7 +48,7 @@ protected:
 private:
     int poolSetting(const char *name) const;
     QVariant poolValue(const char *name) const;
-    bool writeCheckFiles(TCheckFilePair &files, const QDateTime &started);
+    bool writeCheckFiles(const QString &baseName);
     void previewChecks(const QString &title);
 
     TdmMain *m_dataModule;

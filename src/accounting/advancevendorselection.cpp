@@ -6,6 +6,8 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -150,8 +152,8 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     GridSelection::showSelectionColumn(gridVendors);
     adsMaster->SetDisplayFormat({QStringLiteral("proceeds")}, QStringLiteral("#,##0.00"));
     vendorLayout->addWidget(gridVendors, 1);
-    lblTotals = Named("lblTotals", new QLabel(vendorBox));
-    vendorLayout->addWidget(lblTotals);
+    grdTotals = Named("grdTotals", new TGridFooter(gridVendors, vendorBox));
+    vendorLayout->addWidget(grdTotals);
     layout->addWidget(vendorBox, 2);
 
     auto *notDueBox = new QGroupBox(QStringLiteral("Vendors With Sales Not Yet Due"), pnlClient);
@@ -325,9 +327,11 @@ void TfrmAdvanceVendorSelection::updateTotals()
             proceeds += Money::fromVariant(adsMaster->CellValue(row, proceedsColumn)).value_or(Money());
         }
     }
-    const QLocale locale;
-    lblTotals->setText(QStringLiteral("Total Selected: %1 vendor(s), %2 car(s), proceeds %3")
-                           .arg(locale.toString(m_selectionOrder.size()), locale.toString(cars), proceeds.format()));
+    // "Total Selected" under the city; the vendors, their vehicles and proceeds under theirs.
+    grdTotals->SetText(QStringLiteral("vendor_csz"), QStringLiteral("Total Selected"));
+    grdTotals->SetText(QStringLiteral("selected"), FormatValue(QStringLiteral(" #,##0"), m_selectionOrder.size()));
+    grdTotals->SetText(QStringLiteral("cars"), FormatValue(QStringLiteral(" #,##0"), cars));
+    grdTotals->SetText(QStringLiteral("proceeds"), QLatin1Char(' ') + proceeds.format());
 }
 
 bool TfrmAdvanceVendorSelection::ValidateData()

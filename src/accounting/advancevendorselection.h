@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class TGridFooter;
 class QLineEdit;
 class QPushButton;
 class TDBGrid;
@@ -31,7 +32,7 @@ public:
     QButtonGroup *rgDPVs;
     TDBGrid *gridVendors;
     TDBGrid *gridNotDue;
-    QLabel *lblTotals;
+    TGridFooter *grdTotals; // the selection's counts and proceeds under their columns
     QLineEdit *txtCheckNumber;
     QPushButton *btnReport;
     QAction *actSelectAll;

@@ -26,6 +26,7 @@
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLayout>
@@ -152,9 +153,7 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     actPrintSoldSpecificAuction = action("actPrintSoldSpecificAuction", QStringLiteral("Print Sold Vehicles On Specific Auction"));
     actPrintSoldOnDate = action("actPrintSoldOnDate", QStringLiteral("Print Sold Vehicles On Specific Date"));
     actBuyerStatement = action("actBuyerStatement", QStringLiteral("Buyer Company Statement"));
-    prints->addActions({actPrintSoldCurrentAuction, actPrintSoldCarAuction, actPrintSoldSpecificAuction, actPrintSoldOnDate});
-    prints->addSeparator();
-    prints->addActions({actPrintBuyerInvoice, actBuyerStatement});
+    prints->addActions({actPrintSoldCurrentAuction, actPrintSoldCarAuction, actPrintSoldSpecificAuction, actPrintSoldOnDate, actBuyerStatement});
     connect(prints, &QMenu::aboutToShow, this, &TBuyerDeskActions::UpdateActions);
     btnPrintSold->setMenu(prints);
     btnBuyerCompany = new QToolButton(bar);
@@ -170,9 +169,16 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     company->addAction(actGetFloorPlanData);
     connect(company, &QMenu::aboutToShow, this, &TBuyerDeskActions::UpdateActions);
     btnBuyerCompany->setMenu(company);
+    // After the selected count, before the two check boxes.
     if (bar) {
-        bar->addSeparator();
-        bar->addWidget(btnPrintSold);
+        QAction *before = nullptr;
+        for (QAction *item : bar->actions())
+            if (qobject_cast<QCheckBox *>(bar->widgetForAction(item))) {
+                before = item;
+                break;
+            }
+        bar->insertWidget(before, btnPrintSold);
+        bar->insertSeparator(before);
     }
     // The company's drop-down sits with the buyer's own box, above the tabs, so that it is at hand
     // whichever tab shows.

@@ -415,7 +415,9 @@ bool BuyerMarkPaid::runOnPrepaids(const std::function<QString()> &call)
     }
     if (!refusal.isEmpty())
         fail(QStringLiteral("A problem was encountered during this action: ") + refusal);
-    // The prepaids as they are now, none selected.
-    m_desk->actRefreshUnpaid->trigger();
+    // The prepaids as they are now, none selected; the vehicles and charges keep their selection.
+    m_desk->grdBuyerPayments->clearSelection();
+    m_desk->ReopenList(m_desk->adsBuyerPayments);
+    m_desk->RefreshSummary();
     return refusal.isEmpty();
 }

@@ -15,8 +15,10 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
@@ -51,30 +53,44 @@ namespace {
 const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
                              "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
 
-// The other pools' footer: the count of their vehicles and every sum under it, each of the twelve
-// fees too when it is 0, the money as "$#,##0.00".
-QString vehicleTotals(const TAstaClientDataSet *data, const char *saleField, const QString &totalCaption)
+using TColumns = QList<std::pair<QString, QString>>;
+
+// The twelve fee columns with their titles, in the order the vehicle lists show them.
+TColumns feeTitles()
 {
-    Money sale, total;
-    Money fees[std::size(kFees)];
-    const int rows = data->Active() ? data->RecordCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        sale += GridSelection::cellMoney(data, row, saleField);
-        total += GridSelection::cellMoney(data, row, "total_amount");
-        for (std::size_t f = 0; f < std::size(kFees); ++f)
-            fees[f] += GridSelection::cellMoney(data, row, kFees[f]);
-    }
-    static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
-                                              "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
-    QStringList lines{QStringLiteral("Vehicles: %1    Sale Amount: %2").arg(QLocale(QLocale::English).toString(rows), sale.formatCurrency())};
-    QStringList feeTexts;
+    static const char *const titles[] = {"Buyer Fee", "Draft Fee", "Misc. Fee", "Sales Tax", "Delivery Fee", "Internet Fee",
+                                         "Late Fee",  "Gate Fee",  "Loading Fee", "Storage Fee", "Renege Fee", "Title Fee"};
+    static_assert(std::size(titles) == std::size(kFees));
+    TColumns columns;
     for (std::size_t f = 0; f < std::size(kFees); ++f)
-        feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].formatCurrency());
-    // Four fees a line: all twelve on one line would make the desk wider than the screen.
-    for (qsizetype f = 0; f < feeTexts.size(); f += 4)
-        lines << feeTexts.mid(f, 4).join(QStringLiteral("    "));
-    lines << totalCaption + total.formatCurrency();
-    return lines.join(QLatin1Char('\n'));
+        columns.append({QLatin1String(kFees[f]), QLatin1String(titles[f])});
+    return columns;
+}
+
+// The twelve fee columns of the table or view under the alias, for a select list.
+QString feeColumns(const char *alias)
+{
+    QStringList columns;
+    for (const char *fee : kFees)
+        columns << QLatin1String(alias) + u'.' + QLatin1String(fee);
+    return columns.join(QStringLiteral(", "));
+}
+
+// The other pools' footer: the count of their vehicles under the VIN and each sum under its
+// column (the sale amount, the twelve fees and the total, those that are 0 too) as money.
+void showVehicleTotals(TGridFooter *footer, const TAstaClientDataSet *data)
+{
+    const int rows = data->Active() ? data->RecordCount() : 0;
+    footer->SetText(QStringLiteral("vin"), FormatValue(QStringLiteral(" #,##0"), rows));
+    QList<const char *> sums{"bid_paid", "total_amount"};
+    for (const char *fee : kFees)
+        sums << fee;
+    for (const char *field : std::as_const(sums)) {
+        Money total;
+        for (int row = 0; row < rows; ++row)
+            total += GridSelection::cellMoney(data, row, field);
+        footer->SetText(QLatin1String(field), total.formatCurrency());
+    }
 }
 
 // The Totals box: the count of all unpaid vehicles and every sum they add up to, fees that are
@@ -169,14 +185,13 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
 
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
-    // "Run #" is the vehicle's run number as the auction calls it ("A009"); the sale line's first
-    // letters and place ("Lan 9") only stand in for a vehicle that has none.
+    // "Run #" is the sale line's first three letters and the vehicle's place on it ("Lan 9").
     // A sale's time is the vehicle's own (when it was sold), as every other window shows it; the
     // auction's date only stands in for a vehicle that has none.
     adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, "
                                      "coalesce(I.sale_date, U.the_date) as sale_date, "
                                      "U.code as auction, "
-                                     "coalesce(nullif(trim(U.run_number), ''), substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order) as seq_num, "
+                                     "concat(substr(U.sale_line_name, 1, 3), ' ', U.seq_order) as seq_num, "
                                      "U.run_number, U.ctrl_num, U.year, "
                                      "U.make, U.model, U.total_amount, nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, "
                                      "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date, "
@@ -190,11 +205,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                      "from v_pl_sold_unpaid U left join pl_auction_inventory AI on AI.id = U.auction_inventory_id "
                                      "left join pl_inventory I on I.id = U.id where U.pool_id = :pool_id and %2 "
                                      "order by U.the_date, U.code, U.sale_line_name, U.seq_order")
-                          .arg(QStringList{QStringLiteral("U.buyer_fee"), QStringLiteral("U.draft_fee"), QStringLiteral("U.misc_fee"),
-                                           QStringLiteral("U.tax_fee"), QStringLiteral("U.delivery_fee"), QStringLiteral("U.internet_fee"),
-                                           QStringLiteral("U.late_fee"), QStringLiteral("U.gate_fee"), QStringLiteral("U.load_fee"),
-                                           QStringLiteral("U.storage_fee"), QStringLiteral("U.renege_fee"), QStringLiteral("U.title_fee")}
-                                   .join(QStringLiteral(", ")),
+                          .arg(feeColumns("U"),
                                buyerCondition("U.buyer_id")));
     adsBuyerARCharges->setObjectName(QStringLiteral("adsBuyerARCharges"));
     adsBuyerARCharges->SetSQL(QStringLiteral(
@@ -225,13 +236,16 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "and R.buyer_company_id = :company_id and ((R.buyer_id = :bidder_id) or (0 = :bidder_id))) X "
         "order by X.the_date desc, X.id desc"));
     adsReceiptCars->setObjectName(QStringLiteral("adsReceiptCars"));
+    // The vehicles the receipt paid, each with its twelve fees and their total.
     adsReceiptCars->SetSQL(QStringLiteral("select AI.inventory_id, AI.auction_id, coalesce(I.sale_date, A.the_date) as the_date, A.code, "
                                           "I.ctrl_num, I.year, I.make, "
-                                          "I.model, AI.sale_amount, "
+                                          "I.model, AI.sale_amount, %1, "
+                                          "pl_sale_total_due(AI) - nvl(AI.sale_amount, 0) as total_fees, "
                                           "pl_sale_total_due(AI) as total_amount from pl_auction_inventory AI "
                                           "join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
                                           "left join pl_sale_line SL on SL.id = AI.sale_line_id where AI.receipt_id = :receipt_id "
-                                          "order by A.the_date, A.code, SL.name, AI.seq_order"));
+                                          "order by A.the_date, A.code, SL.name, AI.seq_order")
+                               .arg(feeColumns("AI")));
     adsReceiptPayments->setObjectName(QStringLiteral("adsReceiptPayments"));
     adsReceiptPayments->SetSQL(QStringLiteral(
         "select P.the_date, T.name as payment_type, coalesce(P.doc_number, P.num::text) as doc_number, "
@@ -322,9 +336,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     chkAutoSelect->setChecked(true);
     bar->addWidget(chkPrintDocuments);
     bar->addWidget(chkAutoSelect);
-    bar->addSeparator();
-    actEditSaleData = bar->addAction(QStringLiteral("Edit Sale Data..."));
-    actEditSaleData->setObjectName(QStringLiteral("actEditSaleData"));
+    actEditSaleData = Named("actEditSaleData", new QAction(QStringLiteral("Edit Sale Data..."), this));
     actEditSaleData->setToolTip(QStringLiteral("Edit Bid Amount, Sale Amount, and Buyer Fee..."));
     actEditSaleData->setStatusTip(actEditSaleData->toolTip());
     actEditSaleData->setEnabled(false);
@@ -438,11 +450,13 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     grdReceipts->SetCheckBoxFields({QStringLiteral("unbalanced")});
     auto *details = new QTabWidget(receiptSplit);
     grdReceiptCars = addList(details, "grdReceiptCars", adsReceiptCars,
-                             {{QStringLiteral("the_date"), QStringLiteral("Sale Date")}, {QStringLiteral("code"), QStringLiteral("Auction")},
-                              {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("year"), QStringLiteral("Year")},
-                              {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
-                              {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")},
-                              {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")}});
+                             TColumns{{QStringLiteral("the_date"), QStringLiteral("Sale Date")}, {QStringLiteral("code"), QStringLiteral("Auction")},
+                                      {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("year"), QStringLiteral("Year")},
+                                      {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
+                                      {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")}}
+                                 + feeTitles()
+                                 + TColumns{{QStringLiteral("total_fees"), QStringLiteral("$Total Fees")},
+                                            {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")}});
     grdReceiptPayments = addList(details, "grdReceiptPayments", adsReceiptPayments,
                                  {{QStringLiteral("the_date"), QStringLiteral("Date")},
                                   {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
@@ -527,31 +541,17 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     auto *others = new QWidget(pgsBuyer);
     auto *othersLayout = new QVBoxLayout(others);
     grdOtherPoolsUnpaidCars = addList(others, "grdOtherPoolsUnpaidCars", adsOtherPoolCars,
-                                      {{QStringLiteral("pool_name"), QStringLiteral("Auction Code")},
+                                      TColumns{{QStringLiteral("pool_name"), QStringLiteral("Auction Code")},
                                        {QStringLiteral("sale_date"), QStringLiteral("Sale Date")},
                                        {QStringLiteral("ctrl_num"), QStringLiteral("Ctrl #")}, {QStringLiteral("year"), QStringLiteral("Year")},
                                        {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
                                        {QStringLiteral("color"), QStringLiteral("Color")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
-                                       {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")},
-                                       {QStringLiteral("buyer_fee"), QStringLiteral("Buyer Fee")},
-                                       {QStringLiteral("draft_fee"), QStringLiteral("Draft Fee")},
-                                       {QStringLiteral("misc_fee"), QStringLiteral("Misc. Fee")},
-                                       {QStringLiteral("tax_fee"), QStringLiteral("Sales Tax")},
-                                       {QStringLiteral("delivery_fee"), QStringLiteral("Delivery Fee")},
-                                       {QStringLiteral("internet_fee"), QStringLiteral("Internet Fee")},
-                                       {QStringLiteral("late_fee"), QStringLiteral("Late Fee")},
-                                       {QStringLiteral("gate_fee"), QStringLiteral("Gate Fee")},
-                                       {QStringLiteral("load_fee"), QStringLiteral("Loading Fee")},
-                                       {QStringLiteral("storage_fee"), QStringLiteral("Storage Fee")},
-                                       {QStringLiteral("renege_fee"), QStringLiteral("Renege Fee")},
-                                       {QStringLiteral("title_fee"), QStringLiteral("Title Fee")},
-                                       {QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
+                                       {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")}}
+                                          + feeTitles() + TColumns{{QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
     othersLayout->addWidget(grdOtherPoolsUnpaidCars);
-    lblOtherPoolsTotals = Named("lblOtherPoolsTotals", new QLabel(others));
-    othersLayout->addWidget(lblOtherPoolsTotals);
-    connect(adsOtherPoolCars, &TAstaClientDataSet::afterOpen, this, [this] {
-        lblOtherPoolsTotals->setText(vehicleTotals(adsOtherPoolCars, "bid_paid", QStringLiteral("Total Amt: ")));
-    });
+    grdOtherPoolsFooter = Named("grdOtherPoolsFooter", new TGridFooter(grdOtherPoolsUnpaidCars, others));
+    othersLayout->addWidget(grdOtherPoolsFooter);
+    connect(adsOtherPoolCars, &TAstaClientDataSet::afterOpen, this, [this] { showVehicleTotals(grdOtherPoolsFooter, adsOtherPoolCars); });
     pgsBuyer->addTab(others, QStringLiteral("Other Pools Unpaid Vehicles"));
     connect(pgsBuyer, &QTabWidget::currentChanged, this, &TfrmBuyerPayments::openTab);
     StatusBar1 = Named("StatusBar1", new QStatusBar(pnlClient));
@@ -822,8 +822,6 @@ void TfrmBuyerPayments::RefreshSummary()
     }
     updatePaymentActions();
     InfoBox->ShowBidder(adsMaster, flagSet(Check));
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        setWindowTitle(QStringLiteral("Buyer Payments: ") + adsMaster->FieldByName(QStringLiteral("name"))->AsString());
     ShowStatus(QString());
 }
 

@@ -21,6 +21,7 @@ class TBuyerDeskActions;
 class TBuyerInfoBox;
 class TBuyerReceiptUpkeep;
 class TDBGrid;
+class TGridFooter;
 class TfrmEditReceipt;
 
 // "Buyer Payments": the desk at which the yard settles money with one buyer, opened for a bidder.
@@ -74,7 +75,7 @@ public:
     TBuyerCommentsTab *CommentsTab; // the comments with the current one's text and their editor
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
-    QLabel *lblOtherPoolsTotals; // the count and sums of the other pools' unpaid vehicles
+    TGridFooter *grdOtherPoolsFooter; // the count and sums of the other pools' unpaid vehicles
     QStatusBar *StatusBar1;      // what the desk is doing while the cashier waits
     // What floor plan companies owe for the company's vehicles paid today, per floor plan company.
     TAstaClientDataSet *adsFloorPlanData;

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -152,80 +152,36 @@ QByteArray IifFileText(const QList<TCheckFileRow> &checks, const TCheckFileAccou
     return lines(text);
 }
 
-TCheckFilePair::~TCheckFilePair()
+QString CheckFileBaseName(const QString &folder, const QDateTime &runStart)
 {
-    Discard();
+    const QDir dir(folder);
+    const QString minute = runStart.toString(QStringLiteral("yyyyMMdd-HHmm"));
+    QString base = minute;
+    for (int n = 2; QFile::exists(dir.filePath(base + QStringLiteral(".qif"))) || QFile::exists(dir.filePath(base + QStringLiteral(".iif")));
+         ++n)
+        base = minute + QLatin1Char('-') + QString::number(n);
+    return base;
 }
 
-bool TCheckFilePair::Write(const QString &folder, const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts,
-                           const QDateTime &runStart, QString *error)
+bool WriteCheckFiles(const QString &folder, const QString &baseName, const QList<TCheckFileRow> &checks,
+                     const TCheckFileAccounts &accounts, const QDate &today, QString *error)
 {
-    Discard();
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    m_folder = folder;
-    m_baseName = runStart.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QDate today = QDate::currentDate();
+    const QDir dir(folder);
     // The QIF file first, then the IIF file.
-    for (auto [text, temp] : {std::pair{QifFileText(checks, today), &m_qifTemp}, std::pair{IifFileText(checks, accounts, today), &m_iifTemp}}) {
-        QTemporaryFile file(QDir(folder).filePath(m_baseName + QStringLiteral("-XXXXXX.part")));
-        file.setAutoRemove(false);
-        if (!file.open() || file.write(text) != text.size() || !file.flush()) {
+    for (const auto &[extension, text] : {std::pair{QStringLiteral(".qif"), QifFileText(checks, today)},
+                                          std::pair{QStringLiteral(".iif"), IifFileText(checks, accounts, today)}}) {
+        QSaveFile file(dir.filePath(baseName + extension));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
             if (error)
                 *error = QStringLiteral("Cannot write the check file \"%1\": %2")
                              .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
-            if (!file.fileName().isEmpty())
-                file.remove();
-            Discard();
             return false;
         }
-        *temp = file.fileName();
     }
     return true;
-}
-
-bool TCheckFilePair::Commit(qint64 processId, QString *error)
-{
-    if (m_qifTemp.isEmpty() || m_iifTemp.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("There are no check files to keep.");
-        return false;
-    }
-    const QDir dir(m_folder);
-    const QString named = m_baseName + QLatin1Char('-') + QString::number(processId);
-    QString base = named;
-    for (int n = 2; QFile::exists(dir.filePath(base + QStringLiteral(".qif"))) || QFile::exists(dir.filePath(base + QStringLiteral(".iif")));
-         ++n)
-        base = named + QLatin1Char('-') + QString::number(n);
-    const QString qif = dir.filePath(base + QStringLiteral(".qif"));
-    const QString iif = dir.filePath(base + QStringLiteral(".iif"));
-    if (!QFile::rename(m_qifTemp, qif)) {
-        if (error)
-            *error = QStringLiteral("Cannot name the check file \"%1\".").arg(QDir::toNativeSeparators(qif));
-        return false;
-    }
-    if (!QFile::rename(m_iifTemp, iif)) {
-        // A pair or nothing: the first file goes back to its temporary name.
-        QFile::rename(qif, m_qifTemp);
-        if (error)
-            *error = QStringLiteral("Cannot name the check file \"%1\".").arg(QDir::toNativeSeparators(iif));
-        return false;
-    }
-    m_qifPath = qif;
-    m_iifPath = iif;
-    m_qifTemp.clear();
-    m_iifTemp.clear();
-    return true;
-}
-
-void TCheckFilePair::Discard()
-{
-    for (QString *temp : {&m_qifTemp, &m_iifTemp}) {
-        if (!temp->isEmpty())
-            QFile::remove(*temp);
-        temp->clear();
-    }
 }

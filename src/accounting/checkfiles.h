@@ -49,37 +49,12 @@ TCheckFileAccounts CheckFileAccounts(int yardId, const QString &poolDebit, const
 QByteArray QifFileText(const QList<TCheckFileRow> &checks, const QDate &today);
 QByteArray IifFileText(const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts, const QDate &today);
 
-// The two files of one run. Write puts them in the folder under temporary names before the run
-// posts; Commit gives them their names once it has posted and the server has given the run its
-// process id ("YYYYMMDD-HHNNSS-<process>.qif" and
-// ".iif", with "-2", "-3" ... when a pair of that name exists); Discard, or the destructor
-// without a Commit, removes them, so a failed run leaves no files.
-class TCheckFilePair
-{
-public:
-    TCheckFilePair() = default;
-    TCheckFilePair(const TCheckFilePair &) = delete;
-    TCheckFilePair &operator=(const TCheckFilePair &) = delete;
-    ~TCheckFilePair();
-
-    // False with the file system's reason when a file cannot be written (nothing is left then).
-    bool Write(const QString &folder, const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts,
-               const QDateTime &runStart, QString *error);
-    bool Commit(qint64 processId, QString *error);
-    void Discard();
-
-    // Written and not yet committed or discarded.
-    bool IsWritten() const { return !m_qifTemp.isEmpty(); }
-
-    // The final names (valid after Commit).
-    QString QifPath() const { return m_qifPath; }
-    QString IifPath() const { return m_iifPath; }
-
-private:
-    QString m_folder;
-    QString m_baseName;
-    QString m_qifTemp;
-    QString m_iifTemp;
-    QString m_qifPath;
-    QString m_iifPath;
-};
+// The name a run's two files take in the folder: the run's start as "YYYYMMDD-HHNN"; when the
+// files of an earlier run of that minute are there, "-2", "-3" ... after it, so that no run's
+// files are written over.
+QString CheckFileBaseName(const QString &folder, const QDateTime &runStart);
+// Writes the QIF file, then the IIF file, as the base name in the folder (made with its parents
+// when missing). False with the file system's reason when one cannot be written; a file that
+// could not be written whole is not left behind.
+bool WriteCheckFiles(const QString &folder, const QString &baseName, const QList<TCheckFileRow> &checks,
+                     const TCheckFileAccounts &accounts, const QDate &today, QString *error);

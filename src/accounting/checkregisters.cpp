@@ -180,9 +180,8 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
         connect(actClearFloating, &QAction::triggered, this, [this] { Float(false); });
         actARCharges = addAction("actARCharges", QStringLiteral("Buyer A/R Charges..."), &TfrmCheckRegister::openCharges, false, true);
     }
-    if (kind != Kind::IncomingPayments && kind != Kind::OutgoingPayments)
-        actPrintReceipt = addAction("actPrintReceipt", QStringLiteral("Print Payment Receipt"), &TfrmCheckRegister::printReceipt, false, true);
-    if (isIncoming && kind != Kind::IncomingPayments)
+    actPrintReceipt = addAction("actPrintReceipt", QStringLiteral("Print Payment Receipt"), &TfrmCheckRegister::printReceipt, false, true);
+    if (isIncoming)
         actPrintTill = addAction("actPrintTill", QStringLiteral("Print Payment Till"), &TfrmCheckRegister::printTill, false, true);
     const auto mark = [this](const char *name, const QString &caption) {
         QAction *a = addAction(name, caption, nullptr, true, false);
@@ -208,11 +207,11 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
         actFindByCheckNum = addAction("actFindByCheckNum", findCaption, &TfrmCheckRegister::prompt, true, false);
         bindDate();
     }
+    popup->addAction(actRefreshGrid);
     if (kind == Kind::Voided) {
         actDeleteVoidedCheck = addAction("actDeleteVoidedCheck", QStringLiteral("Delete Voided Check Record..."), nullptr, false, true);
         connect(actDeleteVoidedCheck, &QAction::triggered, this, [this] { DeleteVoidedCurrent(); });
     }
-    popup->addAction(actRefreshGrid);
 
     if (selects(kind)) {
         Grid->SetMultiSelect(true);
@@ -634,7 +633,7 @@ bool TfrmCheckRegister::FindByNumber(const QString &text)
 void TfrmCheckRegister::prompt()
 {
     TFilterAnswer answer;
-    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
                                                   answer))
         return;
     FindByNumber(answer.Value);

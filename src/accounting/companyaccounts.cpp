@@ -11,6 +11,8 @@
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
@@ -164,16 +166,29 @@ void TfrmCompanyAccountRows::inform(const QString &text)
     Interaction().Inform(this, windowTitle(), text);
 }
 
-void TfrmCompanyAccountRows::addFooter(const QString &rowsCaption)
+void TfrmCompanyAccountRows::addFooter(const QString &countField)
 {
-    m_rowsCaption = rowsCaption;
-    lblFooter = Named("lblFooter", new QLabel(this));
-    layout()->addWidget(lblFooter);
+    m_countField = countField;
+    // Right under the grid: in its place in a splitter, or next in the centre panel.
+    if (auto *split = qobject_cast<QSplitter *>(Grid->parentWidget())) {
+        auto *box = new QWidget(split);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        split->replaceWidget(split->indexOf(Grid), box);
+        grdFooter = Named("grdFooter", new TGridFooter(Grid, box));
+        column->addWidget(Grid, 1);
+        column->addWidget(grdFooter);
+        return;
+    }
+    grdFooter = Named("grdFooter", new TGridFooter(Grid, pnlCenter));
+    auto *center = static_cast<QVBoxLayout *>(pnlCenter->layout());
+    center->insertWidget(center->indexOf(Grid) + 1, grdFooter);
 }
 
 void TfrmCompanyAccountRows::updateFooter()
 {
-    if (!lblFooter)
+    if (!grdFooter)
         return;
     int count = 0;
     Money total;
@@ -182,7 +197,8 @@ void TfrmCompanyAccountRows::updateFooter()
         total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
     FooterCount = count;
     FooterTotal = total;
-    lblFooter->setText(QStringLiteral("%1: %2    Amount: %3").arg(m_rowsCaption, QLocale(QLocale::English).toString(count), total.formatCurrency()));
+    grdFooter->SetText(m_countField, FormatValue(QStringLiteral(" #,##0"), count));
+    grdFooter->SetText(QStringLiteral("amount"), total.formatCurrency());
 }
 
 void TfrmCompanyAccountRows::addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion)
@@ -290,7 +306,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
                              [this] { Recalculate(false); }, true);
     actEstRecalc = addTopAction(buyer ? "actBFP_Est_Recalc" : "actVFP_Est_Recalc", QStringLiteral("Recalc.%1 Estimated Charges").arg(plan),
                                 [this] { Recalculate(true); }, true);
-    addFooter(QStringLiteral("Charges"));
+    addFooter(QStringLiteral("charge_name"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateRowActions(); });
     updateSelection();
@@ -660,9 +676,15 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
     } catch (const ZException &e) {
         error = e.message();
     }
-    actRefreshGridExecute();
-    Grid->clearSelection();
-    updateSelection();
+    // Paid: the list read again with nothing selected. Refused: read again keeping the choice,
+    // less what is paid meanwhile, for the clerk to look at.
+    if (error.isEmpty() && paid.refusal.isEmpty() && paid.code == 0) {
+        actRefreshGridExecute();
+        Grid->clearSelection();
+        updateSelection();
+    } else {
+        RefreshCharges();
+    }
     if (!error.isEmpty() || !paid.refusal.isEmpty()) {
         LastMessage = error.isEmpty() ? paid.refusal : error;
         Interaction().Error(this, QStringLiteral("Error"), LastMessage);
@@ -688,7 +710,7 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
     Grid->SetCheckBoxFields({QStringLiteral("OUTGOING")});
     LocalFilters = false;
     ReloadFilters();
-    addFooter(QStringLiteral("Payments"));
+    addFooter(QStringLiteral("doc_number"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmCompanyPaymentRows::updateFooter);
     actAddPayment = addTopAction("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
@@ -812,9 +834,18 @@ void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TAccountingC
         return;
     }
     if (window == D::VendorComplexPayment) {
-        TfrmVendorComplexPayment payment(dataModule, parent);
-        payment.OfficeId = 0;
-        payment.Execute(int(companyId));
+        // One window for the run, kept by the main window: its grids remember their sort.
+        QWidget *main = parent ? parent->window() : nullptr;
+        auto *payment = main ? main->findChild<TfrmVendorComplexPayment *>(QStringLiteral("frmVendorComplexPayment")) : nullptr;
+        std::unique_ptr<TfrmVendorComplexPayment> own;
+        if (!payment || payment->DataModule() != dataModule) {
+            if (main && !payment)
+                payment = new TfrmVendorComplexPayment(dataModule, main);
+            else
+                payment = (own = std::make_unique<TfrmVendorComplexPayment>(dataModule, parent)).get();
+        }
+        payment->OfficeId = 0;
+        payment->Execute(int(companyId));
         return;
     }
     std::unique_ptr<TfrmCompanyAccountRows> rows;

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class TGridFooter;
 class QLineEdit;
 class TDBGrid;
 
@@ -49,7 +50,7 @@ public:
     QAction *actClearReceipt = nullptr;
     QAction *actDeleteReceipt = nullptr;
     QString LastMessage; // the last refusal or information shown
-    QLabel *lblFooter = nullptr; // count and sum of the rows the filter shows
+    TGridFooter *grdFooter = nullptr; // count and sum of the rows the filter shows, under their columns
     int FooterCount = 0;
     Money FooterTotal;
 
@@ -64,8 +65,9 @@ protected:
     void addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion);
     qint64 currentNumber(const char *field) const;
     void inform(const QString &text);
-    // The footer under the grid, "<rowsCaption>: count    Amount: sum", over the rows read.
-    void addFooter(const QString &rowsCaption);
+    // The footer under the grid, over the rows read: their count under the column of
+    // countField, their sum under "Amount".
+    void addFooter(const QString &countField);
     void updateFooter();
     // The company panel above the list: built once, filled when the window shows.
     void buildCompanyPanel();
@@ -79,7 +81,7 @@ protected:
 
 private:
     QString m_clearQuestion, m_deleteQuestion;
-    QString m_rowsCaption;
+    QString m_countField;
 };
 
 // The charge lists: besides the rows, the open charges selected (with their count and sum) are

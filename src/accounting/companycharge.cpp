@@ -38,7 +38,7 @@ TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModul
     resize(560, 680);
     // Read only here: PostAll writes the row with its own checked statement.
     adsMaster->SetSQL(QStringLiteral("select CC.*, CC.amount::text as amount_text, CC.cost_amt::text as cost_text, "
-                                     "case when CC.migration_id = 10001 then '%1' when CC.migration_id = 10002 then 'FP-Company' "
+                                     "%6case when CC.migration_id = 10001 then '%1' when CC.migration_id = 10002 then 'FP-Company' "
                                      "when CC.migration_id = 10003 then 'FP-Company Type' when CC.migration_id = 10004 then 'FP-Sale Line' "
                                      "when CC.migration_id = 10005 then 'FP-Yard' when CC.migration_id = 10006 then 'FP-Auction' "
                                      "when nvl(CC.vfp_id, 0) = 0 then 'Manual' else '%2' end as auto_type, "
@@ -50,7 +50,11 @@ TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModul
                                      "where CC.id = :Key and CC.pool_id = :pool_id and upper(CC.vendor_or_buyer) = '%3'")
                           .arg(side.entityType == 6 ? QStringLiteral("FP-Bidder") : QStringLiteral("FP-Office"),
                                QLatin1String(side.autoPlan), QLatin1String(side.side), QLatin1String(side.planChargeTable),
-                               QLatin1String(side.planTable)));
+                               QLatin1String(side.planTable),
+                               // A vendor's performance charge moved to its A/R says so.
+                               qstrcmp(side.side, "VENDOR") == 0
+                                   ? QStringLiteral("case when nvl(CC.closed_id, 0) <> 0 then 'Perf:' else '' end || ")
+                                   : QString()));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsMaster->ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
     adsCharges->SetSQL(QStringLiteral("select FPC.id, FPC.chargename, FPC.chargeamt::text as chargeamt, FPC.groupingname, "

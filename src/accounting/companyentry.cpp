@@ -16,8 +16,11 @@ int TfrmEditCompanyEntry::Execute(const QVariant &key, bool insert)
 
 void TfrmEditCompanyEntry::keyPressEvent(QKeyEvent *event)
 {
+    // F12 answers like OK only when the window itself has the key: typed into one of its boxes
+    // (which pass it on unused), it does nothing.
     if (event->key() == Qt::Key_F12) {
-        if (btnOk->isEnabled())
+        QWidget *focus = focusWidget();
+        if ((!focus || focus == this) && btnOk->isEnabled())
             btnOk->click();
         return;
     }

@@ -3,7 +3,7 @@
 #include "frame/bases/editdata.h"
 
 // The base of the company A/R editors (a charge, a payment): the caller presets the company and
-// its office (0: none) for one Execute; F12 answers like OK.
+// its office (0: none) for one Execute; F12 answers like OK when none of its boxes has the focus.
 class TfrmEditCompanyEntry : public TfrmEditData
 {
     Q_OBJECT

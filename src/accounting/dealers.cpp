@@ -8,11 +8,13 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/rowreread.h"
 #include "frame/mainwindow/mainbase.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
@@ -74,7 +76,6 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     , actVendorPayment(dealerAction(this, "actVendorPayment", QStringLiteral("Vendor Payment")))
     , actBuyerPayment(dealerAction(this, "actBuyerPayment", QStringLiteral("Buyer Payment")))
     , actRefreshCurrent(dealerAction(this, "actRefreshCurrent", QStringLiteral("Refresh Current Record")))
-    , lblFooter(Named("lblFooter", new QLabel(this)))
 {
     setObjectName(QStringLiteral("frmAdvancedDealerPayment"));
     setWindowTitle(QStringLiteral("Advanced Dealer Payment"));
@@ -103,9 +104,9 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     popGrid->addActions({actVendorPayment, actBuyerPayment, actRefreshCurrent, actRefreshGrid});
     AttachGridPopup(Grid, popGrid, [this] { updateActions(); });
 
-    // The footer above the buttons; the buttons beside OK.
-    lblFooter->setObjectName(QStringLiteral("lblFooter"));
-    static_cast<QVBoxLayout *>(pnlCenter->layout())->addWidget(lblFooter);
+    // The footer under the grid's columns; the buttons beside OK.
+    grdFooter = Named("grdFooter", new TGridFooter(Grid, pnlCenter));
+    static_cast<QVBoxLayout *>(pnlCenter->layout())->addWidget(grdFooter);
     btnVendorPayment = dealerButton(pnlBottom, actVendorPayment);
     btnBuyerPayment = dealerButton(pnlBottom, actBuyerPayment);
 
@@ -163,17 +164,10 @@ void TfrmAdvancedDealerPayment::countFooter()
         for (const char *field : kDealerMoney)
             Totals.insert(QLatin1String(field), totals.FieldByName(QLatin1String(field))->AsMoney());
     });
-    if (!done) {
-        lblFooter->clear();
-        return;
-    }
-    QStringList parts{QStringLiteral("Dealers: ") + dealerCountText(DealerCount)};
-    const QStringList titles = {QStringLiteral("Seller Proceed"), QStringLiteral("Seller A/R Charge"), QStringLiteral("Seller A/R Prepaid"),
-                                QStringLiteral("Buyer Due"), QStringLiteral("Buyer A/R Charge"), QStringLiteral("Buyer A/R Prepaid")};
-    int i = 0;
+    // The count under "Dealer #", each sum under its column.
+    grdFooter->SetText(QStringLiteral("code"), done ? FormatValue(QStringLiteral(" #,##0"), DealerCount) : QString());
     for (const char *field : kDealerMoney)
-        parts << titles.at(i++) + QStringLiteral(": ") + Totals.value(QLatin1String(field)).formatCurrency();
-    lblFooter->setText(parts.join(QStringLiteral("    ")));
+        grdFooter->SetText(QLatin1String(field), done ? Totals.value(QLatin1String(field)).formatCurrency() : QString());
 }
 
 void TfrmAdvancedDealerPayment::VendorPayment()

@@ -13,6 +13,7 @@
 class QAction;
 class QDateEdit;
 class QLabel;
+class TGridFooter;
 class QMenu;
 class QToolButton;
 class TFrameRegistry;
@@ -35,7 +36,7 @@ public:
     QAction *actVendorPayment;
     QAction *actBuyerPayment;
     QAction *actRefreshCurrent;
-    QLabel *lblFooter;
+    TGridFooter *grdFooter; // the server's count and sums under their columns
 
     // The footer as last counted: the number of dealers and the sums of the money columns, by
     // field name.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -110,6 +111,8 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     layout->addWidget(lblMessage);
 
     connect(btnInsert, &QPushButton::clicked, this, [this] {
+        if (!postEditedRow())
+            return;
         const int row = AddPayment(Payment{});
         grdPayments->setCurrentCell(row, ColType);
     });
@@ -120,15 +123,24 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     });
     connect(btnCopy, &QPushButton::clicked, this, &TfrmEditReceipt::copyRow);
     connect(btnRecalc, &QPushButton::clicked, this, [this] {
-        if (const QString refusal = rowsRefusal(); !refusal.isEmpty())
+        if (m_editedRow >= 0)
+            postEditedRow();
+        else if (const QString refusal = rowsRefusal(); !refusal.isEmpty())
             refuse(refusal);
         RecomputeTotals();
     });
-    connect(grdPayments, &QTableWidget::itemChanged, this, [this] {
+    connect(grdPayments, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_filling)
             return;
+        rowEdited(item->row());
         lblMessage->clear();
         RecomputeTotals();
+    });
+    // A row in edit is taken, with its checks, before another row becomes current; a refused
+    // one stays current (a row changed in its drop-down need not have been the current one).
+    connect(grdPayments, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!m_movingBack && m_editedRow >= 0 && row != m_editedRow)
+            postEditedRow();
     });
 }
 
@@ -198,7 +210,8 @@ void TfrmEditReceipt::LoadData()
             p.typeId = 0;
         AddPayment(p);
     }
-    grdPayments->setColumnHidden(ColFloorPlan, PaymentKind != FloorPlan);
+    m_editedRow = -1;
+    showFloorPlanColumn(PaymentKind == FloorPlan);
     btnGetFloorPlanData->setEnabled(bool(ShowFloorPlanData) && !BlockedTypes.contains(FloorPlan));
     RecomputeTotals();
 }
@@ -230,18 +243,35 @@ int TfrmEditReceipt::AddPayment(const Payment &payment)
         plan->addItem(name, id);
     plan->setCurrentIndex(std::max(0, plan->findData(payment.floorPlanCompanyId)));
     grdPayments->setCellWidget(row, ColFloorPlan, plan);
+    plan->setEnabled(!grdPayments->isColumnHidden(ColFloorPlan));
     m_filling = false;
     SetRowType(row, payment.typeId);
-    connect(type, &QComboBox::currentIndexChanged, this, [this, type] {
+    const auto rowOf = [this](const QWidget *box) {
         for (int r = 0; r < grdPayments->rowCount(); ++r)
-            if (typeBox(r) == type)
-                typeChosen(r);
+            for (int c = 0; c < ColumnCount; ++c)
+                if (grdPayments->cellWidget(r, c) == box)
+                    return r;
+        return -1;
+    };
+    connect(type, &QComboBox::currentIndexChanged, this, [this, type, rowOf] {
+        if (const int r = rowOf(type); r >= 0) {
+            rowEdited(r);
+            typeChosen(r);
+        }
     });
-    connect(plan, &QComboBox::currentIndexChanged, this, [this, plan] {
-        for (int r = 0; r < grdPayments->rowCount(); ++r)
-            if (floorPlanBox(r) == plan)
-                floorPlanChosen(r);
+    connect(plan, &QComboBox::currentIndexChanged, this, [this, plan, rowOf] {
+        if (const int r = rowOf(plan); r >= 0) {
+            rowEdited(r);
+            floorPlanChosen(r);
+        }
     });
+    connect(date, &QDateEdit::dateChanged, this, [this, date, rowOf] {
+        if (const int r = rowOf(date); r >= 0)
+            rowEdited(r);
+    });
+    // A click into a box of another row moves there as a click on its cell does.
+    for (QWidget *box : std::initializer_list<QWidget *>{date, type, plan})
+        box->installEventFilter(this);
     RecomputeTotals();
     return row;
 }
@@ -256,15 +286,91 @@ void TfrmEditReceipt::typeChosen(int row)
 {
     const int type = typeBox(row)->currentData().toInt();
     if (type == FloorPlan) {
-        grdPayments->setColumnHidden(ColFloorPlan, false);
+        showFloorPlanColumn(true);
     } else {
-        // Only a Floor Plan row names a floor plan company, and its text named it.
-        if (floorPlanBox(row)->currentIndex() > 0) {
-            floorPlanBox(row)->setCurrentIndex(0);
-            grdPayments->item(row, ColDescription)->setText(QString());
-        }
+        // Any other type names no floor plan company, and its description starts again.
+        floorPlanBox(row)->setCurrentIndex(0);
+        grdPayments->item(row, ColDescription)->setText(QString());
     }
     RecomputeTotals();
+}
+
+void TfrmEditReceipt::showFloorPlanColumn(bool shown)
+{
+    grdPayments->setColumnHidden(ColFloorPlan, !shown);
+    for (int row = 0; row < grdPayments->rowCount(); ++row)
+        if (QComboBox *box = floorPlanBox(row))
+            box->setEnabled(shown);
+    // The window makes room for the column, or gives it back, around its middle.
+    if (shown && width() < 800) {
+        resize(width() + 245, height());
+        move(x() - 122, y());
+    } else if (!shown && width() > 800) {
+        resize(width() - 245, height());
+        move(x() + 122, y());
+    }
+}
+
+void TfrmEditReceipt::rowEdited(int row)
+{
+    if (m_editedRow >= 0 && m_editedRow != row && !postEditedRow())
+        return;
+    m_editedRow = row;
+}
+
+QString TfrmEditReceipt::rowRefusalAt(int row) const
+{
+    const Payment p = rowPayment(row);
+    if (const QString refusal = rowRefusal(p); !refusal.isEmpty())
+        return refusal;
+    if (p.typeId != OnAccount)
+        return {};
+    Money others;
+    for (int other = 0; other < grdPayments->rowCount(); ++other)
+        if (other != row && rowPayment(other).typeId == OnAccount)
+            others += rowPayment(other).amount;
+    if (const auto shortfall = creditShortfall(CreditLimit, OnAccountBalance, others, p.amount))
+        return creditShortfallMessage(CompanyTypeID == 12, *shortfall);
+    return {};
+}
+
+bool TfrmEditReceipt::postEditedRow(bool tell)
+{
+    if (m_editedRow < 0 || m_editedRow >= grdPayments->rowCount()) {
+        m_editedRow = -1;
+        return true;
+    }
+    const int row = m_editedRow;
+    if (const QString refusal = rowRefusalAt(row); !refusal.isEmpty()) {
+        LastMessage = refusal;
+        if (tell)
+            refuse(refusal);
+        if (grdPayments->currentRow() != row) {
+            m_movingBack = true;
+            grdPayments->setCurrentCell(row, std::max(0, grdPayments->currentColumn()));
+            m_movingBack = false;
+        }
+        grdPayments->setFocus();
+        return false;
+    }
+    m_editedRow = -1;
+    RecomputeTotals();
+    return true;
+}
+
+bool TfrmEditReceipt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_editedRow >= 0) {
+        for (int row = 0; row < grdPayments->rowCount(); ++row)
+            for (int column = 0; column < ColumnCount; ++column)
+                if (grdPayments->cellWidget(row, column) == watched && row != m_editedRow) {
+                    if (!postEditedRow())
+                        return true;
+                    grdPayments->setCurrentCell(row, column);
+                    return false;
+                }
+    }
+    return TfrmEditBase::eventFilter(watched, event);
 }
 
 void TfrmEditReceipt::floorPlanChosen(int row)
@@ -336,13 +442,18 @@ void TfrmEditReceipt::deleteRow()
     if (row < 0 || !Interaction().ConfirmYesNo(nullptr, windowTitle(), QStringLiteral("Do you really want to remove this payment")))
         return;
     grdPayments->removeRow(row);
+    // The row in edit goes with its deletion; one below it moves up.
+    if (m_editedRow == row)
+        m_editedRow = -1;
+    else if (m_editedRow > row)
+        --m_editedRow;
     RecomputeTotals();
 }
 
 void TfrmEditReceipt::copyRow()
 {
     const int row = grdPayments->currentRow();
-    if (row < 0)
+    if (row < 0 || !postEditedRow())
         return;
     const Payment p = rowPayment(row);
     if (p.amount.isZero()) {
@@ -372,6 +483,11 @@ QString TfrmEditReceipt::rowsRefusal() const
 
 bool TfrmEditReceipt::ValidateData()
 {
+    // The row in edit is taken first, with its own checks.
+    if (!postEditedRow(false)) {
+        AddValidationMessage(LastMessage);
+        return false;
+    }
     RecomputeTotals();
     if (TotalPaid() != AmountNeeded) {
         grdPayments->setFocus();

@@ -85,6 +85,17 @@ private:
     BuyerReceiptRules::Payment rowPayment(int row) const;
     // The first refusal of the rows, each checked as it would be stored, in order.
     QString rowsRefusal() const;
+    // Why the row may not be stored (its number, its type, On Account beyond the credit the
+    // other On Account rows leave); empty when it may.
+    QString rowRefusalAt(int row) const;
+    // Takes the row being edited as the desk will store it: refused, the message is shown (when
+    // told) and the row stays current and in edit. True when no row was in edit or it was taken.
+    bool postEditedRow(bool tell = true);
+    // The row the cashier changed since it was last taken (-1: none).
+    void rowEdited(int row);
+    // The floor plan column shown or hidden, the window widened or narrowed to match.
+    void showFloorPlanColumn(bool shown);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void refuse(const QString &message);
     // A typed value that was not taken: the message line says why, the cell keeps its figure.
     void refuseTyped(const QString &message);
@@ -93,4 +104,6 @@ private:
     QList<std::pair<int, QString>> m_types;
     QList<std::pair<qint64, QString>> m_floorPlans;
     bool m_filling = false;
+    int m_editedRow = -1;
+    bool m_movingBack = false;
 };

@@ -6,6 +6,8 @@
 #include "frame/bases/listonly.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -82,8 +84,9 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
                 {QStringLiteral("reimbursment_date"), QStringLiteral("Reimbursment Date"), 17}});
     adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
-    lblFooter = Named("lblFooter", new QLabel(pnlBottom));
-    static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblFooter, 1);
+    // The server's count and sum of the chosen filter's rows, each under its column.
+    grdFooter = Named("grdFooter", new TGridFooter(Grid, pnlCenter));
+    static_cast<QVBoxLayout *>(pnlCenter->layout())->insertWidget(1, grdFooter);
 
     // An editor that cannot even be prepared (its record unreadable, no id) says why.
     RunEditor = [this](TfrmEditInternalChargeBase &editor, const QVariant &key, bool insert) {
@@ -257,7 +260,8 @@ bool TfrmEditInternalCharges::rowIsCurrent() const
 
 void TfrmEditInternalCharges::UpdateFooter()
 {
-    lblFooter->clear();
+    for (const char *field : {"type_name", "amount"})
+        grdFooter->SetText(QLatin1String(field), QString());
     if (!adsMaster->Connection() || Id <= 0)
         return;
     const int index = cmbFilter->currentIndex();
@@ -275,8 +279,8 @@ void TfrmEditInternalCharges::UpdateFooter()
         return;
     const TField *count = adsTemp->FieldByName(QStringLiteral("cnt"));
     const TField *sum = adsTemp->FieldByName(QStringLiteral("amt"));
-    lblFooter->setText(QStringLiteral("Charges: %1, Amount: %2")
-                           .arg(FormatFloat(QStringLiteral("#,##0"), double(count->AsInteger())), sum->AsMoney().formatCurrency()));
+    grdFooter->SetText(QStringLiteral("type_name"), FormatValue(QStringLiteral(" #,##0"), count->AsInteger()));
+    grdFooter->SetText(QStringLiteral("amount"), sum->AsMoney().formatCurrency());
     adsTemp->Close();
 }
 

@@ -8,6 +8,7 @@
 
 class QAction;
 class QLabel;
+class TGridFooter;
 class QMenu;
 class QPushButton;
 class TfrmEditInternalChargeBase;
@@ -28,7 +29,7 @@ public:
 
     TAstaClientDataSet *adsCarData;
     TAstaClientDataSet *adsStatement;
-    QLabel *lblFooter;
+    TGridFooter *grdFooter; // the count and sum of the chosen filter's rows
     QLabel *lblChargeInfo;
     QLabel *lblPaymentInfo;
     QLabel *lblReimbursmentInfo;

@@ -5,8 +5,9 @@
 #include "contracts/inventory.h"
 #include "frame/history/loghistory.h"
 #include "frame/tabs/seam.h"
-#include "frame/bases/listonly.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/controls/slidepanel.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -123,22 +124,26 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     , navChecks(Named("navChecks", new TDBNavigator(this)))
     , GridCars(Named("GridCars", new TDBGrid(this)))
     , GridChecks(Named("GridChecks", new TDBGrid(this)))
-    , lblCarsFooter(Named("lblCarsFooter", new QLabel(this)))
-    , lblChecksFooter(Named("lblChecksFooter", new QLabel(this)))
+    , grdCarsFooter(Named("grdCarsFooter", new TGridFooter(GridCars, this)))
+    , grdChecksFooter(Named("grdChecksFooter", new TGridFooter(GridChecks, this)))
     , popCars(Named("popCars", new QMenu(this)))
 {
     setObjectName(QStringLiteral("frmAdvVendorPayments"));
     setWindowTitle(QStringLiteral("Advance Vendor Payments"));
     resize(1240, 760);
-    ShowListOnly(this);
+    // A read-only list whose navigator moves and refreshes: it neither inserts nor deletes.
+    pnlEdit->hide();
+    Grid->SetEditable(false);
+    nbInsert->setVisible(false);
+    nbDelete->setVisible(false);
     btnPrintGrid->hide();
     btnOk->hide();
     SetKindCondition(QString());
     SetColumns(processColumns({QStringLiteral("regular"), QStringLiteral("dpv"), QStringLiteral("advance"), QStringLiteral("complex")}));
     Grid->SetCheckBoxFields({QStringLiteral("regular"), QStringLiteral("dpv"), QStringLiteral("advance"), QStringLiteral("complex")});
 
-    m_cars = {kCarsSql, kCarColumns, "proceeds", "Proceeds/LOS"};
-    m_checks = {kChecksSql, kCheckColumns, "amount", "Amount"};
+    m_cars = {kCarsSql, kCarColumns, "proceeds", "ctrl_num"};
+    m_checks = {kChecksSql, kCheckColumns, "amount", "num"};
     adsCars->SetSQL(m_cars.sql);
     adsChecks->SetSQL(m_checks.sql);
     if (dataModule) {
@@ -175,26 +180,25 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     }
 
     // Layout: the processes, then the vehicles and the checks, each under its box and navigator.
-    const auto detailPanel = [this](QCheckBox *box, TDBNavigator *navigator, TDBGrid *grid, QLabel *footer) {
+    const auto detailPanel = [this](QCheckBox *box, TDBNavigator *navigator, TDBGrid *grid, TGridFooter *footer) {
         auto *panel = new QWidget(this);
         auto *column = new QVBoxLayout(panel);
         column->setContentsMargins(4, 2, 4, 2);
         auto *bar = new QHBoxLayout;
         bar->addWidget(box);
         bar->addWidget(navigator);
-        bar->addSpacing(24);
-        bar->addWidget(footer);
         bar->addStretch();
         column->addLayout(bar);
         column->addWidget(grid, 1);
+        column->addWidget(footer);
         return panel;
     };
     auto *splitter = Named("splDetails", new QSplitter(Qt::Vertical, pnlCenter));
     auto *center = static_cast<QVBoxLayout *>(pnlCenter->layout());
     center->removeWidget(Grid);
     splitter->addWidget(Grid);
-    splitter->addWidget(detailPanel(chkShowCars, navCars, GridCars, lblCarsFooter));
-    splitter->addWidget(detailPanel(chkShowChecks, navChecks, GridChecks, lblChecksFooter));
+    splitter->addWidget(detailPanel(chkShowCars, navCars, GridCars, grdCarsFooter));
+    splitter->addWidget(detailPanel(chkShowChecks, navChecks, GridChecks, grdChecksFooter));
     splitter->setSizes({220, 260, 200});
     center->insertWidget(0, splitter, 1);
 
@@ -358,8 +362,14 @@ void TfrmAdvVendorPayments::countFooters()
     m_counting = true;
     std::tie(CarsTotal, CarsCount) = columnSum(adsCars, m_cars.money);
     std::tie(ChecksTotal, ChecksCount) = columnSum(adsChecks, m_checks.money);
-    lblCarsFooter->setText(QStringLiteral("Vehicles: %1    %2: %3").arg(countText(CarsCount), QLatin1String(m_cars.footer), CarsTotal.format()));
-    lblChecksFooter->setText(QStringLiteral("Checks: %1    %2: %3").arg(countText(ChecksCount), QLatin1String(m_checks.footer), ChecksTotal.format()));
+    // The sum under its column, the count under the stock or check number; a closed list shows none.
+    const auto foot = [](TGridFooter *footer, const TAstaClientDataSet *data, const TDetailList &list, const Money &total, int count) {
+        const bool open = data->Active();
+        footer->SetText(QLatin1String(list.money), open ? total.format() : QString());
+        footer->SetText(QLatin1String(list.count), open ? countText(count) : QString());
+    };
+    foot(grdCarsFooter, adsCars, m_cars, CarsTotal, CarsCount);
+    foot(grdChecksFooter, adsChecks, m_checks, ChecksTotal, ChecksCount);
     m_counting = false;
 }
 

@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class TGridFooter;
 class QMenu;
 class QPushButton;
 class TDBNavigator;
@@ -33,8 +34,8 @@ public:
     TDBNavigator *navChecks;
     TDBGrid *GridCars;
     TDBGrid *GridChecks;
-    QLabel *lblCarsFooter;
-    QLabel *lblChecksFooter;
+    TGridFooter *grdCarsFooter;   // the vehicles' count and sum under their columns
+    TGridFooter *grdChecksFooter; // the checks' count and sum under theirs
     QMenu *popCars;
     QAction *actPrintFinalInvoice = nullptr;
     QAction *actEditCar = nullptr;
@@ -68,8 +69,8 @@ protected:
     {
         QString sql;
         QList<TListColumn> columns;
-        const char *money;
-        const char *footer;
+        const char *money; // the column summed under itself
+        const char *count; // the column the rows are counted under
     };
     void SetDetailLists(const TDetailList &cars, const TDetailList &checks, const char *carIdField);
     // Undoes the current process on the server (the procedure takes the kind as IKIND when one

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const QString kQbDataSourceSetting = QStringLiteral("QB_ODBC_DATABASE");
@@ -485,7 +487,8 @@ void TfrmQuickBooks::RunImport()
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    QbWaitCursor wait;
+    std::optional<QbWaitCursor> wait;
+    wait.emplace();
     const QString dataSource = edOdbcDatabase->text().trimmed();
     const QString moneyAccount = edMoneyAccount->text().trimmed();
     dm->SetUserSetting(kQbDataSourceSetting, dataSource);
@@ -514,7 +517,9 @@ void TfrmQuickBooks::RunImport()
             Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("QuickBooks Error:\r\n") + error);
     };
     if (!exchange.Connect(dataSource)) {
+        // The window usable again and the cursor back before the message.
         finish();
+        wait.reset();
         setStatus(QString());
         Interaction().Error(this, QStringLiteral("Error"), QStringLiteral("QuickBooks Connection Error:\r\n") + exchange.Error());
         return;

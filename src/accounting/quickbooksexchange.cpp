@@ -158,8 +158,9 @@ QString TQbExchange::lastInsertId()
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     q.setForwardOnly(true);
+    // An id the package cannot give, also when the question itself fails, is told as such.
     if (!q.exec(LastInsertIdSql)) {
-        m_error = q.lastError().text();
+        m_error = QStringLiteral("Cannot Get QuickBooks Invoice ID for uploaded Invioce...");
         return {};
     }
     const int column = q.record().indexOf(QStringLiteral("lastinsertid"));

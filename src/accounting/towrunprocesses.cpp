@@ -119,7 +119,7 @@ TfrmUndoAdvTowRun::TfrmUndoAdvTowRun(const TTowRunKind &kind, QWidget *parent, T
     setWindowTitle(QLatin1String(kind.undoCaption));
     SetKindCondition(QStringLiteral("nvl(a.%1, 0) > 0").arg(QLatin1String(kind.flag)));
     SetProcessColumns({{QLatin1String(kind.flag), QLatin1String(kind.flagTitle)}});
-    SetDetailLists({carsSql(kind), carColumns(kind), "amount", "Amount"}, {checksSql(kind), checkColumns(kind), "amount", "Amount"},
+    SetDetailLists({carsSql(kind), carColumns(kind), "amount", "ctrl_num"}, {checksSql(kind), checkColumns(kind), "amount", "check_num"},
                    "inventory_id");
     // The vehicle popup keeps the vehicle and its history, and offers its internal charges.
     for (QAction *act : {actPrintFinalInvoice, actEditCharges, actEditChecks})

@@ -6,6 +6,8 @@
 #include "frame/ucl/ucl.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -169,8 +171,8 @@ TfrmTowRunSelection::TfrmTowRunSelection(const TTowRunKind &kind, QWidget *paren
     });
     GridSelection::selectAllOnTitleClick(gridVendors);
     gridColumn->addWidget(gridVendors, 1);
-    lblTotals = Named("lblTotals", new QLabel(pnlClient));
-    gridColumn->addWidget(lblTotals);
+    grdTotals = Named("grdTotals", new TGridFooter(gridVendors, pnlClient));
+    gridColumn->addWidget(grdTotals);
     group(pnlClient, layout, QLatin1String(kind.payeeGroup), gridColumn, 1);
 
     auto *checkRow = new QHBoxLayout;
@@ -296,9 +298,9 @@ void TfrmTowRunSelection::updateTotals()
             SelectedFees += GridSelection::cellMoney(adsMaster, row, "total_tow_fee");
         }
     }
-    const QLocale locale(QLocale::English);
-    lblTotals->setText(QStringLiteral("Total Selected: %1    Tow Fees: %2")
-                           .arg(locale.toString(SelectedCount), SelectedFees.format()));
+    grdTotals->SetText(QStringLiteral("name"), QStringLiteral("Total Selected"));
+    grdTotals->SetText(QStringLiteral("selected"), FormatValue(QStringLiteral(" #,##0"), SelectedCount));
+    grdTotals->SetText(QStringLiteral("total_tow_fee"), QLatin1Char(' ') + SelectedFees.format());
 }
 
 QString TfrmTowRunSelection::SelectedIds() const

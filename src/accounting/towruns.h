@@ -12,6 +12,7 @@ class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class TGridFooter;
 class QLineEdit;
 class QPushButton;
 class TDBGrid;
@@ -56,7 +57,7 @@ public:
     QButtonGroup *rgItems;
     QDateEdit *txtEndDate;
     TDBGrid *gridVendors;
-    QLabel *lblTotals;
+    TGridFooter *grdTotals; // "Total Selected", the count and the fees under their columns
     QLineEdit *txtCheckNumber;
     QPushButton *btnStartCheck;
 

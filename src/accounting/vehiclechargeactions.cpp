@@ -150,7 +150,7 @@ void TfrmEditCharges::EditTowFee()
     // The fee is asked on the filter dialog's value page, preset to the shown one.
     TFilterAnswer answer;
     answer.Value = edTowFee->text();
-    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
+    if (!TSeam<TPrintingContract>::Get().AskFilterValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
                                                   answer))
         return;
     const QString fee = answer.Value;

@@ -12,6 +12,8 @@
 #include "contracts/printing.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -43,6 +45,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The "Created By" text of a vehicle charge C: "Perf:" in front for a charge of a closing, then
+// the level of the global fee plan that made it, else its kind by its own plan.
+const QString kCreatedBy = QStringLiteral(
+    "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case C.migration_id when 10001 then 'FP-Office' "
+    "when 10002 then 'FP-Company' when 10003 then 'FP-Company Type' when 10004 then 'FP-Sale Line' when 10005 then 'FP-Yard' "
+    "when 10006 then 'FP-Auction' else case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
+    "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end end");
 
 // The charge types of a vehicle: filter caption and type id.
 const QList<std::pair<const char *, int>> kVehicleChargeTypes = {
@@ -287,12 +297,12 @@ void TfrmEditCharge::loadSourceData(qint64 chargeId)
     TAstaClientDataSet info(nullptr, DataModule->DataConnection());
     info.SetSQL(QStringLiteral(
         "select case when nvl(C.was_automatic, 0) > 0 then 'Yes' else 'No' end as auto, "
-        "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
-        "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
+        "%1 as auto_type, "
         "V.plan_code, PC.event_trigger, FC.chargename as parent_name, A.id as auction_id, to_char(A.the_date, 'MM/DD/YYYY') as auction_date, "
         "A.code as auction_code, C.fp_charge_id, C.vfp_id, C.vfp_charge_id "
         "from pl_inventory_charges C left join pl_vfp V on V.id = C.vfp_id left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
-        "left join pl_fp_charge FC on FC.id = C.fp_charge_id left join pl_auction A on A.id = C.closed_id where C.id = :id"));
+        "left join pl_fp_charge FC on FC.id = C.fp_charge_id left join pl_auction A on A.id = C.closed_id where C.id = :id")
+                    .arg(kCreatedBy));
     info.ParamByName(QStringLiteral("id"))->SetValue(chargeId);
     info.Open();
     if (info.IsEmpty())
@@ -373,12 +383,12 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetSQL(QStringLiteral(
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
         "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "
-        "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
-        "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
+        "%1 as auto_type, "
         "PC.event_trigger, FC.chargename as parent_name, nvl(C.vfp_locked, 0) as vfp_locked "
         "from pl_inventory_charges C left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
         "left join pl_fp_charge FC on FC.id = C.fp_charge_id "
-        "where C.inventory_id = :id order by C.charge_type_id, C.charge_date desc, C.charge_name"));
+        "where C.inventory_id = :id order by C.charge_type_id, C.charge_date desc, C.charge_name")
+                          .arg(kCreatedBy));
     adsCar->SetSQL(QStringLiteral(
         "select nvl(I.vfp_id, 0) as vfp_id, (select P.id from pl_vfp P where P.id = I.vfp_id) as real_vfp_id, I.sale_date, "
         "I.vendor_billed_date, I.vendor_paid_date, I.dispatch_driver, I.location_county, I.tow_fee, C.charges_notes, O.email "
@@ -399,9 +409,10 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     Grid->SetCheckBoxFields({QStringLiteral("was_automatic"), QStringLiteral("vfp_locked")});
-    lblFooter = Named("lblFooter", new QLabel(pnlBottom));
+    // The server's count and sum of the chosen filter's rows, each under its column.
+    grdFooter = Named("grdFooter", new TGridFooter(Grid, pnlCenter));
+    static_cast<QVBoxLayout *>(pnlCenter->layout())->insertWidget(1, grdFooter);
     auto *bottom = static_cast<QHBoxLayout *>(pnlBottom->layout());
-    bottom->insertWidget(0, lblFooter, 1);
     // "OK and Print " stands left of OK.
     bottom->insertWidget(bottom->indexOf(btnOk), btnOKandPrint);
 
@@ -655,7 +666,8 @@ int TfrmEditCharges::Execute(int inventoryId)
 
 void TfrmEditCharges::UpdateFooter()
 {
-    lblFooter->clear();
+    for (const char *field : {"charge_name", "amount"})
+        grdFooter->SetText(QLatin1String(field), QString());
     if (!adsMaster->Connection() || Id <= 0)
         return;
     const int index = cmbFilter->currentIndex();
@@ -673,8 +685,8 @@ void TfrmEditCharges::UpdateFooter()
     // The count " #,##0" and the sum "$#,##0.00", the same on every workstation.
     const TField *count = adsTemp->FieldByName(QStringLiteral("cnt"));
     const TField *sum = adsTemp->FieldByName(QStringLiteral("amt"));
-    lblFooter->setText(QStringLiteral("Charges: %1, Amount: %2")
-                           .arg(FormatFloat(QStringLiteral("#,##0"), double(count->AsInteger())), sum->AsMoney().formatCurrency()));
+    grdFooter->SetText(QStringLiteral("charge_name"), FormatValue(QStringLiteral(" #,##0"), count->AsInteger()));
+    grdFooter->SetText(QStringLiteral("amount"), sum->AsMoney().formatCurrency());
     adsTemp->Close();
 }
 

@@ -17,6 +17,7 @@ class QDateEdit;
 class QGroupBox;
 class TMoneyEdit;
 class QLabel;
+class TGridFooter;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -121,7 +122,7 @@ public:
 
     TAstaClientDataSet *adsCar;
     TAstaClientDataSet *adsCharge;
-    QLabel *lblFooter;
+    TGridFooter *grdFooter; // the count and sum of the chosen filter's rows
     QPlainTextEdit *memChargesNotes;
     QLineEdit *edDriver;
     QLineEdit *edCounty;

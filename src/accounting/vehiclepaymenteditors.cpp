@@ -7,10 +7,13 @@
 #include "frame/interaction/interaction.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <functional>
 
 const QList<TVendorPaymentKind> &VendorPaymentKinds()
 {
@@ -48,7 +51,7 @@ bool emptyText(const QString &text)
 
 } // namespace
 
-TfrmVendorPaymentEditor::TfrmVendorPaymentEditor(QWidget *parent, TdmMain *dataModule)
+TfrmVendorPaymentEditor::TfrmVendorPaymentEditor(QWidget *parent, TdmMain *dataModule, Layout layout)
     : TfrmEditCompanyEntry(parent, dataModule)
     , adsPaymentTypes(Named("adsPaymentTypes", new TAstaClientDataSet(this)))
 {
@@ -59,23 +62,46 @@ TfrmVendorPaymentEditor::TfrmVendorPaymentEditor(QWidget *parent, TdmMain *dataM
     adsMaster->PrimeFields = {QStringLiteral("id")};
     adsPaymentTypes->SetSQL(QStringLiteral("select id, name from pl_payment_type where id in (1, 2, 3, 4, 5, 8, 9) order by id"));
 
+    // The rows in the order the editor lays them out: the add editor puts what the payment is
+    // for before its amount, the edit editor the amount after the number.
     auto *panel = new QWidget(pnlClient);
     auto *rows = new TFormRows(panel);
     panel->setLayout(rows);
-    edtDocNumber = rows->AddField<TDBEdit>(QStringLiteral("Document #:"), "edtDocNumber", adsMaster, QStringLiteral("num"));
-    edtDocNumber->setMaxLength(10);
-    edtDate = rows->AddField<TDBDateEdit>(QStringLiteral("Payment Date:"), "edtDate", adsMaster, QStringLiteral("the_date"));
-    edtAmount = rows->AddField<TDBEdit>(QStringLiteral("Amount:"), "edtAmount", adsMaster, QStringLiteral("amount"));
-    edtAmount->setAccessibleName(QStringLiteral("Amount"));
-    edtDescription = rows->AddField<TDBEdit>(QStringLiteral("Description:"), "edtDescription", adsMaster, QStringLiteral("description"));
-    edtDescription->setMaxLength(100);
-    txtPaymentFor = rows->Add(QStringLiteral("Payment For:"), Named("txtPaymentFor", new QLabel(panel)));
-    cmbPaymentType = rows->AddField<TDBLookupCombo>(QStringLiteral("Payment Type:"), "cmbPaymentType", adsMaster,
-                                                    QStringLiteral("payment_type_id"));
-    cmbPaymentType->SetLookup(adsPaymentTypes, QStringLiteral("id"), QStringLiteral("name"));
-    auto *layout = new QVBoxLayout(pnlClient);
-    layout->addWidget(panel);
-    layout->addStretch(1);
+    const QHash<QString, std::function<void()>> row = {
+        {QStringLiteral("number"),
+         [&] {
+             edtDocNumber = rows->AddField<TDBEdit>(QStringLiteral("Document #:"), "edtDocNumber", adsMaster, QStringLiteral("num"));
+             edtDocNumber->setMaxLength(10);
+         }},
+        {QStringLiteral("date"),
+         [&] { edtDate = rows->AddField<TDBDateEdit>(QStringLiteral("Payment Date:"), "edtDate", adsMaster, QStringLiteral("the_date")); }},
+        {QStringLiteral("amount"),
+         [&] {
+             edtAmount = rows->AddField<TDBEdit>(QStringLiteral("Amount:"), "edtAmount", adsMaster, QStringLiteral("amount"));
+             edtAmount->setAccessibleName(QStringLiteral("Amount"));
+         }},
+        {QStringLiteral("description"),
+         [&] {
+             edtDescription = rows->AddField<TDBEdit>(QStringLiteral("Description:"), "edtDescription", adsMaster, QStringLiteral("description"));
+             edtDescription->setMaxLength(100);
+         }},
+        {QStringLiteral("for"), [&] { txtPaymentFor = rows->Add(QStringLiteral("Payment For:"), Named("txtPaymentFor", new QLabel(panel))); }},
+        {QStringLiteral("type"),
+         [&] {
+             cmbPaymentType = rows->AddField<TDBLookupCombo>(QStringLiteral("Payment Type:"), "cmbPaymentType", adsMaster,
+                                                             QStringLiteral("payment_type_id"));
+             cmbPaymentType->SetLookup(adsPaymentTypes, QStringLiteral("id"), QStringLiteral("name"));
+         }}};
+    const QStringList order = layout == Layout::Edit
+                                  ? QStringList{QStringLiteral("number"), QStringLiteral("amount"), QStringLiteral("date"),
+                                                QStringLiteral("description"), QStringLiteral("for"), QStringLiteral("type")}
+                                  : QStringList{QStringLiteral("number"), QStringLiteral("date"), QStringLiteral("for"),
+                                                QStringLiteral("amount"), QStringLiteral("description"), QStringLiteral("type")};
+    for (const QString &name : order)
+        row.value(name)();
+    auto *column = new QVBoxLayout(pnlClient);
+    column->addWidget(panel);
+    column->addStretch(1);
 }
 
 bool TfrmVendorPaymentEditor::ValidateData()
@@ -113,7 +139,7 @@ void TfrmVendorPaymentEditor::ShowValidationMessages()
 }
 
 TfrmInsertResultCheck::TfrmInsertResultCheck(QWidget *parent, TdmMain *dataModule)
-    : TfrmVendorPaymentEditor(parent, dataModule)
+    : TfrmVendorPaymentEditor(parent, dataModule, Layout::Add)
 {
     setObjectName(QStringLiteral("frmInsertResultCheck"));
     setWindowTitle(QStringLiteral("Add Vendor Payment"));
@@ -162,7 +188,7 @@ void TfrmInsertResultCheck::SetNewRecordDefaults()
 }
 
 TfrmEditCheck::TfrmEditCheck(QWidget *parent, TdmMain *dataModule)
-    : TfrmVendorPaymentEditor(parent, dataModule)
+    : TfrmVendorPaymentEditor(parent, dataModule, Layout::Edit)
 {
     setObjectName(QStringLiteral("frmEditCheck"));
     setWindowTitle(QStringLiteral("Edit Vendor Payment"));

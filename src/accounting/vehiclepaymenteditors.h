@@ -33,7 +33,10 @@ class TfrmVendorPaymentEditor : public TfrmEditCompanyEntry
     Q_OBJECT
 
 public:
-    explicit TfrmVendorPaymentEditor(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+    // The order of the rows: adding, Document #, date, "Payment For", amount, description, type;
+    // editing, Document #, amount, date, description, "Payment For", type.
+    enum class Layout { Add, Edit };
+    explicit TfrmVendorPaymentEditor(QWidget *parent = nullptr, TdmMain *dataModule = nullptr, Layout layout = Layout::Add);
 
     TAstaClientDataSet *adsPaymentTypes;
     TDBEdit *edtDocNumber;

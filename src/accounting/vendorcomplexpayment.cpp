@@ -11,9 +11,11 @@
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/ucl/ucl.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/invoices.h"
@@ -209,9 +211,7 @@ void TfrmVendorComplexPayment::buildHeader()
         if (!TSeam<TPartiesContract>::Get().EditVendor({*DataModule(), this}, qint64(Id)))
             return;
         loadCompany();
-        gridCars->clearSelection();
-        gridVendorARCharges->clearSelection();
-        RereadLists();
+        RereadLists({gridCars, gridVendorARCharges});
     });
     // The office's names are the drop-down's text and its vehicles' payee: a change shows at
     // once, and the vehicles chosen under the old payee are chosen again.
@@ -222,7 +222,7 @@ void TfrmVendorComplexPayment::buildHeader()
         if (!TSeam<TPartiesContract>::Get().EditVendorEntity({*DataModule(), this}, kOfficeType, 0, OfficeId, false))
             return;
         loadCompany();
-        RereadLists();
+        RereadLists({gridCars, gridVendorARCharges, gridVendorPayments});
     });
     connect(cmbFilingEntity, &QComboBox::activated, this, [this](int index) { ChooseOffice(cmbFilingEntity->itemData(index).toLongLong()); });
 }
@@ -302,23 +302,24 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     adsMaster->SetDisplayFormat({QStringLiteral("proceed_result"), QStringLiteral("all_charges"), QStringLiteral("all_prepaids"),
                                  QStringLiteral("bid_paid")},
                                 QStringLiteral("#,##0.00"));
-    lblCarsFooter = Named("lblCarsFooter", new QLabel(cars));
+    grdCarsFooter = Named("grdCarsFooter", new TGridFooter(Grid, cars));
     carsColumn->addWidget(Grid, 1);
-    carsColumn->addWidget(lblCarsFooter);
+    carsColumn->addWidget(grdCarsFooter);
     split->addWidget(cars);
 
     auto *arSplit = new QSplitter(Qt::Horizontal, split);
-    const auto panel = [arSplit](TDBGrid *&grid, QLabel *&footer, const char *footerName, const std::function<TDBGrid *(QWidget *)> &make) {
+    const auto panel = [arSplit](TDBGrid *&grid, TGridFooter *&footer, const char *footerName,
+                                 const std::function<TDBGrid *(QWidget *)> &make) {
         auto *box = new QWidget(arSplit);
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(0, 0, 0, 0);
         grid = make(box);
-        footer = Named(footerName, new QLabel(box));
+        footer = Named(footerName, new TGridFooter(grid, box));
         boxColumn->addWidget(grid, 1);
         boxColumn->addWidget(footer);
         arSplit->addWidget(box);
     };
-    panel(gridVendorARCharges, lblChargesFooter, "lblChargesFooter", [this](QWidget *box) {
+    panel(gridVendorARCharges, grdChargesFooter, "grdChargesFooter", [this](QWidget *box) {
         return addGrid(box, "gridVendorARCharges", adsVendorARCharges,
                        {{QStringLiteral("selected"), QStringLiteral("$")},
                         {QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
@@ -327,7 +328,7 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
                         {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                         {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     });
-    panel(gridVendorPayments, lblPaymentsFooter, "lblPaymentsFooter", [this](QWidget *box) {
+    panel(gridVendorPayments, grdPaymentsFooter, "grdPaymentsFooter", [this](QWidget *box) {
         return addGrid(box, "gridVendorPayments", adsVendorPayments,
                        {{QStringLiteral("selected"), QStringLiteral("$")},
                         {QStringLiteral("the_date"), QStringLiteral("Paid Date")},
@@ -365,6 +366,15 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
             if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) == 0)
                 toggleAll(grid);
         });
+        // Another title sorts by its one column, the other way at each further click on it
+        // (remembered while the window lives); the selected rows stay selected and keep the
+        // order they were chosen in.
+        grid->SetTitleSortOneColumn(true);
+        grid->SetTitleSortRemembersDirections(true);
+        grid->SetTitleSortKeepsSelection(true);
+        auto moving = std::make_shared<QList<qint64>>();
+        connect(grid->model(), &QAbstractItemModel::layoutAboutToBeChanged, this, [this, grid, moving] { *moving = selectedIds(grid); });
+        connect(grid->model(), &QAbstractItemModel::layoutChanged, this, [this, grid, moving] { reselect(grid, *moving); });
         // A sort or a re-read drops the selection without a word: the sums follow.
         connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
             if (!m_following)
@@ -478,26 +488,39 @@ void TfrmVendorComplexPayment::openDetails()
     }
 }
 
-void TfrmVendorComplexPayment::RereadLists()
+void TfrmVendorComplexPayment::RereadLists(const QList<TDBGrid *> &clearing)
 {
+    QHash<TDBGrid *, QList<qint64>> kept;
     m_following = true;
-    for (TDBGrid *grid : {gridCars, gridVendorARCharges, gridVendorPayments})
+    for (TDBGrid *grid : {gridCars, gridVendorARCharges, gridVendorPayments}) {
+        if (!clearing.contains(grid))
+            kept.insert(grid, selectedIds(grid));
         grid->clearSelection();
+    }
     m_following = false;
     bindKeys(adsMaster);
+    // The vehicle list read again reads the A/R lists with it.
     attempt([this] {
         adsMaster->Close();
         adsMaster->Open();
     });
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        reselect(it.key(), it.value());
     RecomputeTotals();
 }
 
-void TfrmVendorComplexPayment::rereadKeeping(TAstaClientDataSet *data, TDBGrid *grid)
+void TfrmVendorComplexPayment::rereadKeeping(TAstaClientDataSet *data, TDBGrid *grid, bool clearSelection)
 {
-    // The rows move: the selection of this list starts again.
     const qint64 current = currentId(data);
+    // The vehicle list read again reads the A/R lists with it: their choice is kept too.
+    const QList<TDBGrid *> grids = data == adsMaster ? QList<TDBGrid *>{gridCars, gridVendorARCharges, gridVendorPayments}
+                                                     : QList<TDBGrid *>{grid};
+    QHash<TDBGrid *, QList<qint64>> kept;
     m_following = true;
-    grid->clearSelection();
+    for (TDBGrid *each : grids) {
+        kept.insert(each, clearSelection && each == grid ? QList<qint64>() : selectedIds(each));
+        each->clearSelection();
+    }
     m_following = false;
     bindKeys(data);
     attempt([data] {
@@ -506,7 +529,50 @@ void TfrmVendorComplexPayment::rereadKeeping(TAstaClientDataSet *data, TDBGrid *
     });
     if (current > 0)
         data->Locate(QStringLiteral("id"), current);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        reselect(it.key(), it.value());
     RecomputeTotals();
+}
+
+TAstaClientDataSet *TfrmVendorComplexPayment::dataOf(const TDBGrid *grid) const
+{
+    return grid == gridCars ? adsMaster : grid == gridVendorARCharges ? adsVendorARCharges : adsVendorPayments;
+}
+
+QList<int> &TfrmVendorComplexPayment::orderOf(const TDBGrid *grid)
+{
+    return grid == gridCars ? m_carOrder : grid == gridVendorARCharges ? m_chargeOrder : m_paymentOrder;
+}
+
+QList<qint64> TfrmVendorComplexPayment::selectedIds(TDBGrid *grid)
+{
+    QList<qint64> ids;
+    for (const int row : GridSelection::inSelectionOrder(grid, orderOf(grid)))
+        ids << GridSelection::cellId(dataOf(grid), row, "id");
+    return ids;
+}
+
+void TfrmVendorComplexPayment::reselect(TDBGrid *grid, const QList<qint64> &ids)
+{
+    TAstaClientDataSet *data = dataOf(grid);
+    QHash<qint64, int> rowOf;
+    for (int row = 0; data->Active() && row < data->RecordCount(); ++row)
+        rowOf.insert(GridSelection::cellId(data, row, "id"), row);
+    QList<int> &order = orderOf(grid);
+    order.clear();
+    QItemSelection rows;
+    for (const qint64 id : ids) {
+        const auto found = rowOf.constFind(id);
+        if (found == rowOf.cend())
+            continue;
+        order << *found;
+        rows.select(grid->model()->index(*found, 0), grid->model()->index(*found, 0));
+    }
+    if (rows.isEmpty())
+        return;
+    m_following = true;
+    grid->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_following = false;
 }
 
 void TfrmVendorComplexPayment::showEvent(QShowEvent *event)
@@ -547,9 +613,11 @@ void TfrmVendorComplexPayment::loadCompany()
         }
         setStatus(QStringLiteral("Creating Company Office list..."));
         TAstaClientDataSet offices(nullptr, adsMaster->Connection());
-        offices.SetSQL(QStringLiteral("select E.id, E.name from (select 0 as id, cast('@All' as varchar) as name, 1 as priority "
-                                      "where 0 = :filing_id union all select O.id, O.name, 2 from pl_orgbox O "
-                                      "where O.company_id = :id and O.type = 1 and (0 = :filing_id or O.id = :filing_id)) E "
+        offices.SetSQL(QStringLiteral("select E.id, E.name, E.address, E.city, E.state, E.zip from (select 0 as id, "
+                                      "cast('@All' as varchar) as name, cast(null as varchar) as address, cast(null as varchar) as city, "
+                                      "cast(null as varchar) as state, cast(null as varchar) as zip, 1 as priority "
+                                      "where 0 = :filing_id union all select O.id, O.name, O.address1, O.city, O.state, O.zip, 2 "
+                                      "from pl_orgbox O where O.company_id = :id and O.type = 1 and (0 = :filing_id or O.id = :filing_id)) E "
                                       "order by E.priority, upper(E.name)"));
         for (TParam *param : offices.Params())
             param->SetDataType(ParamType::Integer);
@@ -558,6 +626,10 @@ void TfrmVendorComplexPayment::loadCompany()
         offices.Open();
         FillComboBox(cmbFilingEntity, &offices, QStringLiteral("name"), QStringLiteral("id"),
                      {.Select = OfficeId, .MissingShowsFirst = true});
+        ShowComboColumns(cmbFilingEntity, &offices, QStringLiteral("id"),
+                         {{QStringLiteral("name"), QStringLiteral("Office Name")}, {QStringLiteral("address"), QStringLiteral("Address")},
+                          {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("state"), QStringLiteral("State")},
+                          {QStringLiteral("zip"), QStringLiteral("ZIP")}});
     });
     updateActions();
 }
@@ -570,7 +642,7 @@ void TfrmVendorComplexPayment::ChooseOffice(qint64 officeId)
     const int index = cmbFilingEntity->findData(officeId);
     if (index >= 0)
         cmbFilingEntity->setCurrentIndex(index);
-    RereadLists();
+    RereadLists({gridCars, gridVendorARCharges, gridVendorPayments});
 }
 
 void TfrmVendorComplexPayment::done(int result)
@@ -756,10 +828,13 @@ void TfrmVendorComplexPayment::RecomputeTotals()
         m_paymentsSum += GridSelection::cellMoney(adsVendorPayments, row, "amount");
     setStatus(QString());
     const QLocale english(QLocale::English);
-    lblCarsFooter->setText(QStringLiteral("Vehicles: %1    $ Result: %2").arg(english.toString(m_carOrder.size()), m_vehiclesSum.formatCurrency()));
-    lblChargesFooter->setText(QStringLiteral("Charges: %1    $ Amount: %2").arg(english.toString(m_chargeOrder.size()), m_chargesSum.formatCurrency()));
-    lblPaymentsFooter->setText(
-        QStringLiteral("Payments: %1    $ Amount: %2").arg(english.toString(m_paymentOrder.size()), m_paymentsSum.formatCurrency()));
+    const QString count = QStringLiteral("#,##0");
+    grdCarsFooter->SetText(QStringLiteral("vin"), FormatValue(count, m_carOrder.size()));
+    grdCarsFooter->SetText(QStringLiteral("proceed_result"), m_vehiclesSum.formatCurrency());
+    grdChargesFooter->SetText(QStringLiteral("ctrl_num"), FormatValue(count, m_chargeOrder.size()));
+    grdChargesFooter->SetText(QStringLiteral("amount"), m_chargesSum.formatCurrency());
+    grdPaymentsFooter->SetText(QStringLiteral("doc_number"), FormatValue(count, m_paymentOrder.size()));
+    grdPaymentsFooter->SetText(QStringLiteral("amount"), m_paymentsSum.formatCurrency());
     lblSelectedTotal->setText(QStringLiteral("Selected Total (%1): %2").arg(english.toString(SelectedCount()), SelectedTotal().formatCurrency()));
     for (TDBGrid *grid : {gridCars, gridVendorARCharges, gridVendorPayments})
         grid->Model()->RowChecksChanged();

@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TDBGrid;
+class TGridFooter;
 class TfrmPaymentsToVendorPage;
 class TfrmVendorReceiptsPage;
 
@@ -59,9 +60,9 @@ public:
     TDBGrid *gridVendorARCharges;
     TAstaClientDataSet *adsVendorPayments;
     TDBGrid *gridVendorPayments;
-    QLabel *lblCarsFooter;
-    QLabel *lblChargesFooter;
-    QLabel *lblPaymentsFooter;
+    TGridFooter *grdCarsFooter;
+    TGridFooter *grdChargesFooter;
+    TGridFooter *grdPaymentsFooter;
 
     QAction *actEditCompany, *actEditOffice;
     QAction *actSelectAllItems, *actUnselectAllItems, *actEditVendorItem, *actPrintFinalInvoice, *actRefreshItems;
@@ -91,8 +92,9 @@ public:
 
     // The office of the lists (0: "@All"): every list read again, the selections cleared.
     void ChooseOffice(qint64 officeId);
-    // Reads the three lists again (the receipt tabs with them).
-    void RereadLists();
+    // Reads the three lists again (the receipt tabs with them); the grids named lose their
+    // selection, the others keep the rows they still list selected.
+    void RereadLists(const QList<TDBGrid *> &clearing);
 
     bool MarkPaid();
     bool IssueCheck();
@@ -125,10 +127,19 @@ private:
     void editPayment(qint64 paymentId);
     // Runs a server call on the A/R payments that answers a refusal (empty: done), reads the list
     // again and shows the refusal after the prefix.
-    bool runPaymentCall(const QString &prefix, const std::function<QString()> &call);
+    bool runPaymentCall(const QString &prefix, const std::function<QString()> &call, bool clearSelection = false);
+    // The lists read again after a posting: a receipt posted clears the three selections.
+    void rereadAfterPosting(qint64 receipt);
     void openDetails();
     void bindKeys(TAstaClientDataSet *data) const;
-    void rereadKeeping(TAstaClientDataSet *data, TDBGrid *grid);
+    // Reads one list again at the same row; its rows still listed stay selected unless told.
+    void rereadKeeping(TAstaClientDataSet *data, TDBGrid *grid, bool clearSelection = false);
+    TAstaClientDataSet *dataOf(const TDBGrid *grid) const;
+    QList<int> &orderOf(const TDBGrid *grid);
+    // The ids of the grid's selected rows in the order they were selected, and the rows of
+    // those ids the list holds selected again in that order (they met the rules when chosen).
+    QList<qint64> selectedIds(TDBGrid *grid);
+    void reselect(TDBGrid *grid, const QList<qint64> &ids);
     void vehiclesSelected(const QItemSelection &selected);
     void chargesSelected(const QItemSelection &selected);
     void toggleAll(TDBGrid *grid);

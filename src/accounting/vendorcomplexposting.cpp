@@ -103,7 +103,7 @@ bool TfrmVendorComplexPayment::MarkPaid()
     const qint64 receipt = PostComplexReceipt(11, QStringLiteral("A/R Payment"), QStringLiteral("00000"), splitId, balance.splitOff);
     if (receipt < 1)
         inform(kVendorSelectionNotValid);
-    RereadLists();
+    rereadAfterPosting(receipt);
     return receipt > 0;
 }
 
@@ -135,7 +135,7 @@ bool TfrmVendorComplexPayment::IssueCheck()
         const qint64 receipt = PostComplexReceipt(type, typeName, document);
         if (receipt <= 0)
             inform(kVendorSelectionNotValid);
-        RereadLists();
+        rereadAfterPosting(receipt);
         return receipt > 0;
     }
     if (document.isEmpty())
@@ -161,7 +161,7 @@ bool TfrmVendorComplexPayment::AutoPayment(bool allVehicles)
         refusal = e.message();
     }
     QApplication::restoreOverrideCursor();
-    RereadLists();
+    RereadLists({gridCars, gridVendorARCharges, gridVendorPayments});
     if (!refusal.isEmpty()) {
         error(kVendorActionProblem + refusal);
         return false;
@@ -188,7 +188,13 @@ bool TfrmVendorComplexPayment::DeletePayment()
     });
 }
 
-bool TfrmVendorComplexPayment::runPaymentCall(const QString &prefix, const std::function<QString()> &call)
+void TfrmVendorComplexPayment::rereadAfterPosting(qint64 receipt)
+{
+    // A posted receipt closed what was selected; a refused one left it open and chosen.
+    RereadLists(receipt > 0 ? QList<TDBGrid *>{gridCars, gridVendorARCharges, gridVendorPayments} : QList<TDBGrid *>());
+}
+
+bool TfrmVendorComplexPayment::runPaymentCall(const QString &prefix, const std::function<QString()> &call, bool clearSelection)
 {
     QString refusal;
     try {
@@ -197,7 +203,7 @@ bool TfrmVendorComplexPayment::runPaymentCall(const QString &prefix, const std::
         refusal = e.message();
     }
     // The list is read again whatever the server answered.
-    rereadKeeping(adsVendorPayments, gridVendorPayments);
+    rereadKeeping(adsVendorPayments, gridVendorPayments, clearSelection);
     if (!refusal.isEmpty())
         error(prefix + refusal);
     return refusal.isEmpty();
@@ -222,7 +228,7 @@ bool TfrmVendorComplexPayment::SplitPayment()
         error(refusal);
         return false;
     }
-    return runPaymentCall(QString(), [this, id, chunk] { return VendorPosting::splitPayment(adsMaster->Connection(), id, *chunk); });
+    return runPaymentCall(QString(), [this, id, chunk] { return VendorPosting::splitPayment(adsMaster->Connection(), id, *chunk); }, true);
 }
 
 bool TfrmVendorComplexPayment::RestoreOriginalPayment()
@@ -232,9 +238,9 @@ bool TfrmVendorComplexPayment::RestoreOriginalPayment()
         !Interaction().AskYesNo(this, QStringLiteral("Restoring Original Payment ..."),
                                 QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
-    return runPaymentCall(kVendorActionProblem, [this, original] {
-        return BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original);
-    });
+    return runPaymentCall(
+        kVendorActionProblem,
+        [this, original] { return BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original); }, true);
 }
 
 bool TfrmVendorComplexPayment::DeleteCharge()

@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -225,7 +226,7 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     split->addWidget(left);
 
     auto *details = new QSplitter(Qt::Vertical, split);
-    const auto titled = [details](const QString &title, QWidget *grid, QLabel *footer = nullptr) {
+    const auto titled = [details](const QString &title, QWidget *grid, QWidget *footer = nullptr) {
         auto *box = new QWidget(details);
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
@@ -249,9 +250,8 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     // is highlighted).
     const QColor lightGreen(176, 255, 98);
     grdReceiptPayments->SetHighlightRules({TksGridHighLight(QStringLiteral("auto"), 2, 0, lightGreen, QColor(), QColor(), lightGreen)});
-    lblPaymentsFooter = Named("lblPaymentsFooter", new QLabel(this));
-    lblPaymentsFooter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    titled(QStringLiteral("Receipt Payments"), grdReceiptPayments, lblPaymentsFooter);
+    grdPaymentsFooter = Named("grdPaymentsFooter", new TGridFooter(grdReceiptPayments, this));
+    titled(QStringLiteral("Receipt Payments"), grdReceiptPayments, grdPaymentsFooter);
     grdReceiptCars = newGrid(this, "grdReceiptCars", adsReceiptCars,
                              {{QStringLiteral("sale_date"), QStringLiteral("Sale Date")}, {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                               {QStringLiteral("vin"), QStringLiteral("VIN")}, {QStringLiteral("result_type"), QStringLiteral("Result Type")},
@@ -360,7 +360,8 @@ void TfrmVendorReceiptsPage::readDetails()
 void TfrmVendorReceiptsPage::readFooter()
 {
     const qint64 receipt = currentReceipt();
-    lblPaymentsFooter->clear();
+    for (const char *field : {"amount_in", "amount_out", "amount"})
+        grdPaymentsFooter->SetText(QLatin1String(field), QString());
     if (receipt <= 0 || !Dm())
         return;
     TAstaClientDataSet sums(nullptr, Dm()->DataConnection());
@@ -375,8 +376,11 @@ void TfrmVendorReceiptsPage::readFooter()
     } catch (const ZException &) {
         return;
     }
+    // Each sum under its column.
     const auto sum = [&sums](const char *field) { return sums.FieldByName(QLatin1String(field))->AsMoney().formatCurrency(); };
-    lblPaymentsFooter->setText(QStringLiteral("Amount IN: %1    Amount OUT: %2    $ Amount: %3").arg(sum("in_amount"), sum("out_amount"), sum("amount")));
+    grdPaymentsFooter->SetText(QStringLiteral("amount_in"), sum("in_amount"));
+    grdPaymentsFooter->SetText(QStringLiteral("amount_out"), sum("out_amount"));
+    grdPaymentsFooter->SetText(QStringLiteral("amount"), sum("amount"));
 }
 
 void TfrmVendorReceiptsPage::updateActions()

@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class TGridFooter;
 class QMenu;
 class QPushButton;
 class TAstaClientDataSet;
@@ -83,7 +84,7 @@ public:
 
     TAstaClientDataSet *adsReceipts, *adsReceiptPayments, *adsReceiptCars, *adsReceiptCharges, *adsReceiptPrepaids;
     TDBGrid *grdReceipts, *grdReceiptPayments, *grdReceiptCars, *grdReceiptCharges, *grdReceiptPrepaids;
-    QLabel *lblPaymentsFooter;
+    TGridFooter *grdPaymentsFooter; // the receipt's sums under their columns
     QPushButton *btnPrintReceipt, *btnPrintInvoices;
     QMenu *popReceipts, *popReceiptCars, *popReceiptPayments;
     QAction *actPrintReceipt, *actPrintVendorInvoices, *actDeleteReceipt, *actRefreshReceipts;

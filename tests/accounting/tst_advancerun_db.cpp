@@ -10,9 +10,11 @@
 #include "accounting/paymentprocesses.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "printingrecorder.h"
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolBar>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,6 +44,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -710,7 +714,13 @@ private Q_SLOTS:
         QString carsFooter, checksFooter;
         bool undoneEnabled = true;
         ModalWatcher watcher(QMessageBox::Ok);
+        QStringList navigator;
         RunWhenShown(watcher, window, [&] {
+            // The process list's navigator moves and refreshes; it neither inserts nor deletes.
+            QVERIFY(window.dbNavigator->isVisible());
+            for (QAction *button : window.dbNavigator->actions())
+                if (button->isVisible() && !button->isSeparator())
+                    navigator << button->objectName();
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), process));
             QVERIFY(window.actUndo->isEnabled());
             QVERIFY(!window.adsCars->Active() && !window.adsChecks->Active());
@@ -724,8 +734,12 @@ private Q_SLOTS:
                                    Money::fromVariant(window.adsChecks->CellValue(row, window.adsChecks->FieldByName(QStringLiteral("amount"))->Index()))
                                        .value_or(Money())
                                        .toDecimalText());
-            carsFooter = window.lblCarsFooter->text();
-            checksFooter = window.lblChecksFooter->text();
+            // The count under the stock or check number, the sum under its own column.
+            carsFooter = gridFooterCell(window.grdCarsFooter, window.GridCars, QStringLiteral("ctrl_num")) + u'|' +
+                         gridFooterCell(window.grdCarsFooter, window.GridCars, QStringLiteral("proceeds"));
+            checksFooter = gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("num")) + u'|' +
+                           gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("amount")) + u'|' +
+                           gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("description"));
             // The check number, text in the table, lines up on the right as numbers do.
             {
                 const int num = window.adsChecks->FieldByName(QStringLiteral("num"))->Index();
@@ -745,10 +759,13 @@ private Q_SLOTS:
         QCOMPARE(user.questions(),
                  QStringList{
                      QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)});
+        QVERIFY2(!navigator.contains(QStringLiteral("nbInsert")) && !navigator.contains(QStringLiteral("nbDelete")), qPrintable(navigator.join(u' ')));
+        for (const char *button : {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbRefresh"})
+            QVERIFY2(navigator.contains(QLatin1String(button)), qPrintable(navigator.join(u' ')));
         QCOMPARE(cars.size(), 9);
         QCOMPARE(checks, (QStringList{"1000 Paid for: 3307 200.00", "1001 Paid for: 3308, 3310 150.00", "1002 Paid for: 3303 200.00"}));
-        QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 550.00"));
-        QVERIFY2(carsFooter.startsWith(QStringLiteral("Vehicles: 9")), qPrintable(carsFooter));
+        QCOMPARE(checksFooter, QStringLiteral("3|550.00|"));
+        QVERIFY2(carsFooter.startsWith(QStringLiteral("9|")) && carsFooter.size() > 2, qPrintable(carsFooter));
         QVERIFY(!undoneEnabled);
         QCOMPARE(states(), untouched());
     }
@@ -868,15 +885,22 @@ private Q_SLOTS:
         const int keystone = int(names.indexOf(QStringLiteral("Keystone Fleet Leasing")));
         selectRow(dialog.gridVendors, pelican);
         selectRow(dialog.gridVendors, keystone);
-        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("2 vendor(s), 6 car(s), proceeds 300.00")));
+        // The footer: "Total Selected" under the city, the counts and proceeds under theirs.
+        const auto totals = [&dialog] {
+            QStringList cells;
+            for (const char *field : {"vendor_csz", "selected", "cars", "proceeds", "name"})
+                cells << gridFooterCell(dialog.grdTotals, dialog.gridVendors, QLatin1String(field));
+            return cells.join(u'|');
+        };
+        QCOMPARE(totals(), QStringLiteral("Total Selected| 2| 6| 300.00|"));
         // "Select" ticks the chosen vendors; its title clears a choice, and selects all of none.
         const QModelIndex tick = dialog.gridVendors->model()->index(pelican, dialog.gridVendors->ColumnOfField(QStringLiteral("selected")));
         QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         Q_EMIT dialog.gridVendors->TitleButtonClicked(QStringLiteral("selected"));
-        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("0 vendor(s), 0 car(s)")));
+        QCOMPARE(totals(), QStringLiteral("Total Selected| 0| 0| 0.00|"));
         QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         Q_EMIT dialog.gridVendors->TitleButtonClicked(QStringLiteral("selected"));
-        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("%1 vendor(s)").arg(names.size())));
+        QVERIFY(totals().startsWith(QStringLiteral("Total Selected| %1|").arg(names.size())));
         dialog.gridVendors->clearSelection();
         selectRow(dialog.gridVendors, pelican);
         selectRow(dialog.gridVendors, keystone);
@@ -1064,11 +1088,13 @@ private Q_SLOTS:
             byStock << car(stock);
         QCOMPARE(invoices, byStock);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id = %1").arg(run.ProcessId)).toInt(), 3);
-        // The paid checks' two files, named after the run, nothing left under a temporary name;
-        // the preview names the QIF file.
+        // The paid checks' two files, named after the minute the run ended in; the preview names
+        // the QIF file.
         const QStringList written = QDir(files.path()).entryList(QDir::Files, QDir::Name);
         QCOMPARE(written.size(), 2);
-        QVERIFY2(written.at(0).endsWith(QStringLiteral("-%1.iif").arg(run.ProcessId)) && written.at(1).endsWith(QStringLiteral("-%1.qif").arg(run.ProcessId)),
+        static const QRegularExpression minute(QStringLiteral("^\\d{8}-\\d{4}\\.(iif|qif)$"));
+        QVERIFY2(minute.match(written.at(0)).hasMatch() && written.at(0).endsWith(QLatin1String(".iif"))
+                     && written.at(1) == written.at(0).left(13) + QStringLiteral(".qif"),
                  qPrintable(written.join(QLatin1Char(' '))));
         QCOMPARE(run.CheckFilePath, QDir(files.path()).filePath(written.at(1)));
         // By its path, where the workstation wrote it.
@@ -1079,7 +1105,8 @@ private Q_SLOTS:
         QCOMPARE(qif.readAll().count("\r\n^\r\n"), 3);
         undoAll();
 
-        // Check files that cannot be written: the run says why and pays nothing.
+        // Check files that cannot be written: the run is paid and its checks previewed; it ends
+        // with the file system's reason, the final invoices not printed.
         TfrmAdvanceSaleProcessNew unwritable(dm.get());
         unwritable.StartCheck = 6000;
         unwritable.VendorIds = m_vendors;
@@ -1087,12 +1114,16 @@ private Q_SLOTS:
         unwritable.PreviewChecks = run.PreviewChecks;
         unwritable.PrintFinalInvoices = run.PrintFinalInvoices;
         previewed.clear();
+        invoices.clear();
         unwritable.RunWithProgress();
         QCOMPARE(user.told().size(), 1);
-        QVERIFY2(user.told().at(0).contains(QStringLiteral("Nothing was paid.")), qPrintable(user.told().at(0)));
-        QCOMPARE(previewed, QStringList());
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(unwritable.ProcessId)).toInt(), 0);
+        QVERIFY2(user.told().at(0).startsWith(QStringLiteral("Cannot create the folder")) && user.told().at(0).contains(QStringLiteral("below-a-file")),
+                 qPrintable(user.told().at(0)));
+        QCOMPARE(previewed, (QStringList{"LOS", "      6000", "      6001", "LOS", "      6002"}));
+        QCOMPARE(invoiceRuns, 1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(unwritable.ProcessId)).toInt(), 1);
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
+        undoAll();
         user.clear();
 
         // Checks that would be numbered past ten digits: the run says so and pays nothing.
@@ -1102,6 +1133,7 @@ private Q_SLOTS:
         tooLong.CheckFileFolder = files.path();
         tooLong.PreviewChecks = run.PreviewChecks;
         tooLong.PrintFinalInvoices = run.PrintFinalInvoices;
+        previewed.clear();
         tooLong.RunWithProgress();
         QCOMPARE(user.told().size(), 1);
         QVERIFY2(user.told().at(0).contains(QStringLiteral("(up to 10000000001)")) &&

@@ -278,6 +278,25 @@ private Q_SLOTS:
         QVERIFY(!ticked(desk.gridUnpaid, desk.adsUnpaid->RecNo() - 1, QStringLiteral("online")));
     }
 
+    // "Run #" shows the sale line's first three letters and the vehicle's place on it, whatever
+    // run number the auction gave the vehicle.
+    void unpaidRunNumber()
+    {
+        const qint64 line = id(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name) VALUES (%1, 'Lane One')").arg(m_pool));
+        const qint64 car = vehicle(m_auction, m_vendorA, QStringLiteral("RUN-1"),
+                                   QStringLiteral(", is_sold, sale_amount, bid_amount, sale_line_id, seq_order, run_number"),
+                                   QStringLiteral(", 1, 500, 500, %1, 9, 'A009'").arg(line));
+        auto dm = deskModule(m_clerk, m_pool);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, m_bidder);
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        const int row = desk.adsUnpaid->RecNo() - 1;
+        QCOMPARE(desk.gridUnpaid->model()->index(row, desk.gridUnpaid->ColumnOfField(QStringLiteral("seq_num"))).data().toString(),
+                 QStringLiteral("Lan 9"));
+        QCOMPARE(desk.gridUnpaid->model()->headerData(desk.gridUnpaid->ColumnOfField(QStringLiteral("seq_num")), Qt::Horizontal).toString(),
+                 QStringLiteral("Run #"));
+    }
+
     // The calls list names the seller, the representative, the claim and the counter offer; the
     // panel under it shows the current call's seller and call and follows the current row.
     void callsShowSellerAndCall()
@@ -692,6 +711,27 @@ private Q_SLOTS:
                               QStringLiteral("Edit Vehicle..."), QStringLiteral("Edit Charges..."), QStringLiteral("Select Current Vehicle"),
                               QStringLiteral("Select All Vehicles"), QStringLiteral("Select Cars for Auction"),
                               QStringLiteral("Refresh Unpaid Vehicles")}));
+        // The unpaid vehicles' toolbar: the payment methods, the selected count, the sold
+        // vehicles' prints, then the two check boxes; the window keeps its caption.
+        QStringList toolbar;
+        auto *unpaidBar = desk.findChild<QToolBar *>(QStringLiteral("tbUnpaid"));
+        QVERIFY(unpaidBar);
+        for (QAction *item : unpaidBar->actions()) {
+            QWidget *widget = unpaidBar->widgetForAction(item);
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                toolbar << button->text();
+            else if (widget == desk.lblSelected)
+                toolbar << QStringLiteral("(selected)");
+            else if (!item->isSeparator())
+                toolbar << item->text();
+        }
+        QCOMPARE(toolbar, (QStringList{QStringLiteral("Payment Method"), QStringLiteral("(selected)"), QStringLiteral("&Print Sold Vehicles"),
+                                       QStringLiteral("Print Buyer Documents"), QStringLiteral("Auto-select Stock# A/Rs")}));
+        QCOMPARE(captions(desk.DeskActions->btnPrintSold->menu()->actions()),
+                 (QStringList{QStringLiteral("Print Sold Vehicles On Current Auction"), QStringLiteral("Print Sold Vehicles On Selected Car Auction"),
+                              QStringLiteral("Print Sold Vehicles On Specific Auction"), QStringLiteral("Print Sold Vehicles On Specific Date"),
+                              QStringLiteral("Buyer Company Statement")}));
+        QCOMPARE(desk.windowTitle(), QStringLiteral("Buyer Payments"));
         QCOMPARE(captions(desk.DeskActions->popPrepaids->actions()),
                  (QStringList{QStringLiteral("Add A/R Payment"), QStringLiteral("Edit A/R Payment"), QStringLiteral("Delete A/R Payment"),
                               QStringLiteral("Split A/R Payment"), QStringLiteral("Restore Original A/R Payment"),

@@ -20,8 +20,10 @@
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/seam.h"
+#include "clicktab.h"
 #include "gridcells.h"
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
@@ -945,6 +947,45 @@ private Q_SLOTS:
         QVERIFY(!closing->actRestoreOriginalARPayment->isEnabled());
     }
 
+    // A split through the prepaids' popup asks on the filter dialog; the prepaids are read again
+    // with none selected, while the vehicles and charges keep their selection and its total.
+    void deskSplitKeepsTheOtherSelections()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("SPK"), 0, 1);
+        soldVehicle(QStringLiteral("600"), QStringLiteral("0"), ids.at(1));
+        const qint64 p = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("250"), 0);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        desk.chkAutoSelect->setChecked(false);
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
+        selectRow(desk.grdBuyerPayments, desk.adsBuyerPayments->RecNo() - 1);
+        QCOMPARE(desk.lblSelected->text(), QStringLiteral("Total Selected (2): $350.00"));
+        ModalWatcher watcher(QMessageBox::Yes);
+        watcher.onDialog = [](QWidget *dialog) {
+            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+            if (!prompt)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, prompt, [prompt] {
+                prompt->edtValue12->selectAll();
+                QTest::keyClicks(prompt->edtValue12, QStringLiteral("100"));
+                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            });
+        };
+        QAction *split = nullptr;
+        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
+            if (entry->text() == QLatin1String("Split A/R Payment"))
+                split = entry;
+        QVERIFY(split && split->isEnabled());
+        split->trigger();
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("100.00 open of 250.00, 150.00 open of 250.00"));
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 2);
+        QVERIFY(desk.grdBuyerPayments->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(desk.gridUnpaid->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(desk.lblSelected->text(), QStringLiteral("Total Selected (1): $600.00"));
+    }
+
     // The proceeds result: sale price less the vehicle's charges plus its advance prepaids.
     void proceedResult()
     {
@@ -1485,6 +1526,9 @@ private Q_SLOTS:
             QVERIFY(!list.MakePayment(std::pair{2, QStringLiteral("7788")}));
             QVERIFY(list.LastMessage.contains(QLatin1String("HAS ALREADY BEEN PAID")));
             QCOMPARE(count(openCharges), 1);
+            // The list read again keeps the choice, less the charge paid meanwhile.
+            QCOMPARE(list.SelectedChargeIds(), QList<qint64>{a});
+            QCOMPARE(list.txtSelectedTotal->text(), QStringLiteral("$1,200.00"));
             selectAll();
             QCOMPARE(list.SelectedChargeIds(), QList<qint64>{a});
             QVERIFY(list.MakePayment(std::pair{2, QStringLiteral("7788")}));
@@ -1936,6 +1980,37 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1").arg(cases.at(2).receipt)), 1);
     }
 
+    // The receipt's vehicles show each fee and their total beside the sale amount.
+    void deskReceiptVehiclesShowTheirFees()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RVF"), 0, 1);
+        const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                           "receipt_done, the_date) VALUES (%1, %2, %3, 0, 1, trunc(sysdate()))")
+                                .arg(m_pool)
+                                .arg(ids.at(1))
+                                .arg(ids.at(0)));
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("100"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET storage_fee = 25.50, is_paid = 1, receipt_id = %1 "
+                                          "WHERE inventory_id = %2").arg(r).arg(car)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        desk.show();
+        ClickTab(desk.pgsBuyer, desk.pgsBuyer->widget(2));
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), r));
+        QVERIFY(desk.adsReceiptCars->Locate(QStringLiteral("inventory_id"), car));
+        QStringList shown;
+        for (const char *field : {"sale_amount", "buyer_fee", "storage_fee", "title_fee", "total_fees", "total_amount"}) {
+            const int column = desk.grdReceiptCars->ColumnOfField(QLatin1String(field));
+            QVERIFY2(column >= 0 && !desk.grdReceiptCars->isColumnHidden(column), field);
+            shown << desk.grdReceiptCars->model()->headerData(column, Qt::Horizontal).toString() + u'='
+                         + desk.grdReceiptCars->model()->index(desk.adsReceiptCars->RecNo() - 1, column).data().toString();
+        }
+        QCOMPARE(shown, (QStringList{"$Sale Amount=1,000.00", "Buyer Fee=100.00", "Storage Fee=25.50", "Title Fee=", "$Total Fees=125.50",
+                                     "$Total Amount=1,125.50"}));
+        desk.hide();
+    }
+
     // A receipt vehicle's reject fee is said generated only once the server made it (a buyer plan
     // without a reject charge refuses it with the reason); a vehicle taken out to the A/R leaves
     // an open prepaid of its total in the desk's list, and the receipt's last vehicle then stays.
@@ -2181,11 +2256,11 @@ private Q_SLOTS:
         QVERIFY(desk.pgsBuyer->isTabVisible(5));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 2);
         QCOMPARE(desk.adsOtherPoolCars->FieldByName(QStringLiteral("pool_name"))->AsString(), QStringLiteral("SIS"));
-        const QString totals = desk.lblOtherPoolsTotals->text();
-        // Every sum as money, the fees that are 0 too.
-        for (const char *part : {"Vehicles: 2", "Sale Amount: $4,000.00", "Buyer Fees: $200.00", "Storage Fees: $51.00", "Title Fees: $0.00",
-                                 "Total Amt: $4,251.00"})
-            QVERIFY2(totals.contains(QLatin1String(part)), qPrintable(totals));
+        // The count under the VIN, every sum under its column as money, the fees that are 0 too.
+        QStringList footer;
+        for (const char *field : {"vin", "bid_paid", "buyer_fee", "storage_fee", "title_fee", "total_amount", "make"})
+            footer << gridFooterCell(desk.grdOtherPoolsFooter, desk.grdOtherPoolsUnpaidCars, QLatin1String(field));
+        QCOMPARE(footer, (QStringList{" 2", "$4,000.00", "$200.00", "$51.00", "$0.00", "$4,251.00", ""}));
         openDesk(desk, stranger.at(1));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
         // A public buyers company is kept bidder by bidder.

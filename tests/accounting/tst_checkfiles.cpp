@@ -156,55 +156,39 @@ private Q_SLOTS:
         QCOMPARE(asked.first(), QStringLiteral("select debit_account from pl_location where id=7"));
     }
 
-    // Written under temporary names, named after the run posted; two runs of one minute keep
-    // two pairs; a failed run leaves nothing.
+    // Named after the minute the run ended in; a second run of that minute gets its own pair
+    // beside the first ("-2"), which keeps its files; a folder that cannot be made gives the
+    // reason and no file.
     void filesInTheFolder()
     {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("QIF"));
         const TCheckFileAccounts accounts{QStringLiteral("Checking"), QStringLiteral("Payable"), true};
-        const QDateTime start(kToday, QTime(10, 15, 0));
+        const QDateTime start(kToday, QTime(10, 15, 7));
         const auto names = [&folder] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
-        {
-            TCheckFilePair pair;
-            QString error;
-            QVERIFY2(pair.Write(folder, run(), accounts, start, &error), qPrintable(error));
-            QCOMPARE(names().size(), 2);
-            for (const QString &name : names())
-                QVERIFY2(name.endsWith(QLatin1String(".part")), qPrintable(name));
-            QVERIFY(pair.Commit(4242, &error));
-            QCOMPARE(names(), (QStringList{"20260307-101500-4242.iif", "20260307-101500-4242.qif"}));
-            QFile qif(pair.QifPath());
-            QVERIFY(qif.open(QIODevice::ReadOnly));
-            QCOMPARE(qif.readAll(), QifFileText(run(), QDate::currentDate()));
-        }
-        {
-            TCheckFilePair later;
-            TCheckFilePair same;
-            QString error;
-            QVERIFY(later.Write(folder, run(), accounts, start.addSecs(40), &error));
-            QVERIFY(same.Write(folder, run(), accounts, start, &error));
-            QVERIFY(later.Commit(4242, &error));
-            QVERIFY(same.Commit(4242, &error));
-        }
-        QCOMPARE(names(), (QStringList{"20260307-101500-4242-2.iif", "20260307-101500-4242-2.qif", "20260307-101500-4242.iif",
-                                       "20260307-101500-4242.qif", "20260307-101540-4242.iif", "20260307-101540-4242.qif"}));
-        {
-            TCheckFilePair failed;
-            QString error;
-            QVERIFY(failed.Write(folder, run(), accounts, start.addSecs(60), &error));
-            QCOMPARE(names().size(), 8);
-        }
-        QCOMPARE(names().size(), 6);
-        // A folder that cannot be made: the reason, and no file.
+        QString error;
+        const QString first = CheckFileBaseName(folder, start);
+        QCOMPARE(first, QStringLiteral("20260307-1015"));
+        QVERIFY2(WriteCheckFiles(folder, first, run(), accounts, kToday, &error), qPrintable(error));
+        QCOMPARE(names(), (QStringList{"20260307-1015.iif", "20260307-1015.qif"}));
+        QFile qif(QDir(folder).filePath(QStringLiteral("20260307-1015.qif")));
+        QVERIFY(qif.open(QIODevice::ReadOnly));
+        QCOMPARE(qif.readAll(), QifFileText(run(), kToday));
+        const QString second = CheckFileBaseName(folder, start.addSecs(40));
+        QCOMPARE(second, QStringLiteral("20260307-1015-2"));
+        QVERIFY(WriteCheckFiles(folder, second, {}, accounts, kToday, &error));
+        QCOMPARE(CheckFileBaseName(folder, start.addSecs(60)), QStringLiteral("20260307-1016"));
+        QCOMPARE(names(), (QStringList{"20260307-1015-2.iif", "20260307-1015-2.qif", "20260307-1015.iif", "20260307-1015.qif"}));
+        QFile kept(QDir(folder).filePath(QStringLiteral("20260307-1015.qif")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QifFileText(run(), kToday));
+
         QFile blocker(dir.filePath(QStringLiteral("NotAFolder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        TCheckFilePair blocked;
-        QString error;
-        QVERIFY(!blocked.Write(blocker.fileName() + QStringLiteral("/QIF"), run(), accounts, start, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!blocked.Commit(4242, &error));
+        error.clear();
+        QVERIFY(!WriteCheckFiles(blocker.fileName() + QStringLiteral("/QIF"), first, run(), accounts, kToday, &error));
+        QVERIFY(error.contains(QStringLiteral("NotAFolder")));
     }
 };
 

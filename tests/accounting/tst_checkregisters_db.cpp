@@ -7,9 +7,13 @@
 #include "accounting/checkregisters.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/printingservices.h"
+#include "shownmenu.h"
 #include "testdb.h"
 #include "windowshot.h"
 
@@ -90,6 +94,23 @@ private:
     QString mark(const char *step, const QList<qint64> &list, const QString &expected = QString())
     {
         return answers(markCall(step, list), expected);
+    }
+
+    static TfrmCheckRegister *makeRegister(TfrmCheckRegister::Kind kind, TdmMain *dm)
+    {
+        using K = TfrmCheckRegister::Kind;
+        switch (kind) {
+        case K::Float: return new TfrmCheckFloat(dm);
+        case K::Deposit: return new TfrmCheckDeposit(dm);
+        case K::Deposited: return new TfrmCheckDeposited(dm);
+        case K::IncomingPayments: return new TfrmIncomingPayments(dm);
+        case K::Clear: return new TfrmCheckClear(dm);
+        case K::Cleared: return new TfrmCheckCleared(dm);
+        case K::OutgoingPayments: return new TfrmOutgoingPayments(dm);
+        case K::Void: return new TfrmCheckVoid(dm);
+        case K::Voided: return new TfrmCheckVoided(dm);
+        }
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -291,6 +312,106 @@ private Q_SLOTS:
         QCOMPARE(registersOf(deposited), QStringLiteral("deposited"));
         QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.delete_company_payment(%1)").arg(deposited), QStringLiteral("is in the deposit of ")),
                  QString());
+    }
+
+    // Each register's popup as the right button shows it: the payment registers print too.
+    void popups_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("entries");
+        const QString deposits = QStringLiteral("Print Payment Receipt|Print Payment Till|Refresh");
+        const QString clears = QStringLiteral("Print Payment Receipt|Refresh");
+        QTest::newRow("floating") << int(TfrmCheckRegister::Kind::Float)
+                                  << "Float For 28 Days...|Clear Floating...|Buyer A/R Charges...|Print Payment Receipt|Print Payment Till|Refresh";
+        QTest::newRow("deposit") << int(TfrmCheckRegister::Kind::Deposit) << deposits;
+        QTest::newRow("deposited") << int(TfrmCheckRegister::Kind::Deposited) << deposits;
+        QTest::newRow("all incoming payments") << int(TfrmCheckRegister::Kind::IncomingPayments) << deposits;
+        QTest::newRow("clear") << int(TfrmCheckRegister::Kind::Clear) << clears;
+        QTest::newRow("cleared") << int(TfrmCheckRegister::Kind::Cleared) << clears;
+        QTest::newRow("all outgoing payments") << int(TfrmCheckRegister::Kind::OutgoingPayments) << clears;
+        QTest::newRow("void") << int(TfrmCheckRegister::Kind::Void) << clears;
+        QTest::newRow("voided") << int(TfrmCheckRegister::Kind::Voided) << clears + QStringLiteral("|Delete Voided Check Record...");
+    }
+    void popups()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, entries);
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        std::unique_ptr<TfrmCheckRegister> window(makeRegister(TfrmCheckRegister::Kind(kind), dm.get()));
+        QCOMPARE(ShownMenu(window->popup).join(u'|'), entries);
+    }
+
+    // "Find By Check #..." (the payment registers' "Find By Doc #...") asks on the filter
+    // dialog's text page; a text that is no whole number, or -1, is refused; a number goes to its
+    // row, and one no row has leaves the first row current.
+    void findByNumber_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("current");
+        const int incoming = int(TfrmCheckRegister::Kind::IncomingPayments);
+        QTest::newRow("incoming: a check") << incoming << "Find By Doc #..." << "6107" << "" << "6107";
+        QTest::newRow("incoming: no whole number") << incoming << "Find By Doc #..." << "61O7" << "Check # entered (61O7) is not a number!" << "";
+        QTest::newRow("incoming: -1") << incoming << "Find By Doc #..." << "-1" << "Check # entered (-1) is not a number!" << "";
+        QTest::newRow("incoming: none has it") << incoming << "Find By Doc #..." << "990077" << "" << "first";
+        QTest::newRow("outgoing: a check") << int(TfrmCheckRegister::Kind::OutgoingPayments) << "Find By Doc #..." << "7101" << "" << "7101";
+        QTest::newRow("deposited") << int(TfrmCheckRegister::Kind::Deposited) << "Find By Check #..." << "x1" << "Check # entered (x1) is not a number!" << "";
+        QTest::newRow("cleared") << int(TfrmCheckRegister::Kind::Cleared) << "Find By Check #..." << "x2" << "Check # entered (x2) is not a number!" << "";
+        QTest::newRow("voided") << int(TfrmCheckRegister::Kind::Voided) << "Find By Check #" << "x3" << "Check # entered (x3) is not a number!" << "";
+    }
+    void findByNumber()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, current);
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        TFrameRegistry registry; // the real filter dialog
+        ProvidePrinting(registry);
+        ModalWatcher watcher(QMessageBox::Yes);
+        std::unique_ptr<TfrmCheckRegister> window(makeRegister(TfrmCheckRegister::Kind(kind), dm.get()));
+        QString page;
+        QString first;
+        QString found;
+        RunWhenShown(
+            watcher, *window,
+            [&] {
+                // Every day's payments, after the question.
+                QTest::mouseClick(window->btnAllDays, Qt::LeftButton);
+                // The first row's number, and the last row current, so that a find must move.
+                if (!window->adsMaster->IsEmpty()) {
+                    first = window->adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString();
+                    clickGridRow(window->Grid, window->adsMaster->RecordCount() - 1);
+                }
+                auto *find = window->pnlTop->findChild<QPushButton *>(QStringLiteral("btnFindByCheckNum"));
+                QVERIFY(find && find->isEnabled());
+                QCOMPARE(find->text(), button);
+                QTest::mouseClick(find, Qt::LeftButton);
+                found = window->adsMaster->IsEmpty() ? QString() : window->adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString();
+                window->accept();
+            },
+            [&](QWidget *dialog) {
+                auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+                if (!prompt)
+                    return qobject_cast<QDialog *>(dialog)->reject();
+                QTimer::singleShot(0, prompt, [&, prompt] {
+                    page = QStringList{prompt->windowTitle(), prompt->lblValue2->text(),
+                                       QString::number(prompt->cboValue2->isVisibleTo(prompt)), prompt->cboValue2->currentText()}
+                               .join(u'|');
+                    QTest::keyClicks(prompt->cboValue2, typed);
+                    QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+                });
+            });
+        window->Execute(m_pool);
+        QCOMPARE(page, QStringLiteral("Filter Dialog|Check #|1|"));
+        QCOMPARE(watcher.texts.filter(QStringLiteral("is not a number")), message.isEmpty() ? QStringList() : QStringList{message});
+        if (current == u"first")
+            QCOMPARE(found, first);
+        else if (!current.isEmpty())
+            QCOMPARE(found, current);
     }
 
     // The windows on the demo checks as the pool's clerk.

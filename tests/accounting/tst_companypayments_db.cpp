@@ -9,6 +9,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/controls/gridfooter.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -228,6 +229,37 @@ private Q_SLOTS:
         if (run.id > 0)
             QCOMPARE(row(run.id, QStringLiteral("amount::text, vendor_or_buyer, orgbox_id")),
                      (QVariantList{QStringLiteral("-25.50"), QStringLiteral("VENDOR"), 0}));
+    }
+
+    // F12 answers like OK only when the editor itself has the key: typed into a box it does
+    // nothing; the payment is stored once the window has it.
+    void f12OnlyFromTheWindow_data()
+    {
+        QTest::addColumn<bool>("inBox");
+        QTest::newRow("typed into the amount") << true;
+        QTest::newRow("the window's own") << false;
+    }
+    void f12OnlyFromTheWindow()
+    {
+        QFETCH(bool, inBox);
+        auto dm = dataModule();
+        TfrmEditCompanyPayment editor(nullptr, dm.get());
+        editor.CompanyId = m_vendor;
+        bool stayed = false;
+        const Run run = runEditor(editor, QVariant(), true, [&] {
+            editor.txtAmount->setFocus();
+            QTest::keyClicks(editor.txtAmount, QStringLiteral("12.50"));
+            if (inBox) {
+                QTest::keyClick(editor.txtAmount, Qt::Key_F12);
+            } else {
+                editor.txtAmount->clearFocus();
+                QTest::keyClick(&editor, Qt::Key_F12);
+            }
+            stayed = editor.isVisible();
+        });
+        QCOMPARE(stayed, inBox);
+        QCOMPARE(run.id > 0, !inBox);
+        QCOMPARE(run.texts, QStringList());
     }
 
     // Stored payments: open single ones are changed in place; the others open read only with
@@ -515,7 +547,8 @@ private Q_SLOTS:
                 const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
                 for (int row = 0; id && row < list->adsMaster->RecordCount(); ++row)
                     rows << list->adsMaster->CellValue(row, id->Index()).toLongLong();
-                footers << list->lblFooter->text();
+                footers << gridFooterCell(list->grdFooter, list->Grid, QStringLiteral("doc_number")) + u'|' +
+                               gridFooterCell(list->grdFooter, list->Grid, QStringLiteral("amount"));
             }
             list->btnOk->click();
         });
@@ -523,8 +556,7 @@ private Q_SLOTS:
         QCOMPARE(listed, (QMap<QString, QSet<qint64>>{{QStringLiteral("Open Payments"), {single}},
                                                       {QStringLiteral("Closed Payments"), {block}},
                                                       {QStringLiteral("All"), {block, single}}}));
-        QCOMPARE(footers, (QStringList{QStringLiteral("Payments: 1    Amount: $30.00"), QStringLiteral("Payments: 1    Amount: $20.00"),
-                                       QStringLiteral("Payments: 2    Amount: $50.00")}));
+        QCOMPARE(footers, (QStringList{QStringLiteral(" 1|$30.00"), QStringLiteral(" 1|$20.00"), QStringLiteral(" 2|$50.00")}));
     }
 
     // Each list has its own "Refresh" among the buttons over the grid: a row another
@@ -778,6 +810,41 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
     }
 
+    // "Created By" of a vendor's charge: a performance charge moved to its A/R (a closing named)
+    // says so in front of the level or kind that made it.
+    void vendorChargeCreatedBy_data()
+    {
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<QString>("migration");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("by hand") << "NULL" << "10007" << "Manual";
+        QTest::newRow("performance, by hand") << "5" << "NULL" << "Perf:Manual";
+        QTest::newRow("performance, office plan") << "5" << "10001" << "Perf:FP-Office";
+        QTest::newRow("company type plan") << "0" << "10003" << "FP-Company Type";
+    }
+    void vendorChargeCreatedBy()
+    {
+        QFETCH(QString, closed);
+        QFETCH(QString, migration);
+        QFETCH(QString, shown);
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                                "amount, closed_id, migration_id) VALUES (%1, %2, 'VENDOR', 'Seller Fee', 10, %3, %4)")
+                                     .arg(m_vendor)
+                                     .arg(m_pool)
+                                     .arg(closed, migration));
+        auto dm = dataModule();
+        TfrmEditCompanyCharge editor(nullptr, dm.get());
+        QString createdBy;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            createdBy = editor.findChild<QLabel *>(QStringLiteral("lblCreatedBy"))->text();
+            editor.btnCancel->click();
+        });
+        editor.Execute(id, false);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1").arg(id));
+        QCOMPARE(createdBy, shown);
+    }
+
     // The charge list's company panel names the company and offers "@All" and its offices; an
     // office chosen there limits the rows. "$" ticks the selected rows; a selected charge paid
     // by another session leaves the selection at the next refresh. The receipt panel shows the
@@ -922,7 +989,8 @@ private Q_SLOTS:
             for (int filter = 0; filter < list.cmbFilter->count(); ++filter) {
                 list.cmbFilter->setCurrentIndex(filter);
                 list.cmbFilterChange();
-                footers << list.lblFooter->text();
+                footers << gridFooterCell(list.grdFooter, list.Grid, QStringLiteral("charge_name")) + u'|' +
+                               gridFooterCell(list.grdFooter, list.Grid, QStringLiteral("amount"));
             }
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), paid));
             paidDeletable = list.actDeleteCharge->isEnabled();
@@ -931,8 +999,7 @@ private Q_SLOTS:
             list.btnOk->click();
         });
         list.Execute(int(m_vendor));
-        QCOMPARE(footers, (QStringList{QStringLiteral("Charges: 2    Amount: $1,000.30"), QStringLiteral("Charges: 1    Amount: $5.00"),
-                                       QStringLiteral("Charges: 3    Amount: $1,005.30")}));
+        QCOMPARE(footers, (QStringList{QStringLiteral(" 2|$1,000.30"), QStringLiteral(" 1|$5.00"), QStringLiteral(" 3|$1,005.30")}));
         QVERIFY(!paidDeletable);
         QVERIFY(deleted);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)).toInt(), 2);

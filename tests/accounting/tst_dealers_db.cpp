@@ -8,10 +8,12 @@
 // as typed, deletes receipts on the server's terms (a session without the right changes nothing)
 // and mails the vendor receipt's vehicle PDF to the dealer's fax.
 #include "accounting/dealers.h"
+#include "frame/controls/gridfooter.h"
 #include "common/money.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "printingrecorder.h"
 #include "scriptedinteraction.h"
@@ -192,7 +194,9 @@ private Q_SLOTS:
             window.resize(1240, 560);
             SaveWindowShot(window, "advanced_dealer_payment");
             count = window.DealerCount;
-            footer = window.lblFooter->text();
+            footer = gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("code")) + u'|'
+                     + gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("buyer_dues")) + u'|'
+                     + gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("name"));
             totalDues = window.Totals.value(QStringLiteral("buyer_dues"));
             rows = window.adsMaster->RecordCount();
             const TField *dues = window.adsMaster->FieldByName(QStringLiteral("buyer_dues"));
@@ -221,12 +225,12 @@ private Q_SLOTS:
         // The footer is the server's count and sums of the rows listed.
         QCOMPARE(count, rows);
         QCOMPARE(totalDues.toDecimalText(), listedDues.toDecimalText());
-        QVERIFY2(footer.startsWith(QStringLiteral("Dealers: %1").arg(count)) && footer.contains(QStringLiteral("Buyer Due: $")), qPrintable(footer));
+        // The count under "Dealer #", each sum under its column, nothing under the names.
+        QCOMPARE(footer, QStringLiteral(" %1|%2|").arg(count).arg(totalDues.formatCurrency()));
         // The money columns show "$#,##0.00", the form of the footer's sums.
         QCOMPARE(shownDues, dueTexts);
         QVERIFY2(std::any_of(shownDues.cbegin(), shownDues.cend(), [](const QString &t) { return t.contains(u','); }),
                  qPrintable(shownDues.join(u'|')));
-        QVERIFY2(footer.contains(QStringLiteral("Buyer Due: ") + totalDues.formatCurrency()), qPrintable(footer));
         // D100 both, D200 seller only, D300 buyer only, Public Buyers buyer only.
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
         QCOMPARE(user.told(),

@@ -2,9 +2,11 @@
 // as the prefilled ones are, or refused with a message while the cell keeps its figure; OK
 // waits for the payments to add up to the amount due and says why while it does.
 #include "accounting/editreceipt.h"
+#include "scriptedinteraction.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,8 @@ void prepare(Dm &dm)
 {
     dm.connection.answer(QStringLiteral("pl_payment_type"),
                          {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 30}},
-                         {{qint64(1), QStringLiteral("Cash")}, {qint64(2), QStringLiteral("Check")}});
+                         {{qint64(1), QStringLiteral("Cash")}, {qint64(2), QStringLiteral("Check")},
+                          {qint64(6), QStringLiteral("On Account")}, {qint64(10), QStringLiteral("Floor Plan")}});
     dm.connection.answer(QStringLiteral("pl_company"),
                          {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 30}}, {});
 }
@@ -43,6 +46,42 @@ void typeAmount(TfrmEditReceipt &editor, int row, const QString &typed)
     QTest::keyClick(line, Qt::Key_Return);
     // The grid takes the typed text once the key is done with (a call it queues).
     QCoreApplication::processEvents();
+}
+
+constexpr int TypeColumn = 1;
+constexpr int NumberColumn = 2;
+constexpr int DescriptionColumn = 4;
+
+// Types into a text cell of the row (its editor, the old text replaced, then Enter).
+void typeCell(TfrmEditReceipt &editor, int row, int column, const QString &typed)
+{
+    QTableWidget *grid = editor.grdPayments;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto *line = qobject_cast<QLineEdit *>(grid->indexWidget(index));
+    QVERIFY2(line, "the cell opens an editor");
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Chooses the type of the row from its drop-down by its name (the empty entry for none).
+void chooseType(TfrmEditReceipt &editor, int row, const QString &name)
+{
+    auto *box = qobject_cast<QComboBox *>(editor.grdPayments->cellWidget(row, TypeColumn));
+    QVERIFY(box);
+    const int entry = box->findText(name);
+    QVERIFY2(entry >= 0, qPrintable(name));
+    box->setCurrentIndex(entry);
+}
+
+// Clicks the number cell of the row as a cashier moves to it.
+void clickRow(TfrmEditReceipt &editor, int row)
+{
+    QTableWidget *grid = editor.grdPayments;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, NumberColumn)).center());
 }
 
 } // namespace
@@ -92,6 +131,92 @@ private Q_SLOTS:
         QCOMPARE(editor.lblOkState->text(), okState);
         QCOMPARE(editor.btnOk->toolTip(), okState);
         QCOMPARE(editor.TotalPaid(), Money::parse(shown).value());
+    }
+
+    // A row changed by the cashier is checked when it is left: a click on another row, "&Insert"
+    // or "&Copy". A refused row says why and stays current; a good one lets the cashier on.
+    void rowChecksWhenLeft_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("message");
+        const QString tooLong = QStringLiteral("Check # field must be 10 chars or less!");
+        QTest::newRow("a number of 11, another row") << "number 12345678901" << "click" << tooLong;
+        QTest::newRow("a number of 11, a new row") << "number 12345678901" << "insert" << tooLong;
+        QTest::newRow("a number of 11, a copy") << "number 12345678901" << "copy" << tooLong;
+        QTest::newRow("no type") << "type " << "click" << "You have to specify ANY Payment Type!";
+        QTest::newRow("On Account beyond the credit") << "type On Account" << "click"
+                                                      << "You are exceeding Buyer Company Credit Limit more than $400.00!";
+        QTest::newRow("a good number") << "number 1234567890" << "click" << "";
+        QTest::newRow("On Account within the credit, a new row") << "type On Account" << "insert" << "";
+    }
+    void rowChecksWhenLeft()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, leave);
+        QFETCH(QString, message);
+        Dm dm;
+        prepare(dm);
+        ScriptedInteraction user;
+        TfrmEditReceipt editor(nullptr, &dm);
+        editor.PaymentKind = -1; // Cash 500.00 and Check 500.00
+        editor.AmountNeeded = Money::fromWhole(1000);
+        editor.CreditLimit = Money::fromWhole(message.contains(u'$') ? 100 : 1000);
+        editor.PrepareData();
+        editor.LoadData();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QString value = change.section(u' ', 1);
+        if (change.startsWith(QLatin1String("number")))
+            typeCell(editor, 0, NumberColumn, value);
+        else
+            chooseType(editor, 0, value);
+        const int rows = editor.grdPayments->rowCount();
+        if (leave == u"click")
+            clickRow(editor, 1);
+        else
+            QTest::mouseClick(leave == u"insert" ? editor.btnInsert : editor.btnCopy, Qt::LeftButton);
+        QCOMPARE(user.told(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (message.isEmpty()) {
+            QCOMPARE(editor.grdPayments->rowCount(), rows + (leave == u"click" ? 0 : 1));
+            QVERIFY(editor.grdPayments->currentRow() > 0);
+        } else {
+            QCOMPARE(editor.grdPayments->rowCount(), rows);
+            QCOMPARE(editor.grdPayments->currentRow(), 0);
+        }
+        editor.hide();
+    }
+
+    // Choosing another type than Floor Plan clears the row's description and floor plan company;
+    // the Floor Plan column comes and goes with the type, the window widening by 245 (moving left
+    // by 122) when it is narrower than 800 and narrowing back when it is wider.
+    void typeChangeAndFloorPlanColumn()
+    {
+        Dm dm;
+        prepare(dm);
+        ScriptedInteraction user;
+        TfrmEditReceipt editor(nullptr, &dm);
+        editor.PaymentKind = 2;
+        editor.AmountNeeded = Money::fromWhole(250);
+        editor.resize(900, 420);
+        editor.move(300, 100);
+        editor.PrepareData();
+        editor.LoadData();
+        QTableWidget *grid = editor.grdPayments;
+        QVERIFY(grid->isColumnHidden(5));
+        QCOMPARE(editor.width(), 655);
+        QCOMPARE(editor.x(), 422);
+        typeCell(editor, 0, DescriptionColumn, QStringLiteral("Lot 7 deposit"));
+        chooseType(editor, 0, QStringLiteral("Cash"));
+        QCOMPARE(grid->item(0, DescriptionColumn)->text(), QString());
+        chooseType(editor, 0, QStringLiteral("Floor Plan"));
+        QVERIFY(!grid->isColumnHidden(5));
+        QCOMPARE(editor.width(), 900);
+        QCOMPARE(editor.x(), 300);
+        // Shown already and wide enough: another Floor Plan row changes nothing.
+        chooseType(editor, 0, QStringLiteral("Floor Plan"));
+        QCOMPARE(editor.width(), 900);
+        QCOMPARE(user.told(), QStringList());
     }
 
     // Amounts typed and prefilled show alike in the grid, and a refusal is forgotten once an

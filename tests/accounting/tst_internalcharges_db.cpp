@@ -10,6 +10,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "gridcells.h"
@@ -261,7 +262,8 @@ private Q_SLOTS:
         QString footer;
         runList(car, [](TfrmEditInternalCharges &) {}, [&](TfrmEditInternalCharges &window) {
             window.actAddRelocationCharge->trigger();
-            footer = window.lblFooter->text();
+            footer = gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("type_name")) + u'|'
+                     + gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("amount"));
             SaveWindowShot(window, "internalcharges");
         }, [&](TfrmEditInternalChargeBase &editor, const QVariant &key, bool insert) {
             return inEditor(editor, key, insert, [&](TfrmEditInternalChargeBase &shown) {
@@ -295,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{QStringLiteral("Tow Fee"), QStringLiteral("Yard Transfer")}));
         QCOMPARE(dropDowns, (QStringList{QStringLiteral("Yard Name,Short Name,City,Network,Default"), QStringLiteral("Name,City,State,ZIP")}));
         QCOMPARE(records(car), QStringList{QStringLiteral("2:Yard Transfer 120.25 A5200")});
-        QCOMPARE(footer, QStringLiteral("Charges: 1, Amount: $120.25"));
+        QCOMPARE(footer, QStringLiteral(" 1|$120.25"));
         QCOMPARE(text(QStringLiteral("SELECT source_yard_id || '>' || dest_yard_id FROM quendrix.pl_inventory_internal WHERE inventory_id = %1")
                           .arg(car)),
                  QStringLiteral("%1>%1").arg(m_yardA));

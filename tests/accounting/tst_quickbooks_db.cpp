@@ -17,6 +17,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -317,6 +318,48 @@ private Q_SLOTS:
         QCOMPARE(w->window->LastRun.invoices, 0);
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"InvoiceLine\"")), 6);
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"ReceivePaymentLine\"")), 4);
+    }
+
+    // A data source that cannot be reached ends the run with the connection error, told once
+    // the cursor is back and the window usable; nothing is sent.
+    void connectionErrorWithTheCursorBack()
+    {
+        const auto w = world();
+        REQUIRE_TESTDB(*w->db);
+        REQUIRE_TESTDB(*w->qb);
+        bool waitingAtTheMessage = true;
+        bool usableAtTheMessage = false;
+        w->user.whileAsked = [&](const QString &line) {
+            if (line.startsWith(QLatin1String("error"))) {
+                waitingAtTheMessage = QApplication::overrideCursor() != nullptr;
+                usableAtTheMessage = w->window->pnlClient->isEnabled();
+            }
+        };
+        w->window->edOdbcDatabase->setText(QStringLiteral("NoSuchSource"));
+        w->window->edMoneyAccount->setText(QStringLiteral("CASH"));
+        QTest::mouseClick(w->window->findChild<QPushButton *>(QStringLiteral("btnRunImport")), Qt::LeftButton);
+        QCOMPARE(w->errors().size(), 1);
+        QVERIFY2(w->errors().first().startsWith(QStringLiteral("QuickBooks Connection Error:\r\n")), qPrintable(w->errors().first()));
+        QVERIFY(!waitingAtTheMessage);
+        QVERIFY(usableAtTheMessage);
+        QCOMPARE(w->window->Status(), QString());
+        QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"InvoiceLine\"")), 0);
+    }
+
+    // An invoice id the package cannot give, because its question fails, stops that invoice
+    // with the box of the missing id; nothing is written back.
+    void invoiceIdQueryFails()
+    {
+        const auto w = world();
+        REQUIRE_TESTDB(*w->db);
+        REQUIRE_TESTDB(*w->qb);
+        w->window->LastInsertIdSql = QStringLiteral("SELECT lastinsertid FROM no_such_procedure('InvoiceLine')");
+        w->window->chkShowErrors->setChecked(true);
+        w->window->chkTowCalls->setChecked(false);
+        w->run();
+        QCOMPARE(w->errors(), QStringList(2, QStringLiteral("QuickBooks Error:\r\nCannot Get QuickBooks Invoice ID for uploaded Invioce...")));
+        QCOMPARE(w->invoiceOf("QB-6101"), QString());
+        QCOMPARE(w->invoiceOf("QB-6102"), QString());
     }
 
     void failedLineDropsItsCachedLines()

@@ -10,6 +10,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/controls/gridfooter.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
@@ -44,6 +46,15 @@ struct Posted
     int checks = 0;
     QString result;
 };
+
+// The run window's footer as it stands under the name, "Select" and "Tow Fees".
+QString footerOf(const TfrmTowRunSelection &window)
+{
+    QStringList cells;
+    for (const char *field : {"name", "selected", "total_tow_fee"})
+        cells << gridFooterCell(window.grdTotals, window.gridVendors, QLatin1String(field));
+    return cells.join(u'|');
+}
 
 } // namespace
 
@@ -407,13 +418,13 @@ private Q_SLOTS:
             for (int c = 0; c < window.cmbLocation->model()->columnCount(); ++c)
                 yardTitles << window.cmbLocation->model()->headerData(c, Qt::Horizontal).toString();
             firstNames = column(window.adsMaster, "name");
-            allFooter = window.lblTotals->text();
+            allFooter = footerOf(window);
             window.cmbLocation->setCurrentIndex(window.cmbLocation->findData(network));
             Q_EMIT window.cmbLocation->activated(window.cmbLocation->currentIndex());
             networkNames = column(window.adsMaster, "name");
             selectedAfterFilter = window.SelectedCount;
             window.gridVendors->selectAll();
-            networkFooter = window.lblTotals->text();
+            networkFooter = footerOf(window);
             QCoreApplication::processEvents();
             SaveWindowShot(window, "advancetowerselection");
             window.txtCheckNumber->setText(QStringLiteral("500"));
@@ -443,10 +454,10 @@ private Q_SLOTS:
         QCOMPARE(lastYard, networkYard);
         QCOMPARE(yardTitles, (QStringList{"Yard Name", "Yard Code", "Network", "Yard ID"}));
         QCOMPARE(firstNames, (QStringList{"Bay Area Wreckers", "Bay Towing & Recovery", "Polk County Towing"}));
-        QCOMPARE(allFooter, QStringLiteral("Total Selected: 3    Tow Fees: 415.80"));
+        QCOMPARE(allFooter, QStringLiteral("Total Selected| 3| 415.80"));
         QCOMPARE(selectedAfterFilter, 0);
         QCOMPARE(networkNames, (QStringList{"Bay Area Wreckers", "Polk County Towing"}));
-        QCOMPARE(networkFooter, QStringLiteral("Total Selected: 2    Tow Fees: 20.80"));
+        QCOMPARE(networkFooter, QStringLiteral("Total Selected| 2| 20.80"));
         const QString notANumber = QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!");
         QCOMPARE(user.told(),
                  (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!", notANumber,
@@ -485,7 +496,7 @@ private Q_SLOTS:
             Q_EMIT window.cmbLocation->activated(window.cmbLocation->currentIndex());
             window.gridVendors->selectAll();
             payees = column(window.adsMaster, "name");
-            footer = window.lblTotals->text();
+            footer = footerOf(window);
             QCoreApplication::processEvents();
             SaveWindowShot(window, "advanceyardselection");
             window.reject();
@@ -493,7 +504,7 @@ private Q_SLOTS:
         window.Execute(1, false);
         QCOMPARE(yards, (QStringList{"Lakeland Main Yard", "Plant City Yard"}));
         QCOMPARE(payees, QStringList{"Orlando Network Yard"});
-        QCOMPARE(footer, QStringLiteral("Total Selected: 1    Tow Fees: 60.00"));
+        QCOMPARE(footer, QStringLiteral("Total Selected| 1| 60.00"));
     }
 
     // The undo window lists the towing runs with the current one's vehicles and checks and
@@ -530,7 +541,8 @@ private Q_SLOTS:
                 window.actPreviewCheck->trigger();
                 cars = column(window.adsCars, "ctrl_num");
                 checks = column(window.adsChecks, "check_num");
-                checksFooter = window.lblChecksFooter->text();
+                checksFooter = gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("check_num")) + u'|' +
+                               gridFooterCell(window.grdChecksFooter, window.GridChecks, QStringLiteral("amount"));
                 QCoreApplication::processEvents();
                 SaveWindowShot(window, "towchecksprinting");
                 window.btnOk->click();
@@ -542,7 +554,7 @@ private Q_SLOTS:
                                        QStringLiteral("checks %1 [1201] 0").arg(run.process)}));
         QCOMPARE(cars, (QStringList{"1005", "1022", "1021", "1039"}));
         QCOMPARE(checks, (QStringList{"1201", "1202", "1200"}));
-        QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 395.00"));
+        QCOMPARE(checksFooter, QStringLiteral("3|395.00"));
 
         QStringList asked, processTitles;
         bool undone = false, enabledAfter = true;

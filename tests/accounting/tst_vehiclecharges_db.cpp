@@ -8,8 +8,13 @@
 #include "accounting/vehiclecharges.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/printingservices.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "windowshot.h"
@@ -32,11 +37,20 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <deque>
 #include <memory>
 
 namespace tst_vehiclecharges_db {
+
+// The footer as the clerk reads it: the count under "Charge Name", the sum under "Amount".
+[[maybe_unused]] static QString footerOf(TfrmEditCharges &window)
+{
+    return gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("charge_name")) + u'|'
+         + gridFooterCell(window.grdFooter, window.Grid, QStringLiteral("amount"));
+}
 
 // The filter prompts a printing recorder was asked, as "kind|caption|label|label2|sql|sql2".
 [[maybe_unused]] static QStringList filterPages(const PrintingRecorder &recorder)
@@ -216,8 +230,8 @@ private Q_SLOTS:
                                                   "VALUES (-1, 'CHG', 'Charges', 1)"));
         const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vfp_id) VALUES (%1, %2)").arg(m_pool).arg(plan));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
-                                          "closed_id) VALUES (%1, 5, 'Tow In', 120.50, NULL), (%1, 5, 'Storage', 30, NULL), "
-                                          "(%1, 6, 'Seller Fee', 75, NULL), (%1, 6, 'Volume Fee', 50, 9)")
+                                          "closed_id, migration_id) VALUES (%1, 5, 'Tow In', 120.50, NULL, NULL), (%1, 5, 'Storage', 30, NULL, 10007), "
+                                          "(%1, 6, 'Seller Fee', 75, NULL, 10002), (%1, 6, 'Volume Fee', 50, 9, 10006)")
                                .arg(car)));
         // A performance charge is named by its plan like any other: one of the vehicle's plan.
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
@@ -242,16 +256,16 @@ private Q_SLOTS:
                                            .toString();
                 }
                 seen << window.cmbFilter->currentText() + QLatin1Char('=') + names.join(QLatin1Char(',')) + QLatin1Char('/')
-                            + window.lblFooter->text();
+                            + footerOf(window);
             }
             window.btnOk->click();
         });
         window.Execute(int(car));
         QCOMPARE(window.PlanId, plan);
-        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Lane FeePerf:VFP,Seller FeeManual,Volume FeePerf:Manual/Charges: 5, Amount: $285.50"),
-                                    QStringLiteral("Advance Charges=StorageManual,Tow InManual/Charges: 2, Amount: $150.50"),
-                                    QStringLiteral("Tow Charges=/Charges: 0, Amount: $0.00"),
-                                    QStringLiteral("Auction Charges=Lane FeePerf:VFP,Seller FeeManual,Volume FeePerf:Manual/Charges: 3, Amount: $135.00")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Lane FeePerf:VFP,Seller FeeFP-Company,Volume FeePerf:FP-Auction/ 5|$285.50"),
+                                    QStringLiteral("Advance Charges=StorageManual,Tow InManual/ 2|$150.50"),
+                                    QStringLiteral("Tow Charges=/ 0|$0.00"),
+                                    QStringLiteral("Auction Charges=Lane FeePerf:VFP,Seller FeeFP-Company,Volume FeePerf:FP-Auction/ 3|$135.00")}));
     }
 
     // Every button of the window shows its whole caption even at the least size the window
@@ -353,7 +367,7 @@ private Q_SLOTS:
         runWindow(car, QMessageBox::Yes, fills, [&](TfrmEditCharges &window) {
             QVERIFY(!window.actEditCharge->isEnabled());
             window.actAddCharge->trigger();
-            seen << charges(car).join(QLatin1Char(',')) << window.lblFooter->text();
+            seen << charges(car).join(QLatin1Char(',')) << footerOf(window);
             QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("charge_name"))->AsString(), QStringLiteral("Gate Fee"));
             window.actAddCharge->trigger(); // cancelled
             seen << charges(car).join(QLatin1Char(','));
@@ -362,7 +376,7 @@ private Q_SLOTS:
             window.actDeleteCharge->trigger();
             seen << charges(car).join(QLatin1Char(',')) << QString::number(window.adsMaster->RecordCount());
         }, &texts);
-        QCOMPARE(seen, (QStringList{QStringLiteral("5 Gate Fee 40.00 2026-03-01"), QStringLiteral("Charges: 1, Amount: $40.00"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("5 Gate Fee 40.00 2026-03-01"), QStringLiteral(" 1|$40.00"),
                                     QStringLiteral("5 Gate Fee 40.00 2026-03-01"), QStringLiteral("5 Storage -12.50 2026-03-01"),
                                     QString(), QStringLiteral("0")}));
         QCOMPARE(texts, QStringList{QStringLiteral(" Do you really want to delete this charge?")});
@@ -586,9 +600,56 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{QStringLiteral("1,250.00"), QStringLiteral("1,250.00"), QStringLiteral("1,250.00")}));
         QCOMPARE(m_told, QStringList(2, QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!")));
         // Each time the fee is asked on the value page with the one shown.
-        QCOMPARE(filterPages(filter), QStringList(3, QStringLiteral("0|Filter Dialog|Tow Fee|||")));
+        QCOMPARE(filterPages(filter), QStringList(3, QStringLiteral("2|Filter Dialog|Tow Fee|||")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
                  QStringLiteral("1250.00"));
+    }
+
+    // "Edit Tow Fee" as the user clicks it: the filter dialog's text page, preset to the fee
+    // shown; an amount is stored and shown, a text that is none is refused and changes nothing.
+    void towFeeThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("an amount") << "87.5" << "87.50" << "";
+        QTest::newRow("no amount") << "abc" << "40.00" << "Zelto cannot recognize this value as a Tow Fee!!!";
+    }
+    void towFeeThroughTheDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        const qint64 car = vehicle(false);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET tow_fee = 40 WHERE id = %1").arg(car));
+        TFrameRegistry registry; // the real filter dialog
+        ProvidePrinting(registry);
+        QString page;
+        QString shown;
+        inWindow(
+            car, QMessageBox::Ok,
+            [&](TfrmEditCharges &window) {
+                auto *button = window.findChild<QToolButton *>(QStringLiteral("btnEditTowFee"));
+                QVERIFY(button && button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                shown = window.edTowFee->text();
+            },
+            nullptr,
+            [&](QWidget *dialog) {
+                auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+                if (!prompt)
+                    return qobject_cast<QDialog *>(dialog)->reject();
+                QTimer::singleShot(0, prompt, [&, prompt] {
+                    page = QStringList{prompt->windowTitle(), prompt->lblValue2->text(), prompt->cboValue2->currentText()}.join(u'|');
+                    prompt->cboValue2->lineEdit()->selectAll();
+                    QTest::keyClicks(prompt->cboValue2, typed);
+                    QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+                });
+            });
+        QCOMPARE(page, QStringLiteral("Filter Dialog|Tow Fee|40.00"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(), stored);
+        QCOMPARE(shown, Money::fromDecimalText(stored)->format());
+        QCOMPARE(m_told, told.isEmpty() ? QStringList() : QStringList{told});
     }
 
     // An advance charge whose amount cannot be read keeps the window open on it, naming the
@@ -735,7 +796,7 @@ private Q_SLOTS:
         inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
             window.actDefaultCharges->trigger();
             window.actDefaultCharges->trigger();
-            QCOMPARE(window.lblFooter->text(), QStringLiteral("Charges: 2, Amount: $40.00"));
+            QCOMPARE(footerOf(window), QStringLiteral(" 2|$40.00"));
             TfrmAddAllCharges editor(&window, window.DataModule());
             editor.PlanId = window.PlanId;
             QTimer::singleShot(0, &editor, [&editor] {

@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QColor>
+#include <QGridLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +128,21 @@ private:
             if (QStringList *list = told ? boxes : asked)
                 *list << user.texts.at(i);
         }
+    }
+
+    // The captions of an editor's rows from the top, as the clerk reads them.
+    static QString rowCaptions(TfrmVendorPaymentEditor &editor)
+    {
+        QStringList captions;
+        for (auto *rows : editor.findChildren<QGridLayout *>()) {
+            if (rows->indexOf(editor.edtDocNumber) < 0)
+                continue;
+            for (int row = 0; row < rows->rowCount(); ++row)
+                if (QLayoutItem *item = rows->itemAtPosition(row, 0))
+                    if (auto *label = qobject_cast<QLabel *>(item->widget()))
+                        captions << label->text();
+        }
+        return captions.join(u'|');
     }
 
 private Q_SLOTS:
@@ -391,7 +407,7 @@ private Q_SLOTS:
         TSession pool = dm.Session;
         pool.PoolId = m_pool;
         dm.SetSession(pool);
-        QString caption, paymentFor, amount, type;
+        QString caption, paymentFor, amount, type, addRows, editRows;
         bool stayed = false;
         {
             TfrmInsertResultCheck add(nullptr, &dm);
@@ -400,6 +416,7 @@ private Q_SLOTS:
             add.Amount = *Money::fromDecimalText(QStringLiteral("612.5"));
             ModalWatcher watcher(QMessageBox::Ok);
             RunWhenShown(watcher, add, [&] {
+                addRows = rowCaptions(add);
                 caption = add.windowTitle();
                 paymentFor = add.txtPaymentFor->text();
                 amount = add.edtAmount->text();
@@ -432,6 +449,7 @@ private Q_SLOTS:
         TfrmEditCheck edit(nullptr, &dm);
         ModalWatcher editWatcher(QMessageBox::Ok);
         RunWhenShown(editWatcher, edit, [&] {
+            editRows = rowCaptions(edit);
             paymentFor = edit.txtPaymentFor->text();
             edit.edtAmount->setText(QStringLiteral("600.25"));
             Q_EMIT edit.edtAmount->editingFinished();
@@ -442,6 +460,10 @@ private Q_SLOTS:
         const int edited = edit.Execute(id, false);
         QCOMPARE(editWatcher.texts, QStringList());
         QCOMPARE(edited, int(ModalResult::Ok));
+        // Adding, what the payment is for comes before its amount; editing, the amount follows
+        // the number.
+        QCOMPARE(addRows, QStringLiteral("Document #:|Payment Date:|Payment For:|Amount:|Description:|Payment Type:"));
+        QCOMPARE(editRows, QStringLiteral("Document #:|Amount:|Payment Date:|Description:|Payment For:|Payment Type:"));
         QCOMPARE(paymentFor, QStringLiteral("Proceeds From Sale"));
         QCOMPARE(text(QStringLiteral("SELECT amount FROM quendrix.pl_vendor_payment WHERE id = %1").arg(id)), QStringLiteral("600.25"));
     }

@@ -7,9 +7,11 @@
 // automatic payment groups, numbers and posts a vendor's payable vehicles, all or nothing; the
 // split of an open A/R payment; and the vendor complex payment window's lists, selection and
 // postings (Issue Check, Mark Paid with its split, Pay For All Vehicles).
+#include "accounting/companyaccounts.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "accounting/vendorreceipts.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
 #include "gridcells.h"
@@ -32,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -593,6 +596,119 @@ private Q_SLOTS:
                                       "FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(receipt)).toString(),
                  QStringLiteral("0:10.00:,2:230.00:Window Payee,1:-300.00:,1:-50.00:"));
         QCOMPARE(billed({a, b, c}), 2);
+    }
+
+    // The unpaid tab as the clerk works it: the office drop-down's columns; the count and sum of
+    // each selection under their columns; a title click sorts by that one column, the other way
+    // at each further click on it (remembered across clicks on other titles), the selected rows
+    // staying selected; a refresh keeps the selection of the list it reads; the company's editor
+    // closed with OK clears the vehicles and A/R charges chosen but not the A/R payments.
+    void unpaidTabSortsFootsAndKeepsSelections()
+    {
+        const Vendor v = vendor(QStringLiteral("Sorted"), 2);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET address1 = '12 Dock St', city = 'Tampa', state = 'FL', "
+                                          "zip = '33602' WHERE id = %1").arg(v.office)));
+        const qint64 a = soldAt(v.office, 300), b = soldAt(v.office, 500);
+        soldAt(v.office, 100);
+        const qint64 arc = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, amount, vendor_or_buyer, charge_name) "
+                                             "VALUES (%1, %2, 30, 'VENDOR', 'Storage')").arg(v.company).arg(m_pool));
+        const qint64 arp = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, amount, vendor_or_buyer, complex, "
+                                             "type, outgoing, payment_type_id, description, doc_number) VALUES (%1, 0, %2, 10, 'VENDOR', 2, 4, 0, 2, "
+                                             "'Prepaid', '881')").arg(v.company).arg(m_pool));
+        TFrameRegistry parties;
+        RegisterPartiesWindows(parties);
+        inWindow(
+            v.company,
+            [&](TfrmVendorComplexPayment &w) {
+                QStringList titles, office;
+                const QAbstractItemModel *offices = w.cmbFilingEntity->model();
+                const int row = w.cmbFilingEntity->findData(v.office);
+                QVERIFY(row > 0);
+                for (int c = 0; c < offices->columnCount(); ++c) {
+                    titles << offices->headerData(c, Qt::Horizontal).toString();
+                    office << offices->index(row, c).data().toString();
+                }
+                QCOMPARE(titles, (QStringList{"Office Name", "Address", "City", "State", "ZIP"}));
+                QCOMPARE(office, (QStringList{"Sorted Payee Office", "12 Dock St", "Tampa", "FL", "33602"}));
+
+                pick(w.gridCars, w.adsMaster, a);
+                pick(w.gridCars, w.adsMaster, b);
+                pick(w.gridVendorARCharges, w.adsVendorARCharges, arc);
+                pick(w.gridVendorPayments, w.adsVendorPayments, arp);
+                const auto footers = [&w] {
+                    return QStringList{gridFooterCell(w.grdCarsFooter, w.gridCars, QStringLiteral("vin")),
+                                       gridFooterCell(w.grdCarsFooter, w.gridCars, QStringLiteral("proceed_result")),
+                                       gridFooterCell(w.grdChargesFooter, w.gridVendorARCharges, QStringLiteral("ctrl_num")),
+                                       gridFooterCell(w.grdChargesFooter, w.gridVendorARCharges, QStringLiteral("amount")),
+                                       gridFooterCell(w.grdPaymentsFooter, w.gridVendorPayments, QStringLiteral("doc_number")),
+                                       gridFooterCell(w.grdPaymentsFooter, w.gridVendorPayments, QStringLiteral("amount"))};
+                };
+                QCOMPARE(footers(), (QStringList{"2", "$800.00", "1", "$30.00", "1", "$10.00"}));
+
+                clickGridTitle(w.gridCars, QStringLiteral("proceed_result"));
+                QCOMPARE(gridColumnTexts(w.gridCars, QStringLiteral("proceed_result")), QStringLiteral("100.00 300.00 500.00"));
+                clickGridTitle(w.gridCars, QStringLiteral("bid_paid"));
+                clickGridTitle(w.gridCars, QStringLiteral("proceed_result"));
+                QCOMPARE(gridColumnTexts(w.gridCars, QStringLiteral("proceed_result")), QStringLiteral("500.00 300.00 100.00"));
+                clickGridTitle(w.gridCars, QStringLiteral("year"), Qt::ControlModifier);
+                QCOMPARE(w.gridCars->SortFields().size(), 1);
+                QCOMPARE(w.gridCars->selectionModel()->selectedRows().size(), 2);
+                QCOMPARE(w.lblSelectedTotal->text(), QStringLiteral("Selected Total (4): $780.00"));
+                QCOMPARE(footers().mid(0, 2), (QStringList{"2", "$800.00"}));
+
+                for (QAction *refresh : {w.actRefreshPayments, w.actRefreshItems, w.actRefreshARCharges})
+                    refresh->trigger();
+                QCOMPARE(w.lblSelectedTotal->text(), QStringLiteral("Selected Total (4): $780.00"));
+
+                QTest::mouseClick(w.btnEditCompany, Qt::LeftButton);
+                QCOMPARE(w.gridCars->selectionModel()->selectedRows().size(), 0);
+                QCOMPARE(w.gridVendorARCharges->selectionModel()->selectedRows().size(), 0);
+                QCOMPARE(w.gridVendorPayments->selectionModel()->selectedRows().size(), 1);
+                QCOMPARE(w.lblSelectedTotal->text(), QStringLiteral("Selected Total (1): $10.00"));
+            },
+            nullptr,
+            [](QWidget *editor) {
+                auto *ok = editor->findChild<QPushButton *>(QStringLiteral("btnOk"));
+                if (!ok)
+                    return qobject_cast<QDialog *>(editor)->reject();
+                QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            });
+    }
+
+    // The window opened twice from the same main window is the same window: the sort a title
+    // click made is remembered from one opening to the next.
+    void oneWindowForTheRun()
+    {
+        const Vendor v = vendor(QStringLiteral("Kept"), 2);
+        soldAt(v.office, 300);
+        soldAt(v.office, 100);
+        OfflineDataModule<SqlConnection> dm(m_db->openSession(QStringLiteral("window%1").arg(++m_sessions),
+                                                              QStringLiteral("zelto_session_user"), m_pool, false));
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = m_pool;
+        session.UserId = 1;
+        dm.SetSession(session);
+        QWidget main;
+        QList<TfrmVendorComplexPayment *> shown;
+        QStringList results;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *w = qobject_cast<TfrmVendorComplexPayment *>(dialog);
+            if (!w)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, w, [&, w] {
+                shown << w;
+                clickGridTitle(w->gridCars, QStringLiteral("proceed_result"));
+                results << gridColumnTexts(w->gridCars, QStringLiteral("proceed_result"));
+                w->btnOk->click();
+            });
+        };
+        for (int i = 0; i < 2; ++i)
+            OpenCompanyAccountWindow(&dm, &main, TAccountingContract::VendorComplexPayment, v.company, 0, 0);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QCOMPARE(results, (QStringList{"100.00 300.00", "300.00 100.00"}));
     }
 
     // A vendor paid back its prepaid of 40 by cash, no vehicle selected: the payment has no payee

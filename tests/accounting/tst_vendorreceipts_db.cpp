@@ -5,6 +5,7 @@
 // everything as it was. The two pages list, enable and act on it, and the mail run puts one
 // mail per vehicle with its PDF in the outbox, or opens the PDF when the mail fails.
 #include "accounting/vendorreceipts.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
@@ -341,7 +342,9 @@ private Q_SLOTS:
         QCOMPARE(page.adsReceiptCharges->RecordCount(), 1);
         QCOMPARE(page.adsReceiptPrepaids->RecordCount(), 0);
         QCOMPARE(page.adsReceiptPayments->FieldByName(QStringLiteral("amount_out"))->AsMoney().toDecimalText(), QStringLiteral("1450.00"));
-        QVERIFY2(page.lblPaymentsFooter->text().contains(QLatin1String("$ Amount: $50.00")), qPrintable(page.lblPaymentsFooter->text()));
+        QCOMPARE(gridFooterCell(page.grdPaymentsFooter, page.grdReceiptPayments, QStringLiteral("amount")), QStringLiteral("$50.00"));
+        QCOMPARE(gridFooterCell(page.grdPaymentsFooter, page.grdReceiptPayments, QStringLiteral("amount_out")), QStringLiteral("-$50.00"));
+        QCOMPARE(gridFooterCell(page.grdPaymentsFooter, page.grdReceiptPayments, QStringLiteral("description")), QString());
         for (QAction *action : {page.actDeleteReceipt, page.actPrintReceipt, page.actPrintVendorInvoices, page.actRemoveCar, page.actChangeDocNumber})
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         page.resize(1200, 640);

@@ -26,6 +26,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImageReader>
@@ -238,14 +239,17 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("ADV_VENDOR_PAY_TYPE_NAME"))->DisplayLabel,
                  QStringLiteral("Seller Payment Type"));
         QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), sellerOnly));
+        // "Buyer Payment..." as the user chooses it for each dealer.
+        auto *buyerPayment = list.findChild<QAction *>(QStringLiteral("actBuyerPayment"));
+        QVERIFY(buyerPayment);
         for (const qint64 id : {lonely, walkIns, busy}) {
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
-            QCOMPARE(list.BuyerPayment(), id == busy);
+            buyerPayment->trigger();
         }
         QCOMPARE(seams.asked, QStringList{QStringLiteral("buyer desk %1").arg(latest)});
         QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
                  (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                              QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
+                              QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
     }
 
     // The Vendors and Dealers tabs open under "All", active and inactive companies together; the

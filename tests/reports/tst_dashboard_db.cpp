@@ -126,6 +126,7 @@ private Q_SLOTS:
     }
 
     // 29 of 1,000 vehicles (2.9 %) join the others under 3 %; 30 (3 %) keep their own slice.
+    // Each slice's value is its part of all the pool's vehicles of the period.
     void vendorShares()
     {
         REQUIRE_TESTDB(*m_db);
@@ -134,13 +135,14 @@ private Q_SLOTS:
             "SELECT 95000 + g, 9001, g, 9201, CASE WHEN g <= 29 THEN 9401 WHEN g <= 59 THEN 9402 ELSE 9403 END, "
             "date_trunc('month', current_date) + interval '2 hours' FROM generate_series(1, 1000) g");
         const QString month = QDate::currentDate().toString(QStringLiteral("yy/MM"));
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '%1')").arg(month)),
-                 (QStringList{"Gamma Auto|941", "Beta Mutual|30", "Less than 3%|29"}));
+        const QString shares = QStringLiteral("SELECT name, value::numeric(6, 4)::text FROM pkg_pl_qry.vendor_share(9001, 0, %1, 0, 0, '%2')");
+        QCOMPARE(run({vehicles}, shares.arg(0).arg(month)),
+                 (QStringList{"Gamma Auto|0.9410", "Beta Mutual|0.0300", "Less than 3%|0.0290"}));
         // The share is of all the pool's vehicles: one vendor chosen keeps its small share.
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 9302, 0, 0, '')")),
-                 QStringList{"Beta Mutual|30"});
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 9301, 0, 0, '')")),
-                 QStringList{"Less than 3%|29"});
+        QCOMPARE(run({vehicles}, shares.arg(9302).arg(QString())), QStringList{"Beta Mutual|0.0300"});
+        QCOMPARE(run({vehicles}, shares.arg(9301).arg(QString())), QStringList{"Less than 3%|0.0290"});
+        // A period without vehicles divides by one.
+        QCOMPARE(run({}, shares.arg(0).arg(month)), QStringList{});
         // The month is a bound value in its fixed form.
         QVERIFY(run({}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '26/13'' or ''1')")).first()
                     .startsWith(QStringLiteral("ERROR")));
@@ -246,33 +248,43 @@ private Q_SLOTS:
             "date_trunc('month', current_date) - interval '12 months' + interval '3 hours'), "
             "(95002, 9001, 2, 9201, 9402, date_trunc('month', current_date) - interval '10 months' + interval '2 hours', "
             "date_trunc('month', current_date) - interval '10 months' + interval '3 hours')");
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '')")),
-                 QStringList{"Beta Mutual|1"});
-        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '')")),
-                 QStringList{"Beta Mutual|1"});
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT name, value::numeric(6, 4)::text FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '')")),
+                 QStringList{"Beta Mutual|1.0000"});
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT name, value::numeric(6, 4)::text FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '')")),
+                 QStringList{"Beta Mutual|1.0000"});
     }
 
     // A/R charges follow the yard and the vendor chosen (by the charge's own yard and company),
-    // not the kind of item; the amounts of a month are summed exactly, then rounded once.
+    // not the kind of item; the amounts of a month are summed exactly, then rounded once. A
+    // charge booked at no yard counts under every yard only, even when its vehicle came to a
+    // yard later.
     void arFeesOfTheMonth()
     {
         REQUIRE_TESTDB(*m_db);
-        const QStringList setup{QStringLiteral(
-            "INSERT INTO pl_company_charges (company_id, pool_id, location_id, date_time, charge_name, amount, vendor_or_buyer) "
-            "VALUES (9301, 9001, 9201, trunc(sysdate()), 'a', 100.25, 'VENDOR'), (9301, 9001, 9201, trunc(sysdate()), 'b', "
-            "100.25, 'VENDOR'), (9302, 9001, 9203, trunc(sysdate()), 'c', 50.00, 'VENDOR'), "
-            "(9301, 9002, 9205, trunc(sysdate()), 'other pool', 900, 'VENDOR')")};
+        const QStringList setup{
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, filing_id) VALUES (95009, 9001, 9, 9402)"),
+            QStringLiteral(
+                "INSERT INTO pl_company_charges (company_id, pool_id, location_id, inventory_id, date_time, charge_name, amount, "
+                "vendor_or_buyer) VALUES (9301, 9001, 9201, NULL, trunc(sysdate()), 'a', 100.25, 'VENDOR'), "
+                "(9301, 9001, 9201, NULL, trunc(sysdate()), 'b', 100.25, 'VENDOR'), "
+                "(9302, 9001, 9203, NULL, trunc(sysdate()), 'c', 50.00, 'VENDOR'), "
+                "(9302, 9001, NULL, 95009, trunc(sysdate()), 'no yard', 30.00, 'VENDOR'), "
+                "(9301, 9002, 9205, NULL, trunc(sysdate()), 'other pool', 900, 'VENDOR')"),
+            QStringLiteral("UPDATE pl_inventory SET location_id = 9203 WHERE id = 95009")};
         const QString month = QDate::currentDate().toString(QStringLiteral("yy/MM"));
         const auto fees = [&](int location, int vendor, int item) {
             return run(setup, QStringLiteral("SELECT ar_fees FROM pkg_pl_qry.fee_performance(9001, %1, %2, %3) WHERE month = '%4'")
                                   .arg(location).arg(vendor).arg(item).arg(month));
         };
-        QCOMPARE(fees(0, 0, 0), QStringList{"251"});
-        QCOMPARE(fees(0, 0, 2), QStringList{"251"});
+        QCOMPARE(fees(0, 0, 0), QStringList{"281"});
+        QCOMPARE(fees(0, 0, 2), QStringList{"281"});
         QCOMPARE(fees(-22, 0, 0), QStringList{"50"});
+        QCOMPARE(fees(9203, 0, 0), QStringList{"50"});
         QCOMPARE(fees(0, 9301, 0), QStringList{"201"});
         QCOMPARE(run(setup, QStringLiteral("SELECT ar_fees FROM pkg_pl_qry.pool_revenue(9001, 0, 0, 0) WHERE order_num = 1")),
-                 QStringList{"251"});
+                 QStringList{"281"});
+        QCOMPARE(run(setup, QStringLiteral("SELECT ar_fees FROM pkg_pl_qry.pool_revenue(9001, -22, 0, 0) WHERE order_num = 1")),
+                 QStringList{"50"});
     }
 
     // The income of the vehicles sold today: the auction charges (type 6 only), the buyer's fees
@@ -302,6 +314,28 @@ private Q_SLOTS:
         QCOMPARE(run(setup, QStringLiteral("SELECT seller_fees, buyer_fees, dpv_results FROM pkg_pl_qry.pool_revenue(9001, 0, 9302, 0) "
                                            "WHERE order_num = 1")),
                  QStringList{"0|0|0"});
+    }
+
+    // The twelve-month charts have a row only for a month that had something: a vehicle
+    // entered this month and one sold three months ago make two months of vehicles; the sale
+    // (of no fee) and an A/R charge of this month make two months of fees, none between them.
+    void monthsWithoutFiguresHaveNoRow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QStringList setup{
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id, filing_id, created_date, sale_date) VALUES "
+                           "(95001, 9001, 1, 9201, 9401, date_trunc('month', current_date) + interval '2 hours', NULL), "
+                           "(95002, 9001, 2, 9201, 9401, NULL, date_trunc('month', current_date) - interval '3 months' "
+                           "+ interval '2 hours')"),
+            QStringLiteral("INSERT INTO pl_company_charges (company_id, pool_id, location_id, date_time, charge_name, amount, "
+                           "vendor_or_buyer) VALUES (9301, 9001, 9201, trunc(sysdate()), 'a', 10, 'VENDOR')")};
+        const QDate today = QDate::currentDate();
+        const QString now = today.toString(QStringLiteral("yy/MM"));
+        const QString sold = today.addMonths(-3).toString(QStringLiteral("yy/MM"));
+        QCOMPARE(run(setup, QStringLiteral("SELECT month, cars_entered, cars_sold FROM pkg_pl_qry.pool_performance(9001, 0, 0, 0)")),
+                 (QStringList{sold + QStringLiteral("|0|1"), now + QStringLiteral("|1|0")}));
+        QCOMPARE(run(setup, QStringLiteral("SELECT month, ar_fees FROM pkg_pl_qry.fee_performance(9001, 0, 0, 0)")),
+                 (QStringList{sold + QStringLiteral("|0"), now + QStringLiteral("|10")}));
     }
 
     // Today's vehicles by how they came: by hand (no mark or 0), from the web (1), by a DPV step (2).

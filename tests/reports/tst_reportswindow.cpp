@@ -453,8 +453,9 @@ private Q_SLOTS:
         QVERIFY(auction);
         QCOMPARE(captions(auction), (QStringList{"Clerk's List", "Bidding Cards"}));
         QCOMPARE(window->FindItem(QStringLiteral("CarsforNextAuction1"))->text(), QStringLiteral("Clerk's List"));
-        // The catalogue's "%%" is one "%" on the menu.
-        QCOMPARE(window->FindItem(QStringLiteral("VehiclesWithKeys1"))->text(), QStringLiteral("% Vehicles With Keys"));
+        // The catalogue's captions stand on the menu as written, "%%" too.
+        QCOMPARE(window->FindItem(QStringLiteral("VehiclesWithKeys1"))->text(), QStringLiteral("%% Vehicles With Keys"));
+        QVERIFY(captions(subMenu(window->itmReports, QStringLiteral("Statistical Reports"))).contains(QStringLiteral("%% Vehicles With Keys")));
         const QMenu *admin = subMenu(subMenu(window->itmWholeCarAuctionReports, QStringLiteral("Standard Reports")),
                                      QStringLiteral("Administrative Reports"));
         QVERIFY(admin);
@@ -520,6 +521,9 @@ private Q_SLOTS:
         // The action entry records the regular item, from either menu.
         window->FindItem(QStringLiteral("wcExceptionalEvents1"))->trigger();
         QCOMPARE(window->LastReportItem(), window->FindItem(QStringLiteral("ExceptionalEvents1")));
+        // The hint names the entry as its menu does, its "%%" too.
+        window->FindItem(QStringLiteral("VehiclesWithKeys1"))->trigger();
+        QCOMPARE(window->btnRunLastReport->toolTip(), QStringLiteral("Run: %% Vehicles With Keys"));
     }
 
     void runsAreLogged_data()

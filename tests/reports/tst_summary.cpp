@@ -2,6 +2,7 @@
 // login by the pool's or the user's choice, the charts' bars, labels and titles, the fee chart's
 // kinds, the drill-downs with their bound values, a page showing its chart's filters, a query's
 // error shown, the drill-down pie, and a chart stretched over a page for the printer.
+#include "common/decimal.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -316,15 +317,16 @@ private Q_SLOTS:
     void sharePie()
     {
         ScriptedConnection connection;
-        connection.answer(QStringLiteral("vendor_share"), {text("name"), number("value")},
-                          {{QStringLiteral("Coastal Shield Insurance"), qint64(30)},
-                           {QStringLiteral("Less than 3%"), qint64(10)}});
+        // The shares of a month whose other vendors' vehicles the choices left out.
+        connection.answer(QStringLiteral("vendor_share"), {text("name"), {QStringLiteral("value"), ColumnType::Decimal, 0}},
+                          {{QStringLiteral("Coastal Shield Insurance"), QVariant::fromValue(*Decimal::fromText(QStringLiteral("0.30")))},
+                           {QStringLiteral("Less than 3%"), QVariant::fromValue(*Decimal::fromText(QStringLiteral("0.10")))}});
         TfrmChart chart(&connection);
         ParamList params;
         params.add(QStringLiteral("period"), QStringLiteral("26/05"));
         QVERIFY(chart.Fill(QStringLiteral("select name, value from pkg_pl_qry.vendor_share(:period)"), params, QStringLiteral("Title")));
         QCOMPARE(chart.Items->count(), 2);
-        QCOMPARE(chart.Items->slices().at(0)->label(), QStringLiteral("Coastal Shield Insurance: 75.0% (30)"));
+        QCOMPARE(chart.Items->slices().at(0)->label(), QStringLiteral("Coastal Shield Insurance: 75.0% of 0.4"));
         QCOMPARE(chart.chartMain->chart()->title(), QStringLiteral("Title"));
         QCOMPARE(connection.lastQueryParams.asString("period"), QStringLiteral("26/05"));
     }

@@ -7,12 +7,14 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "modalwatcher.h"
 #include "windowshot.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTabWidget>
@@ -169,31 +171,53 @@ private Q_SLOTS:
         SaveWindowShot(*m_window, qPrintable(shot));
     }
 
-    void vendorsShareOfTheWindow()
+    // A click on a month's "Vehicles Sold" bar opens the pie of how the vendors share that
+    // month's sold vehicles: each slice is its part of all of them, so with every yard and
+    // vendor the slices make one whole.
+    void vendorsShareOfAMonthsBar()
     {
         REQUIRE_TESTDB(*m_db);
-        QString sql;
-        ParamList params;
-        QString title;
-        m_window->ShowShare = [&](const QString &text, const ParamList &values, const QString &heading) {
-            sql = text;
-            params = values;
-            title = heading;
-        };
+        m_window->cmbLocation->setCurrentIndex(0);
+        m_window->cmbVendor->setCurrentIndex(0);
         QVERIFY(m_window->Generate(DashboardChart::PoolPerformance));
-        m_window->OpenTwelveMonthShare(true);
-        TfrmChart chart(m_dm->DataConnection());
-        chart.resize(900, 620);
-        QVERIFY(chart.Fill(sql, params, title));
-        QVERIFY(chart.Items->count() >= 2);
+        m_window->PageControl1->setCurrentWidget(m_window->pgcPerformance);
+        m_window->pgcPerformance->setCurrentIndex(0);
+        QChartView *view = m_window->ChartPoolPerformance;
+        QCoreApplication::processEvents();
+        // The busiest month's sold bar, halfway up (the sold bars stand right of the entered ones).
+        auto *series = qobject_cast<QAbstractBarSeries *>(view->chart()->series().first());
+        QVERIFY(series);
+        const QBarSet *sold = series->barSets().at(1);
+        int month = 0;
+        for (int i = 0; i < sold->count(); ++i)
+            if (sold->at(i) > sold->at(month))
+                month = i;
+        const QPointF inBar = view->chart()->mapToPosition(QPointF(month + 0.125, sold->at(month) / 2), series);
+        QStringList labels;
         double total = 0;
-        for (const QPieSlice *slice : chart.Items->slices())
-            total += slice->value();
-        QCOMPARE(qint64(total), m_db->value(QStringLiteral("SELECT count(*) FROM pl_inventory I JOIN pkg_pl_qry.share_window(current_date) W "
-                                                           "ON I.sale_date >= W.first_day AND I.sale_date < W.last_day + 1 "
-                                                           "WHERE I.pool_id = %1").arg(m_pool)).toLongLong());
-        chart.show();
-        SaveWindowShot(chart, "summary_share");
+        QString title;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *chart = qobject_cast<TfrmChart *>(dialog);
+            if (!chart)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, chart, [&, chart] {
+                title = chart->chartMain->chart()->title();
+                for (const QPieSlice *slice : chart->Items->slices()) {
+                    labels << slice->label();
+                    total += slice->value();
+                }
+                SaveWindowShot(*chart, "summary_share");
+                chart->accept();
+            });
+        };
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(view->chart()->mapToScene(inBar)));
+        const QString category = categories(view->chart()).at(month);
+        QVERIFY2(title.startsWith(QStringLiteral("Vehicles Sold in period: ") + category), qPrintable(title));
+        QVERIFY2(labels.size() >= 2, qPrintable(labels.join(u'|')));
+        QVERIFY2(qAbs(total - 1.0) < 1e-9, qPrintable(QString::number(total)));
+        for (const QString &label : std::as_const(labels))
+            QVERIFY2(label.endsWith(QStringLiteral("% of 1")), qPrintable(label));
     }
 };
 

@@ -201,6 +201,56 @@ private Q_SLOTS:
         QVERIFY(idle.at(0)->state() == QAbstractSocket::UnconnectedState || idle.at(2)->state() == QAbstractSocket::UnconnectedState);
     }
 
+    // Connections of the sessions' role kept ready for the next logins: a login's session runs
+    // on one opened before it came, with its own identity; one the database ended meanwhile is
+    // not handed out; with the sessions' own, the server keeps no more than MaxSessions.
+    void loginsTakeConnectionsOpenedAheadOfThem()
+    {
+        const auto server = startServer({{QStringLiteral("MaxSessions"), QStringLiteral("3")},
+                                         {QStringLiteral("MaxSessionsPerPool"), QStringLiteral("0")},
+                                         {QStringLiteral("SpareConnections"), QStringLiteral("5")}});
+        QVERIFY(server->isRunning());
+        const auto roleBackends = [this](const QString &condition) {
+            return m_db->value(QStringLiteral("SELECT string_agg(pid::text, ',' ORDER BY pid) FROM pg_catalog.pg_stat_activity "
+                                              "WHERE datname = current_database() AND usename = 'zelto_session_user' AND ")
+                               + condition)
+                .toString()
+                .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        };
+        const QString all = QStringLiteral("true");
+        const QString spare = QStringLiteral("pid NOT IN (SELECT pid FROM quendrix.app_session_identity)");
+        // As many as the sessions may be, not the five asked for.
+        QVERIFY2(WaitUntil([&] { return roleBackends(all).size() == 3; }, kHangMs),
+                 qPrintable(m_db->value(QStringLiteral("SELECT string_agg(usename || ':' || coalesce(application_name, ''), ' ') "
+                                                       "FROM pg_catalog.pg_stat_activity WHERE datname = current_database()"))
+                                .toString()
+                            + QLatin1Char('\n') + server->log()));
+        const QStringList before = roleBackends(all);
+
+        const auto alice = login(*server, kAlice);
+        QVERIFY(alice->isConnected());
+        const QString alicePid = m_db->value(QStringLiteral("SELECT pid::text FROM quendrix.app_session_identity WHERE user_name ILIKE '%alice'"))
+                                     .toString();
+        QVERIFY2(before.contains(alicePid), qPrintable(alicePid + QLatin1String(" not in ") + before.join(' ')));
+        QVERIFY(alice->query(QStringLiteral("SELECT count(*) FROM pl_inventory")).error.isEmpty());
+        // Two left ready beside her session: three in all.
+        QVERIFY2(WaitUntil([&] { return roleBackends(all).size() == 3 && roleBackends(spare).size() == 2; }, kHangMs),
+                 qPrintable(roleBackends(all).join(' ')));
+
+        // The database ends the ready ones (as a restart would): bob's session is not given one.
+        const QStringList ended = roleBackends(spare);
+        QVERIFY2(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_catalog.pg_stat_activity WHERE pid IN (%1)")
+                                .arg(ended.join(QLatin1Char(',')))),
+                 qPrintable(m_db->error()));
+        const auto bob = login(*server, kBob);
+        QVERIFY(bob->isConnected());
+        QVERIFY(bob->query(QStringLiteral("SELECT count(*) FROM pl_inventory")).error.isEmpty());
+        const QString bobPid = m_db->value(QStringLiteral("SELECT pid::text FROM quendrix.app_session_identity WHERE user_name ILIKE '%bob'"))
+                                   .toString();
+        QVERIFY2(!ended.contains(bobPid), qPrintable(bobPid));
+        QVERIFY(WaitUntil([&] { return roleBackends(all).size() == 3 && roleBackends(spare).size() == 1; }, kHangMs));
+    }
+
     // A workstation that comes when the room for connections waiting to log in is full (a
     // morning's logins) waits for a place instead of being closed at once, and logs in once one
     // frees; the log says when such waits start and end.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 
 // Editing a grid's cells as a user does: the cell of the field in the current row is made
@@ -167,4 +168,12 @@ inline bool clickGridRow(TDBGrid *grid, const QString &field, const QVariant &va
         return data->RecNo() == row + 1;
     }
     return false;
+}
+
+// The text a footer shows under the column of the field (empty when it shows none there).
+inline QString gridFooterCell(const QTableWidget *footer, const TDBGrid *grid, const QString &field)
+{
+    const int visual = grid->horizontalHeader()->visualIndex(grid->ColumnOfField(field));
+    const QTableWidgetItem *cell = visual < 0 ? nullptr : footer->item(0, visual);
+    return cell ? cell->text() : QString();
 }

@@ -15,10 +15,9 @@ AS $function$
     UNION ALL
     SELECT CC.date_time::pg_catalog.date, CC.amount, 0, 0, 0
     FROM quendrix.pl_company_charges CC
-    LEFT JOIN quendrix.pl_inventory I ON I.id = CC.inventory_id
-    LEFT JOIN quendrix.pl_location L ON L.id = coalesce(CC.location_id, I.location_id)
+    LEFT JOIN quendrix.pl_location L ON L.id = CC.location_id
     WHERE CC.pool_id = ipool_id AND CC.date_time >= since AND CC.date_time < until + 1
-      AND pkg_pl_qry.yard_ok(ilocation, coalesce(CC.location_id, I.location_id), L.network_pool, L.dovrel_pool_id)
+      AND pkg_pl_qry.yard_ok(ilocation, CC.location_id, L.network_pool, L.dovrel_pool_id)
       AND (ivendor_id = 0 OR CC.company_id = ivendor_id)
 $function$;
 REVOKE ALL ON FUNCTION pkg_pl_qry.income(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, since pg_catalog.date, until pg_catalog.date) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

@@ -1,6 +1,8 @@
--- after: 0281_dashboard
+-- after: 3000_vendor_share_is_a_fraction
+-- How the vendors share the period's vehicles: each company's vehicles that pass the choices,
+-- divided by all the pool's vehicles of the period (a period without any counts as one).
 CREATE OR REPLACE FUNCTION pkg_pl_qry.vendor_share(ipool_id integer, ilocation bigint, ivendor_id bigint, iitem bigint, isold integer, iperiod text)
- RETURNS TABLE(name character varying, value integer)
+ RETURNS TABLE(name character varying, value numeric)
  LANGUAGE plpgsql
  STABLE
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog'
@@ -33,7 +35,7 @@ BEGIN
         WHERE CASE WHEN isold = 1 THEN V.sale_date ELSE coalesce(V.created_date, V.call_date) END >= first_day
           AND CASE WHEN isold = 1 THEN V.sale_date ELSE coalesce(V.created_date, V.call_date) END < last_day + 1
         GROUP BY 1)
-    SELECT CASE WHEN floor(100.0 * C.n / total) < 3 THEN 'Less than 3%' ELSE C.company END::varchar, sum(C.n)::integer
+    SELECT CASE WHEN floor(100.0 * C.n / total) < 3 THEN 'Less than 3%' ELSE C.company END::varchar, (sum(C.n)::numeric / total)
     FROM C
     GROUP BY 1
     ORDER BY 2 DESC, 1;

@@ -659,10 +659,11 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
         Q_EMIT TitleButtonClicked(field);
         return;
     }
-    ClickTitleSort(m_sortFields, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier),
+    ClickTitleSort(m_sortFields, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier) && !m_oneSortColumn,
                    m_rememberDirections ? &m_sortDirections : nullptr);
     ApplyGridSort();
-    if (MultiSelect())
+    // The model moves the selection with its rows.
+    if (MultiSelect() && !m_sortKeepsSelection)
         clearSelection();
     followDataSet();
     Q_EMIT TitleButtonClicked(field);

@@ -130,6 +130,11 @@ public:
     // On: a column sorted before comes back the other way from its last direction (a history
     // the user turns back and forth). Off by default: a column enters ascending.
     void SetTitleSortRemembersDirections(bool on) { m_rememberDirections = on; }
+    // On: a click sorts by its one column whatever key is held (Ctrl appends none). Off by default.
+    void SetTitleSortOneColumn(bool on) { m_oneSortColumn = on; }
+    // On: a multi-select grid's selected rows stay selected when a title click sorts them. Off by
+    // default: the sort clears the selection, for windows that keep the selection's rows by number.
+    void SetTitleSortKeepsSelection(bool on) { m_sortKeepsSelection = on; }
     const QList<TmyCustomSortField> &SortFields() const { return m_sortFields; }
     // Replaces the sort without applying it (ApplyGridSort does).
     void SetSortFields(const QList<TmyCustomSortField> &fields);
@@ -263,6 +268,8 @@ private:
     QHash<QString, bool> m_sortDirections;
     bool m_titleSort = true;
     bool m_rememberDirections = false;
+    bool m_oneSortColumn = false;
+    bool m_sortKeepsSelection = false;
     bool m_typingEdits = false;
     // Rows in the order they were selected.
     QList<QPersistentModelIndex> m_selectionOrder;

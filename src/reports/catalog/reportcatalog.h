@@ -74,13 +74,6 @@ struct TReportCatalogEntry
     QString Caption() const { return Path.isEmpty() ? QString() : Path.last(); }
 };
 
-// A catalogue caption as a menu shows it: the catalogue writes "%" as "%%" in its captions as in
-// its titles ("%% Vehicles With Keys"), which a menu would show doubled.
-inline QString MenuText(const QString &caption)
-{
-    return QString(caption).replace(QStringLiteral("%%"), QStringLiteral("%"));
-}
-
 // The actions that the Reports window's own code defines: the partner data files, one writer
 // each. A row naming one of them runs it, with the row's dialog caption and date defaults.
 const QStringList &WindowActionNames();

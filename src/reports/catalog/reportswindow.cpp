@@ -157,7 +157,7 @@ QMenu *TfrmReports::subMenu(QMenu *top, const QStringList &path, int depth)
     if (QMenu *existing = m_subMenus.value(key))
         return existing;
     QMenu *parent = depth <= 1 ? top : subMenu(top, path, depth - 1);
-    auto *menu = new QMenu(MenuText(path.at(depth - 1)), this);
+    auto *menu = new QMenu(path.at(depth - 1), this);
     menu->setToolTipsVisible(true);
     QStringList taken = m_items.keys();
     for (const QMenu *other : std::as_const(m_subMenus))
@@ -216,7 +216,7 @@ void TfrmReports::addEntry(int index)
         return;
     }
     QMenu *parent = entry.Path.size() > 1 ? subMenu(top, entry.Path, int(entry.Path.size()) - 1) : top;
-    auto *item = new QAction(MenuText(entry.Caption()), this);
+    auto *item = new QAction(entry.Caption(), this);
     item->setObjectName(entry.ComponentName);
     item->setToolTip(entry.Hint.isEmpty() ? item->text() : entry.Hint);
     item->setStatusTip(entry.Hint);
@@ -235,7 +235,7 @@ void TfrmReports::addEntry(int index)
     }
     QAction *action = Actions.value(entry.ActionName);
     if (!action) {
-        action = new QAction(MenuText(entry.Caption()), this);
+        action = new QAction(entry.Caption(), this);
         action->setObjectName(entry.ActionName);
         // Enabled exactly while visible, so that hiding it for a user also stops it.
         connect(action, &QAction::visibleChanged, action, [action] { action->setEnabled(action->isVisible()); });
@@ -243,7 +243,7 @@ void TfrmReports::addEntry(int index)
     }
     if (runs) {
         // The entry that defines the action: running it records this entry's own item.
-        action->setText(MenuText(entry.Caption()));
+        action->setText(entry.Caption());
         action->setToolTip(item->toolTip());
         action->setStatusTip(entry.Hint);
         connect(action, &QAction::triggered, this, [this, index, item] { runEntry(index, item); });

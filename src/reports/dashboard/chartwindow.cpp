@@ -133,12 +133,17 @@ bool TfrmChart::Fill(const QString &sql, const ParamList &params, const QString 
         const QString label = TField::ValueText(adsChart->CellValue(row, name->Index()));
         Items->append(label, adsChart->CellValue(row, value->Index()).toDouble());
     }
-    // Each slice names its company, its share and its count.
+    // Each slice's mark: its company, its part of the pie and the pie's total (the shares of
+    // the period's vehicles that the slices hold together).
+    const double total = Items->sum();
+    QString totalText = QString::number(total, 'f', 3);
+    while (totalText.contains(u'.') && (totalText.endsWith(u'0') || totalText.endsWith(u'.')))
+        totalText.chop(1);
     const QList<QPieSlice *> slices = Items->slices();
     for (int row = 0; row < slices.size(); ++row) {
         QPieSlice *slice = slices.at(row);
         const QString label = TField::ValueText(adsChart->CellValue(row, name->Index()));
-        slice->setLabel(QStringLiteral("%1: %2% (%3)").arg(label).arg(slice->percentage() * 100, 0, 'f', 1).arg(qint64(slice->value())));
+        slice->setLabel(QStringLiteral("%1: %2% of %3").arg(label).arg(slice->percentage() * 100, 0, 'f', 1).arg(totalText));
         slice->setLabelVisible(true);
     }
     adsChart->Close();
