@@ -527,8 +527,16 @@ bool TfrmEditCar::addToAddressStore(const QString &question, const QString &find
         Interaction().Inform(this, windowTitle(), duplicate);
         return false;
     }
+    // A location needs the company it is added to: without one (a new vehicle before its vendor
+    // is chosen) nothing is sent. The database's own text of a refusal goes to the trace; the
+    // user reads what was not done.
+    if (values.value(QStringLiteral("company_id")).isValid() && values.value(QStringLiteral("company_id")).toLongLong() <= 0) {
+        Interaction().Error(this, windowTitle(), failure);
+        return false;
+    }
     if (!DataModule()->ExecSQL(insertSql, values)) {
-        Interaction().Error(this, windowTitle(), failure + QStringLiteral("\n") + DataModule()->LastSQLError());
+        DebugLog(failure, DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), failure);
         return false;
     }
     return true;
