@@ -381,6 +381,10 @@ private Q_SLOTS:
         constexpr int kAddresses = 6;
         constexpr int kPerAddress = 25;
         int refused = 0;
+        // The allowance is per minute: a storm that a loaded machine stretches past a minute
+        // earns the next minute's lines too.
+        QElapsedTimer storm;
+        storm.start();
         for (int a = 0; a < kAddresses; ++a) {
             std::vector<std::unique_ptr<TestClient>> clients;
             std::vector<quint32> ids;
@@ -408,14 +412,15 @@ private Q_SLOTS:
                 kHangMs));
         }
         QCOMPARE(refused, kAddresses * kPerAddress);
+        const int allowance = kRefusalLinesPerMinute * int(1 + storm.elapsed() / 60000);
         const QStringList added = lines().mid(before);
         const qsizetype refusalLines = std::count_if(added.cbegin(), added.cend(), [](const QString &line) {
             return line.contains(QLatin1String("login refused"));
         });
-        QVERIFY2(refusalLines >= 1 && refusalLines <= kRefusalLinesPerMinute,
+        QVERIFY2(refusalLines >= 1 && refusalLines <= allowance,
                  qPrintable(QStringLiteral("%1 refusal lines of %2").arg(refusalLines).arg(refused)));
         qInfo("%d refused logins wrote %lld lines (%lld of them refusals)", refused, qint64(added.size()), qint64(refusalLines));
-        QVERIFY2(added.size() <= kRefusalLinesPerMinute + 10,
+        QVERIFY2(added.size() <= allowance + 10,
                  qPrintable(QStringLiteral("%1 lines for %2 refused logins").arg(added.size()).arg(refused)));
     }
 
