@@ -1,9 +1,13 @@
-// Many workstations at once, a morning's logins: 500 clients connect over TLS and log in
-// together, each with its own user and a password hash of the server's full strength, as the
-// program does: 15 s for the connection and its handshake, and a login the server sends away as
-// busy is tried again after the seconds it names. While all are logged in each runs a query
-// through the pool policies. Prints the login times (p50, p99, the slowest connection) and ends
-// with "sessions: N of 500 served in X s".
+// Many workstations at once, a morning's logins: 500 clients (or the count given as the first
+// argument: `scripts/bench sessions 1000`, with ZELTO_MAX_SESSIONS=1000 for the cluster's
+// connections) connect over TLS and log in together, each from an address of its own with its
+// own user and a password hash of the server's full strength, as the program does: 15 s for the
+// connection and its handshake, a login the server sends away as busy is tried again after the
+// seconds it names, and a connection closed before its login's answer is made again after the
+// program's pause. The server runs with an installation's limits on the logins under way (only
+// MaxSessions is raised to the count). While all are logged in each runs a query through the
+// pool policies. Prints the login times (p50, p99, the slowest connection) and ends with
+// "sessions: N of 500 served in X s, login p99 Y s".
 #include "appserverprocess.h"
 #include "poolbench.h"
 #include "testclient.h"
@@ -33,7 +37,10 @@
 
 namespace {
 
-constexpr int kSessions = 500;
+// The workstations, unless the first argument says otherwise.
+constexpr int kDefaultSessions = 500;
+// The program's own wait for a connection and its login.
+constexpr int kClientLimitMs = 15'000;
 // Long enough for 500 slow password checks sharing the machine's cores.
 constexpr int kLoginTimeoutMs = 300'000;
 // The program's own limit on a connection and its TLS handshake.
@@ -196,6 +203,9 @@ QByteArray loadAverage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const int kSessions = argc > 1 ? QByteArray(argv[1]).toInt() : kDefaultSessions;
+    if (kSessions < 1 || kSessions > 60'000)
+        fail(QStringLiteral("the count of workstations must be 1 to 60000"));
 
     TestDb db;
     if (!db.isValid())
@@ -229,11 +239,26 @@ int main(int argc, char *argv[])
     server.setSetting(QStringLiteral("Limits/MaxSessions"), QString::number(kSessions));
     // Every session is of the one pool BENCH: no share of its own.
     server.setSetting(QStringLiteral("Limits/MaxSessionsPerPool"), QStringLiteral("0"));
-    // All from this one address, all at once.
-    server.setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QString::number(kSessions));
-    server.setSetting(QStringLiteral("Limits/MaxPendingLogins"), QString::number(kSessions));
+    // The sessions' connections opened before the morning (ZELTO_BENCH_SPARES=0: each login opens
+    // its own during the burst, for comparison).
+    const int spares = qEnvironmentVariableIsSet("ZELTO_BENCH_SPARES") ? qEnvironmentVariableIntValue("ZELTO_BENCH_SPARES") : kSessions;
+    server.setSetting(QStringLiteral("Limits/SpareConnections"), QString::number(spares));
     if (!server.start())
         fail(server.error());
+    {
+        QElapsedTimer opening;
+        opening.start();
+        const QString count = QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                             "AND usename = 'zelto_session_user'");
+        while (db.value(count).toInt() < spares) {
+            if (opening.elapsed() > kLoginTimeoutMs)
+                fail(QStringLiteral("the server opened %1 of %2 connections ahead").arg(db.value(count).toInt()).arg(spares));
+            QThread::msleep(200);
+        }
+        say(QStringLiteral("sessions connections opened ahead of the logins: %1 in %2 s")
+                .arg(spares)
+                .arg(seconds(opening.elapsed()), 0, 'f', 1));
+    }
     const qint64 idleKb = residentKb(server.processId());
     const qint64 cpuAtStart = PoolBench::ProcessCpuMs(server.processId());
     const qint64 ownCpuAtStart = ownCpuMs();
@@ -245,6 +270,7 @@ int main(int argc, char *argv[])
     std::atomic<int> busyAnswers = 0;
     std::atomic<qint64> busyWaitMs = 0;
     std::atomic<int> connectsTimedOut = 0;
+    std::atomic<int> closedUnanswered = 0;
     QMutex figures;
     QList<qint64> loginMs;
     qint64 slowestConnectMs = 0;
@@ -264,6 +290,8 @@ int main(int argc, char *argv[])
             since.start();
             while (!in && since.elapsed() < kLoginTimeoutMs) {
                 client = std::make_unique<TestClient>(server);
+                // Each workstation from its own address, as on a yard's network.
+                client->setSourceAddress(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250 + 1));
                 client->setLoginTimeout(kLoginTimeoutMs);
                 client->setConnectTimeout(kConnectTimeoutMs);
                 QElapsedTimer connecting;
@@ -282,6 +310,13 @@ int main(int argc, char *argv[])
                 if (verdict.accepted) {
                     in = true;
                     break;
+                }
+                if (verdict.details.isEmpty()) {
+                    // Closed without an answer (waited too long for a place): the program
+                    // connects again after its pause.
+                    ++closedUnanswered;
+                    QThread::msleep(kReconnectMs);
+                    continue;
                 }
                 if (verdict.details.asString("Refusal") != QLatin1String("Busy"))
                     break;
@@ -327,6 +362,10 @@ int main(int argc, char *argv[])
     say(QStringLiteral("sessions login time of the burst: %1 s").arg(seconds(burstMs), 0, 'f', 1));
     say(QStringLiteral("sessions login time p50: %1 s").arg(seconds(percentile(loginMs, 0.50)), 0, 'f', 1));
     say(QStringLiteral("sessions login time p99: %1 s").arg(seconds(percentile(loginMs, 0.99)), 0, 'f', 1));
+    say(QStringLiteral("sessions logins past the program's %1 s: %2")
+            .arg(kClientLimitMs / 1000)
+            .arg(std::count_if(loginMs.cbegin(), loginMs.cend(), [](qint64 ms) { return ms > kClientLimitMs; })));
+    say(QStringLiteral("sessions connections closed before their login's answer (and made again): %1").arg(closedUnanswered.load()));
     // What the burst cost the server whatever else ran beside it: on a machine of its own the
     // burst takes at least this divided by its cores.
     say(QStringLiteral("sessions server CPU for the burst: %1 s (%2 ms a login)")
@@ -346,6 +385,10 @@ int main(int argc, char *argv[])
     say(QStringLiteral("sessions server memory idle: %1 MB").arg(double(idleKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("sessions server memory with all logged in: %1 MB").arg(double(busyKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("sessions memory per session: %1 kB").arg(in > 0 ? (busyKb - idleKb) / in : 0));
-    say(QStringLiteral("sessions: %1 of %2 served in %3 s").arg(served.load()).arg(kSessions).arg(double(totalMs) / 1000.0, 0, 'f', 1));
+    say(QStringLiteral("sessions: %1 of %2 served in %3 s, login p99 %4 s")
+            .arg(served.load())
+            .arg(kSessions)
+            .arg(double(totalMs) / 1000.0, 0, 'f', 1)
+            .arg(seconds(percentile(loginMs, 0.99)), 0, 'f', 1));
     return served.load() == kSessions ? 0 : 1;
 }

@@ -72,7 +72,8 @@ _pg_options() {
 # DIR/server.log. Stopped by a TERM to the supervisor, which shuts the cluster down fast (as
 # pg_ctl -m fast) and waits for it. Returns once the cluster takes connections; stops with the end
 # of the log when the first start fails. A cluster already running (started by pg_ctl or a
-# supervisor) is left as it is.
+# supervisor) is left as it is. A postmaster started by hand in the supervised one's place
+# (pg_ctl restart) is taken back by the supervisor: restarted under it once it takes connections.
 pg_cluster_supervise() {
     local dir=$1 port=$2 pidfile=$3 endedfile=$4 start=$SECONDS
     local connections=$((ZELTO_MAX_SESSIONS + 60))
@@ -101,8 +102,8 @@ pg_cluster_supervise() {
         [ "$EUID" = 0 ] && owner=(setpriv --reuid=postgres --regid=postgres --init-groups --)
         # SIGINT is PostgreSQL's fast shutdown: sessions are ended and the cluster stops at once.
         exec nohup bash "$ZELTO_ROOT/scripts/lib/supervise" --name postgres --pid-file "$pidfile" --ended-file "$endedfile" \
-            --stop-signal INT --stop-timeout "$PG_CTL_WAIT" -- "${owner[@]}" "$PG_BIN/postgres" -D "$dir/data" "${options[@]}" \
-            >>"$dir/server.log" 2>&1 </dev/null
+            --stop-signal INT --stop-timeout "$PG_CTL_WAIT" --take-back "$dir/data/postmaster.pid" \
+            -- "${owner[@]}" "$PG_BIN/postgres" -D "$dir/data" "${options[@]}" >>"$dir/server.log" 2>&1 </dev/null
     ) &
     echo $! >"$pidfile.supervisor"
     local supervisor=$!

@@ -1,8 +1,5 @@
 #include "app/authconnections.h"
 
-#include "core/serverlog.h"
-
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
@@ -11,6 +8,9 @@ namespace {
 // A login waiting for a connection hears the server is busy well within the client's own wait
 // (15 s to connect and log in).
 constexpr int kWaitForConnectionMs = 8'000;
+// How often a login waiting for a connection looks whether the database went away meanwhile
+// (seen by any of the server's connections, not only these).
+constexpr int kLookAgainMs = 250;
 
 } // namespace
 
@@ -18,24 +18,37 @@ AuthConnections::AuthConnections(const DatabaseSettings &database, int size, con
     : m_database(database)
     , m_size(qMax(1, size))
     , m_own(own)
+    , m_outage(QStringLiteral("logins are refused as unavailable until it answers again"), database.dataFolder)
 {
 }
 
 AuthConnections::~AuthConnections() = default;
 
-std::unique_ptr<PgConnection> AuthConnections::acquire()
+std::unique_ptr<PgConnection> AuthConnections::acquire(bool *made)
 {
     QMutexLocker lock(&m_mutex);
     const QDeadlineTimer deadline(kWaitForConnectionMs);
-    while (m_idle.empty() && m_open >= m_size) {
-        if (!m_freed.wait(&m_mutex, deadline))
-            throw EDatabaseError(QStringLiteral("The server's database connections are all busy"));
-    }
-    if (!m_idle.empty()) {
+    while (true) {
+        while (m_idle.empty() && m_open >= m_size) {
+            // The connections are all busy waiting for a database that does not answer: the
+            // login hears that now, not when its own wait or the client's runs out.
+            if (std::optional<PgError> away = outage().awayError())
+                throw *away;
+            if (deadline.hasExpired())
+                throw EDatabaseError(QStringLiteral("The server's database connections are all busy"));
+            m_freed.wait(&m_mutex, QDeadlineTimer(qMin<qint64>(kLookAgainMs, deadline.remainingTime())));
+        }
+        if (m_idle.empty())
+            break;
         std::unique_ptr<PgConnection> db = std::move(m_idle.back());
         m_idle.pop_back();
-        return db;
+        // One the database ended while it lay idle (a restart since) makes room for a new one:
+        // its end is not news of the database now.
+        if (db->stillOpen())
+            return db;
+        --m_open;
     }
+    *made = true;
     ++m_open;
     lock.unlock();
     try {
@@ -62,53 +75,3 @@ void AuthConnections::release(std::unique_ptr<PgConnection> db)
     m_freed.wakeOne();
 }
 
-void AuthConnections::noteFailure(const PgError &error)
-{
-    if (m_reportTo)
-        return m_reportTo->noteFailure(error);
-    // A database that is away may be away for want of disk space: its data's file system says.
-    const DatabaseCondition::Kind kind = DatabaseCondition::classify(error.sqlState(), error.message()).kind;
-    const qint64 free = kind == DatabaseCondition::Kind::None || DatabaseCondition::isRootCause(kind)
-                            ? -1
-                            : DatabaseCondition::freeBytesAt(m_database.dataFolder);
-    if (!m_condition.failed(error.sqlState(), error.message(), free, QDateTime::currentMSecsSinceEpoch()))
-        return;
-    const DatabaseCondition::Reason reason = m_condition.reasonFor(error.sqlState(), error.message());
-    {
-        const QMutexLocker lock(&m_outageMutex);
-        const bool starts = !m_down;
-        if (starts) {
-            m_down = true;
-            m_downSinceMs = QDateTime::currentMSecsSinceEpoch();
-            m_changes = 0;
-        } else {
-            ++m_changes;
-        }
-        m_lastWords = reason.words;
-        if (!starts && !DatabaseCondition::isRootCause(reason.kind))
-            return;
-    }
-    QString why = DatabaseCondition::logText(error.sqlState(), error.message());
-    if (free >= 0 && free < DatabaseCondition::kLowDiskBytes)
-        why += QStringLiteral("; the file system of its data (%1) has %2 MB free").arg(m_database.dataFolder).arg(free / (1024 * 1024));
-    ServerLog::error(QStringLiteral("the database is %1 (%2); logins are refused as unavailable until it answers again").arg(reason.words, why));
-}
-
-void AuthConnections::noteSuccess()
-{
-    if (m_reportTo)
-        return m_reportTo->noteSuccess();
-    if (!m_condition.succeeded())
-        return;
-    QString line = QStringLiteral("the database answers again");
-    {
-        const QMutexLocker lock(&m_outageMutex);
-        if (m_down) {
-            line += QStringLiteral(" after %1 s").arg(double(QDateTime::currentMSecsSinceEpoch() - m_downSinceMs) / 1000.0, 0, 'f', 1);
-            if (m_changes > 0)
-                line += QStringLiteral(" (its condition changed %1 times meanwhile, last: %2)").arg(m_changes).arg(m_lastWords);
-        }
-        m_down = false;
-    }
-    ServerLog::info(line);
-}

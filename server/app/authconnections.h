@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/databasecondition.h"
+#include "core/databaseoutage.h"
 #include "core/pgconnection.h"
 #include "core/serversettings.h"
 
@@ -28,16 +28,17 @@ public:
     auto use(Work work) -> decltype(work(std::declval<PgConnection &>()))
     {
         try {
-            std::unique_ptr<PgConnection> db = acquire();
+            bool made = false;
+            std::unique_ptr<PgConnection> db = acquire(&made);
             try {
                 if constexpr (std::is_void_v<decltype(work(*db))>) {
                     work(*db);
                     release(std::move(db));
-                    noteSuccess();
+                    noteSuccess(made);
                 } else {
                     auto result = work(*db);
                     release(std::move(db));
-                    noteSuccess();
+                    noteSuccess(made);
                     return result;
                 }
             } catch (...) {
@@ -51,18 +52,23 @@ public:
     }
 
     // Why the database fails, as far as the server's connections (these and the sessions') saw.
-    DatabaseCondition &condition() { return m_reportTo ? m_reportTo->condition() : m_condition; }
+    DatabaseCondition &condition() { return outage().condition(); }
     // What these connections learn goes to main's condition and log: the server has one view of
     // its database, and an outage is one line in its log, not one per group of connections.
     void reportTo(AuthConnections &main) { m_reportTo = &main; }
     // Notes a database error of any of the server's connections; the log says the database's own
     // reason once when the database as a whole starts to fail (or fails otherwise).
-    void noteFailure(const PgError &error);
-    // Notes that the database answered; the log says so when users were being told it is away.
-    void noteSuccess();
+    void noteFailure(const PgError &error) { outage().failed(error); }
+    // Notes that the database answered (connected: on a connection made for it); the log says so
+    // when users were being told it is away.
+    void noteSuccess(bool connected) { outage().answered(connected); }
+
+    // The server's one view of its database's outages (main's).
+    DatabaseOutage &outage() { return m_reportTo ? m_reportTo->outage() : m_outage; }
 
 private:
-    std::unique_ptr<PgConnection> acquire();
+    // An idle connection, else a new one (*made).
+    std::unique_ptr<PgConnection> acquire(bool *made);
     void release(std::unique_ptr<PgConnection> db);
 
     const DatabaseSettings &m_database;
@@ -72,14 +78,6 @@ private:
     QWaitCondition m_freed;
     std::vector<std::unique_ptr<PgConnection>> m_idle;
     int m_open = 0;
-    DatabaseCondition m_condition;
+    DatabaseOutage m_outage;
     AuthConnections *m_reportTo = nullptr;
-    // The outage being logged: a crash changes the database's words many times in a few
-    // milliseconds (not running, starting up, recovering ...); the first is logged, a root
-    // cause (a full disk) when it appears, the others counted into the line that ends it.
-    QMutex m_outageMutex;
-    bool m_down = false;
-    qint64 m_downSinceMs = 0;
-    int m_changes = 0;
-    QString m_lastWords;
 };

@@ -14,6 +14,8 @@ BidEventRelay::BidEventRelay(const ServerContext &context, QObject *parent)
     , m_context(context)
     , m_listener(context.settings.database, "zelto-appserver-listen")
 {
+    // Its losses are the server's view of its database, not lines of their own.
+    m_listener.reportTo(&context.auth->outage());
     connect(&m_listener, &EventListener::eventArrived, this, &BidEventRelay::takeEvent);
     connect(&m_listener, &EventListener::notified, this, [this](int auctionId) {
         if (m_lastSeq.contains(auctionId))
@@ -31,7 +33,8 @@ BidEventRelay::~BidEventRelay() = default;
 
 PgResultPtr BidEventRelay::read(const QString &sql, const BoundParams &params)
 {
-    if (m_db && !m_db->isUsable())
+    // One the database ended since its last read (a restart) is replaced before it is asked.
+    if (m_db && !m_db->stillOpen())
         m_db.reset();
     if (!m_db) {
         const DatabaseSettings &database = m_context.settings.database;

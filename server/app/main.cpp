@@ -6,6 +6,7 @@
 #include "app/bideventrelay.h"
 #include "app/logingate.h"
 #include "app/serverstatus.h"
+#include "app/spareconnections.h"
 #include "core/passwordhash.h"
 #include "core/pgconnection.h"
 #include "core/pgtypes.h"
@@ -234,6 +235,18 @@ int main(int argc, char *argv[])
     context.work = std::make_unique<AuthConnections>(settings.database, settings.limits.workConnections,
                                                      &settings.limits);
     context.work->reportTo(*context.auth);
+    // The sessions' connections for the next logins, opened as a session would open its own.
+    const int maxSessions = settings.limits.maxSessions;
+    context.spares = std::make_unique<SpareConnections>(
+        settings.limits.spareConnections,
+        [&settings] {
+            PgConnection::Options options{settings.database.host, settings.database.port, settings.database.name,
+                                          settings.database.sessionUser};
+            options.settings = settings.limits.databaseSettings();
+            options.connectTimeoutSeconds = settings.limits.ownStatementTimeout;
+            return std::make_unique<PgConnection>(options);
+        },
+        [&context, maxSessions] { return maxSessions - context.registry.sessionPlaces(); });
     forgetEndedSessions(*context.auth);
     if (const QString problems = sessionRoleProblems(*context.auth, settings.database); !problems.isEmpty()) {
         ServerLog::error(QStringLiteral("refusing to start: ") + problems);

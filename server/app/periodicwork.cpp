@@ -37,7 +37,8 @@ void PeriodicWork::run()
         if (!m_work())
             return;
     } catch (const EDatabaseError &error) {
-        m_outage.failed(error.message());
+        // The database away as a whole is the server's outage line, not this work's.
+        m_outage.failed(error.message(), DatabaseOutage::tells(error));
         return;
     }
     m_outage.succeeded();

@@ -64,6 +64,6 @@ void ServerStatus::write(const QString &status, int users)
         m_lastWrite = QDateTime::currentMSecsSinceEpoch();
         m_outage.succeeded();
     } catch (const EDatabaseError &error) {
-        m_outage.failed(error.message());
+        m_outage.failed(error.message(), DatabaseOutage::tells(error));
     }
 }

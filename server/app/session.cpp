@@ -599,7 +599,10 @@ void Session::handleFrame(const Frame &frame)
             sendError(frame.requestId, QStringLiteral("Malformed request: ") + error.message());
     } catch (const PgError &error) {
         ServerLog::warning(QStringLiteral("%1: database error %2").arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
-        m_context.auth->noteFailure(error);
+        // A connection the database ended while it lay idle (a restart since the session's last
+        // statement) says nothing of the database now: the session ends, the client comes back.
+        if (!error.unsent())
+            m_context.auth->noteFailure(error);
         if (answerable)
             sendError(frame.requestId, error.message());
         bool lost = false;

@@ -3,6 +3,7 @@
 #include "app/authconnections.h"
 #include "app/login.h"
 #include "app/logingate.h"
+#include "app/spareconnections.h"
 #include "app/sqlservice.h"
 #include "common/frame.h"
 #include "common/payload.h"
@@ -57,6 +58,8 @@ public:
     enum class Place { Taken, ServerFull, PoolFull, UserFull };
     Place takeSessionPlace(const ServerLimits &limits, qint64 userId, qint64 poolId);
     void releaseSessionPlace(qint64 userId, qint64 poolId);
+    // The sessions' places taken at the moment.
+    int sessionPlaces();
     // Closes a connection not taken on, by the server or by a balancer's session once its
     // header is read, with a line in the log while refusals come at a human pace.
     void refuse(qintptr descriptor, const QString &reason);
@@ -91,6 +94,8 @@ struct ServerContext
     std::unique_ptr<AuthConnections> auth;
     std::unique_ptr<AuthConnections> work;
     std::unique_ptr<LoginGate> logins;     // where the logins' password checks run; locks itself
+    // Connections of the sessions' role opened ahead of the logins ([Limits] SpareConnections).
+    std::unique_ptr<SpareConnections> spares;
     BidEventRelay *bidEvents = nullptr;    // passes bidding events to the sessions that follow them
     // The answers of every session waiting for their clients (in clear and as TLS records):
     // past [Limits] MaxUnreadMB each session keeps no more than the frame it is sending.

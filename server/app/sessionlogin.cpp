@@ -4,6 +4,7 @@
 #include "app/session.h"
 
 #include "app/release.h"
+#include "app/spareconnections.h"
 #include "app/requestservices.h"
 #include "app/statementgate.h"
 #include "common/daycount.h"
@@ -318,6 +319,8 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
     try {
         loadSessionFunctions(*m_context.auth, m_context.settings.database);
         openDatabase();
+        // A new connection made: the database takes them (again).
+        m_context.auth->noteSuccess(true);
     } catch (const PgError &error) {
         m_context.auth->noteFailure(error);
         refuseLogin(requestId, QStringLiteral("Unavailable"),
@@ -392,7 +395,12 @@ std::unique_ptr<PgConnection> Session::openRegisteredConnection(int *backendPid)
     options.settings = m_context.settings.limits.databaseSettings();
     // A database that does not take the connection in time: the login hears so, in the client's time.
     options.connectTimeoutSeconds = m_context.settings.limits.ownStatementTimeout;
-    auto db = std::make_unique<PgConnection>(options);
+    // One opened ahead, when the session's role is the one they are opened for.
+    std::unique_ptr<PgConnection> db;
+    if (m_context.spares && options.user == database.sessionUser)
+        db = m_context.spares->take();
+    if (!db)
+        db = std::make_unique<PgConnection>(options);
     const QByteArray pidText = QByteArray::number(db->backendPid());
     BoundParams params;
     params.add(PgType::Int4, pidText);

@@ -89,6 +89,12 @@ void SessionRegistry::releaseSessionPlace(qint64 userId, qint64 poolId)
     }
 }
 
+int SessionRegistry::sessionPlaces()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_places;
+}
+
 int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool loggedInOnly)
 {
     const QMutexLocker lock(&m_mutex);

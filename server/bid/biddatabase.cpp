@@ -65,45 +65,39 @@ BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applic
 
 BidDatabase::~BidDatabase() = default;
 
-PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
+PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params, Resend resend)
 {
-    if (m_db && !m_db->isUsable())
-        m_db.reset();
-    if (!m_db) {
-        PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
-                                      m_applicationName};
-        if (m_own)
-            m_own->applyOwn(options);
-        m_db = std::make_unique<PgConnection>(options);
-    }
-    try {
-        return m_db->exec(sql, params);
-    } catch (const PgError &error) {
-        // A connection the database closed under it can still look open to libpq; its error
-        // carries no state of the server's (or a shutdown's): it is not asked again.
-        const QByteArray &state = error.sqlState();
-        if (!m_db->isUsable() || state.startsWith("08") || state.startsWith("57P") || state == "XX000")
-            m_db.reset();
-        throw;
-    } catch (const EDatabaseError &) {
-        if (!m_db->isUsable())
-            m_db.reset();
-        throw;
-    }
-}
-
-PgResultPtr BidDatabase::read(const QString &sql, const BoundParams &params)
-{
-    // A connection that broke since its last use (a restarted database) fails its next
-    // statement; a read is safely asked again on a new one.
-    const bool hadConnection = m_db != nullptr;
-    try {
-        return run(sql, params);
-    } catch (const EDatabaseError &) {
-        if (!hadConnection || m_db)
+    m_connectedLast = false;
+    for (int attempt = 0;; ++attempt) {
+        const bool older = m_db != nullptr;
+        if (!m_db) {
+            PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
+                                          m_applicationName};
+            if (m_own)
+                m_own->applyOwn(options);
+            m_db = std::make_unique<PgConnection>(options);
+            m_connectedLast = true;
+        }
+        try {
+            return m_db->exec(sql, params);
+        } catch (const PgError &error) {
+            // A connection the database closed under it can still look open to libpq; its error
+            // carries no state of the server's (or a shutdown's): it is not asked again.
+            const QByteArray &state = error.sqlState();
+            const bool lost = !m_db->isUsable() || state.startsWith("08") || state.startsWith("57P") || state == "XX000";
+            if (lost)
+                m_db.reset();
+            // A connection made for this statement that fails says the database is away; an
+            // older one may only have been ended since its last statement (a restart).
+            const bool again = attempt == 0 && older && (error.unsent() || (lost && resend == Resend::IfLost));
+            if (!again)
+                throw;
+        } catch (const EDatabaseError &) {
+            if (!m_db->isUsable())
+                m_db.reset();
             throw;
+        }
     }
-    return run(sql, params);
 }
 
 std::optional<BidDatabase::Console> BidDatabase::checkTicket(const QString &domain, const QString &user, const QString &ticket,
@@ -236,15 +230,17 @@ BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventor
 {
     PgResultPtr result;
     if (key.isEmpty()) {
+        // Sent again only when it never reached the database: it might have been taken.
         result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint, NULL FROM "
                                     "pkg_pl_bidding.bidder_place_bid($1::int, $2::int, $3::int, $4, $5)"),
                      ints({bidderId, auctionId, inventoryId, amount, maximum}));
     } else {
+        // Its key answers how the first sending ended, should it have reached the database.
         BoundParams params = ints({bidderId, auctionId, inventoryId, amount, maximum});
         params.add(PgType::Text, key.toUtf8());
         result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint, revent FROM "
                                     "pkg_pl_bidding.bidder_place_keyed_bid($1::int, $2::int, $3::int, $4, $5, $6)"),
-                     params);
+                     params, Resend::IfLost);
     }
     return ruled(result.get());
 }
@@ -257,7 +253,7 @@ BidDatabase::Bid BidDatabase::refuseKeyedBid(int bidderId, int auctionId, int in
     params.add(PgType::Text, refusal.toUtf8());
     const PgResultPtr result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, NULL, NULL, revent FROM "
                                                   "pkg_pl_bidding.bidder_refuse_keyed_bid($1::int, $2::int, $3::int, $4, $5, $6)"),
-                                   params);
+                                   params, Resend::IfLost);
     return ruled(result.get());
 }
 

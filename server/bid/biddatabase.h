@@ -12,7 +12,10 @@
 
 // The bid server's view of the database: the bidding routines it alone may call, through one
 // connection as the server's login role. The connection is opened when first needed and again
-// after it broke; every call raises EDatabaseError while the database cannot be reached.
+// after it broke; every call raises EDatabaseError while the database cannot be reached. A
+// connection the database ended while it lay idle (a restart since its last call) is replaced
+// before the call, and a call it broke under is sent once more on a new one where that is safe:
+// a read, and a keyed bid (the key answers the first one's outcome instead of bidding twice).
 class BidDatabase
 {
 public:
@@ -115,13 +118,21 @@ public:
     // (a bid sent again), else the refusal, written under the key.
     Bid refuseKeyedBid(int bidderId, int auctionId, int inventoryId, qint64 amount, const QString &key, const QString &refusal);
 
+    // Whether the last call made a new connection (and so proved that the database takes them).
+    bool connectedLast() const { return m_connectedLast; }
+
 private:
     static Bid ruled(const PGresult *result);
-    PgResultPtr run(const QString &sql, const BoundParams &params);
-    PgResultPtr read(const QString &sql, const BoundParams &params);
+    // When a statement is sent again on a new connection: one that never reached the database
+    // always (its connection had been ended before), one whose connection broke under it too
+    // when sending it twice changes nothing (IfLost: reads, keyed bids).
+    enum class Resend { IfUnsent, IfLost };
+    PgResultPtr run(const QString &sql, const BoundParams &params, Resend resend = Resend::IfUnsent);
+    PgResultPtr read(const QString &sql, const BoundParams &params) { return run(sql, params, Resend::IfLost); }
 
     DatabaseSettings m_settings;
     QString m_applicationName;
     const ServerLimits *m_own;
     std::unique_ptr<PgConnection> m_db;
+    bool m_connectedLast = false;
 };

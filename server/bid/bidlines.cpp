@@ -1,5 +1,6 @@
 #include "bid/bidlines.h"
 
+#include "core/databaseoutage.h"
 #include "core/serverlog.h"
 
 #include <QThread>
@@ -14,7 +15,13 @@ public:
     BidDatabase database;
 };
 
-BidLines::BidLines(const DatabaseSettings &settings, int lines, const QString &name, const ServerLimits *own)
+QString BidFailure::logText() const
+{
+    return sqlState.isEmpty() ? message : DatabaseCondition::logText(sqlState, message);
+}
+
+BidLines::BidLines(const DatabaseSettings &settings, int lines, const QString &name, const ServerLimits *own, DatabaseOutage *outage)
+    : m_outage(outage)
 {
     for (int i = 0; i < qMax(1, lines); ++i) {
         Thread thread{new QThread, new Line(settings, QStringLiteral("zelto-bidserver %1").arg(name), own)};
@@ -43,13 +50,35 @@ void BidLines::run(quint64 key, std::function<void(BidDatabase &)> job)
     QMetaObject::invokeMethod(line, [line, job = std::move(job)] { job(line->database); }, Qt::QueuedConnection);
 }
 
+bool BidLines::attempt(BidDatabase &database, const std::function<void()> &work, BidFailure *failure)
+{
+    try {
+        work();
+        if (m_outage)
+            m_outage->answered(database.connectedLast());
+        return true;
+    } catch (const PgError &error) {
+        failure->message = error.message();
+        failure->sqlState = error.sqlState();
+        if (DatabaseCondition::classify(error.sqlState(), error.message()).kind != DatabaseCondition::Kind::None) {
+            if (m_outage) {
+                m_outage->failed(error);
+                failure->told = m_outage->condition().reasonFor(error.sqlState(), error.message()).phrase();
+            } else {
+                failure->told = DatabaseCondition::classify(error.sqlState(), error.message()).phrase();
+            }
+        }
+    } catch (const EDatabaseError &error) {
+        failure->message = error.message();
+    }
+    return false;
+}
+
 void BidLines::post(quint64 key, std::function<void(BidDatabase &)> work, const QString &what)
 {
-    run(key, [work = std::move(work), what](BidDatabase &database) {
-        try {
-            work(database);
-        } catch (const EDatabaseError &error) {
-            ServerLog::warning(QStringLiteral("cannot %1: %2").arg(what, error.message()));
-        }
+    run(key, [this, work = std::move(work), what](BidDatabase &database) {
+        BidFailure failure;
+        if (!attempt(database, [&] { work(database); }, &failure) && !failure.isOutage())
+            ServerLog::warning(QStringLiteral("cannot %1: %2").arg(what, failure.logText()));
     });
 }

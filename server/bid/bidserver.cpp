@@ -63,10 +63,12 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     : QTcpServer(parent)
     , m_settings(settings)
     , m_tls(tls)
+    , m_outage(QStringLiteral("bids, logins and registrations that need it are refused with that reason until it answers again"),
+               settings.shared.database.dataFolder)
     , m_work(std::make_unique<BidLines>(settings.shared.database, settings.workConnections, QStringLiteral("bid-work"),
-                                        &m_settings.shared.limits))
+                                        &m_settings.shared.limits, &m_outage))
     , m_bids(std::make_unique<BidLines>(settings.shared.database, settings.bidConnections, QStringLiteral("bid-db"),
-                                        &m_settings.shared.limits))
+                                        &m_settings.shared.limits, &m_outage))
     , m_listener(settings.shared.database, "zelto-bidserver-listen", nullptr, {kPeersChannel})
     , m_rooms({})
     , m_queue(m_floors, {[this](const BidQueue::Bid &bid) { sendBid(bid); },
@@ -83,6 +85,7 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     hooks.rejoin = [](BidRooms::Member *member) { static_cast<BidSession *>(member)->readSnapshotAgain(); };
     m_rooms = BidRooms(std::move(hooks));
 
+    m_listener.reportTo(&m_outage);
     setListenBacklogSize(kListenBacklog);
     // The events that arrived together go to each follower in one piece, once all are read.
     connect(&m_listener, &EventListener::eventArrived, this,
@@ -296,11 +299,12 @@ void BidServer::readEvents(int auctionId, qint64 afterSeq)
     using Events = QList<BidDatabase::Event>;
     m_work->post<Events>(
         quint64(auctionId), [auctionId, afterSeq](BidDatabase &database) { return database.eventsSince(auctionId, afterSeq); }, this,
-        [this, auctionId, afterSeq](const std::optional<Events> &events, const QString &error) {
+        [this, auctionId, afterSeq](const std::optional<Events> &events, const BidFailure &failure) {
             if (!events) {
                 // Asked again shortly: the listener may be back already (the bids' own
                 // connections, not this one, noticed the database's restart) and say nothing.
-                ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error);
+                if (!failure.isOutage())
+                    ServerLog::warning(QStringLiteral("cannot read bidding events: ") + failure.logText());
                 m_rooms.eventsRead(auctionId, afterSeq, {}, false, true);
                 if (!m_catchUpRetry.isActive())
                     m_catchUpRetry.start();
@@ -323,13 +327,13 @@ void BidServer::shareSnapshot(int auctionId, quint64 sessionId, quint64 registra
     using Snapshot = BidDatabase::Snapshot;
     m_work->post<Snapshot>(
         quint64(auctionId), [auctionId](BidDatabase &database) { return database.snapshot(auctionId); }, this,
-        [this, auctionId](const std::optional<Snapshot> &snapshot, const QString &error) {
-            if (!snapshot)
-                ServerLog::warning(QStringLiteral("cannot read a snapshot: ") + error);
+        [this, auctionId](const std::optional<Snapshot> &snapshot, const BidFailure &failure) {
+            if (!snapshot && !failure.isOutage())
+                ServerLog::warning(QStringLiteral("cannot read a snapshot: ") + failure.logText());
             const QList<std::pair<quint64, quint64>> waiters = m_snapshotWaiters.take(auctionId);
             for (const auto &[sessionId, registration] : waiters) {
                 if (BidSession *session = m_sessions.value(sessionId))
-                    session->snapshotArrived(registration, auctionId, snapshot);
+                    session->snapshotArrived(registration, auctionId, snapshot, failure);
             }
         });
 }
@@ -338,10 +342,10 @@ void BidServer::pruneBidKeys()
 {
     m_work->post<qint64>(
         0, [](BidDatabase &database) { return database.pruneBidKeys(); }, this,
-        [](const std::optional<qint64> &pruned, const QString &error) {
+        [](const std::optional<qint64> &pruned, const BidFailure &failure) {
             // A failure (the database away) waits for the next hour: the keys only grow a little.
-            if (!pruned)
-                ServerLog::warning(QStringLiteral("cannot prune the old bid keys: ") + error);
+            if (!pruned && !failure.isOutage())
+                ServerLog::warning(QStringLiteral("cannot prune the old bid keys: ") + failure.logText());
             else if (*pruned > 0)
                 ServerLog::info(QStringLiteral("pruned %1 bid keys made more than 48 hours ago").arg(*pruned));
         });
@@ -387,12 +391,14 @@ void BidServer::checkConsoles()
     m_checkingConsoles = true;
     m_work->post<QList<int>>(
         0, [seats](BidDatabase &database) { return database.consolesRefused(seats); }, this,
-        [this, ids](const std::optional<QList<int>> &refused, const QString &error) {
+        [this, ids](const std::optional<QList<int>> &refused, const BidFailure &failure) {
             m_checkingConsoles = false;
             if (!refused) {
-                // Asked again at the next turn, said once; the consoles go on meanwhile.
-                if (!std::exchange(m_consolesUnchecked, true))
-                    ServerLog::warning(QStringLiteral("cannot check the consoles' users: %1 (trying again, quietly until it works)").arg(error));
+                // Asked again at the next turn, said once (an outage by the outage's line); the
+                // consoles go on meanwhile.
+                if (!failure.isOutage() && !std::exchange(m_consolesUnchecked, true))
+                    ServerLog::warning(QStringLiteral("cannot check the consoles' users: %1 (trying again, quietly until it works)")
+                                           .arg(failure.logText()));
                 return;
             }
             if (std::exchange(m_consolesUnchecked, false))
@@ -415,13 +421,12 @@ void BidServer::sendBid(const BidQueue::Bid &bid)
             return database.placeBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.maximum, bid.key);
         },
         this,
-        [this, bid, noted](const std::optional<BidDatabase::Bid> &ruled, const QString &error) {
+        [this, bid, noted](const std::optional<BidDatabase::Bid> &ruled, const BidFailure &failure) {
             // The bids racing a taken one are refused at once from now on, whoever is still there.
             if (ruled && ruled->taken)
                 m_floors.raise(bid.auctionId, bid.inventoryId, ruled->bid1, ruled->holder, noted);
-            noteBidRuled(ruled.has_value(), error);
             if (BidSession *session = m_sessions.value(bid.sessionId))
-                session->answerBid(bid.requestId, bid.number, ruled, error);
+                session->answerBid(bid.requestId, bid.number, ruled, failure);
             m_queue.ruled(bid.auctionId, bid.inventoryId);
         });
 }
@@ -441,11 +446,16 @@ void BidServer::refuseBid(const BidQueue::Bid &bid, const QString &refusal)
             return database.refuseKeyedBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.key, refusal);
         },
         this,
-        [this, bid](const std::optional<BidDatabase::Bid> &known, const QString &error) {
-            noteBidRuled(known.has_value(), error);
+        [this, bid](const std::optional<BidDatabase::Bid> &known, const BidFailure &failure) {
             if (BidSession *session = m_sessions.value(bid.sessionId))
-                session->answerBid(bid.requestId, bid.number, known, error);
+                session->answerBid(bid.requestId, bid.number, known, failure);
         });
+}
+
+QString BidServer::databaseTrouble(const BidFailure &failure)
+{
+    return failure.isOutage() ? QStringLiteral("the bid server's database ") + failure.told
+                              : QStringLiteral("the bid server cannot reach its database");
 }
 
 void BidServer::sendCounts()

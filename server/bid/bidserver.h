@@ -8,7 +8,7 @@
 #include "bid/bidsettings.h"
 #include "core/eventlistener.h"
 #include "core/loginthrottle.h"
-#include "core/outagelog.h"
+#include "core/databaseoutage.h"
 #include "core/pendinglogins.h"
 
 #include <QHash>
@@ -82,8 +82,12 @@ public:
     bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
     // A bid below the vehicle's next amount: a keyed one is answered by what its key holds.
     void refuseBid(const BidQueue::Bid &bid, const QString &refusal);
-    // A bid (or a question about one) the database ruled, or could not.
-    void noteBidRuled(bool ruled, const QString &error) { ruled ? void(m_bidFailures.succeeded()) : void(m_bidFailures.failed(error)); }
+    // The server's view of its database: one line when an outage starts and one when it ends,
+    // whichever work met it, and the reason bidders are told meanwhile.
+    DatabaseOutage &outage() { return m_outage; }
+    // What a client is told of work the database could not do: "The bid server's database is out
+    // of disk space" (its condition), else that it cannot reach it.
+    static QString databaseTrouble(const BidFailure &failure);
 
 protected:
     void incomingConnection(qintptr descriptor) override { accept(descriptor, QString()); }
@@ -113,15 +117,13 @@ private:
 
     BidServerSettings m_settings;
     SSL_CTX *m_tls;
+    DatabaseOutage m_outage;
     std::unique_ptr<BidLines> m_work;
     std::unique_ptr<BidLines> m_bids;
     EventListener m_listener;
     LoginThrottle m_throttle;
     PendingLogins m_pendingLogins;
     BidFloors m_floors; // from the events sent and the bids taken
-    // Bids the database could not rule (it is away, its disk full): a line when it starts and
-    // one when bids are ruled again, with the count, not one per bid.
-    OutageLog m_bidFailures{QStringLiteral("rule bids")};
     BidRooms m_rooms;
     BidQueue m_queue;
     BidPeers m_peers;

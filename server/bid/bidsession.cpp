@@ -18,6 +18,12 @@ namespace {
 
 const QString kDatabaseAway = QStringLiteral("the database cannot be reached");
 
+// A clause as a message of its own: its first letter capital.
+QString sentence(const QString &clause)
+{
+    return clause.left(1).toUpper() + clause.mid(1);
+}
+
 } // namespace
 
 BidSession::BidSession(quint64 id, BidServer &server, BidLink *link, int ioThread)
@@ -148,12 +154,13 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
             [domain = name.left(slash), user = name.mid(slash + 1), ticket = login.password,
              address = m_address](BidDatabase &database) { return database.checkTicket(domain, user, ticket, address); },
             server,
-            [server, id, requestId](const std::optional<Console> &console, const QString &error) {
+            [server, id, requestId](const std::optional<Console> &console, const BidFailure &failure) {
                 BidSession *self = server->session(id);
                 if (!self)
                     return;
                 if (!console) {
-                    ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                    if (!failure.isOutage())
+                        ServerLog::warning(QStringLiteral("login check failed: ") + failure.logText());
                     self->finishLogin(requestId, false, kDatabaseAway);
                     return;
                 }
@@ -170,12 +177,12 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
         m_ticketLogin = true;
         m_server.work().post<int>(
             m_id, [name, ticket](BidDatabase &database) { return database.bidderTicketLogin(name, ticket); }, server,
-            [server, id, requestId](const std::optional<int> &bidderId, const QString &error) {
+            [server, id, requestId](const std::optional<int> &bidderId, const BidFailure &failure) {
                 BidSession *self = server->session(id);
                 if (!self)
                     return;
-                if (!bidderId)
-                    ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                if (!bidderId && !failure.isOutage())
+                    ServerLog::warning(QStringLiteral("login check failed: ") + failure.logText());
                 self->m_bidderId = bidderId.value_or(0);
                 self->finishLogin(requestId, self->m_bidderId > 0, bidderId ? QStringLiteral("wrong or expired ticket") : kDatabaseAway);
             });
@@ -184,12 +191,13 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
     using Bidders = QList<BidDatabase::BidderLogin>;
     m_server.work().post<Bidders>(
         m_id, [name](BidDatabase &database) { return database.bidderLogins(name); }, server,
-        [server, id, requestId, password = login.password](const std::optional<Bidders> &bidders, const QString &error) {
+        [server, id, requestId, password = login.password](const std::optional<Bidders> &bidders, const BidFailure &failure) {
             BidSession *self = server->session(id);
             if (!self)
                 return;
             if (!bidders) {
-                ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                if (!failure.isOutage())
+                    ServerLog::warning(QStringLiteral("login check failed: ") + failure.logText());
                 self->finishLogin(requestId, false, kDatabaseAway);
                 return;
             }
@@ -239,7 +247,7 @@ void BidSession::checkBidderPassword(quint32 requestId, const QString &password,
                 // The ticket for coming back; without one (the database away) the login stands.
                 server->work().post<QString>(
                     id, [bidderId](BidDatabase &database) { return database.issueBidderTicket(bidderId); }, server,
-                    [server, id, requestId](const std::optional<QString> &ticket, const QString &) {
+                    [server, id, requestId](const std::optional<QString> &ticket, const BidFailure &) {
                         if (BidSession *session = server->session(id))
                             session->finishLogin(requestId, true, QString(), ticket.value_or(QString()));
                     });
@@ -342,16 +350,15 @@ void BidSession::readSnapshot()
             return database.mayFollow(console, who, auctionId);
         },
         server,
-        [server, id, registration, auctionId](const std::optional<bool> &allowed, const QString &error) {
+        [server, id, registration, auctionId](const std::optional<bool> &allowed, const BidFailure &failure) {
             BidSession *self = server->session(id);
             // A later registration (or none) has taken this one's place.
             if (!self || self->m_dropped || self->m_registration != registration)
                 return;
             if (!allowed || !*allowed) {
-                if (!allowed)
-                    ServerLog::warning(QStringLiteral("registration failed: ") + error);
-                self->refuseRegistration(auctionId, allowed ? QStringLiteral("You may not follow this auction")
-                                                            : QStringLiteral("The bid server cannot reach its database"));
+                if (!allowed && !failure.isOutage())
+                    ServerLog::warning(QStringLiteral("registration failed: ") + failure.logText());
+                self->refuseRegistration(auctionId, allowed ? QStringLiteral("You may not follow this auction") : sentence(BidServer::databaseTrouble(failure)));
                 return;
             }
             // The snapshot is read once for all who register at the same moment.
@@ -369,12 +376,13 @@ void BidSession::refuseRegistration(int auctionId, const QString &message)
     sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
 }
 
-void BidSession::snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot)
+void BidSession::snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot,
+                                 const BidFailure &failure)
 {
     if (m_dropped || m_registration != registration || m_wantedAuction != auctionId)
         return;
     if (!snapshot) {
-        refuseRegistration(auctionId, QStringLiteral("The bid server cannot reach its database"));
+        refuseRegistration(auctionId, sentence(BidServer::databaseTrouble(failure)));
         return;
     }
     if (!std::exchange(m_answered, true)) {
@@ -476,16 +484,15 @@ void BidSession::handleBidStatus(quint32 requestId, const CodedParams &request)
     const qint32 number = request.number;
     m_server.work().post<BidDatabase::BidStatus>(
         m_id, [bidderId = m_bidderId, key](BidDatabase &database) { return database.bidStatus(bidderId, key); }, server,
-        [server, id, requestId, number](const std::optional<BidDatabase::BidStatus> &status, const QString &error) {
+        [server, id, requestId, number](const std::optional<BidDatabase::BidStatus> &status, const BidFailure &failure) {
             BidSession *self = server->session(id);
-            server->noteBidRuled(status.has_value(), error);
             if (!self)
                 return;
             ParamList answer;
             if (!status) {
                 // Not known yet: the bidder asks again once the database is back.
                 answer.add(QStringLiteral("Status"), qint64(-2));
-                answer.add(QStringLiteral("Message"), QStringLiteral("The bid server cannot reach its database: ask again"));
+                answer.add(QStringLiteral("Message"), QString(sentence(BidServer::databaseTrouble(failure)) + QStringLiteral(": ask again")));
             } else {
                 answer.add(QStringLiteral("Status"), qint64(status->outcome));
                 answer.add(QStringLiteral("Message"), status->message);
@@ -506,16 +513,15 @@ void BidSession::refuseBid(quint32 requestId, qint32 number, const QString &refu
     sendList(FrameKind::Answer, requestId, number, answer);
 }
 
-void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error)
+void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const BidFailure &failure)
 {
     ParamList answer;
     if (!bid) {
         answer.add(QStringLiteral("Result"), qint64(0));
         // A sale line held longer than the server's lock time-out (a console's transaction) ends
         // the bid's wait: the line goes on with the next bid.
-        const bool held = error.contains(QLatin1String("lock timeout")) || error.contains(QLatin1String("statement timeout"));
-        answer.add(QStringLiteral("Message"), held ? QStringLiteral("The bid was not taken: its sale line was busy too long; bid again")
-                                                   : QStringLiteral("The bid was not taken: the bid server cannot reach its database"));
+        answer.add(QStringLiteral("Message"), failure.timedOut() ? QStringLiteral("The bid was not taken: its sale line was busy too long; bid again")
+                                                                 : QStringLiteral("The bid was not taken: ") + BidServer::databaseTrouble(failure));
         sendList(FrameKind::Answer, requestId, number, answer);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bid/biddatabase.h"
+#include "bid/bidlines.h"
 #include "bid/bidrooms.h"
 #include "common/frame.h"
 #include "core/loginthrottle.h"
@@ -67,12 +68,13 @@ public:
     const QString &peer() const { return m_peer; }
     void takeFrames(const QList<Frame> &frames);
     // The database's verdict on a bid of this client (empty: the error).
-    void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error);
+    void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const BidFailure &failure);
     void refuseBid(quint32 requestId, qint32 number, const QString &refusal);
     // The snapshot it joined with is too old by the time it could join: read it again.
     void readSnapshotAgain();
     // The snapshot its registration (that number) asked for; none: the database was away.
-    void snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot);
+    void snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot,
+                         const BidFailure &failure);
 
 Q_SIGNALS:
     void ended(BidSession *session);

@@ -30,6 +30,10 @@ DatabaseCondition::Reason DatabaseCondition::classify(const QByteArray &sqlState
         return {Kind::OutOfMemory, QStringLiteral("out of memory")};
     if (sqlState == "53300" || says(message, "too many clients") || says(message, "remaining connection slots"))
         return {Kind::TooManyConnections, QStringLiteral("full (too many connections)")};
+    // The postmaster gone without a shutdown (killed, crashed): its sessions end with the code of
+    // an administrator's shutdown, but nobody shut it down.
+    if (says(message, "unexpected postmaster exit"))
+        return {Kind::Stopped, QStringLiteral("has stopped")};
     if (says(message, "is shutting down") || says(message, "terminating connection due to administrator command")
         || sqlState == "57P01")
         return {Kind::ShuttingDown, QStringLiteral("shutting down")};
@@ -107,7 +111,7 @@ bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &messag
 bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &message, qint64 freeBytes, qint64 nowMs)
 {
     const Kind kind = classify(sqlState, message).kind;
-    if (freeBytes >= 0 && freeBytes < kLowDiskBytes && (kind == Kind::Unreachable || kind == Kind::Starting || kind == Kind::ShuttingDown))
+    if (freeBytes >= 0 && freeBytes < kLowDiskBytes && (kind == Kind::Unreachable || kind == Kind::Starting || kind == Kind::ShuttingDown || kind == Kind::Stopped))
         return failed("53100",
                       QStringLiteral("%1 (No space left on device: the file system of its data has %2 MB free)")
                           .arg(message.section(QLatin1Char('\n'), 0, 0).simplified())
@@ -151,5 +155,5 @@ QString DatabaseCondition::unavailableText(const QByteArray &sqlState, const QSt
     const Reason reason = reasonFor(sqlState, message, nowMs);
     if (reason.kind == Kind::None)
         return QStringLiteral("The server cannot check logins at the moment");
-    return QStringLiteral("The system is unavailable because its database is %1").arg(reason.words);
+    return QStringLiteral("The system is unavailable because its database %1").arg(reason.phrase());
 }

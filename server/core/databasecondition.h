@@ -20,6 +20,7 @@ public:
         TooManyConnections,
         Starting,     // starting up or recovering after a crash
         ShuttingDown, // shutting down, or its sessions ended by an administrator or a crash
+        Stopped,      // its postmaster ended without shutting down (killed, crashed)
         Unreachable,  // no answer: not running, or the connection broke
         Broken,       // an internal or system error of the database
     };
@@ -27,8 +28,10 @@ public:
     struct Reason
     {
         Kind kind = Kind::None;
-        // How the user is told: "out of disk space", "not running" (empty for None).
+        // How the user is told: "out of disk space", "not running", "has stopped" (empty for None).
         QString words;
+        // What the database is or did, after "the database": "is out of disk space", "has stopped".
+        QString phrase() const { return kind == Kind::Stopped ? words : QStringLiteral("is ") + words; }
     };
 
     // Reads the database's error: its SQLSTATE (empty when none came, as for a connection that

@@ -1,7 +1,10 @@
 #include "core/eventlistener.h"
 
+#include "core/databaseoutage.h"
+#include "core/pgconnection.h"
 #include "core/serverlog.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QSocketNotifier>
 
@@ -16,7 +19,7 @@ EventListener::EventListener(const DatabaseSettings &settings, const QByteArray 
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &EventListener::connectNow);
     m_connectDeadline.setSingleShot(true);
-    connect(&m_connectDeadline, &QTimer::timeout, this, &EventListener::retryLater);
+    connect(&m_connectDeadline, &QTimer::timeout, this, [this] { retryLater(); });
 }
 
 EventListener::~EventListener()
@@ -43,11 +46,16 @@ void EventListener::connectNow()
                             m_applicationName.constData(),
                             nullptr};
     // Connecting without waiting, so that the clients are served while the database is away.
+    m_attemptStartedMs = QDateTime::currentMSecsSinceEpoch();
     m_connection = PQconnectStartParams(keys, values, 0);
     if (!m_connection || PQstatus(m_connection) == CONNECTION_BAD) {
-        retryLater();
+        retryLater("08001", m_connection ? QString::fromUtf8(PQerrorMessage(m_connection)) : QStringLiteral("out of memory"));
         return;
     }
+    // The database's last words to a connection it ends between notifications are kept (not
+    // printed) for the outage's view.
+    m_ended.clear();
+    m_ended.receiveFrom(m_connection);
     m_connectDeadline.start(10'000);
     watch(PGRES_POLLING_WRITING);
 }
@@ -64,7 +72,7 @@ void EventListener::poll()
 {
     const PostgresPollingStatusType status = PQconnectPoll(m_connection);
     if (status == PGRES_POLLING_FAILED) {
-        retryLater();
+        retryLater("08001", QStringLiteral("Cannot connect to the database: ") + QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
         return;
     }
     if (status != PGRES_POLLING_OK) {
@@ -73,27 +81,41 @@ void EventListener::poll()
         return;
     }
     m_connectDeadline.stop();
+    // What fails from here on fails now.
+    m_attemptStartedMs = 0;
     QByteArray listen = "LISTEN zelto_vb";
     for (const QByteArray &channel : std::as_const(m_otherChannels))
         listen += "; LISTEN " + channel;
     PGresult *result = PQexec(m_connection, listen.constData());
     const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray sqlState = state ? QByteArray(state) : QByteArray("08006");
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection)).trimmed();
     PQclear(result);
     if (!ok) {
-        retryLater();
+        retryLater(sqlState, message);
         return;
     }
     delete m_notifier;
     m_notifier = new QSocketNotifier(PQsocket(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &EventListener::onReadable);
-    ServerLog::info(QStringLiteral("listening for bidding events"));
+    // Told at the start; after a loss the server's view of its database says when it is back.
+    if (!std::exchange(m_listenedBefore, true) || !m_outage)
+        ServerLog::info(QStringLiteral("listening for bidding events"));
+    if (m_outage)
+        m_outage->answered(true);
     Q_EMIT listening();
 }
 
-void EventListener::retryLater()
+void EventListener::retryLater(const QByteArray &sqlState, const QString &message)
 {
     m_connectDeadline.stop();
     drop();
+    if (m_outage) {
+        m_outage->failed(PgError(message.isEmpty() ? QStringLiteral("Cannot connect to the database: timeout expired") : message,
+                                 sqlState.isEmpty() ? QByteArray("08001") : sqlState),
+                         m_attemptStartedMs);
+    }
     m_retry.start();
 }
 
@@ -101,9 +123,12 @@ void EventListener::onReadable()
 {
     if (!m_connection)
         return;
-    if (!PQconsumeInput(m_connection) || PQstatus(m_connection) != CONNECTION_OK) {
-        ServerLog::warning(QStringLiteral("the database connection for bidding events was lost"));
-        retryLater();
+    if (!PQconsumeInput(m_connection) || PQstatus(m_connection) != CONNECTION_OK || !m_ended.isEmpty()) {
+        const QString message = m_ended.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : m_ended.words;
+        const QByteArray sqlState = m_ended.state.isEmpty() ? QByteArray("08006") : m_ended.state;
+        if (!m_outage)
+            ServerLog::warning(QStringLiteral("the database connection for bidding events was lost"));
+        retryLater(sqlState, message);
         return;
     }
     bool any = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pgconnection.h"
 #include "core/serversettings.h"
 
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+class DatabaseOutage;
 class QSocketNotifier;
 
 // Listens on the database for the bidding procedures' notifications on the channel zelto_vb:
@@ -28,6 +30,10 @@ public:
 
     void start();
     bool isListening() const { return m_connection != nullptr; }
+    // The listening connection's losses and failed connects go to the server's view of its
+    // database (one line for an outage, whichever connection met it), and a listening started
+    // again is an answer on a new connection; without it, a loss is a line of its own.
+    void reportTo(DatabaseOutage *outage) { m_outage = outage; }
 
 Q_SIGNALS:
     void notified(int auctionId);
@@ -41,7 +47,9 @@ private:
     void watch(int polling);
     void poll();
     void onReadable();
-    void retryLater();
+    // Tries again in a second; sqlState and message: why the connection ended or could not be
+    // made (empty: it gave no answer in time), for the outage's view.
+    void retryLater(const QByteArray &sqlState = {}, const QString &message = {});
     void drop();
 
     DatabaseSettings m_settings;
@@ -51,4 +59,9 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_retry;
     QTimer m_connectDeadline;
+    DatabaseOutage *m_outage = nullptr;
+    bool m_listenedBefore = false;
+    qint64 m_attemptStartedMs = 0; // when the connect under way began
+    // The database's last words to the listening connection (a FATAL between notifications).
+    PgEndedWords m_ended;
 };

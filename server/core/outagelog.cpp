@@ -27,7 +27,7 @@ OutageLog::OutageLog(QString task, Clock clock, Writer warn, Writer info)
 {
 }
 
-bool OutageLog::failed(const QString &reason)
+bool OutageLog::failed(const QString &reason, bool toldElsewhere)
 {
     QString line;
     {
@@ -36,11 +36,15 @@ bool OutageLog::failed(const QString &reason)
         const QString cleaned = ServerLog::clean(reason, 300);
         ++m_failures;
         m_lastReason = cleaned;
-        if (m_failing)
+        if (!m_failing) {
+            m_failing = true;
+            m_told = false;
+            m_since = m_clock();
+            m_failures = 1;
+        }
+        if (m_told || toldElsewhere)
             return false;
-        m_failing = true;
-        m_since = m_clock();
-        m_failures = 1;
+        m_told = true;
         m_firstReason = cleaned;
         line = QStringLiteral("cannot %1: %2 (trying again, quietly until it works)").arg(m_task, cleaned);
     }
@@ -56,6 +60,8 @@ bool OutageLog::succeeded()
         if (!m_failing)
             return false;
         m_failing = false;
+        if (!m_told)
+            return false;
         line = QStringLiteral("can %1 again after %2 (%3 %4 failed)")
                    .arg(m_task, duration(m_clock() - m_since))
                    .arg(m_failures)

@@ -20,8 +20,10 @@ public:
     // without writers the server log's warning (failing) and information (working again).
     explicit OutageLog(QString task, Clock clock = {}, Writer warn = {}, Writer info = {});
 
-    // True when this failure wrote a line (the first of an outage).
-    bool failed(const QString &reason);
+    // True when this failure wrote a line (the first of an outage). toldElsewhere: the failure is
+    // one the server's log tells already (the database as a whole away, said once for every
+    // task): counted, but an outage of such failures alone writes neither line.
+    bool failed(const QString &reason, bool toldElsewhere = false);
     // True when this ended an outage (and wrote its summary).
     bool succeeded();
     bool failing() const;
@@ -33,6 +35,7 @@ private:
     const Writer m_info;
     mutable QMutex m_mutex;
     bool m_failing = false;
+    bool m_told = false; // this outage's first line was written
     qint64 m_since = 0;
     qint64 m_failures = 0;
     QString m_firstReason;

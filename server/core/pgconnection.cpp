@@ -12,6 +12,22 @@
 
 #include <poll.h>
 
+void PgEndedWords::receiveFrom(PGconn *connection)
+{
+    PQsetNoticeReceiver(
+        connection,
+        [](void *self, const PGresult *notice) {
+            const char *severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            const char *code = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+            if (qstrcmp(severity, "FATAL") != 0 && qstrcmp(severity, "PANIC") != 0 && qstrncmp(code, "57P", 3) != 0)
+                return;
+            auto *ended = static_cast<PgEndedWords *>(self);
+            ended->words = QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
+            ended->state = code ? QByteArray(code) : QByteArray("08006");
+        },
+        this);
+}
+
 void BoundParams::add(Oid type, const QByteArray &value, bool binary)
 {
     m_types.append(type);
@@ -125,8 +141,9 @@ PgConnection::PgConnection(const Options &options)
         m_connection = nullptr;
         throw PgError(QStringLiteral("Cannot connect to the database: ") + message, "08001");
     }
-    // Notices (RAISE NOTICE in a function a client calls) are not the server's to print.
-    PQsetNoticeProcessor(m_connection, [](void *, const char *) {}, nullptr);
+    // Notices are not the server's to print; the database's last words to a connection it ends
+    // between statements are kept, and the connection is not used again.
+    m_ended.receiveFrom(m_connection);
     m_cancel = PQgetCancel(m_connection);
     try {
         enforceSettings(enforced);
@@ -221,6 +238,7 @@ void PgConnection::throwIfFailed(const PGresult *result, PGconn *connection)
 
 PgResultPtr PgConnection::exec(const QString &sql, const BoundParams &params)
 {
+    requireOpen();
     const QByteArray text = sql.toUtf8();
     const ParamArrays arrays(params.m_values, params.m_nulls);
     PgResultPtr result;
@@ -311,6 +329,7 @@ void PgConnection::dropNotifications()
 
 void PgConnection::sendQuery(const QString &sql, const BoundParams &params)
 {
+    requireOpen();
     const QByteArray text = sql.toUtf8();
     const ParamArrays arrays(params.m_values, params.m_nulls);
     if (PQsendQueryParams(m_connection, text.constData(), params.count(), params.m_types.constData(),
@@ -351,7 +370,38 @@ bool PgConnection::inTransaction() const
 
 bool PgConnection::isUsable() const
 {
-    return !m_unanswered && PQstatus(m_connection) == CONNECTION_OK;
+    return !m_unanswered && m_ended.isEmpty() && PQstatus(m_connection) == CONNECTION_OK;
+}
+
+bool PgConnection::stillOpen()
+{
+    if (!isUsable())
+        return false;
+    // A statement under way has its answer read by the one who sent it.
+    if (PQtransactionStatus(m_connection) == PQTRANS_ACTIVE)
+        return true;
+    pollfd socket{PQsocket(m_connection), POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&socket, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0) {
+        // Nothing was asked: what came is the database's last words and the end of the stream
+        // (read into m_ended and the connection's status), or a notification.
+        PQconsumeInput(m_connection);
+        dropNotifications();
+    }
+    return isUsable();
+}
+
+void PgConnection::requireOpen()
+{
+    // A statement that went unanswered before has its own error (the connection is out of step).
+    if (m_unanswered || stillOpen())
+        return;
+    const QString words = m_ended.isEmpty() ? connectionMessage(m_connection) : m_ended.words;
+    throw PgError(QStringLiteral("The database ended the connection before the statement: ") + words,
+                  m_ended.state.isEmpty() ? QByteArray("08006") : m_ended.state, true);
 }
 
 void PgConnection::cancel()

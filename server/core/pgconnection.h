@@ -17,16 +17,37 @@
 class PgError : public EDatabaseError
 {
 public:
-    PgError(QString message, QByteArray sqlState)
+    PgError(QString message, QByteArray sqlState, bool unsent = false)
         : EDatabaseError(std::move(message))
         , m_sqlState(std::move(sqlState))
+        , m_unsent(unsent)
     {
     }
 
     const QByteArray &sqlState() const { return m_sqlState; }
+    // The statement never reached the database: its connection had been ended before it was sent
+    // (the database restarted or crashed since the connection was last used). Nothing of it ran,
+    // so it may be sent again on a new connection, and the error says nothing of the database now.
+    bool unsent() const { return m_unsent; }
 
 private:
     QByteArray m_sqlState;
+    bool m_unsent = false;
+};
+
+// The database's last words to a connection it ends unasked, as they come through libpq's
+// notice receiver between statements (a FATAL, or the warning a backend ended by an immediate
+// shutdown or a crash sends): kept in words and state, not printed. Other notices (RAISE NOTICE
+// in a function a client calls) are dropped.
+struct PgEndedWords
+{
+    QString words;
+    QByteArray state;
+
+    // Installs the receiver on connection, writing into this (which must outlive it).
+    void receiveFrom(PGconn *connection);
+    bool isEmpty() const { return words.isEmpty(); }
+    void clear() { words.clear(); state.clear(); }
 };
 
 struct PgResultFree
@@ -107,6 +128,10 @@ public:
     // Inside an explicit transaction (or a failed one that still needs its ROLLBACK).
     bool inTransaction() const;
     bool isUsable() const;
+    // Whether the database has not ended this connection while it lay idle, by what arrived on
+    // it meanwhile (its last words and the end of the stream), without a round trip. exec() and
+    // sendQuery() look first and raise an unsent() error for a connection found ended.
+    bool stillOpen();
     // Asks the database to stop the running statement; callable from any thread.
     void cancel();
     // The server process of this connection, known to the library without a round trip.
@@ -121,11 +146,16 @@ private:
     [[noreturn]] static void throwCopyRefused();
     void leaveCopy(ExecStatusType status);
     void dropNotifications();
+    // Raises the unsent() error of a connection the database ended while it lay idle.
+    void requireOpen();
     // Waits for the answer to what was sent, at most until the answer time-out has passed.
     void awaitAnswer(const QDeadlineTimer &deadline);
 
     PGconn *m_connection = nullptr;
     int m_answerTimeoutMs = 0;
     bool m_unanswered = false; // a statement went unanswered: the connection is out of step
+    // The database's last words to this connection when it ended it unasked (a FATAL between
+    // statements: "terminating connection due to administrator command"), and their code.
+    PgEndedWords m_ended;
     PGcancel *m_cancel = nullptr;
 };

@@ -31,12 +31,12 @@ void write(const char *level, const QString &line)
                                 .toUtf8();
     LogState &log = state();
     const QMutexLocker lock(&log.mutex);
+    // One place for each line: the log file once it is open, else (and when the file cannot take
+    // the line) standard error, which a supervisor keeps in its own log.
+    if (log.file.isOpen() && log.file.write(text) == text.size() && log.file.flush())
+        return;
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     std::fflush(stderr);
-    if (log.file.isOpen()) {
-        log.file.write(text);
-        log.file.flush();
-    }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The server's one log: every line goes to stderr and, once a file is open, to the log file.
+// The server's one log: every line goes to the log file once one is open, else to stderr (a
+// line the file cannot take, its disk full, goes to stderr too), never to both.
 // Safe to call from any thread. Lines never carry passwords or bound SQL values; text that
 // came from the network is reduced to one line by the writer so it cannot forge entries.
 namespace ServerLog {

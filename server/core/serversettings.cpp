@@ -136,6 +136,7 @@ QString ServerSettings::loadIni(const QString &path)
         {"KeepAliveCount", &limits.keepAliveCount},
         {"AuthConnections", &limits.authConnections},
         {"WorkConnections", &limits.workConnections},
+        {"SpareConnections", &limits.spareConnections},
         {"OwnLockTimeout", &limits.ownLockTimeout},
         {"OwnStatementTimeout", &limits.ownStatementTimeout},
         {"WriteStallTimeout", &limits.writeStallTimeout},

@@ -47,6 +47,7 @@ struct ServerLimits
     int keepAliveCount = 5;         // ... and the connection is dropped after this many unanswered
     int authConnections = 4;        // the server's own privileged database connections for the logins
     int workConnections = 4;        // ... and those for the sessions' requests (file store, passwords)
+    int spareConnections = 0;       // connections of the sessions' role kept ready for the next logins
     int ownLockTimeout = 2;         // a statement of the server's own connections waits at most this long for a lock
     int ownStatementTimeout = 8;    // ... and runs at most this long (its connect too; the answer is awaited 2 s more)
     int writeStallTimeout = 60;     // a client that takes too little of its waiting answers in this long is dropped

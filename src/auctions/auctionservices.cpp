@@ -25,7 +25,7 @@
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
                                           const QString &notRegistered)
 {
-    if (!dm || number < 0)
+    if (!dm)
         return std::nullopt;
     const bool byBuyerNumber =
         dm->GetFieldsById(dm->Session.PoolId, QStringLiteral("PL_POOL"), QStringLiteral("use_buyer_num_at_checkout")).trimmed()
@@ -48,7 +48,9 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
         params.add(QStringLiteral("domain_id"), qint64(dm->Session.BuyerDomainId));
         params.add(QStringLiteral("inventory_id"), inventoryId);
     }
-    const QString found = dm->GetSQLValue(sql, params).trimmed();
+    // No buyer holds a number below 1 (0 stands for a text that is no number).
+    const auto lookUp = [&] { return number > 0 ? dm->GetSQLValue(sql, params).trimmed() : QString(); };
+    const QString found = lookUp();
     if (!found.isEmpty())
         return found.toLongLong();
     // A number nobody holds yet is registered as a floor paddle of the auction (the server takes
@@ -58,7 +60,7 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
         Interaction().Error(parent, QStringLiteral("Error"), refused);
         return std::nullopt;
     }
-    const QString registered = dm->GetSQLValue(sql, params).trimmed();
+    const QString registered = lookUp();
     if (registered.isEmpty()) {
         Interaction().Error(parent, QStringLiteral("Error"),
                             notRegistered.isEmpty() ? QStringLiteral("Buyer is not registered for this auction.")

@@ -28,8 +28,9 @@ class TdmMain;
 // the bid dialog (bidfor.h) and the sale-line layout place a vehicle.
 
 // The bidder id of a buyer or paddle number typed for a vehicle of the auction (by the pool's
-// numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first). A number
-// nobody holds is registered as a floor paddle of the auction and looked up again. Nothing when
+// numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first; 0 for a
+// text that is no number, which no buyer holds). A number nobody holds is registered as a
+// floor paddle of the auction and looked up again. Nothing when
 // none was found: the registration's refusal, or notRegistered (by default "Buyer is not
 // registered for this auction."), is shown.
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,

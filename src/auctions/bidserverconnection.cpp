@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 // ---- Address ------------------------------------------------------------------------------
@@ -324,7 +325,11 @@ TBidServerConnection::TBidServerConnection(TBidTransport *transport, TBidTimer *
     m_connectWait->setParent(this);
     connect(m_transport, &TBidTransport::connected, this, &TBidServerConnection::OnConnected);
     connect(m_transport, &TBidTransport::failed, this, &TBidServerConnection::OnFailed);
-    connect(m_transport, &TBidTransport::disconnected, this, [this] { Q_EMIT connectionChanged(false); });
+    connect(m_transport, &TBidTransport::disconnected, this, [this] {
+        if (!m_stopped)
+            FollowOnMain(true);
+        Q_EMIT connectionChanged(false);
+    });
     connect(m_transport, &TBidTransport::received, this, &TBidServerConnection::OnReceived);
     connect(m_heartbeat, &TBidTimer::timeout, this, &TBidServerConnection::SendHeartbeat);
     connect(m_connectWait, &TBidTimer::timeout, this, [this] {
@@ -332,6 +337,7 @@ TBidServerConnection::TBidServerConnection(TBidTransport *transport, TBidTimer *
             return;
         DebugLog(QStringLiteral("The wait for the VB Server connection was stopped by the timer"));
         AttemptEnded();
+        FollowOnMain(true);
     });
 }
 
@@ -363,6 +369,19 @@ void TBidServerConnection::ConfigureFor(TdmMain *dataModule)
         return IssueTicketOver(*dm->DataConnection());
     };
     ActiveAuctionId = [dm] { return dm ? dm->Session.ActiveAuctionId : 0; };
+    connect(this, &TBidServerConnection::followOverMainConnection, this, [dm](int auctionId) {
+        TAstaClientSocket *socket = dm ? dm->GetClientSocket() : nullptr;
+        if (!socket)
+            return;
+        ParamList params;
+        if (auctionId > 0)
+            params.add(QStringLiteral("AuctionID"), qint64(auctionId));
+        try {
+            socket->SendCodedParamList(Msg::BidRegister, params);
+        } catch (const ZException &e) {
+            DebugLog(QStringLiteral("Cannot follow the bidding over the main connection:"), e.message());
+        }
+    });
     // Queued: the data module passes one list at a time and drops what comes meanwhile; taken
     // over at once, every list reaches this connection's own queue instead.
     connect(dataModule, &TdmMain::bidUpdate, this, &TBidServerConnection::DeliverFromMainConnection, Qt::QueuedConnection);
@@ -448,8 +467,18 @@ void TBidServerConnection::OnConnected()
     if (m_connecting && FollowOffer())
         return;
     AttemptEnded();
+    FollowOnMain(false);
     Q_EMIT connectionChanged(true);
     RegisterForAuction();
+}
+
+void TBidServerConnection::FollowOnMain(bool away)
+{
+    const int auctionId = away && ActiveAuctionId ? std::max(ActiveAuctionId(), 0) : 0;
+    if (auctionId == m_mainFollowed)
+        return;
+    m_mainFollowed = auctionId;
+    Q_EMIT followOverMainConnection(auctionId);
 }
 
 void TBidServerConnection::OnFailed(const QString &message)
@@ -465,13 +494,25 @@ void TBidServerConnection::OnFailed(const QString &message)
         m_transport->Open(Address.Host, Address.Port, UserName, m_ticket);
         return;
     }
-    // A failure while connecting ends the attempt; one of a live connection leaves the heartbeat
-    // to notice the closed socket.
-    if (m_connecting)
-        AttemptEnded();
-    else
-        m_misses = 0;
+    // The box of the failure holds the clock: no further attempt starts while it is shown.
+    const bool connecting = m_connecting;
+    const bool beating = m_heartbeat->Active();
+    m_heartbeat->Stop();
+    m_connectWait->Stop();
+    FollowOnMain(true);
     Q_EMIT connectError(ConnectErrorText());
+    if (m_stopped)
+        return;
+    // A failure while connecting ends the attempt, and the registration that follows it finds
+    // no connection; one of a live connection leaves the heartbeat to notice the closed socket.
+    if (connecting) {
+        AttemptEnded();
+        RegisterForAuction();
+    } else {
+        m_misses = 0;
+        if (beating)
+            RestartHeartbeat();
+    }
 }
 
 void TBidServerConnection::OnReceived(int number, const ParamList &params)
@@ -519,7 +560,12 @@ void TBidServerConnection::SendHeartbeat()
 bool TBidServerConnection::RegisterForAuction()
 {
     if (!m_transport->Active()) {
+        // As with the error box, the clock waits while the clerk reads it.
+        const bool beating = m_heartbeat->Active();
+        m_heartbeat->Stop();
         Q_EMIT notConnected(NotConnectedText());
+        if (beating && !m_stopped)
+            RestartHeartbeat();
         return false;
     }
     const int auctionId = ActiveAuctionId ? ActiveAuctionId() : 0;
@@ -559,6 +605,7 @@ void TBidServerConnection::RegisterButton()
 void TBidServerConnection::Disconnect()
 {
     UnregisterFromAuction();
+    FollowOnMain(false);
     m_stopped = true;
     m_connecting = false;
     m_heartbeat->Stop();

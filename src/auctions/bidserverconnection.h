@@ -199,6 +199,9 @@ public:
 
 Q_SIGNALS:
     void connectionChanged(bool connected);
+    // The auction whose events the main connection is to follow (0: none) while this connection
+    // is away: the console goes on working over the main connection.
+    void followOverMainConnection(int auctionId);
     void connectError(const QString &text);
     void notConnected(const QString &text);
     // A bidding event, in its turn (named apart from QObject::event, which it would hide).
@@ -214,6 +217,8 @@ private:
     void RestartHeartbeat();
     // Logged in through a balancer whose server offers to take the console directly: goes there.
     bool FollowOffer();
+    // The main connection follows the auction while this one is away, and stops once it is back.
+    void FollowOnMain(bool away);
 
     TBidTransport *m_transport;
     TBidTimer *m_heartbeat;
@@ -221,6 +226,7 @@ private:
     TBidEventQueue m_events;
     int m_misses = 0;
     int m_followed = 0;
+    int m_mainFollowed = 0;
     bool m_connecting = false;
     bool m_stopped = true;
     QString m_ticket;     // of the attempt

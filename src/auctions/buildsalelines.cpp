@@ -232,14 +232,16 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
         if (wanted.isEmpty() || !adsInventory->Active())
             return;
         const QScopedValueRollback<bool> searching(m_searching, true);
-        for (int row = 0; row < adsInventory->RecordCount(); ++row) {
-            adsInventory->SetRecNo(row + 1);
-            if (text(adsInventory, "CTRL_NUM").startsWith(wanted)) {
+        const TField *stock = adsInventory->FindField(QStringLiteral("CTRL_NUM"));
+        for (int row = 0; stock && row < adsInventory->RecordCount(); ++row) {
+            if (TField::ValueText(adsInventory->CellValue(row, stock->Index())).startsWith(wanted)) {
+                adsInventory->SetRecNo(row + 1);
                 grdInventory->clearSelection();
                 grdInventory->selectRow(row);
                 return;
             }
         }
+        // No stock number starts so: the list stays where it was.
     });
     connect(btnSwapUp, &QPushButton::clicked, this, [this] { SwapVehicle(-1); });
     connect(btnSwapDown, &QPushButton::clicked, this, [this] { SwapVehicle(1); });
@@ -399,8 +401,6 @@ void TfrmBuildSaleLines::updateButtons()
         button->setEnabled(!m_pastAuction);
     actChangeRunNumber->setEnabled(hasVehicles && !m_pastAuction);
     actReviewSaleLine->setEnabled(hasVehicles && !m_pastAuction);
-    actRenumberFresh->setEnabled(hasVehicles && !m_pastAuction);
-    actRenumberRecover->setEnabled(hasVehicles && !m_pastAuction);
     actMoveSaleList->setEnabled(CurrentSaleLineId() != 0 && !m_pastAuction);
     actEditVehicle->setEnabled(hasVehicles);
     actBiddingHistory->setEnabled(hasVehicles);
@@ -606,6 +606,10 @@ void TfrmBuildSaleLines::AddVehicleToSaleLine(qint64 inventoryId, int position)
         return;
     }
     grdInventory->setFocus();
+    // The list's current vehicle joins the selection.
+    if (adsInventory->Active() && !adsInventory->IsEmpty() && adsInventory->RecNo() > 0)
+        grdInventory->selectionModel()->select(grdInventory->Model()->index(adsInventory->RecNo() - 1, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     // A vehicle whose DPV was paid is sold through its copy, stock number "100" and its own.
     if (!DataModule()->GetFieldsById(inventoryId, QStringLiteral("PL_INVENTORY"), QStringLiteral("DPV_PAID_DATE")).isEmpty()) {
         const QString stock = DataModule()->GetFieldsById(inventoryId, QStringLiteral("PL_INVENTORY"), QStringLiteral("CTRL_NUM"));

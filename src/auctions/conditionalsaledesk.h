@@ -72,4 +72,12 @@ QAction *DeskAction(QWidget *owner, const char *name, const QString &caption, co
 QVBoxLayout *DeskButtons(QWidget *parent, const QList<QAction *> &actions);
 // The chosen party's colour.
 inline const QColor ChosenColour{255, 255, 0};
+// The counts of an office's (or the auction's) vehicles, over the auction's rows T: total, sold,
+// on call, declined and remaining, a vehicle without a result yet (a placed vehicle carries
+// will call "No" until it is sold or called, and again after its bid is cleared).
+inline const QString OfficeCounts = QStringLiteral(
+    "sum(1) as total_cars, sum(decode(nvl(T.is_sold,0),0,0,1)) as total_sold, sum(decode(nvl(T.willcall,' null '),'Yes',"
+    "decode(nvl(T.willcall_choice,' null  '),'Declined',0,1),0)) as total_calls, sum(decode(nvl(T.willcall_choice,' null  '),"
+    "'Declined',1,0)) as total_declines, sum(decode(nvl(T.willcall,'No'),'No',decode(nvl(T.is_sold,0),0,1,0),0)) as total_not_sold "
+    "from vw_pl_auction_inventory T where T.auction_id = :auction_id ");
 } // namespace ConditionalSale

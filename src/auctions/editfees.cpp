@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -55,10 +54,6 @@ const TFeeField kOtherFees[] = {
 const char *const kAmountFields[] = {"bid_amount", "sale_amount", "buyer_fee", "draft_fee", "misc_fee", "tax_fee", "late_fee",
                                      "internet_fee", "load_fee", "storage_fee", "renege_fee", "title_fee", "gate_fee",
                                      "delivery_fee"};
-
-// The sale itself of a paid vehicle stays as the buyer paid it, whatever the sum: the database's
-// guard of a paid sale refuses any change of these.
-const char *const kPaidSaleFields[] = {"bid_amount", "sale_amount", "buyer_fee"};
 
 // The delivery columns a company location fills.
 const char *const kLocationFields[] = {"delivery_address", "delivery_city", "delivery_county", "delivery_state",
@@ -388,12 +383,12 @@ bool TfrmEditFees::ValidateData()
     if (!TfrmEditData::ValidateData())
         return false;
     // A paid vehicle keeps what the buyer paid: the sale amount and the twelve fees add up to the
-    // total the database holds now (fees may move between themselves), and the sale itself stays.
+    // total the database holds now; amounts may move between themselves, and the bid amount is
+    // no part of it. (The database's guards of a paid vehicle still answer: a clerk changes
+    // neither its sale amount nor its buyer fee, and a sale its receipt settled keeps its bid and
+    // sale amount; the editor shows their refusal and stays open.)
     if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->isEditing() && vehiclePaid()
-        && (paidTotalOnScreen() != paidTotalStored() || std::any_of(std::begin(kPaidSaleFields), std::end(kPaidSaleFields), [this](const char *field) {
-                const TField *f = adsMaster->FindField(QLatin1String(field));
-                return f && amountOf(adsMaster->OriginalValue(f->Index())) != amountOf(f->Value());
-            }))) {
+        && paidTotalOnScreen() != paidTotalStored()) {
         Interaction().Error(
             this, QStringLiteral("Error"),
             QStringLiteral(

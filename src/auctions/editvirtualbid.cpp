@@ -528,7 +528,7 @@ bool TfrmEditVirtualBid::SaveBid()
     std::optional<qint64> bidder;
     {
         const auto progress = ProgressScope(Progress, QStringLiteral("Checking Buyer # in process..."));
-        bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, InventoryId, isNumber ? number : -1);
+        bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, InventoryId, isNumber ? number : 0);
     }
     if (!bidder) {
         adsBuyerInfo->Close();

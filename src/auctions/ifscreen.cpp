@@ -38,12 +38,6 @@ const QString kIfBuyers = QStringLiteral(
     "null::timestamp as checkin_date, null::timestamp as checkout_date from vw_pl_auction_buyers where auction_id = :id limit 1) ) X "
     "order by paddle_num");
 
-const QString kIfCounts = QStringLiteral(
-    "sum(1) as total_cars, sum(decode(nvl(T.is_sold,0),0,0,1)) as total_sold, sum(decode(nvl(T.willcall,' null '),'Yes',"
-    "decode(nvl(T.willcall_choice,' null  '),'Declined',0,1),0)) as total_calls, sum(decode(nvl(T.willcall_choice,' null  '),"
-    "'Declined',1,0)) as total_declines, sum(decode(nvl(T.willcall,' null '),' null ',1,0)) as total_not_sold "
-    "from vw_pl_auction_inventory T where T.auction_id = :auction_id ");
-
 const QString kIfSellerOffices = QStringLiteral(
     "select A.*,B.total_cars,B.total_sold,B.total_calls,B.total_declines,B.total_not_sold from ( select distinct AI.auction_id, "
     "AI.vendor_code, AI.vendor_id, AI.vendor_name, AI.filing_id, AI.filing_entity_name from vw_pl_auction_inventory AI "
@@ -163,7 +157,7 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
 
     S.Parties = new TDeskGrid(sellerSheet, dataModule, "adsS_Buyers", "gridS_Buyers", kIfBuyers.arg(kIfVehicle), ifBuyerColumns(false));
     S.Parties->Follow(adsMaster, {{QStringLiteral("ID"), QStringLiteral("id")}});
-    S.Middle = new TDeskGrid(sellerSheet, dataModule, "adsS_Vendors", "gridS_Sellers", kIfSellerOffices.arg(kIfCounts), ifSellerColumns(false));
+    S.Middle = new TDeskGrid(sellerSheet, dataModule, "adsS_Vendors", "gridS_Sellers", kIfSellerOffices.arg(ConditionalSale::OfficeCounts), ifSellerColumns(false));
     S.Middle->Follow(S.Parties->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                           {QStringLiteral("BUYER_ID"), QStringLiteral("bidder_id")}});
     S.Cars = new TDeskGrid(sellerSheet, dataModule, "adsS_Cars", "gridS_Cars", kIfCars.arg(QStringLiteral("I.filing_id = :filing_id")),
@@ -174,7 +168,7 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     S.ChosenField = QStringLiteral("BUYER_ID");
     S.CarField = QStringLiteral("BIDDER_ID");
 
-    B.Parties = new TDeskGrid(buyerSheet, dataModule, "adsB_Vendors", "gridB_Sellers", kIfAllOffices.arg(kIfCounts), ifSellerColumns(true));
+    B.Parties = new TDeskGrid(buyerSheet, dataModule, "adsB_Vendors", "gridB_Sellers", kIfAllOffices.arg(ConditionalSale::OfficeCounts), ifSellerColumns(true));
     B.Parties->Follow(adsMaster, {{QStringLiteral("ID"), QStringLiteral("auction_id")}});
     B.Middle = new TDeskGrid(buyerSheet, dataModule, "adsB_Buyers", "gridB_Buyers", kIfOfficeBuyers.arg(kIfVehicle), ifBuyerColumns(true));
     B.Middle->Follow(B.Parties->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
@@ -232,6 +226,12 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
                               {QStringLiteral("PRIVATE"), QStringLiteral("Private"), 6},
                               {QStringLiteral("MULTI"), QStringLiteral("Multi"), 6}});
     Tracking->Grid->SetCheckBoxFields({QStringLiteral("PRIVATE"), QStringLiteral("MULTI")});
+    // A title click sorts its grid by that one column; a column sorted before in this showing
+    // comes back the other way.
+    for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results, Tracking}) {
+        grid->Grid->SetTitleSortRemembersDirections(true);
+        grid->Grid->SetTitleSortOneColumn(true);
+    }
 
     const auto action = [this](const char *name, const QString &caption, const QString &hint, const std::function<void()> &run) {
         return ConditionalSale::DeskAction(this, name, caption, hint, run);
@@ -380,7 +380,7 @@ void TfrmIFScreen::showEvent(QShowEvent *event)
         setWindowTitle(QStringLiteral("Auction: %1 - IF Handlings").arg(DataModule()->Session.ActiveAuctionCaption));
     S.rgCars->SetItemIndex(0);
     B.rgCars->SetItemIndex(0);
-    for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results})
+    for (TDeskGrid *grid : {S.Parties, S.Middle, S.Cars, B.Parties, B.Middle, B.Cars, Results, Tracking})
         grid->Grid->ClearSort();
     if (pcPages->currentIndex() != 0)
         pcPages->setCurrentIndex(0); // runs the page change

@@ -50,7 +50,8 @@ public:
             setCurrentCell(row, TfrmBuildSaleLine::ColRun);
             return;
         }
-        if (row + 1 >= rowCount())
+        // The row is posted, an empty one as an empty position, and a new one follows at the end.
+        while (m_owner->Rows().size() < row + 2)
             m_owner->AddEntry(QString());
         setCurrentCell(row + 1, TfrmBuildSaleLine::ColStock);
     }
@@ -250,6 +251,7 @@ void TfrmBuildSaleLine::ClearData()
     SetInputType(rgInputType->ItemIndex() < 0 ? 0 : rgInputType->ItemIndex());
     btnPrint->setToolTip(QStringLiteral("Print..."));
     render();
+    grdTempSaleLine->setCurrentCell(0, ColStock);
     grdTempSaleLine->setFocus();
 }
 
@@ -257,7 +259,16 @@ void TfrmBuildSaleLine::render()
 {
     const QScopedValueRollback processing(m_processing, true);
     const int current = grdTempSaleLine->currentRow();
-    grdTempSaleLine->setRowCount(int(m_rows.size()));
+    // An empty list still shows the row its first entry is typed or scanned into.
+    grdTempSaleLine->setRowCount(std::max(int(m_rows.size()), 1));
+    if (m_rows.isEmpty()) {
+        for (int c = 0; c < ColumnCount; ++c) {
+            const bool entry = c == ColStock || c == ColRun;
+            grdTempSaleLine->setItem(0, c, saleListCell(QString(), entry));
+            if (!entry)
+                grdTempSaleLine->item(0, c)->setBackground(kSaleListSilver);
+        }
+    }
     for (int r = 0; r < m_rows.size(); ++r) {
         const TSaleListRow &row = m_rows.at(r);
         grdTempSaleLine->setItem(r, ColStock, saleListCell(row.Entry, true));
@@ -276,14 +287,16 @@ void TfrmBuildSaleLine::render()
                 grdTempSaleLine->item(r, c)->setBackground(colour);
         }
     }
-    if (current >= 0 && current < m_rows.size())
+    if (current >= 0 && current < grdTempSaleLine->rowCount())
         grdTempSaleLine->setCurrentCell(current, std::max(grdTempSaleLine->currentColumn(), 0));
 }
 
 void TfrmBuildSaleLine::cellEdited(int row, int column)
 {
-    if (m_processing || row < 0 || row >= m_rows.size() || (column != ColStock && column != ColRun))
+    if (m_processing || row < 0 || row > m_rows.size() || (column != ColStock && column != ColRun))
         return;
+    if (row == m_rows.size())
+        m_rows.append(TSaleListRow()); // the first entry of an empty list
     const QString entry = grdTempSaleLine->item(row, ColStock) ? grdTempSaleLine->item(row, ColStock)->text() : QString();
     const QString run = grdTempSaleLine->item(row, ColRun) ? grdTempSaleLine->item(row, ColRun)->text() : QString();
     if (!EditSaleListRow(m_rows[row], entry, run))
@@ -469,7 +482,7 @@ void TfrmBuildSaleLine::CopyColumn(int column)
     if (column < 0 || column >= ColumnCount)
         return;
     QString text;
-    for (int r = 0; r < grdTempSaleLine->rowCount(); ++r) {
+    for (int r = 0; r < m_rows.size(); ++r) {
         const QTableWidgetItem *item = grdTempSaleLine->item(r, column);
         const bool check = column == ColValidated || column == ColReady || column == ColDone;
         text += (item ? (check ? QString::number(item->checkState() == Qt::Checked ? 1 : 0) : item->text()) : QString())

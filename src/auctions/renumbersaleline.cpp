@@ -144,15 +144,16 @@ bool TfrmRenumberSaleLine::Load(qint64 auctionId, qint64 saleLineId, bool recove
     m_auctionId = auctionId;
     m_saleLineId = saleLineId;
     try {
-        TAstaClientDataSet lines(nullptr, m_dataModule->DataConnection());
-        lines.SetSQL(QStringLiteral("select a.sale_line_id, (select b.name from pl_sale_line b where b.id=a.sale_line_id) as "
-                                    "sale_line_name from pl_auction_sale_line a where auction_id=:auction_id"));
-        lines.ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
-        lines.Open();
-        FillComboBox(cmbSaleLine, &lines, QStringLiteral("sale_line_name"), QStringLiteral("sale_line_id"),
-                     {.Select = saleLineId, .MissingShowsFirst = true});
-        m_saleLineName = cmbSaleLine->currentText();
+        // Kept work keeps its "New Sale Line" choice and its next run number with it.
         if (!keep) {
+            TAstaClientDataSet lines(nullptr, m_dataModule->DataConnection());
+            lines.SetSQL(QStringLiteral("select a.sale_line_id, (select b.name from pl_sale_line b where b.id=a.sale_line_id) as "
+                                        "sale_line_name from pl_auction_sale_line a where auction_id=:auction_id"));
+            lines.ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+            lines.Open();
+            FillComboBox(cmbSaleLine, &lines, QStringLiteral("sale_line_name"), QStringLiteral("sale_line_id"),
+                         {.Select = saleLineId, .MissingShowsFirst = true});
+            m_saleLineName = cmbSaleLine->currentText();
             TAstaClientDataSet cars(nullptr, m_dataModule->DataConnection());
             cars.SetSQL(QStringLiteral(
                 "select SEQ_ORDER, SALE_LINE_ID, sale_line_name, AUCTION_ID, INVENTORY_ID, SALE_ROW, SALE_SLOT, SALE_POS, YEAR, "

@@ -207,24 +207,15 @@ void TfrmVBStartPrice::showEvent(QShowEvent *event)
 
 bool TfrmVBStartPrice::ValidateData()
 {
-    // An opening bid is a positive whole amount; anything else is refused with the reason, and
-    // the box keeps what was typed.
-    if (GetStartPrice() > 0)
-        return true;
-    const QString typed = edtStartPrice->text().trimmed();
-    bool isNumber = false;
-    typed.toLongLong(&isNumber);
-    AddValidationMessage(typed.isEmpty() ? QStringLiteral("Start Price must be set.")
-                         : isNumber      ? QStringLiteral("Start Price: \"%1\" must be above 0.").arg(typed)
-                                         : QStringLiteral("Start Price: \"%1\" is not a whole number of dollars.").arg(typed));
-    return false;
+    // An opening bid is a positive whole amount.
+    return GetStartPrice() > 0;
 }
 
 void TfrmVBStartPrice::ShowValidationMessages()
 {
-    RefuseTypedValue(edtStartPrice, ValidationMessages.mid(1).join(QLatin1Char('\n')));
-    // The box is judged on OK, not when it is left: nothing holds it refused afterwards.
-    ClearRefusal(edtStartPrice);
+    // The refused price stays in its box, selected for the clerk to type over.
+    edtStartPrice->setFocus();
+    edtStartPrice->selectAll();
 }
 
 void TfrmVBStartPrice::showCarPicture()

@@ -48,9 +48,6 @@
 
 namespace {
 
-// The error box of an outage of the bid server: one stands, closed when the connection is back.
-const QString kConnectErrorNotice = QStringLiteral("msgBidServerError");
-
 // The sale line's vehicles in run order, with the bidding status of the one on the block.
 const QString kVbCarsSelect = QStringLiteral(
     "select AI.auction_id,AI.sale_line_id,AI.id,AI.seq_order,AI.ctrl_num,AI.no_sale_date, AI.acv,AI.year,AI.make,AI.model,"
@@ -159,8 +156,6 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         UpdateActions();
     });
     connect(tmrRefreshSaleLine, &QTimer::timeout, this, [this] {
-        // A connection attempt that gave up says nothing of its own: the panel follows here.
-        showBidServerState();
         const int status = readVehicleStatus(CurrentCarId);
         if (!RefreshRequested || status == Bidding || status == Settling || status == NotSold || status == Paused)
             return;
@@ -197,21 +192,13 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         QPalette palette = lblAuctioneer->palette();
         palette.setColor(QPalette::WindowText, up ? QColor(255, 0, 0) : QColor(128, 128, 128));
         lblAuctioneer->setPalette(palette);
-        showBidServerState();
-        if (up && std::exchange(m_outageShown, false)) {
-            addHistory(BidServerBackText(m_connection->Address.Host, m_connection->Address.Port));
-            // The box of the outage is over: left standing it would say the server is away.
-            Interaction().EndNotice(this, kConnectErrorNotice);
-        }
+        if (up)
+            showBidServerState();
     });
+    // Each failed attempt says so; the console goes on over the main connection meanwhile.
     connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) {
-        addHistory(text);
-        showBidServerState();
-        // Once per outage (every failed attempt is a history line), and without holding the
-        // console's work up.
-        if (m_open && !std::exchange(m_outageShown, true))
-            Interaction().Notice(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
-                                 kConnectErrorNotice);
+        if (m_open)
+            Interaction().Error(this, QGuiApplication::applicationDisplayName(), text);
     });
     connect(m_connection, &TBidServerConnection::notConnected, this,
             [this](const QString &text) { Interaction().Inform(this, QStringLiteral("Information"), text); });
@@ -668,7 +655,6 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     cbAuto->setChecked(false);
     m_open = true;
-    m_outageShown = false;
     LineRefused = false;
     NextSaleLineId = 0;
     WaitingForSaleLine = false;
@@ -677,6 +663,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     SaleLineId = saleLineId;
     m_calls->AuctionId = auctionId;
     m_calls->SaleLineId = saleLineId;
+    m_openedSaleLineId = saleLineId;
     m_connection->Connect();
 
     openSaleLines();
@@ -753,16 +740,16 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
 }
 
 // The sale lines of the console's lane in the box, the one on the console chosen.
-void TfrmVirtualBidding::openSaleLines()
+void TfrmVirtualBidding::openSaleLines(int auctionId, int saleLineId)
 {
     adsSaleLine->Close();
-    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
-    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
     cmbSaleLine->clear();
     if (!m_dataModule)
         return;
     adsSaleLine->Open();
-    FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = SaleLineId});
+    FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = saleLineId});
     ShowComboColumns(cmbSaleLine, adsSaleLine, QStringLiteral("ID"),
                      {{QStringLiteral("NAME"), QStringLiteral("Sale Line")}, {QStringLiteral("LABEL"), QStringLiteral("Sale Lane")}});
 }
@@ -792,38 +779,9 @@ void TfrmVirtualBidding::CloseConsole()
 
 void TfrmVirtualBidding::showBidServerState()
 {
-    QString text = QStringLiteral("VB Host: %1:%2").arg(m_connection->Address.Host).arg(m_connection->Address.Port);
-    if (m_open && !m_connection->Connected())
-        text += m_connection->Connecting() ? QStringLiteral(" (connecting...)") : QStringLiteral(" (NOT CONNECTED)");
-    pnlVBHost->setText(text);
+    pnlVBHost->setText(QStringLiteral("VB Host: %1:%2").arg(m_connection->Address.Host).arg(m_connection->Address.Port));
     // The main server beside it: where this client's own statements go.
     pnlHost->setText(QStringLiteral("Host: %1:%2").arg(GetServerHost().trimmed()).arg(GetServerPort()));
-}
-
-QString TfrmVirtualBidding::NoBidServerText(const QString &host, int port)
-{
-    return QStringLiteral("This console is not connected to the VB Server %1:%2, so it does not see the internet bids.\n"
-                          "Nothing can be sold until the connection is back (\"Register For VB Auction\" tries again).")
-        .arg(host)
-        .arg(port);
-}
-
-QString TfrmVirtualBidding::BidServerBackText(const QString &host, int port)
-{
-    return QStringLiteral("The connection to the VB Server %1:%2 is back: the console sees the internet bids and can sell again.")
-        .arg(host)
-        .arg(port);
-}
-
-bool TfrmVirtualBidding::RefuseSaleWithoutBidServer()
-{
-    showBidServerState();
-    if (m_connection->Connected())
-        return false;
-    const QString text = NoBidServerText(m_connection->Address.Host, m_connection->Address.Port);
-    addHistory(text);
-    Interaction().Error(this, QStringLiteral("Error"), text);
-    return true;
 }
 
 void TfrmVirtualBidding::closeEvent(QCloseEvent *event)

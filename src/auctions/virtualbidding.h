@@ -124,13 +124,6 @@ public:
     // The progress texts of the running actions (the settlement dialog's too), shown in the
     // console's status bar and the main window's.
     TProgressTexts Progress;
-    // A sale is recorded only while the console reaches its bid server: without it the clerk
-    // does not see the internet bids the price stands on. True, and the clerk told, when the
-    // console cannot reach it now.
-    bool RefuseSaleWithoutBidServer();
-    static QString NoBidServerText(const QString &host, int port);
-    // The history line when the bid server is reached again after its connect error was shown.
-    static QString BidServerBackText(const QString &host, int port);
 
     // Opens the sale line of the auction (as auctioneer unless ViewerMode is set) and runs the
     // console modally; the line is released when it closes.
@@ -295,7 +288,9 @@ protected:
     void goingTick();
     void goingExpired();
     void openCars();
-    void openSaleLines();
+    // The sale lines of the lane of the line in the box (the console's own by default).
+    void openSaleLines(int auctionId, int saleLineId);
+    void openSaleLines() { openSaleLines(AuctionId, SaleLineId); }
     void refreshVehicleRows(bool withCurrent);
     void rereadRow(int inventoryId);
     void readRecoveryRate();
@@ -303,7 +298,7 @@ protected:
     void setButtonOffer(QPushButton *button, qint64 amount);
     void applyAmounts(const ParamList &event);
     void applyViewer(const ParamList &event);
-    void printLeavingVehicle(int inventoryId);
+    void printLeavingVehicle(int inventoryId, int saleLineId);
     void saleLineChosen(int index);
     void toggleSplit(QToolButton *button);
     QString setStatus(int inventoryId, int status);
@@ -335,9 +330,8 @@ protected:
     TBiddingCalls *m_calls;
     int m_goingSeconds = 0;
     bool m_open = false;
-    // The connect error box was shown for the bid server's present outage: the heartbeat tries
-    // again every 15 s while the server stays away, and each failure is a history line, not a box.
-    bool m_outageShown = false;
+    // The sale line the console was opened for, whose lane the box offers while a viewer waits.
+    int m_openedSaleLineId = 0;
     TfrmVBStartPrice *m_startPrice = nullptr;
     TfrmEditVirtualBid *m_settlement = nullptr;
 };

@@ -183,13 +183,6 @@ void TfrmVirtualBidding::autoCountdownEnded()
     AutoCountdown.Stop();
     if (!m_open || !cbAuto->isChecked())
         return;
-    // Without the bid server the run stops, saying why; the vehicle stays in bidding for the
-    // clerk, who settles it once the console is connected again.
-    if (RefuseSaleWithoutBidServer()) {
-        cbAuto->setChecked(false);
-        UpdateActions();
-        return;
-    }
     // A countdown whose stop or settlement the server refuses ends the run where it is.
     const QString paused = setStatus(CurrentCarId, Paused);
     if (!paused.isEmpty()) {

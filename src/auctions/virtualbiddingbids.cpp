@@ -396,10 +396,6 @@ bool TfrmVirtualBidding::alreadySold(int inventoryId)
 
 void TfrmVirtualBidding::Gone()
 {
-    // Refused before anything changes: the bidding stays open, and Gone goes on once the
-    // console reaches its bid server again.
-    if (RefuseSaleWithoutBidServer())
-        return;
     const bool automatic = cbAuto->isChecked();
     const auto resume = pauseAutoAuctioneer();
     // The bidding stops on the server first: a console that cannot stop it settles nothing.
@@ -507,13 +503,13 @@ void TfrmVirtualBidding::OpenAuctioneerScreen()
 // ---- Events ------------------------------------------------------------------------------
 
 // A deferring viewer prints the buyer's documents of the vehicle that just left the block.
-void TfrmVirtualBidding::printLeavingVehicle(int inventoryId)
+void TfrmVirtualBidding::printLeavingVehicle(int inventoryId, int saleLineId)
 {
     if (!m_dataModule)
         return;
     ParamList keys;
     keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
+    keys.add(QStringLiteral("sale_line_id"), qint64(saleLineId));
     keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
     const QString result = m_dataModule->GetSQLValue(QStringLiteral("select nvl(is_sold,0),willcall from pl_auction_inventory where auction_id=:auction_id "
                                                                     "and sale_line_id=:sale_line_id and inventory_id=:inventory_id"),
@@ -532,17 +528,35 @@ void TfrmVirtualBidding::setButtonOffer(QPushButton *button, qint64 amount)
     button->setToolTip(QString::number(amount));
 }
 
-void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
+void TfrmVirtualBidding::HandleVBMessage(const ParamList &received)
 {
     if (!m_open)
         return;
+    const QString msgName = received.asString("MsgName").toUpper();
+    // The server restates the vehicle's bid state (its high bidder, the current bid, the next
+    // bids) on every event of it: a status change, an increment switched, a snapshot. Only a bid
+    // is a bid: the others keep the undo list, the bid delay, the going clock and the offers
+    // as they are.
+    const bool bid = msgName.isEmpty() || msgName == QLatin1String("BID");
+    ParamList event = received;
+    if (!bid && !ViewerMode) {
+        for (const char *name : {"bidderid", "amt", "bid1", "bid2", "bid3"}) {
+            const int index = event.indexOf(QLatin1String(name));
+            if (index >= 0)
+                event.removeAt(index);
+        }
+    }
+    // A bid of any sale line keeps the automatic auctioneer's countdown going.
+    if (bid && cbAuto->isChecked() && event.contains(u"bidderid")) {
+        RestartAutoCountdown();
+        OpeningBidOnly = false;
+    }
     pnlUserCount->setText(event.contains(u"UserCount") ? QStringLiteral("User Count: %1").arg(event.asInteger("UserCount")) : QString());
     const qint64 line = event.asInteger("sale_line_id");
     if (event.contains(u"sale_line_id") && line != 0 && line != SaleLineId && !(ViewerMode && WaitingForSaleLine))
         return;
     for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
-        screen->ShowVBMessage(event);
-    const QString msgName = event.asString("MsgName").toUpper();
+        screen->ShowVBMessage(received);
     if (event.contains(u"text")) {
         const QString text = event.asString("text");
         addHistory(ViewerMode ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(": ") + text : text);
@@ -558,7 +572,7 @@ void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
     }
     if (msgName == QLatin1String("SALE_LINE") && event.asInteger("Refresh") == 1)
         RefreshRequested = true;
-    const bool internet = event.contains(u"bidderid") && event.asInteger("bidderid") >= 2;
+    const bool internet = bid && event.contains(u"bidderid") && event.asInteger("bidderid") >= 2;
     QPalette palette = memoHistory->palette();
     palette.setColor(QPalette::Base, internet ? QColor(255, 255, 0) : QApplication::palette().color(QPalette::Base));
     memoHistory->setPalette(palette);
@@ -569,12 +583,6 @@ void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
         applyViewer(event);
         update();
         return;
-    }
-    // Only the bids of this console's own sale line keep its vehicle going, while it is being
-    // sold; status events carry the high bidder too and restart nothing.
-    if (msgName == QLatin1String("BID") && event.contains(u"bidderid") && cbAuto->isChecked() && line == SaleLineId && SaleInProgress) {
-        RestartAutoCountdown();
-        OpeningBidOnly = false;
     }
     if (event.contains(u"bidderid")) {
         if (event.asInteger("bidderid") < 2) {
@@ -638,9 +646,13 @@ void TfrmVirtualBidding::applyAmounts(const ParamList &event)
 void TfrmVirtualBidding::applyViewer(const ParamList &event)
 {
     const QString msgName = event.asString("MsgName").toUpper();
+    // The line that closes, whose vehicle on the block a deferring viewer still prints.
+    const int line = SaleLineId;
     if (msgName == QLatin1String("SALE_LINE_CLOSED")) {
         SaleLineId = 0;
         openCars();
+        // The box offers the lines of the lane the console was opened for, none chosen.
+        openSaleLines(m_dataModule ? int(m_dataModule->Session.ActiveAuctionId) : AuctionId, m_openedSaleLineId);
         cmbSaleLine->setCurrentIndex(-1);
         imgCar->clear();
         WaitingForSaleLine = true;
@@ -670,7 +682,7 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
     } else {
         AnnouncedCarId = block;
         if (chkDeferPrinting->isChecked() && CurrentCarId != 0)
-            printLeavingVehicle(CurrentCarId);
+            printLeavingVehicle(CurrentCarId, line);
         locateCar(block);
         PreviousCarId = CurrentCarId;
         CurrentCarId = block;

@@ -143,8 +143,7 @@ void TfrmVirtualBidding::ClearBid()
         Interaction().Error(this, QStringLiteral("Error"), e.message());
         return;
     }
-    rereadRow(inventoryId);
-    gridSaleLineCars->viewport()->update();
+    refreshVehicleRows(false);
     // The cleared row is handled as a row just moved to (the whole-car console writes its
     // auction data again).
     Q_EMIT adsCars->afterScroll();

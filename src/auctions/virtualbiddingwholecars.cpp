@@ -71,9 +71,11 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
 {
     setObjectName(QStringLiteral("frmVirtualBiddingWholeCars"));
     setWindowTitle(QStringLiteral("Virtual Bidding Whole Cars"));
-    ResolveBuyer = [this](qint64 number) {
-        return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, number,
-                                   QStringLiteral("Buyer #%1 is not registered for this auction!").arg(number));
+    ResolveBuyer = [this](const QString &badge) {
+        bool isNumber = false;
+        const qint64 number = badge.trimmed().toLongLong(&isNumber);
+        return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, isNumber ? number : 0,
+                                   QStringLiteral("Buyer #%1 is not registered for this auction!").arg(badge));
     };
 
     // The auction data typed on the console are the vehicle's own columns.
@@ -131,10 +133,14 @@ std::optional<qint64> TfrmVirtualBiddingWholeCars::FixedIncrementBid(qint64 last
 
 void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
 {
-    // The salvage console's parts a dealer auction does not use.
-    for (QWidget *control : {static_cast<QWidget *>(cbAutoBidding), static_cast<QWidget *>(cbAuto),
-                             static_cast<QWidget *>(btnBidders), static_cast<QWidget *>(txtRecovery),
-                             static_cast<QWidget *>(lblSaleLineRecovery)}) {
+    // The salvage console's parts a dealer auction does not use, among them the salvage rows of
+    // the current vehicle (its floor, miles, vehicle line, vendor and title show below).
+    QWidget *grpCurrentVehicle = imgCar->parentWidget();
+    QList<QWidget *> unused{cbAutoBidding, cbAuto, btnBidders, txtRecovery, lblSaleLineRecovery};
+    for (const char *name : {"dbtYear", "dbtMake", "dbtModel", "dbtStockNumber", "dbtRunNumber", "dbtColor", "dbtCharges", "dbtAcv",
+                             "dbtMinimumBid", "dbtMileage", "dbtFilingEntity"})
+        unused << grpCurrentVehicle->findChild<QWidget *>(QLatin1String(name));
+    for (QWidget *control : std::as_const(unused)) {
         control->hide();
         for (QLabel *label : control->parentWidget()->findChildren<QLabel *>()) {
             if (label->buddy() == control)
@@ -192,9 +198,6 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
         combo->setAccessibleName(caption);
         combo->setMinimumContentsLength(12);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        // A name the list no longer holds still shows; typed text is written when the box is left.
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     };
     cmbTitleIN = list("cmbTitleIN", QStringLiteral("Title IN"), "TITLE_IN_HANDS", 4, 2);
@@ -202,12 +205,14 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
     cmbBlockClerk = list("cmbBlockClerk", QStringLiteral("Block Clerk"), "BLOCK_CLERK_NAME", 5, 2);
     cmbRepresentative = list("cmbRepresentative", QStringLiteral("Dealer Rep."), "REPRESENTATIVE_NAME", 6, 0);
     cmbStatus = list("cmbStatus", QStringLiteral("Status"), "INTERNAL_STATUS", 6, 2);
-    cmbTitleIN->setEditable(false);
     cmbTitleIN->SetItems({QStringLiteral("YES"), QStringLiteral("NO")});
-    memoAnnouncement = Named("memoAnnouncement", new TDBMemo(grpAuctionData));
+    // The announcement stands under the picture.
+    memoAnnouncement = Named("memoAnnouncement", new TDBMemo(imgCar->parentWidget()));
     memoAnnouncement->SetDataSource(adsCars, QStringLiteral("ANNOUNCEMENT"));
-    place(QStringLiteral("Announcement"), memoAnnouncement, 7, 0, 3);
+    if (auto *pictureColumn = qobject_cast<QBoxLayout *>(imgCar->parentWidget()->layout()->itemAt(0)->layout()))
+        pictureColumn->insertWidget(1, memoAnnouncement);
     memoAnnouncement->setMaximumHeight(44);
+    memoAnnouncement->setMaximumWidth(imgCar->maximumWidth());
     memoAnnouncement->setAccessibleName(QStringLiteral("Announcement"));
     rows->setColumnStretch(1, 1);
     rows->setColumnStretch(3, 1);
@@ -795,7 +800,7 @@ void TfrmVirtualBiddingWholeCars::Continue()
 
 void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
 {
-    if (!RowPresent() || !m_dataModule || RefuseSaleWithoutBidServer())
+    if (!RowPresent() || !m_dataModule)
         return;
     const auto progress = Progress.Scope(ifSale ? QStringLiteral("IF Sale in process...") : QStringLiteral("Sale in process..."));
     // The sale the clerk is asked about is the one settled: bid events handled while the
@@ -831,13 +836,9 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
     if (!isNumber)
         number = 0;
     showStatus(QStringLiteral("Looking for a buyer id by a buyer badge #..."));
-    const std::optional<qint64> buyer = number > 0 ? ResolveBuyer(number) : std::nullopt;
-    if (!buyer) {
-        if (number <= 0)
-            Interaction().Error(this, QStringLiteral("Error"),
-                                QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
+    const std::optional<qint64> buyer = ResolveBuyer(*badge);
+    if (!buyer)
         return;
-    }
     if (alreadySold(carId))
         return;
     // The auction row, the vehicle's sale and the fee land together before anyone hears of it.

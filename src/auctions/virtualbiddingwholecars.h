@@ -34,7 +34,7 @@ public:
 
     // The bidder of a buyer number typed for the vehicle (paddle registration once confirmed);
     // nothing when none is found.
-    std::function<std::optional<qint64>(qint64 number)> ResolveBuyer;
+    std::function<std::optional<qint64>(const QString &badge)> ResolveBuyer;
 
     void OpenConsole(int auctionId, int saleLineId) override;
     void CloseConsole() override;

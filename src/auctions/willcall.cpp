@@ -57,13 +57,10 @@ TfrmWillCall::TfrmWillCall(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
             "select A.*,B.total_cars,B.total_sold,B.total_calls,B.total_declines,B.total_not_sold from ( select distinct "
             "AI.auction_id, AI.vendor_id, AI.vendor_name, AI.filing_id, AI.filing_entity_name from vw_pl_auction_inventory AI "
             "where AI.auction_id=:auction_id and ((AI.bidder_id=:bidder_id) or (0=:bidder_id)) and AI.willcall='Yes' and "
-            "nvl(AI.willcall_choice,' null  ')<>'Declined' ) A, ( select T.auction_id,T.filing_id, sum(1) as total_cars, "
-            "sum(decode(nvl(T.is_sold,0),0,0,1)) as total_sold, sum(decode(nvl(T.willcall,' null '),'Yes',"
-            "decode(nvl(T.willcall_choice,' null  '),'Declined',0,1),0)) as total_calls, "
-            "sum(decode(nvl(T.willcall_choice,' null  '),'Declined',1,0)) as total_declines, "
-            "sum(decode(nvl(T.willcall,' null '),' null ',1,0)) as total_not_sold from vw_pl_auction_inventory T "
-            "where T.auction_id = :auction_id group by T.auction_id,T.filing_id ) B where A.auction_id=B.auction_id "
-            "and A.filing_id=B.filing_id order by A.vendor_name, A.filing_entity_name"),
+            "nvl(AI.willcall_choice,' null  ')<>'Declined' ) A, ( select T.auction_id,T.filing_id, %1"
+            "group by T.auction_id,T.filing_id ) B where A.auction_id=B.auction_id "
+            "and A.filing_id=B.filing_id order by A.vendor_name, A.filing_entity_name")
+            .arg(ConditionalSale::OfficeCounts),
         {{QStringLiteral("VENDOR_NAME"), QStringLiteral("Seller Company Name"), 43},
          {QStringLiteral("FILING_ENTITY_NAME"), QStringLiteral("Seller Office Name"), 43},
          {QStringLiteral("TOTAL_NOT_SOLD"), QStringLiteral("Remaining"), 9},

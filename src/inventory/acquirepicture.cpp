@@ -350,7 +350,22 @@ void TfrmVid::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     QFile::remove(m_target);
+    m_showing = true;
     StartPreview();
+    m_showing = false;
+}
+
+void TfrmVid::endPreviewless()
+{
+    if (!m_showing) {
+        done(Rejected);
+        return;
+    }
+    // A timer runs only in an event loop: the window's own, which starts after the show.
+    auto *later = new QTimer(this);
+    later->setSingleShot(true);
+    connect(later, &QTimer::timeout, this, [this] { done(Rejected); });
+    later->start(0);
 }
 
 void TfrmVid::done(int result)
@@ -381,12 +396,12 @@ bool TfrmVid::StartPreview()
     VideoPanel->show();
     if (!m_source || m_source->DriverName().isEmpty()) {
         Interaction().Inform(this, windowTitle(), QStringLiteral("There is no Video Driver installed on the computer."));
-        done(Rejected);
+        endPreviewless();
         return false;
     }
     if (!m_source->Open()) {
         Interaction().Inform(this, windowTitle(), QStringLiteral("Cannot connect to Video Camera."));
-        done(Rejected);
+        endPreviewless();
         return false;
     }
     VideoWindow->setFixedSize(m_source->VideoSize());

@@ -155,4 +155,8 @@ private:
     QString m_frameFile;
     QSize m_requested;
     bool m_closing = false;
+    // Set while the window is being shown: a preview that cannot start ends the window only
+    // once its loop runs, or the loop would wait on a window nobody sees.
+    bool m_showing = false;
+    void endPreviewless();
 };

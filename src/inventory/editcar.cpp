@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -145,6 +146,10 @@ TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
     buildSubTabs();
     buildBottom();
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditCar::masterStateChanged);
+    // However the row is posted (OK, Apply, a save before a report or a photo's removal), the
+    // same rules hold.
+    connect(adsMaster, &TAstaClientDataSet::beforePost, this, &TfrmEditCar::adsMasterBeforePost);
+    connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmEditCar::adsMasterAfterPost);
 }
 
 void TfrmEditCar::buildSubTabs()
@@ -342,8 +347,7 @@ void TfrmEditCar::FormShow()
     if (auto *payments = tsBuyer->findChild<QToolButton *>(QStringLiteral("btnBuyerPayments")))
         payments->setVisible(DataModule() && DataModule()->IsPrivilegedUser());
     const bool rewrite = InsertMode && PoolNumber(DataModule(), "allow_rewrite_ctrl_num") == 1;
-    txtCtrlNum->DataLink().SetReadOnly(!rewrite);
-    txtCtrlNum->setReadOnly(!rewrite);
+    ShowReadOnly(txtCtrlNum, !rewrite);
     cmbFinalTitleApprovedBy->SetItems(TMruHistory(EditCarParts::kTitleApprovedBy).DropDownItems());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -445,7 +449,7 @@ void TfrmEditCar::LoadLookups()
     const bool yardEditable = (!onLot && !sold) || (onLot && !sold && HoldsRight(TfrmChildCarData::kRightYardOnLot))
                               || (sold && HoldsRight(TfrmChildCarData::kRightYardSold));
     for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn, txtTowRBAYard})
-        yard->DataLink().SetReadOnly(!yardEditable);
+        ShowReadOnly(yard, !yardEditable);
     pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsTowIn), HoldsRight(TfrmChildCarData::kRightTowInTab));
 
     showDPVPage();
@@ -457,10 +461,16 @@ void TfrmEditCar::LoadLookups()
     lblCtrlNum->setToolTip(number(adsMaster, "DOVREL_POOL_ID") < 1 ? QString()
                            : networkLocked                           ? QStringLiteral("Network Car Locked (Auction View)...")
                                                                      : QStringLiteral("Network Car Unlocked (Auction View)..."));
-    // A locked network vehicle keeps its pickup, its yard and its place in a sale.
-    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation, cmbLocationTowIn,
-                                                             txtTowRBAYard, btnFutureAuctions, btnAssignToOldAuction, btnDelFromAuction})
+    // A locked network vehicle keeps its pickup, its yard and its place in a sale: the dates and
+    // yards go grey with their captions.
+    const QList<QWidget *> locked{dtpPickupDate, cmbLocation, cmbLocationTowIn, txtTowRBAYard,
+                                  btnFutureAuctions, btnAssignToOldAuction, btnDelFromAuction};
+    for (QWidget *control : locked)
         control->setEnabled(!networkLocked);
+    for (QLabel *caption : findChildren<QLabel *>()) {
+        if (locked.contains(caption->buddy()))
+            caption->setEnabled(!networkLocked);
+    }
     txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
 
     // The problem list of this vehicle; the lien row waits until its tab is chosen.
@@ -472,8 +482,8 @@ void TfrmEditCar::LoadLookups()
         pcCarInfo->setCurrentWidget(tsDamage);
     pcTowOut->setCurrentIndex(0);
     const bool admin = dm->Session.IsAdmin;
-    txtExternalProvider->DataLink().SetReadOnly(!admin);
-    txtExternalId->DataLink().SetReadOnly(!admin);
+    ShowReadOnly(txtExternalProvider, !admin);
+    ShowReadOnly(txtExternalId, !admin);
 }
 
 // ---- Validation and saving --------------------------------------------------------------
@@ -548,16 +558,31 @@ void TfrmEditCar::PostAll()
             RecordChanged = false;
             return;
         }
-        const TField *vfp = adsMaster->FindField(QStringLiteral("VFP_ID"));
-        if (ChosenVfpId > 0 && vfp && vfp->Value() != vfp->OldValue())
-            adsMaster->FieldByName(QStringLiteral("VFP_ID_MANUALLY_SET"))->SetValue(1);
     }
-    const bool saving = adsMaster->isEditing();
     TfrmEditData::PostAll();
     RecordChanged = false;
-    // A save ends what Cancel could undo: the close box now closes as OK, and a new vehicle
-    // is no longer one to delete.
-    if (saving && isVisible())
+}
+
+void TfrmEditCar::adsMasterBeforePost()
+{
+    // A closed vehicle (saved only by a privileged user) gets nothing more.
+    const TField *pending = adsMaster->FindField(QStringLiteral("ACTION_PENDING"));
+    const QVariant before = pending ? pending->OldValue() : QVariant();
+    m_postingOpenVehicle = !(before.isValid() && !before.isNull() && before.toInt() == 0);
+    if (!m_postingOpenVehicle)
+        return;
+    // A fee plan picked by the user is marked as such.
+    const TField *vfp = adsMaster->FindField(QStringLiteral("VFP_ID"));
+    if (ChosenVfpId > 0 && vfp && vfp->Value() != vfp->OldValue())
+        adsMaster->FieldByName(QStringLiteral("VFP_ID_MANUALLY_SET"))->SetValue(1);
+}
+
+void TfrmEditCar::adsMasterAfterPost()
+{
+    RecordChanged = false;
+    // Saving an open vehicle ends what Cancel could undo: the close box now closes as OK, and a
+    // new vehicle is no longer one to delete.
+    if (m_postingOpenVehicle && isVisible())
         btnCancel->setEnabled(false);
 }
 
@@ -677,16 +702,21 @@ void TfrmEditCar::btnCancelClick()
 
 void TfrmEditCar::reject()
 {
-    if (pcCarInfo->currentWidget() == tsLien)
+    if (pcCarInfo->currentWidget() == tsLien) {
+        // The focus goes to the tab row first: left on the hidden page it would pass to a Damage
+        // memo, whose entry puts the vehicle into edit, and closing alone would seem a change.
+        if (tsLien->isAncestorOf(QApplication::focusWidget()))
+            pcCarInfo->tabBar()->setFocus();
         pcCarInfo->setCurrentWidget(tsDamage);
+    }
     if (!ClosingByOk && !ClosingByCancel && (RecordChanged || HoldsRefusedText(*this))
         && !Interaction().AskYesNo(this, windowTitle(),
                                    QStringLiteral("Vehicle has been changed. Do you want to close the Screen without saving "
                                                   "the changes?")))
         return;
     if (!btnCancel->isEnabled()) {
-        // Saved by Apply or a post: the caller re-reads the vehicle.
-        CancelAll();
+        // Saved by Apply or a post: the editor ends as by OK (what the lien page holds is saved
+        // with it) and the caller re-reads the vehicle.
         done(ModalResult::Ok);
         return;
     }

@@ -122,7 +122,6 @@ public:
     TDBComboBox *cmbBuybackQualified, *cmbBuybackSeller, *cmbBuybackBuyer;
     QAction *actExecuteBuyback;
     QPushButton *btnExecuteBuyback;
-    TDBDateEdit *dtpHeaderPickupDate;
     TDBDateEdit *dtpPickupDate, *dtpTitleVendorReceived, *dtpTitleStateSent, *dtpTitleStateReceived, *dtpTitleBuyerSent;
     TDBEdit *txtTitleNum, *txtTowFee, *txtDPVPoolPrice, *txtExternalProvider, *txtExternalId;
     QLabel *lblTitleCode;
@@ -459,10 +458,13 @@ private:
     // Apply: posts the row when it has changes; false (message shown) when that failed.
     bool applyEdits();
     void masterStateChanged();
+    void adsMasterBeforePost();
+    void adsMasterAfterPost();
     void applyOpenMode();
     // The data controls that turn yellow while they have the focus.
     QSet<QObject *> m_focusWatched;
     bool m_finishingOk = false;
+    bool m_postingOpenVehicle = true;
     bool m_cancelEnabledByLoad = false;
     QStringList m_qualifiedItems;
     QString m_buybackQualified;

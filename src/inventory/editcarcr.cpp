@@ -30,10 +30,10 @@ void TfrmEditCar::buildCRData(QWidget *crPage)
 {
     auto *layout = new QVBoxLayout(crPage);
     auto *rows = new TFormRows(crPage);
-    rows->AddField<TDBEdit>(QStringLiteral("Inspector:"), "txtCRInspector", adsMaster, QStringLiteral("CR_INSPECTOR"));
-    rows->AddField<TDBMemo>(QStringLiteral("Notes:"), "txtAdjusterComments", adsMaster, QStringLiteral("ADJUSTER_COMMENTS"))
+    rows->AddField<TDBEdit>(QStringLiteral("Inspector"), "txtCRInspector", adsMaster, QStringLiteral("CR_INSPECTOR"));
+    rows->AddField<TDBMemo>(QStringLiteral("Notes"), "txtAdjusterComments", adsMaster, QStringLiteral("ADJUSTER_COMMENTS"))
         ->setMaximumHeight(60);
-    cmbGeneralCondition = rows->AddField<TDBComboBox>(QStringLiteral("Condition:"), "cmbGeneralCondition", adsMaster,
+    cmbGeneralCondition = rows->AddField<TDBComboBox>(QStringLiteral("Condition"), "cmbGeneralCondition", adsMaster,
                                                       QStringLiteral("GENERAL_CONDITION"));
     cmbGeneralCondition->SetItems({QStringLiteral("Excelent"), QStringLiteral("Good"), QStringLiteral("Fair"),
                                    QStringLiteral("Bad"), QStringLiteral("Very Bad")});

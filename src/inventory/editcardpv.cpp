@@ -213,7 +213,7 @@ void TfrmEditCar::showDPVPage()
     // Once paid, the price and the state stay as they were paid, except when the editor was
     // opened to set the price.
     const bool locked = paid && OpenMode != 5;
-    txtDPVPoolPrice->DataLink().SetReadOnly(locked);
+    ShowReadOnly(txtDPVPoolPrice, locked);
     cmbDPVReadyToPay->setEnabled(!locked);
     txtDPVPaidDate->setVisible(locked);
     if (lblDPVPaidDate)

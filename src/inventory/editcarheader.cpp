@@ -20,6 +20,7 @@
 #include "frame/interaction/interaction.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -123,6 +124,32 @@ TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *n
         combo->addItem(QString::fromLatin1(itemCaption), value);
     combo->DataLink().Refresh();
     return combo;
+}
+
+namespace {
+
+void paintReadOnly(QWidget *box, bool readOnly, std::initializer_list<QPalette::ColorRole> roles)
+{
+    const QColor colour = QApplication::palette(box).color(readOnly ? QPalette::Button : QPalette::Base);
+    QPalette colours = box->palette();
+    for (QPalette::ColorRole role : roles)
+        colours.setColor(role, colour);
+    box->setPalette(colours);
+}
+
+} // namespace
+
+void ShowReadOnly(TDBEdit *box, bool readOnly)
+{
+    box->DataLink().SetReadOnly(readOnly);
+    paintReadOnly(box, readOnly, {QPalette::Base});
+}
+
+void ShowReadOnly(TDBLookupCombo *box, bool readOnly)
+{
+    box->DataLink().SetReadOnly(readOnly);
+    // A list without an edit box paints its face in the button role.
+    paintReadOnly(box, readOnly, {QPalette::Base, QPalette::Button});
 }
 
 const QList<std::pair<const char *, int>> kDpvStatus = {
@@ -284,8 +311,8 @@ void TfrmEditCar::buildHeader()
     date(QStringLiteral("Call Date"), "dtpCallDate", "CALL_DATE", false);
     date(QStringLiteral("Loss Date"), "dtpLossDate", "LOSS_DATE", false);
     date(QStringLiteral("Release Date"), "dtpReleaseDate", "RELEASE_DATE", false);
-    // The Tow In and Title pages show the pickup and title dates too, under their own names.
-    dtpHeaderPickupDate = date(QStringLiteral("Pickup Date"), "dtpHeaderPickupDate", "PICKUP_DATE", false);
+    // The Title page shows the title dates too, under its own names.
+    dtpPickupDate = date(QStringLiteral("Pickup Date"), "dtpPickupDate", "PICKUP_DATE", false);
     date(QStringLiteral("Dispatch Date"), "dtpDispatchDate", "DISPATCH_DATE", false);
     date(QStringLiteral("Original Title In"), "dtpHeaderTitleVendorReceived", "TITLE_VENDOR_RECEIVED_DATE", false);
     date(QStringLiteral("Final Title In"), "dtpHeaderTitleStateReceived", "TITLE_STATE_RECEIVED_DATE", false);

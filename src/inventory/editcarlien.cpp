@@ -58,8 +58,6 @@ void TfrmEditCar::buildLien(QWidget *lienPage)
     cmbLienholder = rows->AddField<TDBLookupCombo>(QStringLiteral("Lienholder"), "cmbLienholder", adsDMVData,
                                                    QStringLiteral("LIENHOLDER_ID"));
     cmbLienholder->SetLookup(adsLienholder, QStringLiteral("id"), QStringLiteral("name"));
-    rows->AddField<TDBMemo>(QStringLiteral("Lien Notes:"), "txtLienNotes", adsMaster, QStringLiteral("LIEN_NOTES"))
-        ->setMaximumHeight(60);
     layout->addLayout(rows);
 
     actLOGRequest = new QAction(QStringLiteral("LOG Request..."), this);

@@ -14,6 +14,7 @@
 
 class QAction;
 class QToolButton;
+class TDBEdit;
 class TDBLookupCombo;
 
 // A look-up combo that runs beforeDropDown each time before its list drops down.
@@ -56,6 +57,9 @@ QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *nam
 // A drop-down list of captions over a column that stores a value for each.
 TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *master,
                           const char *field, const QList<std::pair<const char *, int>> &items);
+// Makes a box read-only in the button-face colour, or editable in the window colour.
+void ShowReadOnly(TDBEdit *box, bool readOnly);
+void ShowReadOnly(TDBLookupCombo *box, bool readOnly);
 // The typed-value history of the title approver's box.
 inline const QString kTitleApprovedBy = QStringLiteral("TitleApprovedBy");
 // The DPV states of DPV_READY_TO_PAY.

@@ -436,7 +436,6 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
     last->AuctionId = LastAuctionId;
     last->SaleLineId = LastSaleLineId;
     last->setEnabled(LastAuctionId != 0);
-    connect(last, &QAction::triggered, this, &TfrmEditCar::btnAssignToOldAuctionClick);
     popFutureAuctions->addAction(last);
     popFutureAuctions->addSeparator();
     // The run-number picker is a window of the auctions subsystem.
@@ -452,6 +451,16 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
             assignToSale(int(line->AuctionId), int(line->SaleLineId), QString(), line->RunNumber);
     });
     popFutureAuctions->addSeparator();
+    // An assignment from the menu, the last sale's item too, makes its sale the last one.
+    const auto assignFromMenu = [this](TAuctionMenuItem *item) {
+        if (!AuctionMenuClick(item))
+            return;
+        LastAuctionId = item->AuctionId;
+        LastSaleLineId = item->SaleLineId;
+        LastAuctionText = txtCurrentAuction->text();
+        btnAssignToOldAuction->setToolTip(LastAuctionText);
+    };
+    connect(last, &QAction::triggered, this, [assignFromMenu, last] { assignFromMenu(last); });
     const qint64 vehicleAuction = number(adsMaster, "AUCTION_ID");
     for (adsFutureAuctions->First(); !adsFutureAuctions->Eof(); adsFutureAuctions->Next()) {
         const QString caption = text(adsFutureAuctions, "auction_saleline");
@@ -472,14 +481,7 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
                                                  params)
                                    .isEmpty());
         }
-        connect(item, &QAction::triggered, this, [this, item] {
-            if (AuctionMenuClick(item)) {
-                LastAuctionId = item->AuctionId;
-                LastSaleLineId = item->SaleLineId;
-                LastAuctionText = txtCurrentAuction->text();
-                btnAssignToOldAuction->setToolTip(LastAuctionText);
-            }
-        });
+        connect(item, &QAction::triggered, this, [assignFromMenu, item] { assignFromMenu(item); });
         popFutureAuctions->addAction(item);
     }
 }

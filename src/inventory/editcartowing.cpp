@@ -225,15 +225,20 @@ void TfrmEditCar::buildTowInPage()
     auto *layout = new QHBoxLayout(tsTowIn);
     auto *rows = new TFormRows(tsTowIn);
     layout->addLayout(rows, 1);
-    dtpPickupDate = rows->AddField<TDBDateEdit>(QStringLiteral("Pickup Date"), "dtpPickupDate", adsMaster,
-                                                QStringLiteral("PICKUP_DATE"));
     cmbTowInZone = rows->AddField<TDBLookupCombo>(QStringLiteral("Zone"), "cmbTowInZone", adsMaster, QStringLiteral("ZONE_ID"));
     cmbTowInZone->SetLookup(adsZone, QStringLiteral("id"), QStringLiteral("sdesc"));
     cmbTowInRoute = rows->AddField<TDBLookupCombo>(QStringLiteral("Route"), "cmbTowInRoute", adsMaster, QStringLiteral("ROUTE_ID"));
     cmbTowInRoute->SetLookup(adsRoute, QStringLiteral("id"), QStringLiteral("name"));
     rows->AddField<TDBEdit>(QStringLiteral("Tow Fee"), "txtTowInTowFee", adsMaster, QStringLiteral("TOW_FEE"));
-    rows->AddField<TDBEdit>(QStringLiteral("Row"), "txtTowInLotRow", adsMaster, QStringLiteral("LOT_ROW"));
-    rows->AddField<TDBEdit>(QStringLiteral("Slot"), "txtTowInLotSlot", adsMaster, QStringLiteral("LOT_SLOT"));
+    auto *rowSlot = new QWidget(tsTowIn);
+    auto *rowSlotLayout = new QHBoxLayout(rowSlot);
+    rowSlotLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[name, column] : {std::pair{"txtTowInLotRow", "LOT_ROW"}, std::pair{"txtTowInLotSlot", "LOT_SLOT"}}) {
+        auto *edit = Named(name, new TDBEdit(rowSlot));
+        edit->SetDataSource(adsMaster, QLatin1String(column));
+        rowSlotLayout->addWidget(edit);
+    }
+    rows->Add(QStringLiteral("Row/Slot"), rowSlot);
     rows->AddField<TDBEdit>(QStringLiteral("Pickup Driver"), "txtDispatchDriver", adsMaster, QStringLiteral("DISPATCH_DRIVER"));
     rows->AddField<TDBEdit>(QStringLiteral("Tow Miles"), "txtTowMiles", adsMaster, QStringLiteral("TOW_MILES"));
     cmbLocationTowIn = rows->Add(QStringLiteral("Auction Yard"),
@@ -251,7 +256,7 @@ void TfrmEditCar::buildTowInPage()
     txtTowRBAYard->SetLookup(adsRBAYard, QStringLiteral("id"), QStringLiteral("name"));
     txtTowRBAYard->setToolTip(QStringLiteral("List of Yards the car is qualified per Rule Based Assignment Plans (RBA)..."));
     rows->AddField<TDBCheckBox>(QStringLiteral("Tows"), "cbxTowInOperable", adsMaster, QStringLiteral("OPERABLE"));
-    rows->setRowStretch(12, 1);
+    rows->setRowStretch(10, 1);
 
     auto *side = new QVBoxLayout;
     auto *prepaid = Named("gbPrepaidCharges", new QGroupBox(QStringLiteral("Prepaid Charges"), tsTowIn));
@@ -264,12 +269,12 @@ void TfrmEditCar::buildTowInPage()
     auto *scheduleRows = new TFormRows(schedule);
     schedule->setLayout(scheduleRows);
     scheduleRows->AddField<TDBDateEdit>(QStringLiteral("Date"), "dtpSchedPickupDate", adsMaster, QStringLiteral("SCHED_PICKUP_DATE"));
+    scheduleRows->AddField<TDBMemo>(QStringLiteral("Notes:"), "txtTowInNotes", adsMaster, QStringLiteral("ADJUSTER_COMMENTS"))
+        ->setMaximumHeight(50);
     scheduleRows->AddField<TDBEdit>(QStringLiteral("Start Time"), "txtSchedPickupStart", adsMaster,
                                     QStringLiteral("SCHED_PICKUP_START_TIME"));
     scheduleRows->AddField<TDBEdit>(QStringLiteral("End Time"), "txtSchedPickupEnd", adsMaster,
                                     QStringLiteral("SCHED_PICKUP_END_TIME"));
-    scheduleRows->AddField<TDBMemo>(QStringLiteral("Notes:"), "txtTowInNotes", adsMaster, QStringLiteral("ADJUSTER_COMMENTS"))
-        ->setMaximumHeight(50);
     actSetPickupTime = new QAction(QStringLiteral("Find Pickup Time..."), this);
     actSetPickupTime->setObjectName(QStringLiteral("actSetPickupTime"));
     connect(actSetPickupTime, &QAction::triggered, this, &TfrmEditCar::actSetPickupTimeExecute);
@@ -390,8 +395,6 @@ void TfrmEditCar::warnOfYardFilteredSale()
 
 void TfrmEditCar::txtTowRBAYardBeforeDropDown()
 {
-    // The third box over the vehicle's yard, with the other two's warning.
-    warnOfYardFilteredSale();
     try {
         openLookup(adsRBAYard, QStringLiteral("inventory_id"), number(adsMaster, "ID"), true);
     } catch (const ZException &e) {
@@ -527,8 +530,16 @@ bool TfrmEditCar::addToAddressStore(const QString &question, const QString &find
         Interaction().Inform(this, windowTitle(), duplicate);
         return false;
     }
+    // A location needs the company it is added to: without one (a new vehicle before its vendor
+    // is chosen) nothing is sent. The database's own text of a refusal goes to the trace; the
+    // user reads what was not done.
+    if (values.value(QStringLiteral("company_id")).isValid() && values.value(QStringLiteral("company_id")).toLongLong() <= 0) {
+        Interaction().Error(this, windowTitle(), failure);
+        return false;
+    }
     if (!DataModule()->ExecSQL(insertSql, values)) {
-        Interaction().Error(this, windowTitle(), failure + QStringLiteral("\n") + DataModule()->LastSQLError());
+        DebugLog(failure, DataModule()->LastSQLError());
+        Interaction().Error(this, windowTitle(), failure);
         return false;
     }
     return true;

@@ -17,8 +17,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,27 +30,6 @@ namespace {
 const QString kVinSetting = QStringLiteral("VIN_Starts");
 const QString kTitleSetting = QStringLiteral("VIN_Title_Starts");
 constexpr int kRecentVins = 5;
-
-// "Select Auction Date ...": one date, today to start with.
-bool askAuctionDate(QWidget *parent, QDate &date)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("dlgAuctionDate"));
-    dialog.setWindowTitle(QStringLiteral("Select Auction Date ..."));
-    auto *edit = Named("dtpAuctionDate", new QDateEdit(date, &dialog));
-    edit->setCalendarPopup(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Auction Date:"), &dialog));
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    date = edit->date();
-    return true;
-}
 
 } // namespace
 
@@ -175,7 +152,6 @@ TfrmReadCheckInBarcode::TfrmReadCheckInBarcode(TdmMain *dataModule, QWidget *par
     layout->addWidget(grdInventory, 1);
     layout->addLayout(actions);
 
-    PromptAuctionDate = [this](QDate &date) { return askAuctionDate(this, date); };
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
     UpdateActions();
 }
@@ -291,9 +267,9 @@ void TfrmReadCheckInBarcode::openEditor(const QVariant &key, bool insert)
         Interaction().Error(this, windowTitle(), e.message());
     }
     if (result == ModalResult::Ok && checkIn->AssignToAuction) {
-        QDate date = QDate::currentDate();
-        if (PromptAuctionDate && PromptAuctionDate(date)) {
-            const QString run = AssignToAuction ? AssignToAuction(checkIn->VehicleId, date) : QString();
+        const std::optional<QDate> date = Interaction().PromptDate(this, QStringLiteral("Select Auction Date ..."), QDate::currentDate());
+        if (date) {
+            const QString run = AssignToAuction ? AssignToAuction(checkIn->VehicleId, *date) : QString();
             if (!run.isEmpty())
                 Interaction().Inform(this, windowTitle(), QStringLiteral("Vehicle was assigned to auction as Run #%1").arg(run));
         }

@@ -43,8 +43,6 @@ public:
 
     // The check-in editor (made at its first use; tests may set their own first).
     TfrmEditCarCheckIn *CheckInEditor = nullptr;
-    // "Select Auction Date ...": false on Cancel.
-    std::function<bool(QDate &date)> PromptAuctionDate;
     // The sale-line layout for the vehicle on that date; the run number it assigned, empty for none.
     std::function<QString(qint64 inventoryId, const QDate &date)> AssignToAuction;
 

@@ -244,6 +244,20 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
         adsBanks->ParamByName(QStringLiteral("company_id"))->SetValue(Key);
         adsShipTo->ParamByName(QStringLiteral("company_id"))->SetValue(Key);
     });
+    // A tool of the editor that saves the company first (a bidder added, a plan cleared) may
+    // post a new company before the user names it: its row keeps the placeholder, which OK still
+    // refuses, and the name box shows empty again.
+    connect(adsMaster, &TAstaClientDataSet::beforePost, this, [this] {
+        TField *name = adsMaster->FieldByName(QStringLiteral("name"));
+        if (InsertMode && name->AsString().trimmed().isEmpty())
+            name->SetValue(kUnnamedCompany);
+    });
+    connect(adsMaster, &TAstaClientDataSet::afterPost, this, [this] {
+        if (InsertMode && adsMaster->FieldByName(QStringLiteral("name"))->AsString() == kUnnamedCompany) {
+            adsMaster->Edit();
+            adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QString());
+        }
+    });
 
     DecodeZip = [this](const QString &zip, QString &city, QString &county, QString &state) {
         return DataModule() && DataModule()->DecodeZip(zip, city, county, state);

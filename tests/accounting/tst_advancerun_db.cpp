@@ -98,7 +98,7 @@ class TestAdvanceRunDb : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDb> m_db;
-    QSqlDatabase m_clerk, m_second, m_hostile;
+    QSqlDatabase m_clerk, m_second, m_hostile, m_admin;
     QString m_vendors;
     qint64 m_auction = 0;
 
@@ -235,7 +235,15 @@ private Q_SLOTS:
         m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), 1, false);
         m_second = m_db->openSession(QStringLiteral("second"), QStringLiteral("zelto_session_user"), 1, false);
         m_hostile = m_db->openSession(QStringLiteral("hostile"), QStringLiteral("zelto_session_user"), 3, false);
-        QVERIFY(m_clerk.isOpen() && m_second.isOpen() && m_hostile.isOpen());
+        m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), 1, true);
+        QVERIFY(m_clerk.isOpen() && m_second.isOpen() && m_hostile.isOpen() && m_admin.isOpen());
+        // The demo's run of a month ago paid two vehicles of this sale (checks 10501 and 10502).
+        // Its checks went out then, so the sale's undo would keep it: the tests take it back as on
+        // its day first, and the sale holds only the runs they post.
+        QVERIFY2(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = sysdate() WHERE migration_id IN "
+                                           "(SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = 1 AND starting_check_num = 10501)")),
+                 qPrintable(m_db->error()));
+        undoAll();
     }
 
     // ---- The run's bookkeeping, apart from the database ----
@@ -634,38 +642,88 @@ private Q_SLOTS:
     }
 
     // Once a check of the run was deposited, cleared or voided (or a payment it wrote deposited),
-    // neither undo touches it; with the check back to issued the undo goes through.
+    // or went out on a day that is over, neither undo touches it: the undo would take it out of
+    // that day's books. With the check back to issued, and of today, the undo goes through.
     void undoRefusedOnceACheckMoved_data()
     {
-        QTest::addColumn<QString>("stamp");
-        QTest::addColumn<QString>("word");
-        QTest::newRow("check deposited") << "UPDATE quendrix.pl_buyer_payment SET deposited_date = %2 WHERE migration_id = %1 AND doc_number = '1000' AND auto = 2"
-                                         << "deposited";
-        QTest::newRow("check cleared") << "UPDATE quendrix.pl_buyer_payment SET cleared_date = %2 WHERE migration_id = %1 AND doc_number = '1002' AND auto = 2"
-                                       << "cleared";
-        QTest::newRow("check voided") << "UPDATE quendrix.pl_buyer_payment SET voided_date = %2 WHERE migration_id = %1 AND doc_number = '1001' AND auto = 2"
-                                      << "voided";
+        QTest::addColumn<QString>("stamp"); // %1 the process, %2 the value
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("reset");
+        QTest::addColumn<QString>("refusal"); // %1 the day before today, %2 the process
+        const QString check = QStringLiteral("UPDATE quendrix.pl_buyer_payment SET %1 = %2 WHERE migration_id = %3 AND doc_number = '%4' AND auto = 2");
+        QTest::newRow("check deposited") << check.arg("deposited_date", "%2", "%1", "1000") << "sysdate()" << "NULL"
+                                         << "is deposited: the process cannot be undone";
+        QTest::newRow("check cleared") << check.arg("cleared_date", "%2", "%1", "1002") << "sysdate()" << "NULL" << "is cleared: the process cannot be undone";
+        QTest::newRow("check voided") << check.arg("voided_date", "%2", "%1", "1001") << "sysdate()" << "NULL" << "is voided: the process cannot be undone";
         QTest::newRow("payment deposited") << "UPDATE quendrix.pl_vendor_payment SET deposited_date = %2 WHERE migration_id = %1 AND num = '1001' AND type = 3"
-                                           << "deposited";
+                                           << "sysdate()" << "NULL" << "is deposited: the process cannot be undone";
+        QTest::newRow("check gone out yesterday") << check.arg("the_date", "%2", "%1", "1000") << "trunc(sysdate()) - 1" << "sysdate()"
+                                                  << "Check #1000 of payment process %2 went out on %1: the process cannot be undone. Void the "
+                                                     "check (Check Voiding) instead; its receipt may go then.";
+        QTest::newRow("wire gone out yesterday") << check.arg("the_date", "%2", "%1", "1001") << "trunc(sysdate()) - 1" << "sysdate()"
+                                                 << "Check #1001 of payment process %2 went out on %1: the process cannot be undone. What the "
+                                                    "payee pays back is a new payment of today.";
     }
     void undoRefusedOnceACheckMoved()
     {
         REQUIRE_TESTDB(*m_db);
         QFETCH(QString, stamp);
-        QFETCH(QString, word);
+        QFETCH(QString, set);
+        QFETCH(QString, reset);
+        QFETCH(QString, refusal);
         const qint64 process = postedRun();
         QVERIFY(process > 0);
-        QVERIFY2(m_db->exec(stamp.arg(process).arg(QStringLiteral("sysdate()"))), qPrintable(m_db->error()));
-        const QString why = undoRun(m_clerk, process);
-        QVERIFY2(why.contains(QStringLiteral("is %1: the process cannot be undone").arg(word)), qPrintable(why));
-        QSqlQuery sale(m_clerk);
-        QVERIFY(!sale.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)));
-        QVERIFY2(sale.lastError().text().contains(QStringLiteral("cannot be undone")), qPrintable(sale.lastError().text()));
+        const QString expected = refusal.contains(QLatin1String("%1"))
+                                     ? refusal.arg(value(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')")).toString()).arg(process)
+                                     : refusal;
+        QVERIFY2(m_db->exec(stamp.arg(process).arg(set)), qPrintable(m_db->error()));
+        for (const auto &[who, session] : {std::pair{"clerk", m_clerk}, {"administrator", m_admin}}) {
+            const QString why = undoRun(session, process);
+            QVERIFY2(why.contains(expected), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(who), why)));
+            QSqlQuery sale(session);
+            QVERIFY(!sale.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)));
+            QVERIFY2(sale.lastError().text().contains(expected), qPrintable(sale.lastError().text()));
+        }
         QCOMPARE(states(), paidStates());
         QCOMPARE(runReceipts(), 3);
         QVERIFY(value(QStringLiteral("SELECT undo_date FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)).isNull());
 
-        QVERIFY(m_db->exec(stamp.arg(process).arg(QStringLiteral("NULL"))));
+        QVERIFY(m_db->exec(stamp.arg(process).arg(reset)));
+        QCOMPARE(undoRun(m_clerk, process), QString());
+        QCOMPARE(states(), untouched());
+    }
+
+    // The undo window says why a run whose check went out on an earlier day stays, and leaves it
+    // as it went.
+    void undoWindowKeepsAnEarlierDaysRun()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = trunc(sysdate()) - 1 WHERE migration_id = %1 "
+                                          "AND doc_number = '1000' AND auto = 2").arg(process)));
+        auto dm = clerkModule();
+        TfrmUndoAdvVendorPayment window(nullptr, dm.get());
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), process));
+            QVERIFY(window.actUndo->isEnabled());
+            window.actUndo->trigger();
+            window.reject();
+        });
+        window.Execute(1);
+        QCOMPARE(user.told(), QStringList{QStringLiteral("A problem was encountered during this action: \r\nCheck #1000 of payment process %1 went out on "
+                                                         "%2: the process cannot be undone. Void the check (Check Voiding) instead; its receipt "
+                                                         "may go then.")
+                                              .arg(process)
+                                              .arg(value(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')")).toString())});
+        QCOMPARE(states(), paidStates());
+        QCOMPARE(runReceipts(), 3);
+
+        // Of today again, the run goes as before.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = sysdate() WHERE migration_id = %1").arg(process)));
         QCOMPARE(undoRun(m_clerk, process), QString());
         QCOMPARE(states(), untouched());
     }

@@ -19,6 +19,7 @@
 #include "accounting/editreceipt.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dateentry.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -281,6 +282,8 @@ private Q_SLOTS:
     {
         // Column layouts the desk saves go to the test's own settings.
         QStandardPaths::setTestModeEnabled(true);
+        // The date boxes take a typed date as the program's do.
+        TDateEntry::AttachEveryDateEdit(qApp);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Posting')"));
@@ -1386,6 +1389,77 @@ private Q_SLOTS:
                                       "FROM quendrix.pl_buyer_payment_receipt R JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id "
                                       "WHERE R.id = %1 GROUP BY R.the_date").arg(backDated)).toString(),
                  QDate::currentDate().addDays(-1).toString(Qt::ISODate) + u' ' + QDate::currentDate().toString(Qt::ISODate));
+    }
+
+    // The cashier's payment carries the day typed into its row. Cash of yesterday would change
+    // yesterday's deposit, which was made: the desk posts nothing and says why, and the vehicle
+    // stays unpaid. A check written yesterday is taken with its date: it waits in Depositing
+    // Checks for the next deposit.
+    void deskDatesMoneyIntoADepositStillToBeMade_data()
+    {
+        QTest::addColumn<bool>("check");  // the desk's "Check..." payment, else "Cash..."
+        QTest::addColumn<int>("daysAgo"); // typed into the payment's Date
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("yesterday's cash") << false << 1 << "The cash payment dated %1 would change the deposit of %1, which was made";
+        QTest::newRow("a check written yesterday") << true << 1 << QString();
+        QTest::newRow("today's cash") << false << 0 << QString();
+    }
+    void deskDatesMoneyIntoADepositStillToBeMade()
+    {
+        QFETCH(bool, check);
+        QFETCH(int, daysAgo);
+        QFETCH(QString, refusal);
+        const QList<qint64> ids = buyerCompany(QStringLiteral("DAY%1%2").arg(int(check)).arg(daysAgo), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("400"), QStringLiteral("0"), ids.at(1));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        const QDate day = QDate::currentDate().addDays(-daysAgo);
+        ModalWatcher watcher;
+        // The cashier types the day into the payment's Date (and a check's number into its cell),
+        // then OK.
+        watcher.onDialog = [day, check](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditReceipt *>(dialog);
+            if (!editor)
+                return;
+            QTimer::singleShot(0, editor, [editor, day, check] {
+                QTableWidget *grid = editor->grdPayments;
+                auto *date = qobject_cast<QDateEdit *>(grid->cellWidget(0, 0));
+                date->setFocus();
+                date->findChild<QLineEdit *>()->selectAll();
+                QTest::keyClicks(date, day.toString(date->displayFormat()));
+                QTest::keyClick(date, Qt::Key_Tab);
+                if (check && grid->item(0, 2)->text().isEmpty()) {
+                    const QModelIndex number = grid->model()->index(0, 2);
+                    grid->setCurrentIndex(number);
+                    grid->edit(number);
+                    auto *line = qobject_cast<QLineEdit *>(grid->indexWidget(number));
+                    QTest::keyClicks(line, QStringLiteral("5001"));
+                    QTest::keyClick(line, Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                }
+                QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+            });
+        };
+        (check ? desk.actPayCheck : desk.actPayCash)->trigger();
+        const QString typedDay = value(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(daysAgo)).toString();
+        const QString told = watcher.texts.join(QLatin1Char('|'));
+        const QString paid = value(QStringLiteral("SELECT string_agg(P.payment_type_id || ' ' || (trunc(sysdate())::date - P.the_date::date), ',') "
+                                                  "FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_auction_inventory AI ON AI.receipt_id = P.receipt_id "
+                                                  "WHERE AI.inventory_id = %1").arg(car)).toString();
+        if (!refusal.isEmpty()) {
+            QVERIFY2(told.contains(refusal.arg(typedDay)) && told.contains(QLatin1String("Zelto Cannot Process This PAYMENT")), qPrintable(told));
+            QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE company_id = %1").arg(ids.at(0))).toInt(), 0);
+            return;
+        }
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+        QCOMPARE(paid, QStringLiteral("%1 %2").arg(check ? 2 : 1).arg(daysAgo));
+        if (check)
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.v_pl_in_check_not_deposited V JOIN quendrix.pl_buyer_payment P ON P.id = V.id "
+                                          "WHERE P.company_id = %1").arg(ids.at(0))).toInt(),
+                     1);
     }
 
     // A document that fails to print after the payment was taken: the payment stays, the

@@ -167,8 +167,15 @@ private Q_SLOTS:
             {"voided is not cleared", QStringLiteral("clear"), cannot, issued, QStringLiteral("voided")},
             {"voided twice", QStringLiteral("void"), QStringLiteral("no check that can be voided"), issued, QStringLiteral("voided")},
             {"vendor check -> voided", QStringLiteral("void vendor"), ok, vendorIssued, QStringLiteral("voided")},
-            {"voided -> deleted", QStringLiteral("delete"), ok, issued, QString()},
+            {"an earlier day's voided check keeps its record", QStringLiteral("delete"),
+             QStringLiteral("Check #7101 went out on %1 and was voided on %2: its record stays as those days' registers and journals hold it")
+                 .arg(text(QStringLiteral("SELECT to_char(the_date, 'DD-MON-YYYY') FROM quendrix.pl_buyer_payment WHERE id = %1").arg(issued)),
+                      text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')"))),
+             issued, QStringLiteral("voided")},
+            {"today's check voided today -> deleted", QStringLiteral("delete"), ok, vendorIssued, QString()},
         };
+        // The vendor's check is one of today: written and voided on one day, its record may go.
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = sysdate() WHERE id = %1").arg(vendorIssued));
         for (const Step &step : steps) {
             QString call = markCall(qPrintable(step.call), {step.id});
             if (step.call == QLatin1String("void"))
@@ -184,7 +191,7 @@ private Q_SLOTS:
                                      "('CHECK_FLOAT', 'CHECK_UNFLOAT', 'CHECK_DEPOSIT', 'CHECK_UNDEPOSIT', 'CHECK_CLEAR', 'CHECK_UNCLEAR', "
                                      "'VOID_BUYER_CHECK', 'VOID_VENDOR_CHECK', 'CHECK_DELETE')")),
                  QStringLiteral("8"));
-        QVERIFY(!text(QStringLiteral("SELECT voided_date FROM quendrix.pl_buyer_payment WHERE id = %1").arg(vendorIssued)).isEmpty());
+        QVERIFY(!text(QStringLiteral("SELECT voided_date FROM quendrix.pl_buyer_payment WHERE id = %1").arg(issued)).isEmpty());
         // The buyer's side does not void a vendor's check, nor a cleared one.
         QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7104")), QStringLiteral("no check")), QString());
         QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7103")), QStringLiteral("no check")), QString());
@@ -312,6 +319,46 @@ private Q_SLOTS:
         QCOMPARE(registersOf(deposited), QStringLiteral("deposited"));
         QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.delete_company_payment(%1)").arg(deposited), QStringLiteral("is in the deposit of ")),
                  QString());
+    }
+
+    // A void is an entry of its own day: the buyer's check 7101, written two days ago and voided
+    // today through "Check Voiding" as the cashier does it, stays in the Cash Disbursements
+    // Journal of its day, and today's lists it taken back; its record stays in Checks Voided.
+    void voidIsAnEntryOfItsOwnDay()
+    {
+        const qint64 issued = check("7101");
+        const QString day = text(QStringLiteral("SELECT to_char(the_date, 'YYYY-MM-DD') FROM quendrix.pl_buyer_payment WHERE id = %1").arg(issued));
+        const QString amount = text(QStringLiteral("SELECT amount::text FROM quendrix.pl_buyer_payment WHERE id = %1").arg(issued));
+        QVERIFY(day < QDate::currentDate().toString(Qt::ISODate));
+        // The journal's lines of the check over the last week, as the report reads them for the pool.
+        const auto journal = [this] {
+            QString sql = text(QStringLiteral("SELECT concat_ws(' ', svalue, svalue1, svalue2, svalue3) FROM quendrix.qx_string "
+                                              "WHERE stringtype = 18 AND skey = '*' AND sdesc = 'CASHDISBURSEMENTSJOURNAL.FRF'"));
+            sql.replace(QStringLiteral(":pool_id"), QString::number(m_pool))
+                .replace(QStringLiteral(":start_date"), QStringLiteral("to_char(sysdate() - 7, 'DD-MON-YYYY')"))
+                .replace(QStringLiteral(":end_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"))
+                .replace(QStringLiteral(":items"), QStringLiteral("'0,1'"))
+                .replace(QStringLiteral(":yard_id"), QStringLiteral("0"));
+            return text(QStringLiteral("SELECT string_agg(to_char(R.the_day, 'YYYY-MM-DD') || ' ' || R.amount, ', ' ORDER BY R.the_day) "
+                                       "FROM (%1) R WHERE R.check_num = '7101'").arg(sql));
+        };
+        QCOMPARE(journal(), QStringLiteral("%1 %2").arg(day, amount));
+
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmCheckVoid voiding(dm.get());
+        RunWhenShown(watcher, voiding, [&] {
+            QVERIFY(clickGridRow(voiding.Grid, QStringLiteral("id"), issued));
+            auto *button = voiding.pnlTop->findChild<QPushButton *>(QStringLiteral("btnMarkVoided"));
+            QVERIFY(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+            voiding.accept();
+        });
+        voiding.Execute(m_pool);
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Are You Sure You Want To This Check? This no way to RESTORE It Back!"),
+                                             QStringLiteral("Are You Sure You Want To Void the Selected Check?")}));
+        QCOMPARE(registersOf(issued), QStringLiteral("voided"));
+        QCOMPARE(journal(), QStringLiteral("%1 %2, %3 -%2").arg(day, amount, QDate::currentDate().toString(Qt::ISODate)));
     }
 
     // Each register's popup as the right button shows it: the payment registers print too.

@@ -596,11 +596,14 @@ private Q_SLOTS:
     // yesterday's, and neither the clerk nor the administrator changes it: the vehicle's check or
     // the vendor's cash on it, the vendor receipt (deleted, or its vehicle taken out), the
     // buyer's take and the check paid back to it, a deposited check marked undeposited, the
-    // receipt whose cash went with the accepted till. Each is refused naming its check or
-    // deposit, and that day's deposits, cash journals and registers stay as they went. The
-    // prepaid's check still waiting to be deposited is deleted as on its day. Afterwards the cash
-    // journals are the registers day by day, and what the vendors and the buyer owe is what the
-    // money leaves open.
+    // receipt whose cash went with the accepted till; nor is money dated into that day (the
+    // vendor's cash, today's cash moved back, the pool's check, the buyer's cash at the desk), nor
+    // are the day's runs or the sale's checks undone, nor the voided check's record deleted. Each
+    // is refused naming its check or deposit, and that day's deposits, cash journals and
+    // registers stay as they went. Yesterday's check voided today stays in yesterday's Cash
+    // Disbursements Journal, its void in today's. The prepaid's check still waiting to be
+    // deposited is deleted as on its day. Afterwards the cash journals are the registers day by
+    // day, and what the vendors and the buyer owe is what the money leaves open.
     void nextDayKeepsTheDay()
     {
         const qint64 checked = sold(m_office, 900, {}), paid = sold(m_otherOffice, 500, {}), wired = sold(m_office, 700, {});
@@ -641,6 +644,9 @@ private Q_SLOTS:
                               .arg(m_pool)),
                  qPrintable(m_db->error()));
         const QString yesterday = text(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')"));
+        // Today's first money: the vendor pays 30.00 in on its vehicle.
+        const QString paidToday = paidIn(paid, 2, 1, QStringLiteral("30"), QStringLiteral("62"));
+        QVERIFY2(paidToday.toLongLong() > 0, qPrintable(paidToday));
         const auto books = [this] {
             QStringList figures;
             for (const auto &[report, day] : {std::pair{"CashReceiptJournal.frf", "the_day"}, {"CashDisbursementsJournal.frf", "the_day"},
@@ -657,6 +663,15 @@ private Q_SLOTS:
 
         const QString takeReceipt = text(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE pool_id = %1 AND name = 'Taken From Account'")
                                               .arg(m_pool));
+        const auto process = [this](const char *kind) {
+            return text(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND %2 = 1").arg(m_pool).arg(QLatin1String(kind)));
+        };
+        const QString advance = process("advance"), towing = process("towing");
+        const QString firstCheck = text(QStringLiteral("SELECT coalesce(nullif(trim(doc_number), ''), num::text) FROM quendrix.pl_buyer_payment "
+                                                       "WHERE migration_id = %1 AND payment_type_id NOT IN (6, 7, 10, 11) AND amount <> 0 "
+                                                       "ORDER BY id LIMIT 1").arg(advance));
+        const QString runStays = QStringLiteral(" went out on %1: the process cannot be undone. ").arg(yesterday);
+        const QString depositMade = QStringLiteral(" would change the deposit of %1, which was made: a deposit made stays as it went.").arg(yesterday);
         const QString deposited = paymentIds(QStringLiteral("doc_number = '502'"));
         const QString instead = QStringLiteral(": it stays as it went. ");
         const QString receiptStays = QStringLiteral(" of this receipt went out on %1: the receipt stays as it went. It cannot be voided: what the "
@@ -685,12 +700,53 @@ private Q_SLOTS:
                  .arg(m_cash)
                  .arg(yesterday)
                  .arg(m_till)},
+            // Money dated into that day: the vendor's cash, today's moved back a day, the pool's
+            // check, and the buyer's cash on a receipt the desk is writing.
+            {QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, the_date, num, type, description, manually_entered, "
+                            "pool_id, user_id, payment_type_id) VALUES (%1, 1, 20, trunc(sysdate()) - 1, '61', 2, 'Paid in', sysdate(), %2, 1, 1) "
+                            "RETURNING id").arg(paid).arg(m_pool),
+             QStringLiteral("error: ERROR:  Cash #61 dated %1").arg(yesterday) + depositMade},
+            {QStringLiteral("UPDATE quendrix.pl_vendor_payment SET the_date = the_date - 1 WHERE id = %1").arg(paidToday),
+             QStringLiteral("error: ERROR:  Cash #62 dated %1").arg(yesterday) + depositMade},
+            {QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, the_date, num, type, description, manually_entered, "
+                            "pool_id, user_id, payment_type_id) VALUES (%1, 0, 10, trunc(sysdate()) - 1, '7108', 1, 'Proceeds From Sale', sysdate(), "
+                            "%2, 1, 2) RETURNING id").arg(checked).arg(m_pool),
+             QStringLiteral("error: ERROR:  Check #7108 dated %1 would have gone out on a day that is over: that day stays as it went.").arg(yesterday)},
+            {QStringLiteral("DO $$ DECLARE r bigint; BEGIN INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, "
+                            "complex, user_id, filing_id, vendor_company_id, till_number, the_date) VALUES (%1, %2, %3, 0, 0, 0, 0, 0, trunc(sysdate())) "
+                            "RETURNING id INTO r; INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                            "company_id, orgbox_id, vendor_or_buyer, type, till_number, user_id, the_date) VALUES (r, %1, 1, 75, 0, 0, %3, %2, 'BUYER', "
+                            "0, 0, 0, trunc(sysdate()) - 1); END $$").arg(m_pool).arg(m_bidder).arg(m_buyer),
+             QStringLiteral("error: ERROR:  The cash payment dated %1").arg(yesterday) + depositMade},
+            // The undo of the day's runs and of the sale's checks: their checks went out.
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.undo_advance_payment(%1)").arg(advance),
+             QStringLiteral("Check #%1 of payment process %2").arg(firstCheck, advance) + runStays
+                 + QStringLiteral("Void the check (Check Voiding) instead; its receipt may go then.")},
+            {QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction),
+             QStringLiteral("error: ERROR:  Check #%1 of payment process %2").arg(firstCheck, advance) + runStays},
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.undo_internal_run('TOWING', %1)").arg(towing),
+             QStringLiteral("Check #8001 of payment process %1").arg(towing) + runStays
+                 + QStringLiteral("What the payee pays back is a new payment of today.")},
+            // The record of the check voided that day.
+            {QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('delete', '{%1}')").arg(-m_voided),
+             QStringLiteral("Check #7103 went out on %1 and was voided on %1: its record stays as those days' registers and journals hold it; "
+                            "nothing was changed.").arg(yesterday)},
         };
         for (const auto &[who, session] : {std::pair{"clerk", m_clerk}, {"administrator", m_admin}})
             for (const auto &[attempt, refusal] : attempts)
                 QVERIFY2(call(session, attempt).startsWith(refusal), qPrintable(QStringLiteral("%1: %2\n  %3").arg(QLatin1String(who), attempt,
                                                                                                                 call(session, attempt))));
         QCOMPARE(books(), before);
+
+        // Yesterday's check voided today: it went out yesterday all the same, and its void is
+        // today's entry, the 900.00 back; its record stays.
+        const QStringList paidOut = byDay("CashDisbursementsJournal.frf", "the_day", "", 1);
+        QCOMPARE(paidOut.size(), 1);
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.void_vehicle_check(%1)").arg(check)), QString());
+        QCOMPARE(byDay("CashDisbursementsJournal.frf", "the_day", "", 1),
+                 (QStringList{paidOut.first(), text(QStringLiteral("SELECT to_char(sysdate(), 'YYYY-MM-DD')")) + QStringLiteral(" -900.00")}));
+        QVERIFY(oresult(QStringLiteral("pkg_pl_complex_payment.mark_register_checks('delete', '{%1}')").arg(-check))
+                    .startsWith(QStringLiteral("Check #7105 went out on %1 and was voided on ").arg(yesterday)));
 
         // The prepaid's check is still at the pool: deleted as on its day, it leaves the deposit
         // that is still to be made.

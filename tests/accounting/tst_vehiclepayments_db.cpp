@@ -107,6 +107,10 @@ private:
     {
         OfflineDataModule<SqlConnection> dm(session(m_pool, admin));
         dm.DataAccessEnabled = true;
+        // The pool the user logged in to: the payments the editors add are the pool's.
+        TSession login = dm.Session;
+        login.PoolId = m_pool;
+        dm.SetSession(login);
         TfrmEditChecks window(nullptr, &dm);
         ScriptedInteraction user;
         for (const QString &number : typed)
@@ -358,6 +362,107 @@ private Q_SLOTS:
         else
             QVERIFY2(boxes.size() == 1 && boxes.first().contains(refusal.arg(day).arg(8150).arg(till)), qPrintable(boxes.join(QLatin1Char('|'))));
         QCOMPARE(state(), afterwards);
+    }
+
+    // Money is dated into a deposit still to be made: a payment added, or moved in the edit
+    // editor, onto a day that is over is refused when that day's deposit took its kind of money
+    // (the vendor's cash) or its money went out that day (the pool's check), for a clerk and an
+    // administrator alike, naming the day; nothing is written. A check the vendor wrote on an
+    // earlier day and brings now keeps its date: it waits in Depositing Checks like any check.
+    void moneyIsDatedIntoADepositStillToBeMade_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("action");   // "add prepaids", "add proceeds" (the add menu's entries), or the edit of
+                                               // "prepaids" (the vendor's money in) or "proceeds" (the pool's check)
+        QTest::addColumn<int>("paymentType");  // chosen in the add editor, or the edited payment's
+        QTest::addColumn<int>("daysAgo");      // the Payment Date typed
+        QTest::addColumn<QString>("refusal");  // %1 the day typed, %2 the document number
+        QTest::addColumn<QString>("afterwards"); // the vehicle's payments: "incoming kind amount days-ago"
+        const QString cashIn = QStringLiteral("Cash #%2 dated %1 would change the deposit of %1, which was made: a deposit made stays as it went.");
+        const QString wentOut = QStringLiteral("Check #%2 dated %1 would have gone out on a day that is over: that day stays as it went.");
+        QTest::newRow("clerk adds yesterday's cash") << false << "add prepaids" << 1 << 1 << cashIn << QString();
+        QTest::newRow("administrator adds last week's cash") << true << "add prepaids" << 1 << 7 << cashIn << QString();
+        QTest::newRow("clerk adds a proceeds check of yesterday") << false << "add proceeds" << 2 << 1 << wentOut << QString();
+        QTest::newRow("administrator adds a proceeds check of yesterday") << true << "add proceeds" << 2 << 1 << wentOut << QString();
+        QTest::newRow("the vendor's check written yesterday") << false << "add prepaids" << 2 << 1 << QString() << "1 2 100.00 1";
+        QTest::newRow("today's cash") << false << "add prepaids" << 1 << 0 << QString() << "1 2 100.00 0";
+        QTest::newRow("clerk moves today's cash to yesterday") << false << "prepaids" << 1 << 1 << cashIn << "1 2 60.00 0";
+        QTest::newRow("administrator moves today's check to yesterday") << true << "proceeds" << 2 << 1 << wentOut << "0 1 60.00 0";
+        QTest::newRow("the vendor's check moved to the day written on it") << false << "prepaids" << 2 << 3 << QString() << "1 2 60.00 3";
+    }
+    void moneyIsDatedIntoADepositStillToBeMade()
+    {
+        QFETCH(bool, admin);
+        QFETCH(QString, action);
+        QFETCH(int, paymentType);
+        QFETCH(int, daysAgo);
+        QFETCH(QString, refusal);
+        QFETCH(QString, afterwards);
+        const qint64 car = vehicle(QStringLiteral("700"));
+        // The payment edited: today's, the vendor's money in (cash or its check) or the pool's check out.
+        const bool edit = !action.startsWith(QLatin1String("add "));
+        const bool proceeds = action.endsWith(QLatin1String("proceeds"));
+        const qint64 edited = edit ? payment(car, proceeds ? 0 : 1, QStringLiteral("60"), proceeds ? 1 : 2, QStringLiteral("4711"), 0, true,
+                                             paymentType)
+                                   : 0;
+        const QDate day = QDate::currentDate().addDays(-daysAgo);
+        // The editor as the clerk works it: the number, the day and the amount typed, the payment
+        // type chosen with the arrow keys (the list offers Cash above Check), then OK, and Cancel
+        // when the editor stays open after a refusal.
+        const auto work = [&](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmVendorPaymentEditor *>(dialog);
+            if (!editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, editor, [editor, edit, paymentType, day] {
+                const auto type = [](QWidget *box, const QString &text) {
+                    box->setFocus();
+                    if (auto *line = box->findChild<QLineEdit *>())
+                        line->selectAll();
+                    else if (auto *own = qobject_cast<QLineEdit *>(box))
+                        own->selectAll();
+                    QTest::keyClicks(box, text);
+                    QTest::keyClick(box, Qt::Key_Tab);
+                };
+                if (!edit) {
+                    type(editor->edtDocNumber, QStringLiteral("4711"));
+                    type(editor->edtAmount, QStringLiteral("100"));
+                    editor->cmbPaymentType->setFocus();
+                    if (paymentType == 1)
+                        QTest::keyClick(editor->cmbPaymentType, Qt::Key_Up);
+                }
+                type(editor->edtDate, day.toString(editor->edtDate->displayFormat()));
+                QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+                if (editor->isVisible())
+                    QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+            });
+        };
+        QStringList boxes;
+        inWindow(
+            car,
+            [&](TfrmEditChecks &window) {
+                if (edit) {
+                    QVERIFY(clickGridRow(window.Grid, QStringLiteral("id"), edited));
+                    QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+                } else {
+                    QAction *add = proceeds ? window.actAddProceeds : window.actAddPrepaids;
+                    QVERIFY(add->isEnabled());
+                    add->trigger();
+                }
+            },
+            nullptr, &boxes, {}, admin, work);
+        const QString typedDay = text(QStringLiteral("SELECT to_char(trunc(sysdate()) - %1, 'DD-MON-YYYY')").arg(daysAgo));
+        if (refusal.isEmpty())
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
+        else
+            QVERIFY2(boxes.size() == 1 && boxes.first().contains(refusal.arg(typedDay).arg(4711)), qPrintable(boxes.join(QLatin1Char('|'))));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(string_agg(incoming || ' ' || type || ' ' || amount || ' ' || (trunc(sysdate())::date - the_date::date), "
+                                     "', '), '') FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
+                 afterwards);
+        // A check of the vendor's that was taken waits to be deposited, whatever day it carries.
+        if (paymentType == 2 && !afterwards.isEmpty() && afterwards.startsWith(QLatin1Char('1')))
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.v_pl_in_check_not_deposited WHERE id = -(SELECT id FROM "
+                                         "quendrix.pl_vendor_payment WHERE inventory_id = %1)").arg(car)),
+                     QStringLiteral("1"));
     }
 
     // The adds a vehicle offers, the preset of each result kind (a loss shows positive) and the

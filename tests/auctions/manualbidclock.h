@@ -38,6 +38,13 @@ public:
     };
 
     qint64 now() const { return m_now; }
+    bool anyRunning() const
+    {
+        for (const Timer *timer : m_timers)
+            if (timer->m_active)
+                return true;
+        return false;
+    }
     // Fires every timer that falls due up to now + ms, each at its own time.
     void advance(qint64 ms)
     {

@@ -478,6 +478,37 @@ private Q_SLOTS:
         QCOMPARE(afterClear, 704);
     }
 
+    // No Sale on a vehicle sold in another auction: refused while this auction is its current one,
+    // given while its current auction is another one (the row turns red and the day is written).
+    void noSaleOfAVehicleSoldElsewhere_data()
+    {
+        QTest::addColumn<int>("currentAuction");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("current auction is the other one") << 902 << true;
+        QTest::newRow("current auction is this one") << 901 << false;
+    }
+    void noSaleOfAVehicleSoldElsewhere()
+    {
+        QFETCH(int, currentAuction);
+        QFETCH(bool, given);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, is_sold, "
+                                    "bid_amount, sale_amount, buyer_id, buyer_auction_id) VALUES (902, 702, 911, 1, 1, 300, 300, 951, 101)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = TIMESTAMP '2030-05-06 10:45', auction_id = %1 WHERE id = 702")
+                         .arg(currentAuction)));
+        Dm dm(clerkSession());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::Yes};
+        runWindow(dm, watcher, 702, [](TfrmBidEnter &window) {
+            QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger(), 702);
+            QVERIFY(window.btnNoSale->isEnabled());
+            QTest::mouseClick(window.btnNoSale, Qt::LeftButton);
+        });
+        QCOMPARE(row(QStringLiteral("SELECT ai.no_sale_date IS NOT NULL FROM pl_auction_inventory ai WHERE ai.auction_id = 901 "
+                                    "AND ai.inventory_id = 702")),
+                 given ? QStringLiteral("true") : QStringLiteral("false"));
+        QCOMPARE(watcher.texts.filter(QStringLiteral("This Vehicle Has Already Been SOLD On")).size(), given ? 0 : 1);
+    }
+
     // "Sale Cars with On-Line Bids": the proxy winners become on-line bidders of the auction and
     // every vehicle left with only an on-line bid is sold to its high bidder at that bid, with
     // its documents; a vehicle with something entered, or without a bid, stays as it is.

@@ -4,6 +4,7 @@
 #include "inventoryrecorder.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/buildsalelines.h"
+#include "frame/barcode/barcodedispatcher.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "gridcells.h"
@@ -364,6 +365,54 @@ private Q_SLOTS:
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),
                  (QStringList{"602,-1", "603,-1"}));
+    }
+
+    // The stock-number search finds as the clerk types and leaves the list where it was when no
+    // stock number starts so; a scanned vehicle joins the list's selection with the list's
+    // current row; "Start Fresh..." and "Recover From Previous Attempt..." are offered on an
+    // empty sale line too.
+    void searchScanAndRenumberItems()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("VW_PL_SALE_LINE_INVENTORY"),
+                             columnsOf({{"SEQ_ORDER", ColumnType::Integer}, {"INVENTORY_ID", ColumnType::Integer},
+                                        {"CTRL_NUM", ColumnType::String}, {"IS_SOLD", ColumnType::Integer}}),
+                             {});
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        TBarcodeFrame frame;
+        frame.ActiveForm = [&window]() -> QWidget * { return &window; };
+        TBarcodeDispatcher scanner(frame);
+        int found = 0;
+        int afterMiss = 0;
+        QList<int> selected;
+        bool fresh = false;
+        bool recover = false;
+        runWindow(window, watcher, [&] {
+            fresh = window.actRenumberFresh->isEnabled();
+            recover = window.actRenumberRecover->isEnabled();
+            window.schCtrl_Num->setFocus();
+            window.schCtrl_Num->selectAll();
+            QTest::keyClicks(window.schCtrl_Num, QStringLiteral("2002"));
+            found = window.adsInventory->RecNo();
+            QTest::keyClicks(window.schCtrl_Num, QStringLiteral("9"));
+            afterMiss = window.adsInventory->RecNo();
+            window.grdInventory->clearSelection();
+            window.grdInventory->selectRow(0);
+            window.adsInventory->SetRecNo(3);
+            scanner.DispatchBarcode(QStringLiteral("3000000601"));
+            for (const QModelIndex &row : window.grdInventory->selectionModel()->selectedRows())
+                selected << row.row();
+        });
+        QVERIFY(fresh);
+        QVERIFY(recover);
+        QCOMPARE(found, 2);
+        QCOMPARE(afterMiss, 2);
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, (QList<int>{0, 2}));
+        QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}), QStringList{"601,-1"});
     }
 
     // "Print" prints the sale line's grid titled with the auction and the sale line, the user's

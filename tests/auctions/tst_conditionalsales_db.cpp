@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "dbrows.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "partiesrecorder.h"
 #include "scriptedinteraction.h"
@@ -401,6 +402,31 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 701"), QStringLiteral("2024-03-05T00:00:00.000"));
     }
 
+    // "Remaining" counts an office's vehicles that have no result yet: 706 was placed and never
+    // sold or called (will call "No", as every placed vehicle starts), the others wait on call.
+    void remainingCounts()
+    {
+        ModalWatcher watcher;
+        {
+            TfrmWillCall window(m_dm.get());
+            RunWhenShown(watcher, window, [&] {
+                QCOMPARE(column(window.Vendors->DataSet, "FILING_ENTITY_NAME"), (QStringList{"Claims North", "Claims South"}));
+                QCOMPARE(column(window.Vendors->DataSet, "TOTAL_NOT_SOLD"), (QStringList{"0", "1"}));
+                window.done(ModalResult::Ok);
+            });
+            window.Execute(kCallAuction);
+        }
+        TfrmIFScreen window(m_dm.get());
+        RunWhenShown(watcher, window, [&] {
+            QCOMPARE(column(window.S.Middle->DataSet, "TOTAL_NOT_SOLD"), (QStringList{"0", "1"}));
+            ClickTab(window.pcPages, window.pcPages->widget(1));
+            QCOMPARE(column(window.B.Parties->DataSet, "FILING_ENTITY_NAME"), (QStringList{"All", "Claims North", "Claims South"}));
+            QCOMPARE(column(window.B.Parties->DataSet, "TOTAL_NOT_SOLD"), (QStringList{"1", "0", "1"}));
+            window.done(ModalResult::Ok);
+        });
+        window.Execute(kCallAuction, false);
+    }
+
     // The IF desk: the seller page by buyer, the buyer page by office, the results' colours and
     // a decline with no sale (refused for a vehicle sold in this auction).
     void ifDesk()
@@ -497,6 +523,33 @@ private Q_SLOTS:
         opening(1);
         QCOMPARE(orders, (QStringList{"up", "down", "up", "up"}));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+    }
+
+    // A title clicked again after another title of the grid sorts the other way from its last
+    // sort; Ctrl sorts by the clicked column alone as well, and each grid keeps its own columns.
+    void ifDeskTitleSortRemembersDirections()
+    {
+        ModalWatcher watcher;
+        TfrmIFScreen window(m_dm.get());
+        QStringList orders;
+        qsizetype columns = 0;
+        RunWhenShown(watcher, window, [&] {
+            const auto stocks = [&window] { return column(window.S.Cars->DataSet, "CTRL_NUM").join(u','); };
+            clickGridTitle(window.S.Cars->Grid, QStringLiteral("CTRL_NUM"));
+            orders << stocks();
+            clickGridTitle(window.S.Cars->Grid, QStringLiteral("RUN_NUMBER"), Qt::ControlModifier);
+            columns = window.S.Cars->Grid->SortFields().size();
+            clickGridTitle(window.Tracking->Grid, QStringLiteral("ADDED_DATE"));
+            clickGridTitle(window.S.Cars->Grid, QStringLiteral("CTRL_NUM"));
+            orders << stocks();
+            window.done(ModalResult::Ok);
+        });
+        window.Execute(kCallAuction, false);
+        QCOMPARE(columns, qsizetype(1));
+        QCOMPARE(orders.size(), 2);
+        QStringList down = orders.first().split(u',');
+        std::reverse(down.begin(), down.end());
+        QCOMPARE(orders.last(), down.join(u','));
     }
 
     // The captions under the IF desk's vehicles are links to the seller's and the buyer's

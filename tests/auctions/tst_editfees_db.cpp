@@ -56,12 +56,13 @@ private:
 
     // Runs the window in the mode with work done once it shows; work ends it (OK or Cancel).
     int run(const QString &mode, const std::function<void(TfrmEditFees &)> &work, QStringList *told = nullptr,
-            const std::function<void(QWidget *)> &otherDialogs = {})
+            const std::function<void(QWidget *)> &otherDialogs = {}, bool administrator = false)
     {
-        // A clerk of the pool, on a session of the pool's own.
+        // A clerk (or an administrator) of the pool, on a session of the pool's own.
         static int sessions = 0;
-        OfflineDataModule<SqlConnection> dm(
-            m_db->openSession(QStringLiteral("fees%1").arg(++sessions), QStringLiteral("zelto_session_user"), int(m_pool), false));
+        OfflineDataModule<SqlConnection> dm(m_db->openSession(
+            QStringLiteral("fees%1").arg(++sessions),
+            administrator ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"), int(m_pool), administrator));
         dm.DataAccessEnabled = true;
         TfrmEditFees window(nullptr, &dm);
         window.SetAuctionID(m_auction);
@@ -113,6 +114,7 @@ private Q_SLOTS:
 
     void init()
     {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = NULL WHERE inventory_id = %1").arg(m_car)));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET bid_amount = 1000, sale_amount = 1000, buyer_fee = 150, "
                                           "misc_fee = 20, draft_fee = NULL WHERE inventory_id = %1").arg(m_car)));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET paid_date = NULL, delivery_date = NULL, "
@@ -205,25 +207,48 @@ private Q_SLOTS:
     }
 
     // A paid vehicle keeps what the buyer paid: the sale amount and the twelve fees may move
-    // between themselves at the same total, the sale itself (bid, sale amount, buyer fee) stays,
-    // and its delivery data still change. Typed into the boxes as the clerk types.
+    // between themselves at the same total, the bid amount is no part of that total, and its
+    // delivery data still change. The database's guards of a paid vehicle answer the rest: a
+    // clerk changes neither its sale amount nor its buyer fee (an administrator may, logged), and
+    // a sale its receipt has settled keeps its bid and sale amount; the editor stays open with
+    // their answer. Typed into the boxes as the clerk types.
     void paidVehicle_data()
     {
         QTest::addColumn<QStringList>("typed"); // box=text
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<QString>("stored"); // bid/sale/buyer/misc/draft fee afterwards
-        QTest::newRow("fees moved, same total") << QStringList{"edtMiscFee=10", "edtDraftFee=10"} << true << "1000/1000/150/10/10";
-        QTest::newRow("a fee raised") << QStringList{"edtMiscFee=30"} << false << "1000/1000/150/20/";
-        QTest::newRow("buyer fee moved to a fee") << QStringList{"edtBuyerFee=140", "edtMiscFee=30"} << false << "1000/1000/150/20/";
-        QTest::newRow("bid amount") << QStringList{"edtBidAmount=1200"} << false << "1000/1000/150/20/";
-        QTest::newRow("delivery only") << QStringList{"edtAddress1=1 Pier Ave"} << true << "1000/1000/150/20/";
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("receipted");    // the receipt's own mark on the sale, too
+        QTest::addColumn<QString>("refusal");   // what the user is told; empty: saved
+        QTest::addColumn<QString>("stored");    // bid/sale/buyer/misc/draft fee afterwards
+        const QString paid = QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!");
+        const QString guarded = QStringLiteral("This Vehicle has already been PAID by the Buyer.");
+        const QString settled = QStringLiteral("The vehicle is paid: its sale cannot be changed.");
+        const QStringList buyerFeeMoved{"edtBuyerFee=140", "edtMiscFee=30"};
+        const QStringList saleAmountMoved{"edtSaleAmount=990", "edtDraftFee=10"};
+        QTest::newRow("fees moved, same total") << QStringList{"edtMiscFee=10", "edtDraftFee=10"} << false << false << QString()
+                                                << "1000/1000/150/10/10";
+        QTest::newRow("a fee raised") << QStringList{"edtMiscFee=30"} << false << false << paid << "1000/1000/150/20/";
+        QTest::newRow("a fee lowered") << QStringList{"edtMiscFee=19.99"} << false << false << paid << "1000/1000/150/20/";
+        QTest::newRow("buyer fee moved, clerk") << buyerFeeMoved << false << false << guarded << "1000/1000/150/20/";
+        QTest::newRow("buyer fee moved, administrator") << buyerFeeMoved << true << false << QString() << "1000/1000/140/30/";
+        QTest::newRow("sale amount moved, clerk") << saleAmountMoved << false << false << guarded << "1000/1000/150/20/";
+        QTest::newRow("sale amount moved, administrator") << saleAmountMoved << true << false << QString() << "1000/990/150/20/10";
+        QTest::newRow("bid amount") << QStringList{"edtBidAmount=1200"} << false << false << QString() << "1200/1000/150/20/";
+        QTest::newRow("bid amount, receipted") << QStringList{"edtBidAmount=1200"} << true << true << settled << "1000/1000/150/20/";
+        QTest::newRow("fees moved, receipted") << QStringList{"edtMiscFee=10", "edtDraftFee=10"} << false << true << QString()
+                                               << "1000/1000/150/10/10";
+        QTest::newRow("delivery only") << QStringList{"edtAddress1=1 Pier Ave"} << false << false << QString() << "1000/1000/150/20/";
     }
     void paidVehicle()
     {
         QFETCH(QStringList, typed);
-        QFETCH(bool, saved);
+        QFETCH(bool, administrator);
+        QFETCH(bool, receipted);
+        QFETCH(QString, refusal);
         QFETCH(QString, stored);
+        const bool saved = refusal.isEmpty();
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET paid_date = DATE '2024-03-06' WHERE id = %1").arg(m_car)));
+        if (receipted)
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1 WHERE inventory_id = %1").arg(m_car)));
         QStringList told;
         bool stayedOpen = false;
         const int result = run(
@@ -242,11 +267,10 @@ private Q_SLOTS:
                 if (stayedOpen)
                     window.btnCancel->click();
             },
-            &told);
+            &told, {}, administrator);
+        QVERIFY2(saved ? told.isEmpty() : told.size() == 1 && told.first().contains(refusal), qPrintable(told.join(u'|')));
         QCOMPARE(result, saved ? int(ModalResult::Ok) : int(ModalResult::Cancel));
         QCOMPARE(stayedOpen, !saved);
-        QCOMPARE(told, saved ? QStringList() : QStringList{QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot "
-                                                                          "change any buyer fee or sale amount!")});
         QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('/', bid_amount::int, sale_amount::int, buyer_fee::int, misc_fee::int, "
                                             "coalesce(draft_fee::int::text, '')) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1")
                                  .arg(m_car))

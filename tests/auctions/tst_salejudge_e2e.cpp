@@ -160,7 +160,8 @@ private Q_SLOTS:
         };
         m_user.clear();
         // The settlement after Gone is the winning bid dialog's Sale as the server gets it: to the
-        // internet high bidder, whose number the dialog proposes, at the high bid. The dialog's
+        // internet high bidder, whose number the dialog proposes, at the high bid it takes over
+        // from the vehicle's record when it opens. The dialog's
         // own window is exercised in tst_virtualsale_db; fifty of them would only cost time here.
         QStringList notSold;
         console->Settle = [&](int inventoryId, bool, bool &continueBidding) {
@@ -175,6 +176,9 @@ private Q_SLOTS:
                                                                 "and inventory_id=:inventory_id"),
                                                  keys)
                                 .toLongLong();
+            entry.Amount = m_clerk->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where auction_id=:auction_id "
+                                                               "and inventory_id=:inventory_id"),
+                                                keys);
             ParamList bidder;
             bidder.add(QStringLiteral("auction_id"), qint64(961));
             bidder.add(QStringLiteral("bidder_id"), entry.BuyerId);

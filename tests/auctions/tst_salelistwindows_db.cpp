@@ -221,6 +221,10 @@ private Q_SLOTS:
         QTest::newRow("Stock # - Run #") << 1 << QStringLiteral("1003 7 1004 8\n") << QStringLiteral("1003/7 1004/8 /");
         QTest::newRow("Stock #, Tab") << 0 << QStringLiteral("1001\t1002\t") << QStringLiteral("1001/ 1002/ /");
         QTest::newRow("Stock # - Run #, Tab") << 1 << QStringLiteral("1003\t7\t1004\t8\t") << QStringLiteral("1003/7 1004/8 /");
+        // The emptied list takes its first entry at once; Enter on an empty row keeps an empty position.
+        QTest::newRow("first entry") << 0 << QStringLiteral("1001\n") << QStringLiteral("1001/ /");
+        QTest::newRow("empty position first") << 0 << QStringLiteral("\n1002\n") << QStringLiteral("/ 1002/ /");
+        QTest::newRow("nothing typed") << 0 << QString() << QString();
     }
     void enteredAsScanned()
     {
@@ -228,17 +232,14 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, rows);
         TfrmBuildSaleLine window(m_dm.get());
-        onLaneA(window);
-        window.AddEntry(QString());
         window.SetInputType(inputType);
+        onLaneA(window); // as the window is shown
         window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTableWidget *grid = window.grdTempSaleLine;
-        grid->setFocus();
-        grid->setCurrentCell(0, TfrmBuildSaleLine::ColStock);
+        QCOMPARE(QApplication::focusWidget(), grid);
         for (const QChar c : std::as_const(typed)) {
-            QWidget *target = grid->indexWidget(grid->currentIndex());
-            if (!target)
-                target = grid;
+            QWidget *target = QApplication::focusWidget();
             if (c == u' ')
                 QTest::keyClick(target, Qt::Key_Space);
             else if (c == u'\n')
@@ -361,6 +362,69 @@ private Q_SLOTS:
         QCOMPARE(window.grdTempSaleLine->currentRow(), 2);
         window.hide();
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'FORD' WHERE id = 501")));
+    }
+
+    // "ReNumber Sale Line" pressed without any entry numbers the whole line 1, 2, 3, ... in the
+    // order of the old places, closing the gaps, whatever the vehicles are.
+    void renumberWithoutEntries_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("plain") << QString() << QStringLiteral("A001=501 A002=502 A003=503");
+        QTest::newRow("a sold vehicle out of place")
+            << QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 900, bid_amount = 900 WHERE inventory_id = 503")
+            << QStringLiteral("A001=501 A002=502 A003=503");
+        QTest::newRow("a key past nine digits")
+            << QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (1000000001, 3, 77001) ON CONFLICT DO NOTHING; "
+                              "INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                              "VALUES (801, 1000000001, 811, 7)")
+            << QStringLiteral("A001=501 A002=502 A003=1000000001 A004=503");
+    }
+    void renumberWithoutEntries()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, numbered);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 2), (801, 502, 811, 4), (801, 503, 811, 9)")));
+        if (!setup.isEmpty())
+            QVERIFY(exec(setup));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmRenumberSaleLine window(m_dm.get());
+        RunWhenShown(watcher, window, [&window] { QTest::mouseClick(window.btnOK, Qt::LeftButton); });
+        QCOMPARE(window.ExecuteRenumber(801, 811, false), int(QDialog::Accepted));
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(layout(), numbered);
+    }
+
+    // Recovering the same line keeps the work as it was left, the "New Sale Line" chosen and the
+    // next run number with it: the next scan goes on in that line.
+    void recoverKeepsTheChosenLine()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 1), (801, 502, 811, 2), (801, 503, 811, 3)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmRenumberSaleLine window(m_dm.get());
+        window.Beep = [] {};
+        RunWhenShown(watcher, window, [&window] {
+            window.cmbSaleLine->setFocus();
+            const int laneB = window.cmbSaleLine->findText(QStringLiteral("Lane B"));
+            QTest::keyClick(window.cmbSaleLine, laneB > window.cmbSaleLine->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(window.cmbSaleLine->currentIndex(), laneB);
+            QTest::keyClicks(window.txtStockNumber, QStringLiteral("1002"));
+            QTest::keyClick(window.txtStockNumber, Qt::Key_Return);
+            QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+        });
+        QCOMPARE(window.ExecuteRenumber(801, 811, false), int(QDialog::Rejected));
+        RunWhenShown(watcher, window, [&window] {
+            QCOMPARE(window.cmbSaleLine->currentText(), QStringLiteral("Lane B"));
+            QCOMPARE(window.txtRunNumber->text(), QStringLiteral("2"));
+            QTest::keyClicks(window.txtStockNumber, QStringLiteral("1003"));
+            QTest::keyClick(window.txtStockNumber, Qt::Key_Return);
+            QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        });
+        QCOMPARE(window.ExecuteRenumber(801, 811, true), int(QDialog::Accepted));
+        QCOMPARE(layout(), QStringLiteral("A001=501"));
+        QCOMPARE(layout(812), QStringLiteral("B001=502 B002=503"));
     }
 
     // The review: every line of the auction in run order, a figure written to the vehicle and

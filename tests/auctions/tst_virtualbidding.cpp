@@ -65,12 +65,15 @@ class TestVirtualBidding : public QObject
     ManualClock m_clock;
     SilentTransport *m_transport = nullptr; // the last console's
 
-    std::unique_ptr<TfrmVirtualBidding> console(bool viewer, TdmMain *dm = nullptr)
+    std::unique_ptr<TfrmVirtualBidding> console(bool viewer, TdmMain *dm = nullptr,
+                                                const std::function<void(TBidServerConnection &)> &configure = {})
     {
         m_transport = new SilentTransport;
         auto *connection = new TBidServerConnection(m_transport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
         connection->IssueTicket = [] { return QStringLiteral("t"); };
         connection->ActiveAuctionId = [] { return 7; };
+        if (configure)
+            configure(*connection);
         auto window = std::make_unique<TfrmVirtualBidding>(dm, nullptr, connection);
         connection->setParent(window.get());
         window->ViewerMode = viewer;
@@ -127,6 +130,54 @@ private Q_SLOTS:
         QCOMPARE(vb->UndoTag, 0);
         QCOMPARE(vb->memoHistory->palette().color(QPalette::Base), QColor(255, 255, 0));
         QVERIFY(vb->memoHistory->toPlainText().endsWith(QLatin1String("Bid B-204")));
+    }
+
+    // The server restates the vehicle's bid state on every event of it (a pause, bidding opened
+    // again, an increment switched, a snapshot): only bids are bids. The undo list keeps the floor
+    // bids, the going clock and the bid buttons stay as they were, an internet holder restated
+    // neither empties the list nor turns the history yellow, and Undo corrects to the floor's
+    // bid before the last.
+    void restatedBidStateIsNoBid_data()
+    {
+        QTest::addColumn<QString>("msgName");
+        QTest::addColumn<int>("bidder");
+        QTest::newRow("paused, the floor holds") << QStringLiteral("SALE_LINE_PAUSED") << 1;
+        QTest::newRow("open again") << QStringLiteral("BIDDING_OPEN") << 1;
+        QTest::newRow("increment switched") << QStringLiteral("BIDINC") << 1;
+        QTest::newRow("snapshot") << QStringLiteral("SNAPSHOT") << 1;
+        QTest::newRow("paused, an internet holder") << QStringLiteral("SALE_LINE_PAUSED") << 2;
+    }
+    void restatedBidStateIsNoBid()
+    {
+        QFETCH(QString, msgName);
+        QFETCH(int, bidder);
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 903));
+        vb->CurrentCarId = 903;
+        vb->FloorDelay = 0;
+        vb->BidsOpen = vb->SaleInProgress = true;
+        const auto fromBidServer = [this](const ParamList &event) { Q_EMIT m_transport->received(Msg::BidUpdate, event); };
+        fromBidServer(vbList({{"MsgName", "BID"}, {"bidderid", 1}, {"amt", 100}, {"sale_line_id", 5}}));
+        fromBidServer(vbList({{"MsgName", "BID"}, {"bidderid", 1}, {"amt", 150}, {"sale_line_id", 5}}));
+        QCOMPARE(vb->UndoAmounts, (QList<qint64>{100, 150}));
+        vb->tmrBidding->stop();
+        const QString offered = vb->btnBid1->text();
+        fromBidServer(vbList({{"MsgName", msgName}, {"bidderid", bidder}, {"amt", 150}, {"bid1", 9999}, {"status", 8},
+                              {"inventory_id", 903}, {"sale_line_id", 5}}));
+        QCOMPARE(vb->UndoAmounts, (QList<qint64>{100, 150}));
+        QCOMPARE(vb->btnUndo->toolTip(), QStringLiteral("To Undo 150 ..."));
+        QVERIFY(!vb->tmrBidding->isActive());
+        QVERIFY(vb->BidsOpen);
+        QCOMPARE(vb->btnBid1->text(), offered);
+        QVERIFY(vb->memoHistory->palette().color(QPalette::Base) != QColor(255, 255, 0));
+        QVERIFY(vb->btnUndo->isEnabled());
+        dm.connection.called.clear();
+        QTest::mouseClick(vb->btnUndo, Qt::LeftButton);
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(dm.connection.called.first().params.asString("SLOGINTERNAL"), QStringLiteral("CORRECTION!"));
+        QCOMPARE(dm.connection.called.first().params.asString("NBIDAMT"), QStringLiteral("100.00"));
     }
 
     // A floor bid clicked while the buttons are held after an internet bid is not taken, and
@@ -263,6 +314,47 @@ private Q_SLOTS:
         QCOMPARE(list->index(1, 0).data().toString() + u'/' + list->index(1, 1).data().toString(), QStringLiteral("Lane B cars/B"));
     }
 
+    // The auctioneer closes the line while a vehicle is on the block: a deferring viewer prints
+    // that vehicle's documents, reading its result in the line that closed, and its box offers
+    // the lines of the lane it was opened for, none chosen.
+    void deferringViewerPrintsTheLastVehicleOfAClosedLine()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        TSession session = dm.Session;
+        session.ActiveAuctionId = 7;
+        dm.SetSession(session);
+        const QList<ColumnDesc> lines = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                         {QStringLiteral("NAME"), ColumnType::String, 40},
+                                         {QStringLiteral("LABEL"), ColumnType::String, 40}};
+        dm.connection.answer(QStringLiteral("ASL.sale_line_label as label"), lines,
+                             {{qint64(5), QStringLiteral("Lane A cars"), QStringLiteral("A")},
+                              {qint64(8), QStringLiteral("Lane A trucks"), QStringLiteral("A")}});
+        dm.connection.answer(QStringLiteral("nvl(is_sold,0),willcall"),
+                             {{QStringLiteral("sold"), ColumnType::Integer, 0}, {QStringLiteral("willcall"), ColumnType::String, 10}},
+                             {{qint64(1), QStringLiteral("No")}});
+        dm.connection.answer(QStringLiteral("AUTO_PRINT"), {{QStringLiteral("flag"), ColumnType::String, 1}}, {{QStringLiteral("1")}});
+        PrintingRecorder printing;
+        auto vb = console(true, &dm);
+        QVERIFY(vb->chkDeferPrinting->isChecked());
+        const auto fromBidServer = [this](const ParamList &event) { Q_EMIT m_transport->received(Msg::BidUpdate, event); };
+        fromBidServer(vbList({{"MsgName", "PENDING_CAR"}, {"inventory_id", 908}, {"status", 1}, {"sale_line_id", 5}}));
+        QCOMPARE(vb->CurrentCarId, 908);
+        dm.connection.opened.clear();
+        fromBidServer(vbList({{"MsgName", "SALE_LINE_CLOSED"}, {"sale_line_id", 5}}));
+        QCOMPARE(printing.asked, (QStringList{QStringLiteral("block 7 908 print"), QStringLiteral("receipt 7 908 print"),
+                                              QStringLiteral("gate pass 908 print"), QStringLiteral("misc 908 print")}));
+        QStringList read;
+        for (const ScriptedConnection::Call &call : std::as_const(dm.connection.opened)) {
+            if (call.sql.contains(QLatin1String("nvl(is_sold,0),willcall")) || call.sql.contains(QLatin1String("ASL.sale_line_label")))
+                read << QStringLiteral("%1/%2").arg(call.params.asInteger("auction_id")).arg(call.params.asInteger("sale_line_id"));
+        }
+        QCOMPARE(read, (QStringList{QStringLiteral("7/5"), QStringLiteral("7/5")}));
+        QCOMPARE(vb->cmbSaleLine->count(), 2);
+        QCOMPARE(vb->cmbSaleLine->currentIndex(), -1);
+        QVERIFY(vb->WaitingForSaleLine);
+    }
+
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
     static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false, bool soldFirst = false)
@@ -390,8 +482,13 @@ private Q_SLOTS:
         QCOMPARE(user.asked,
                  QStringList{QStringLiteral("ask [Confirm] Do you really want to clear Current Bid for this Vehicle?")});
         QVERIFY(clearCalls().isEmpty());
-        vb->btnClearBid->click();
+        // Cleared: the rows are refreshed, the sale line's recovery rate with them.
+        dm.connection.answer(QStringLiteral("recovery_rate"), {{QStringLiteral("recovery_rate"), ColumnType::String, 20}},
+                             {{QStringLiteral("12.5")}});
+        QVERIFY(vb->lblSaleLineRecovery->text() != QLatin1String("12.5%"));
+        QTest::mouseClick(vb->btnClearBid, Qt::LeftButton);
         QCOMPARE(clearCalls(), QStringList{QStringLiteral("7/904")});
+        QCOMPARE(vb->lblSaleLineRecovery->text(), QStringLiteral("12.5%"));
         // The database's refusal is shown.
         dm.connection.procErrors.insert(QStringLiteral("USP_PL_CLEAR_BID"), QStringLiteral("The vehicle is paid"));
         vb->btnClearBid->click();
@@ -438,114 +535,88 @@ private Q_SLOTS:
         QCOMPARE(mainBar.last(), QString());
     }
 
-    // A console that cannot reach its bid server sells nothing: Gone (and the auto-auctioneer's
-    // end of a countdown) is refused with the reason, before any status changes, and the status
-    // bar says the console is not connected; once connected, the same Gone settles the vehicle.
-    void noSaleWithoutTheBidServer()
+    // Without its bid server the console goes on over the main connection: Gone settles the
+    // vehicle (the server judges the sale), and so does the end of an auto-auctioneer countdown;
+    // the main connection follows the auction's events while the bid server is away.
+    void settlesWithoutTheBidServer()
     {
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm);
-        auto vb = console(false, &dm);
+        QList<int> followedOnMain;
         ScriptedInteraction user;
+        auto vb = console(false, &dm, [&followedOnMain](TBidServerConnection &connection) {
+            connection.Address.Host = QStringLiteral("bids.example");
+            QObject::connect(&connection, &TBidServerConnection::followOverMainConnection,
+                             [&followedOnMain](int auctionId) { followedOnMain << auctionId; });
+        });
         int settled = 0;
         vb->Settle = [&](int, bool, bool &continueBidding) {
             ++settled;
             continueBidding = false;
             return true;
         };
-        vb->Connection()->Address.Host = QStringLiteral("bids.example");
-        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
-        vb->SetAsCurrentCar();
-        QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (connecting...)")), qPrintable(vb->pnlVBHost->text()));
         // The attempt gives up; the heartbeat tries again later.
         m_clock.advance(TBidServerConnection::kConnectWaitMs);
-        const qsizetype statusCalls = dm.connection.called.size();
-        for (const bool automatic : {false, true}) {
-            user.clear();
-            if (automatic) {
-                // The run's countdown ends on the vehicle in bidding: the run stops, saying why.
-                vb->BidsOpen = vb->SaleInProgress = true;
-                const QSignalBlocker quiet(vb->cbAuto);
-                vb->cbAuto->setChecked(true);
-                vb->tmrAutoBidding->setInterval(0);
-                vb->tmrAutoBidding->start();
-                QVERIFY(QTest::qWaitFor([&] { return !errorsOf(user).isEmpty(); }, 5000));
-                QVERIFY(!vb->cbAuto->isChecked());
-            } else {
-                vb->Gone();
-            }
-            QCOMPARE(errorsOf(user).size(), 1);
-            QVERIFY2(errorsOf(user).first().contains(QLatin1String("not connected to the VB Server")),
-                     qPrintable(errorsOf(user).first()));
-            QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
-            if (!automatic) {
-                // The status bar lays its panels out again for the longer text first.
-                QCoreApplication::processEvents();
-                SaveWindowShot(*vb, "virtual-bidding-not-connected");
-            }
-            QVERIFY(vb->memoHistory->toPlainText().contains(errorsOf(user).first()));
-            QCOMPARE(settled, 0);
-            QCOMPARE(dm.connection.called.size(), statusCalls);
-        }
-        vb->BidsOpen = vb->SaleInProgress = false;
-        m_transport->active = true;
-        user.clear();
-        vb->Gone();
+        QCOMPARE(followedOnMain, QList<int>{7});
+        QCOMPARE(vb->pnlVBHost->text(), QStringLiteral("VB Host: bids.example:9202"));
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 903));
+        vb->BidsOpen = vb->SaleInProgress = vb->GoingExpired = true;
+        vb->UpdateActions();
+        QVERIFY(vb->btnGone->isEnabled());
+        QTest::mouseClick(vb->btnGone, Qt::LeftButton);
         QCOMPARE(settled, 1);
-        QVERIFY2(errorsOf(user).isEmpty(), qPrintable(errorsOf(user).join(u'|')));
-        QVERIFY(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")));
-    }
-
-    // A failed connection shows the error box with the bid server's host once per outage: the
-    // heartbeat's attempts every 15 s each leave a history line, not another box. When the
-    // connection is back the console says so, and the next outage shows the box again.
-    void failedConnectionShowsTheErrorBoxOncePerOutage()
-    {
+        // The run's countdown ends on a vehicle in bidding: it is settled too.
+        vb->CurrentCarId = 903;
+        vb->BidsOpen = vb->SaleInProgress = true;
+        const qsizetype calls = dm.connection.called.size();
         {
-            // The scripted user takes the boxes of this console; the second below shows the real one.
-            ScriptedInteraction user;
-            auto vb = console(false);
-            vb->Connection()->Address.Host = QStringLiteral("bids.example");
-            const QString error = QStringLiteral("Error connecting to VB Server bids.example!!!");
-            const QString back = TfrmVirtualBidding::BidServerBackText(QStringLiteral("bids.example"), 9202);
-            const auto lines = [&](const QString &line) { return vb->memoHistory->toPlainText().split(u'\n').count(line); };
-            // Connected at once: nothing was away, nothing is said to be back.
-            m_transport->active = true;
-            Q_EMIT m_transport->connected();
-            QCOMPARE(lines(back), 0);
-            for (int outage = 1; outage <= 2; ++outage) {
-                m_transport->active = false;
-                Q_EMIT m_transport->disconnected();
-                for (int attempt = 0; attempt < 3; ++attempt)
-                    Q_EMIT m_transport->failed(QStringLiteral("refused"));
-                QCOMPARE(user.noticed(), QStringList(outage, error));
-                QCOMPARE(user.standing, QStringList{QStringLiteral("msgBidServerError")});
-                QCOMPARE(lines(error), 3 * outage);
-                QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
-                m_transport->active = true;
-                Q_EMIT m_transport->connected();
-                QCOMPARE(lines(back), outage);
-                QVERIFY(user.standing.isEmpty());
-                QVERIFY2(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")), qPrintable(vb->pnlVBHost->text()));
-            }
-            QCOMPARE(user.noticed().size(), 2);
-            QVERIFY(user.asked.first().startsWith(QLatin1String("notice error [")));
-            QCOMPARE(user.titles.first(), QGuiApplication::applicationDisplayName());
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
         }
-
-        // The program's own box: one, critical, shown without holding the console up, and closed
-        // when the connection is back.
-        auto plain = console(false);
-        for (int attempt = 0; attempt < 2; ++attempt)
-            Q_EMIT m_transport->failed(QStringLiteral("refused"));
-        const QList<QMessageBox *> shown = plain->findChildren<QMessageBox *>(QStringLiteral("msgBidServerError"));
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown.first()->isVisible());
-        QCOMPARE(shown.first()->icon(), QMessageBox::Critical);
-        QVERIFY(shown.first()->text().startsWith(QLatin1String("Error connecting to VB Server ")));
+        vb->tmrAutoBidding->setInterval(0);
+        vb->tmrAutoBidding->start();
+        QVERIFY(QTest::qWaitFor([&] { return dm.connection.called.size() > calls + 1; }, 5000));
+        QVERIFY2(dm.connection.log.join(u'|').contains(QLatin1String("PL_VB_AUTO_SETTLE")), qPrintable(dm.connection.log.join(u'|')));
+        QVERIFY2(!vb->memoHistory->toPlainText().contains(QLatin1String("VB Server")), qPrintable(vb->memoHistory->toPlainText()));
+        // Once the bid server is back, the main connection stops following.
         m_transport->active = true;
         Q_EMIT m_transport->connected();
-        QVERIFY(!shown.first()->isVisible());
+        QCOMPARE(followedOnMain, (QList<int>{7, 0}));
+    }
+
+    // Each failed connection attempt shows the error box with the bid server's host, captioned
+    // with the program's name, and the registration after a failed attempt says the console is
+    // not connected; no attempt starts while the box is open. A connection that is lost (not an
+    // attempt) shows the error box alone.
+    void failedConnectionShowsTheErrorBoxPerAttempt()
+    {
+        ScriptedInteraction user;
+        auto vb = console(false);
+        vb->Connection()->Address.Host = QStringLiteral("bids.example");
+        const QString error = QStringLiteral("Error connecting to VB Server bids.example!!!");
+        const QString notConnected = TBidServerConnection::NotConnectedText();
+        // The box holds the clock: while it stands, no heartbeat runs.
+        bool clockHeld = true;
+        user.whileAsked = [&](const QString &) { clockHeld = clockHeld && !m_clock.anyRunning(); };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Q_EMIT m_transport->failed(QStringLiteral("refused"));
+            // The heartbeat's next tick tries again.
+            m_clock.advance(TBidServerConnection::kHeartbeatMs);
+            QVERIFY(vb->Connection()->Connecting());
+        }
+        QCOMPARE(user.texts, (QStringList{error, notConnected, error, notConnected}));
+        QCOMPARE(user.titles.first(), QGuiApplication::applicationDisplayName());
+        QVERIFY(user.asked.first().startsWith(QLatin1String("error")));
+        QVERIFY(clockHeld);
+        QVERIFY(!vb->memoHistory->toPlainText().contains(error));
+        // Connected, then the connection fails: the box, no registration.
+        m_transport->active = true;
+        Q_EMIT m_transport->connected();
+        QCOMPARE(vb->pnlVBHost->text(), QStringLiteral("VB Host: bids.example:9202"));
+        user.clear();
+        m_transport->active = false;
+        Q_EMIT m_transport->failed(QStringLiteral("reset"));
+        QCOMPARE(user.texts, QStringList{error});
     }
 
     // The user's "VBLoadPicture" setting decides whether the console shows the vehicles' photos.
@@ -811,7 +882,9 @@ private Q_SLOTS:
         QCOMPARE(TfrmVirtualBidding::AutoAuctioneerRuns(session), runs);
     }
 
-    void autoCountdownFollowsOwnBidsOnly()
+    // Every bid of the auction restarts the automatic auctioneer's countdown, another sale line's
+    // too; a status change, which restates the vehicle's high bidder, restarts nothing.
+    void autoCountdownFollowsEveryBid()
     {
         auto vb = console(false);
         {
@@ -820,18 +893,17 @@ private Q_SLOTS:
         }
         vb->OpeningBidOnly = true;
         vb->SaleInProgress = true;
-        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 99}, {"bidderid", 2}, {"amt", 500}}));
-        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"bidderid", 2}, {"amt", 500}}));
-        // A status change names the high bidder as well.
-        vb->HandleVBMessage(vbList({{"MsgName", "SOLD"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 500}}));
+        const auto fromBidServer = [this](const ParamList &event) { Q_EMIT m_transport->received(Msg::BidUpdate, event); };
+        fromBidServer(vbList({{"MsgName", "SOLD"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 500}}));
+        fromBidServer(vbList({{"MsgName", "SALE_LINE_PAUSED"}, {"sale_line_id", 99}, {"bidderid", 2}, {"amt", 500}}));
         QVERIFY(!vb->tmrAutoBidding->isActive());
         QVERIFY(vb->OpeningBidOnly);
-        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 1}, {"amt", 100}}));
+        fromBidServer(vbList({{"MsgName", "BID"}, {"sale_line_id", 99}, {"bidderid", 1}, {"amt", 100}}));
         QVERIFY(vb->tmrAutoBidding->isActive());
         QCOMPARE(vb->tmrAutoBidding->interval(), vb->AutoFirstWait);
         QCOMPARE(vb->lblAutoTimer->text(), QStringLiteral("%1 sec.").arg(vb->AutoFirstWait / 1000));
         QVERIFY(!vb->OpeningBidOnly);
-        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 150}}));
+        fromBidServer(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 150}}));
         QCOMPARE(vb->tmrAutoBidding->interval(), vb->AutoNextWait);
         QCOMPARE(vb->lblAutoTimer->text(), QStringLiteral("%1 sec.").arg(vb->AutoNextWait / 1000));
         vb->cbAuto->setChecked(false);

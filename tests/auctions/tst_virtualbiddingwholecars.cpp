@@ -5,6 +5,7 @@
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbiddingwholecars.h"
 #include "common/decimal.h"
+#include "common/messages.h"
 #include "common/paramlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -313,6 +314,70 @@ private Q_SLOTS:
         QVERIFY(!vb->LastBidPending);
         QCOMPARE(statuses(dm).constLast(), 2);
         QVERIFY(!vb->actSale->isEnabled());
+    }
+
+    // The current vehicle shows the dealer rows (the salvage rows of year to vendor office are
+    // not there), the announcement under the picture; the four name lists take only their
+    // entries: a name typed into one is no choice and writes nothing.
+    void currentVehicleAndItsLists()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 803));
+        for (const char *salvage : {"dbtYear", "dbtMake", "dbtModel", "dbtStockNumber", "dbtRunNumber", "dbtColor", "dbtCharges",
+                                    "dbtAcv", "dbtMinimumBid", "dbtMileage", "dbtFilingEntity"})
+            QVERIFY2(!vb->findChild<QWidget *>(QLatin1String(salvage))->isVisible(), salvage);
+        for (const char *dealer : {"dbtVin", "dbtFloor", "dbtMiles", "dbtVehicle", "dbtVendor", "dbtOptions", "dbtTitle"})
+            QVERIFY2(vb->findChild<QWidget *>(QLatin1String(dealer))->isVisible(), dealer);
+        QCOMPARE(vb->memoAnnouncement->parentWidget(), vb->imgCar->parentWidget());
+        QVERIFY(vb->memoAnnouncement->y() > vb->imgCar->y());
+        QVERIFY(!vb->cmbStatus->isEditable());
+        for (TDBComboBox *list : {vb->cmbAuctioneer, vb->cmbBlockClerk, vb->cmbRepresentative}) {
+            QVERIFY2(!list->isEditable(), qPrintable(list->objectName()));
+            list->setFocus();
+            QTest::keyClicks(list, QStringLiteral("Zed"));
+            vb->gridSaleLineCars->setFocus();
+            const TField *field = vb->adsCars->FindField(list->DataLink().FieldName());
+            QVERIFY2(!field || !field->AsString().contains(QLatin1String("Zed")), qPrintable(list->objectName()));
+        }
+        SaveWindowShotsAtScreenSizes(*vb, "virtualbiddingwholecars-current-vehicle");
+    }
+
+    // Last Bid stops the bidding and waits for the clerk: the pause's event, which restates the
+    // floor's standing bid, turns Undo on nowhere, adds nothing to the undo list and starts no
+    // going clock, so the auctioneer screens stay yellow until the decision.
+    void lastBidWaitsPaused()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        auto *transport = static_cast<SilentTransport *>(vb->Connection()->Transport());
+        pickRunners(*vb, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"));
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
+        vb->SetAsCurrentCar();
+        vb->txtStart->setText(QStringLiteral("1500"));
+        QTest::mouseClick(vb->btnStart, Qt::LeftButton);
+        QTest::mouseClick(vb->btnAuctioneerScreen, Qt::LeftButton);
+        QCOMPARE(vb->AuctioneerScreens.size(), 1);
+        TfrmAuctionerScreen *screen = vb->AuctioneerScreens.constFirst();
+        vb->FloorDelay = 0;
+        Q_EMIT transport->received(Msg::BidUpdate, vbList({{"MsgName", "BID"}, {"bidderid", 1}, {"amt", 1500}, {"sale_line_id", 5},
+                                                           {"inventory_id", 801}}));
+        QCOMPARE(vb->UndoAmounts, QList<qint64>{1500});
+        vb->tmrBidding->stop();
+        vb->LastBid();
+        QVERIFY(vb->LastBidPending);
+        QVERIFY(!vb->actOops->isEnabled());
+        Q_EMIT transport->received(Msg::BidUpdate, vbList({{"MsgName", "SALE_LINE_PAUSED"}, {"bidderid", 1}, {"amt", 1500},
+                                                           {"status", 8}, {"sale_line_id", 5}, {"inventory_id", 801}}));
+        QVERIFY(!vb->actOops->isEnabled());
+        QVERIFY(!vb->btnUndo->isEnabled());
+        QCOMPARE(vb->UndoAmounts, QList<qint64>{1500});
+        QVERIFY(!vb->tmrBidding->isActive());
+        QCOMPARE(screen->pnlVehicleInfo->palette().color(QPalette::Window), TfrmAuctionerScreen::Yellow);
+        for (QAction *decision : {vb->actSale, vb->actIF, vb->actNoSale, vb->actContinue})
+            QVERIFY(decision->isEnabled());
     }
 
     // No Sale after Last Bid is the server's one step: the console writes nothing of its own, and

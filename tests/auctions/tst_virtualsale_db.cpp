@@ -456,6 +456,64 @@ private Q_SLOTS:
                                     QStringLiteral("btnCall/btnCall"), QStringLiteral("btnSale")}));
     }
 
+    // The clerk confirms or types the buyer number and the amount: Save sells at a typed amount,
+    // sells a vehicle no bid was taken on, sells to a floor buyer over an internet bid once the
+    // clerk answers its question Yes, and a buyer number that is no number is registered as 0,
+    // which the registration refuses with its words.
+    void winningBidTypedByTheClerk_data()
+    {
+        QTest::addColumn<QString>("setup");     // the vehicle's bid state as bidding left it
+        QTest::addColumn<QString>("amount");    // typed into Amount; empty: as proposed
+        QTest::addColumn<QString>("buyer");     // typed into Bidder #/Buyer #; empty: as proposed
+        QTest::addColumn<QString>("stored");    // is_sold, sale_amount, buyer_auction_id
+        QTest::addColumn<QStringList>("asked"); // the boxes shown
+        const QString online = QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 2000, "
+                                              "bidmaxbid = 2500 WHERE inventory_id = 704")
+                                   .arg(kOnlineBidder);
+        const QString question = QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
+                                                "Bidder? ");
+        QTest::newRow("a typed amount") << online << "2100" << QString() << "1,2100,online" << QStringList();
+        QTest::newRow("no bid taken") << QStringLiteral("UPDATE pl_auction_inventory SET biduserid = NULL, bidcurbid = NULL "
+                                                        "WHERE inventory_id = 704")
+                                      << "700" << "101" << "1,700,101" << QStringList();
+        QTest::newRow("a floor buyer over an internet bid") << online << QString() << "101" << "1,2000,101" << QStringList{question};
+        // (The box itself says first that what it holds is no number, as every number box does.)
+        QTest::newRow("a buyer number that is no number")
+            << online << QString() << "abc" << "null,null,null"
+            << QStringList{QStringLiteral("Buyer Auction ID: \"abc\" is not a whole number."), QStringLiteral("This Paddle #0 Cannot Be Registered!")};
+    }
+    void winningBidTypedByTheClerk()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, amount);
+        QFETCH(QString, buyer);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, asked);
+        QVERIFY(exec(setup));
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 704));
+        Dm dm(clerk);
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::Yes};
+        QStringList heard;
+        bool closed = false;
+        runSettlement(dm, watcher, 704, heard, [&](TfrmEditVirtualBid &dialog) {
+            if (!amount.isEmpty())
+                type(dialog.edtAmount, amount);
+            if (!buyer.isEmpty())
+                type(dialog.edtBuyerNumber, buyer);
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+            closed = !dialog.isVisible();
+            if (!closed)
+                dialog.btnNoSale->click();
+        });
+        QVERIFY2(watcher.texts == asked, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(closed, stored.startsWith(u'1'));
+        const QString paddle = row(QStringLiteral("SELECT paddle_num FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = %1")
+                                       .arg(kOnlineBidder));
+        QCOMPARE(vehicle(704).section(u',', 3, 5), QString(stored).replace(QStringLiteral("online"), paddle));
+    }
+
     // A floor winner shows no number and is announced as Local; a typed buyer's number nobody
     // holds yet is registered as a floor paddle and sells, one no buyer has is refused.
     void winningBidFloorWinner_data()
@@ -591,8 +649,8 @@ private Q_SLOTS:
     // ---- The start price ----
 
     // The dialog opens empty on "First Physical Bid"; OK is refused for 0, text, and an online
-    // bid with cents, each time saying why with the box keeping what it holds; a share of the
-    // ACV fills the price, and a typed whole price is taken.
+    // bid with cents, the box getting the focus with what it holds selected, and no message; a
+    // share of the ACV fills the price, and a typed whole price is taken.
     void startPriceRefusals()
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 350.50 WHERE inventory_id = 705")));
@@ -608,14 +666,18 @@ private Q_SLOTS:
             openedWith << dialog.edtStartPrice->text() << QString::number(dialog.grpTypes->checkedId())
                        << dialog.speAcv->text();
             SaveWindowShot(dialog, "vbstartprice");
+            const auto refused = [&dialog](const QString &typed) {
+                return dialog.isVisible() && dialog.edtStartPrice->text() == typed && dialog.edtStartPrice->hasFocus()
+                       && dialog.edtStartPrice->selectedText() == typed;
+            };
             for (const QString &typed : {QStringLiteral("0"), QStringLiteral("8OO"), QStringLiteral("-5")}) {
                 dialog.edtStartPrice->setText(typed);
-                dialog.btnOk->click();
-                refusals << (dialog.isVisible() && dialog.edtStartPrice->text() == typed);
+                QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+                refusals << refused(typed);
             }
             dialog.SetType(TfrmVBStartPrice::WinningOnlineBid);
-            dialog.btnOk->click();
-            refusals << (dialog.isVisible() && dialog.edtStartPrice->text() == QLatin1String("350.50"));
+            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+            refusals << refused(QStringLiteral("350.50"));
             dialog.SetType(TfrmVBStartPrice::PercentAcv);
             fromAcv = dialog.edtStartPrice->text();
             dialog.edtStartPrice->setText(QStringLiteral("1500"));
@@ -624,10 +686,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.Execute(705, false), ModalResult::Ok);
         QCOMPARE(openedWith, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("50 %")}));
         QCOMPARE(refusals, (QList<bool>{true, true, true, true}));
-        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Start Price: \"0\" must be above 0."),
-                                             QStringLiteral("Start Price: \"8OO\" is not a whole number of dollars."),
-                                             QStringLiteral("Start Price: \"-5\" must be above 0."),
-                                             QStringLiteral("Start Price: \"350.50\" is not a whole number of dollars.")}));
+        QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(fromAcv, QStringLiteral("6200"));
         QCOMPARE(dialog.GetStartPrice(), 1500);
         QVERIFY(!dialog.UseOnlineBid);

@@ -1,9 +1,9 @@
 // Sold and IF of the whole-car console against the schema: the buyer a typed number stands for
 // (the car's internet high bidder, a registered buyer number, a paddle, a number nobody holds),
-// what the console's Sold and IF post, print and propose, and the server's settlement routine
-// refusing a sold car, an unregistered buyer, a car whose bidding the console did not stop, a
-// price other than the current bid, a buyer other than the internet high bidder, a session
-// without the right and one of another pool.
+// what the console's Sold and IF post, print and propose, a sale to the badge the clerk typed at
+// the price the console called, and the server's settlement routine refusing a sold car, an
+// unregistered buyer, a car whose bidding the console did not stop, a session without the right
+// and one of another pool.
 #include "auctions/auctionservices.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbiddingwholecars.h"
@@ -16,6 +16,7 @@
 #include "printingrecorder.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -204,10 +205,37 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL FROM pl_inventory WHERE id = 703")), QLatin1String(ifSale ? "false" : "true"));
     }
 
+    // Sold goes to the buyer whose badge the clerk typed, at the price the console called: a floor
+    // buyer over an internet bidder holding the bid, and a price other than the one stored.
+    void soldToTheBadgeTyped_data()
+    {
+        QTest::addColumn<int>("holder");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a floor buyer over an internet high bid") << 954 << 1200 << "No,1,1200,1200,951,101";
+        QTest::newRow("the console's price") << 1 << 1100 << "No,1,1100,1100,951,101";
+    }
+    void soldToTheBadgeTyped()
+    {
+        QFETCH(int, holder);
+        QFETCH(int, shown);
+        QFETCH(QString, stored);
+        const QSqlDatabase session = m_db->openSession(QStringLiteral("clerkt%1").arg(QTest::currentDataTag()),
+                                                       QStringLiteral("zelto_session_user"), 3, false);
+        Dm dm(session);
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> vb;
+        console(dm, 703, shown, vb);
+        QVERIFY(vb);
+        stopBidding(on(session), 703, holder, 1200);
+        m_user.answerOnce(QStringLiteral("Buyer Badge #"), QStringLiteral("101"));
+        QVERIFY(vb->btnSale->isEnabled());
+        QTest::mouseClick(vb->btnSale, Qt::LeftButton);
+        QCOMPARE(m_user.told(), QStringList{QStringLiteral("Auctioneer Name must be set!")});
+        QCOMPARE(vehicle(703).section(u',', 0, 5), stored);
+    }
+
     // A Sold that does not go through leaves the car waiting for the clerk's decision, nothing
-    // written or printed: Cancel at the prompt, a car another client sold meanwhile, or a price
-    // the console shows that is not the database's current bid (an event it missed), which the
-    // server refuses.
+    // written or printed: Cancel at the prompt, or a car another client sold meanwhile.
     void soldNotDone_data()
     {
         QTest::addColumn<QString>("badge"); // empty: Cancel
@@ -217,8 +245,6 @@ private Q_SLOTS:
         QTest::newRow("cancelled at the prompt") << QString() << 1200 << false << QString();
         QTest::newRow("sold meanwhile") << QStringLiteral("101") << 1200 << true
                                         << QStringLiteral("This Vehicle Has Already Been SOLD On ");
-        QTest::newRow("an old price") << QStringLiteral("101") << 1100 << false
-                                      << QStringLiteral("The current bid of this vehicle is $1,200.00, not $1,100.00");
     }
     void soldNotDone()
     {
@@ -285,15 +311,9 @@ private Q_SLOTS:
                                               << "is not registered";
         QTest::newRow("amount 0") << 3 << QString() << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 0, 0)"
                                   << "above 0";
-        QTest::newRow("not the current bid") << 3 << QString()
-                                             << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 1150, 0)"
-                                             << "is $1,200.00, not $1,150.00";
         QTest::newRow("other sale line") << 3 << QString()
                                          << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 912, 704, 951, 101, 1200, 0)"
                                          << "not in this sale line";
-        QTest::newRow("an internet bidder holds the bid")
-            << 3 << "UPDATE pl_auction_inventory SET biduserid = 954 WHERE inventory_id = 704" << sell
-            << "Internet bidder #302 holds the high bid of $1,200.00";
         QTest::newRow("bidding not stopped") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 704, 2)" << sell << "not stopped";
         QTest::newRow("another console took the lane") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9, 1)" << sell
                                                        << "Another console";

@@ -5,6 +5,7 @@
 // in order.
 #include "appserverprocess.h"
 #include "bidserverprocess.h"
+#include "testclient.h"
 #include "bidsim/bidclient.h"
 #include "kernelports.h"
 #include "testdb.h"
@@ -61,10 +62,45 @@ private:
     }
     qint64 internetBid(BidClient &client, QHash<quint32, ParamList> &answers, qint64 amount)
     {
-        const quint32 id = client.placeBid(971, amount, amount);
+        return bidAnswer(client, answers, 971, amount).asInteger("Result", -1);
+    }
+    ParamList bidAnswer(BidClient &client, QHash<quint32, ParamList> &answers, qint64 inventoryId, qint64 amount)
+    {
+        const quint32 id = client.placeBid(inventoryId, amount, amount);
         if (!QTest::qWaitFor([&] { return answers.contains(id); }, kHangMs))
-            return -1;
-        return answers.value(id).asInteger("Result", -1);
+            return {};
+        return answers.value(id);
+    }
+
+    // A bidder of the fixture following auction 961 over the bid server.
+    struct Bidder
+    {
+        BidClient client;
+        bool loggedIn = false;
+        bool registered = false;
+        bool disconnected = false;
+        QList<ParamList> events;
+        QHash<quint32, ParamList> answers;
+    };
+    // Logs the bidder in and registers him for the auction; whether both went through.
+    bool follow(Bidder &bidder, const QString &name)
+    {
+        bidder.client.setServerCertificate(QSslCertificate::fromPath(m_app->certificatePath()));
+        connect(&bidder.client, &BidClient::connected, this, [&bidder, name] { bidder.client.login(name, kBidderPassword); });
+        connect(&bidder.client, &BidClient::loggedIn, this, [&bidder](bool ok, const QString &, const ParamList &) {
+            bidder.loggedIn = ok;
+            if (ok)
+                bidder.client.registerFor(961);
+        });
+        connect(&bidder.client, &BidClient::registered, this,
+                [&bidder](const ParamList &answer) { bidder.registered = answer.asInteger("Registered") == 1; });
+        connect(&bidder.client, &BidClient::disconnected, this, [&bidder] { bidder.disconnected = true; });
+        connect(&bidder.client, &BidClient::bidEvent, this, [&bidder](const ParamList &event) { bidder.events.append(event); });
+        connect(&bidder.client, &BidClient::bidAnswered, this,
+                [&bidder](quint32 id, const ParamList &answer) { bidder.answers.insert(id, answer); });
+        bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
+        return QTest::qWaitFor([&] { return (bidder.registered && !bidder.events.isEmpty()) || bidder.disconnected; }, kHangMs)
+               && bidder.loggedIn && bidder.registered;
     }
 
 private Q_SLOTS:
@@ -152,6 +188,82 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(trunc(bid_amt)::text, ',' ORDER BY id) FROM pl_bid_history")).toString(),
                  expected.join(QLatin1Char(',')));
         QVERIFY(!disconnected);
+    }
+
+    // The database restarted under a live sale (stopped at once, as a crash would, and started
+    // again): the servers' connections opened before it are dead. No bid, login or registration
+    // after it is refused for that: each is put to the database on a live connection. Each
+    // server's log tells the outage once, with a line when it starts and one when it ends, and
+    // the dead connections found after it are no second outage.
+    void aRestartRefusesNothingAfterItAndIsOneOutage()
+    {
+        QVERIFY(m_bid);
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("alice"), kPassword, QStringLiteral("Clerk"),
+                                              true, &error) > 0,
+                 qPrintable(error));
+        QCOMPARE(setStatus(971, 2), QString());
+        Bidder ann;
+        QVERIFY(follow(ann, QStringLiteral("ann")));
+        // Every bid line in use holds its connection: vehicle 971's and 972's bids take two lines.
+        QCOMPARE(bidAnswer(ann.client, ann.answers, 971, 10'000).asInteger("Result"), 1);
+        const ParamList beforeOther = bidAnswer(ann.client, ann.answers, 972, 10'000);
+        QVERIFY2(!beforeOther.asString("Message").contains(QLatin1String("database")), qPrintable(beforeOther.asString("Message")));
+        // A session of the application server lives through the restart.
+        std::unique_ptr<TestClient> clerk = loggedInClient(*m_app, QStringLiteral("DOM\\alice"), kPassword);
+        QVERIFY(clerk->isConnected());
+        QVERIFY(clerk->query(QStringLiteral("SELECT 1")).error.isEmpty());
+        const qsizetype bidLogBefore = m_bid->log().size();
+        const qsizetype appLogBefore = m_app->log().size();
+        const auto outageLines = [](const QString &log) {
+            return std::pair{log.count(QStringLiteral("until it answers again")), log.count(QStringLiteral("the database answers again"))};
+        };
+
+        QVERIFY2(m_cluster.pgtest(QStringLiteral("crash")), "the cluster did not stop");
+        // The bid server's listening connection ended with the database: its outage starts.
+        QVERIFY2(QTest::qWaitFor([&] { return outageLines(m_bid->log().mid(bidLogBefore)).first == 1; }, kHangMs),
+                 qPrintable(m_bid->log().mid(bidLogBefore)));
+        // A login meanwhile is told the database is away (the application server's outage starts).
+        {
+            TestClient client(*m_app);
+            QVERIFY(client.connectToServer());
+            const LoginVerdict verdict = client.login(QStringLiteral("DOM\\alice"), kPassword);
+            QVERIFY(!verdict.accepted);
+            QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Unavailable"));
+        }
+        QCOMPARE(outageLines(m_app->log().mid(appLogBefore)).first, 1);
+
+        QVERIFY2(m_cluster.pgtest(QStringLiteral("restart")), "the cluster did not start again");
+        QCOMPARE(setStatus(971, 2), QString());
+        // The listening connection is back: the outage ends.
+        QVERIFY2(QTest::qWaitFor([&] { return outageLines(m_bid->log().mid(bidLogBefore)).second == 1; }, kHangMs),
+                 qPrintable(m_bid->log().mid(bidLogBefore)));
+        // The first bid on each line is ruled, not refused for the line that died.
+        const ParamList taken = bidAnswer(ann.client, ann.answers, 971, 11'000);
+        QVERIFY2(taken.asInteger("Result") == 1, qPrintable(taken.asString("Message")));
+        const ParamList other = bidAnswer(ann.client, ann.answers, 972, 11'000);
+        QVERIFY2(!other.asString("Message").contains(QLatin1String("database")), qPrintable(other.asString("Message")));
+        // A new bidder's login and registration go through the work lines, dead since the restart.
+        Bidder bob;
+        QVERIFY(follow(bob, QStringLiteral("bob")));
+        // The first login after the restart goes in (the server's own connections died with it).
+        std::unique_ptr<TestClient> again = loggedInClient(*m_app, QStringLiteral("DOM\\alice"), kPassword);
+        QVERIFY(again->isConnected());
+        QVERIFY(again->query(QStringLiteral("SELECT 1")).error.isEmpty());
+        // The session that lived through it lost its connection: it ends (its client comes back),
+        // which is no news of the database.
+        QVERIFY(!clerk->query(QStringLiteral("SELECT 1")).error.isEmpty());
+
+        const QString bidLog = m_bid->log().mid(bidLogBefore);
+        const QString appLog = m_app->log().mid(appLogBefore);
+        QCOMPARE(outageLines(bidLog), (std::pair<qsizetype, qsizetype>{1, 1}));
+        QCOMPARE(outageLines(appLog), (std::pair<qsizetype, qsizetype>{1, 1}));
+        QVERIFY2(bidLog.indexOf(QStringLiteral("until it answers again")) < bidLog.indexOf(QStringLiteral("the database answers again")),
+                 qPrintable(bidLog));
+        QVERIFY2(appLog.indexOf(QStringLiteral("until it answers again")) < appLog.indexOf(QStringLiteral("the database answers again")),
+                 qPrintable(appLog));
+        // The bid server's other work said nothing of its own about the outage.
+        QVERIFY2(!bidLog.contains(QStringLiteral("cannot ")), qPrintable(bidLog));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "inventory/previewpictures.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 #include "testwaits.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -41,7 +43,7 @@ public:
     bool Open() override
     {
         ++opens;
-        return true;
+        return !fails;
     }
     void Close() override {}
     QSize VideoSize() const override { return QSize(320, 240); }
@@ -64,6 +66,7 @@ public:
     int opens = 0;
     int source = 0;
     int format = 2;
+    bool fails = false;
 };
 
 // A file store that only counts what goes up.
@@ -123,6 +126,28 @@ private Q_SLOTS:
         QCOMPARE(fake->opens, 2);
         QVERIFY(watcher.texts.isEmpty());
         vid.reject();
+    }
+
+    // A camera that cannot be opened is said and the window ends, also when it runs modally as
+    // the program runs it: its loop, which starts after the show, does not wait on a window that
+    // was ended during the show and that nobody sees.
+    void aCameraThatCannotOpenEndsTheWindow()
+    {
+        ScriptedInteraction user;
+        auto camera = std::make_unique<FakeCamera>();
+        camera->fails = true;
+        TfrmVid vid(m_dir.filePath(QStringLiteral("none.jpg")), 200, 150, std::move(camera));
+        QTimer hang;
+        hang.setSingleShot(true);
+        // A window ended during its show is shown again to end its loop: the test fails instead of hanging.
+        connect(&hang, &QTimer::timeout, &vid, [&vid] {
+            vid.show();
+            static_cast<QDialog &>(vid).done(QDialog::Accepted);
+        });
+        hang.start(kHangMs);
+        QCOMPARE(vid.exec(), int(QDialog::Rejected));
+        QVERIFY(hang.isActive());
+        QCOMPARE(user.told(), QStringList{QStringLiteral("Cannot connect to Video Camera.")});
     }
 
     // An error the camera reports while the preview runs is told with its code and text; the

@@ -30,6 +30,7 @@
 #include "inventory/editcrdata.h"
 #include "inventory/locate.h"
 #include "accountingrecorder.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "sqlconnection.h"
@@ -340,13 +341,25 @@ private Q_SLOTS:
         locate.findChild<QAction *>(hidden)->setVisible(false);
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher;
-        bool yardOpen = false, towInShown = false;
+        bool yardOpen = false, towInShown = false, yardPainted = false;
         run(editor, id, false, [&] {
             yardOpen = !editor.cmbLocation->DataLink().ReadOnly() && !editor.cmbLocationTowIn->DataLink().ReadOnly();
+            // A yard the user cannot change shows the button face, one he can the window colour.
+            const QPalette standard = QApplication::palette(editor.cmbLocation);
+            const QColor expected = standard.color(yardEditable ? QPalette::Base : QPalette::Button);
+            yardPainted = true;
+            for (const QComboBox *yard : {static_cast<QComboBox *>(editor.cmbLocation), static_cast<QComboBox *>(editor.cmbLocationTowIn)})
+                yardPainted = yardPainted && yard->palette().color(QPalette::Button) == expected
+                              && yard->palette().color(QPalette::Base) == expected;
             towInShown = editor.pcCarInfo->isTabVisible(editor.pcCarInfo->indexOf(editor.tsTowIn));
+            if (!yardEditable) {
+                ClickTab(editor.pcCarInfo, editor.tsLocation);
+                SaveWindowShot(*editor.tsLocation, "careditor-yard-locked");
+            }
             editor.btnCancel->click();
         }, watcher);
         QCOMPARE(yardOpen, yardEditable);
+        QVERIFY(yardPainted);
         QCOMPARE(towInShown, towIn);
     }
 
@@ -533,19 +546,24 @@ private Q_SLOTS:
                  QStringLiteral("Screen"));
     }
 
-    // "Car Comments" saves the vehicle first: from then on Cancel is off, the close box closes
-    // without a question and returns OK (the caller re-reads the row), and a new vehicle is
-    // kept, no longer one to delete.
+    // "Car Comments" and a condition report save the vehicle first: from then on Cancel is off,
+    // the close box closes without a question and returns OK (the caller re-reads the row), and
+    // a new vehicle is kept, no longer one to delete.
     void savedByCarCommentsCancelGoesOff_data()
     {
         QTest::addColumn<bool>("insert");
-        QTest::newRow("vehicle") << false;
-        QTest::newRow("new vehicle") << true;
+        QTest::addColumn<QString>("saving");
+        QTest::newRow("vehicle, comments") << false << "Car Comments";
+        QTest::newRow("new vehicle, comments") << true << "Car Comments";
+        QTest::newRow("vehicle, CR report") << false << "CR (Main) Report";
+        QTest::newRow("new vehicle, CR report") << true << "CR (Seller) Report";
     }
     void savedByCarCommentsCancelGoesOff()
     {
         QFETCH(bool, insert);
+        QFETCH(QString, saving);
         const qint64 existing = insert ? 0 : newVehicle();
+        CarEditorRecorder prints;
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher(QMessageBox::No);
         qint64 id = existing;
@@ -557,7 +575,15 @@ private Q_SLOTS:
             editor.txtModel->selectAll();
             QTest::keyClicks(editor.txtModel, QStringLiteral("Escape"));
             QTest::keyClick(editor.txtModel, Qt::Key_Tab);
-            QTest::mouseClick(editor.btnCarComments, Qt::LeftButton);
+            if (saving == QLatin1String("Car Comments")) {
+                QTest::mouseClick(editor.btnCarComments, Qt::LeftButton);
+            } else {
+                ClickTab(editor.pcCarInfo, editor.tsCRData);
+                for (QAction *report : editor.popCRReports->actions())
+                    if (report->text() == saving)
+                        report->trigger();
+                QCOMPARE(prints.asked.size(), 1);
+            }
             cancelOff = !editor.btnCancel->isEnabled();
             QTest::mouseClick(editor.btnCancel, Qt::LeftButton); // off: nothing happens
             editor.close();
@@ -830,12 +856,18 @@ private Q_SLOTS:
                 for (QWidget *control : std::initializer_list<QWidget *>{editor.dtpPickupDate, editor.cmbLocation, editor.btnFutureAuctions,
                                                                          editor.btnAssignToOldAuction, editor.btnDelFromAuction})
                     state += control->isEnabled() ? u'1' : u'0';
-                states << state + u' ' + editor.lblCtrlNum->toolTip();
+                // The captions of the pickup date and of both yard lists go grey with them.
+                QString captions;
+                for (const QLabel *label : editor.findChildren<QLabel *>())
+                    if (label->buddy() == editor.dtpPickupDate || label->buddy() == editor.cmbLocation
+                        || label->buddy() == editor.cmbLocationTowIn)
+                        captions += label->isEnabled() ? u'1' : u'0';
+                states << state + u' ' + captions + u' ' + editor.lblCtrlNum->toolTip();
                 editor.btnCancel->click();
             }, watcher);
         }
-        QCOMPARE(states, (QStringList{QStringLiteral("00000 Network Car Locked (Auction View)..."),
-                                      QStringLiteral("11111 Network Car Unlocked (Auction View)...")}));
+        QCOMPARE(states, (QStringList{QStringLiteral("00000 000 Network Car Locked (Auction View)..."),
+                                      QStringLiteral("11111 111 Network Car Unlocked (Auction View)...")}));
     }
 
     // A title code picked from the list brings its id; Delete clears both, and the vehicle then
@@ -1395,6 +1427,94 @@ private Q_SLOTS:
                  QStringLiteral("Deep scratch:true,Rust:false"));
     }
 
+    // The stock number is typed only for a new vehicle of a pool that allows it; elsewhere the
+    // box is read-only and shows it in the button-face colour. The provider's ids are the
+    // administrators' to type.
+    void stockNumberAndProviderIdsFollowTheirRules_data()
+    {
+        QTest::addColumn<int>("rewrite"); // the pool's allow_rewrite_ctrl_num
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("stockTyped");
+        QTest::addColumn<bool>("providerTyped");
+        QTest::newRow("new vehicle, pool allows") << 1 << true << false << true << false;
+        QTest::newRow("vehicle, pool allows") << 1 << false << true << false << true;
+        QTest::newRow("new vehicle, pool does not") << 0 << true << true << false << true;
+    }
+
+    void stockNumberAndProviderIdsFollowTheirRules()
+    {
+        QFETCH(int, rewrite);
+        QFETCH(bool, insert);
+        QFETCH(bool, admin);
+        QFETCH(bool, stockTyped);
+        QFETCH(bool, providerTyped);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET allow_rewrite_ctrl_num = %1 WHERE id = %2").arg(rewrite).arg(m_pool)));
+        rereadPool();
+        TSession session = m_dm->Session;
+        const bool wasAdmin = session.IsAdmin;
+        session.IsAdmin = admin;
+        m_dm->SetSession(session);
+        const qint64 existing = insert ? 0 : newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QString stockShown, providerShown;
+        QColor stockColour, buttonFace;
+        const auto type = [](QLineEdit *box, const QString &text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+            return box->text();
+        };
+        run(editor, insert ? QVariant() : QVariant(existing), insert, [&] {
+            stockShown = type(editor.txtCtrlNum, QStringLiteral("77001"));
+            // Left again, the box shows its own colour (yellow is the focus's).
+            stockColour = editor.txtCtrlNum->palette().color(QPalette::Base);
+            buttonFace = QApplication::palette(editor.txtCtrlNum).color(QPalette::Button);
+            ClickTab(editor.pcCarInfo, editor.tsElecInfo);
+            providerShown = type(editor.txtExternalProvider, QStringLiteral("Acme Link"));
+            editor.btnCancel->click();
+        }, watcher);
+        session.IsAdmin = wasAdmin;
+        m_dm->SetSession(session);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET allow_rewrite_ctrl_num = 0 WHERE id = %1").arg(m_pool)));
+        rereadPool();
+        QCOMPARE(stockShown == QLatin1String("77001"), stockTyped);
+        QCOMPARE(stockColour == buttonFace, !stockTyped);
+        QCOMPARE(providerShown == QLatin1String("Acme Link"), providerTyped);
+    }
+
+    // The Tow In, CR Data and Lien pages hold their fields under their captions, in order, and
+    // nothing more.
+    void pagesHoldTheirFields_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("Tow In") << "tsTowIn"
+                                << QStringList{"Zone", "Route", "Tow Fee", "Row/Slot", "Pickup Driver", "Tow Miles", "Auction Yard",
+                                               "RBA Yard", "Tows", "Check #", "Check Amount", "Date", "Notes:", "Start Time", "End Time"};
+        QTest::newRow("CR Data") << "tsCRData" << QStringList{"Inspector", "Notes", "Condition"};
+        QTest::newRow("Lien") << "tsLien"
+                              << QStringList{"Payoff Amount", "Payoff Expires", "Letter of Guarantee Request",
+                                             "Letter of Guarantee Received", "Owner Paperwork Signed", "Lienholder Money Sent",
+                                             "Lienholder Lien Released", "Payoff Account Number", "Lienholder by DMV:", "Lienholder"};
+    }
+
+    void pagesHoldTheirFields()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, captions);
+        TfrmEditCarAssignment editor(m_dm.get());
+        auto *shown = editor.findChild<QWidget *>(page);
+        QVERIFY(shown);
+        QStringList texts;
+        for (const QLabel *label : shown->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        QCOMPARE(texts, captions);
+    }
+
     void lienTabMakesTheLienRowAndOkSavesIt()
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (22, 'Lienholder') "
@@ -1438,6 +1558,32 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT lienholder_id || ':' || payoff_amount FROM quendrix.pl_inventory_dmv "
                                       "WHERE inventory_id = %1").arg(id)).toString(),
                  QStringLiteral("%1:1500.25").arg(bank));
+    }
+
+    // After a save the close box ends the editor as OK does: a payoff typed on the lien page of a
+    // vehicle that has its lien row is saved with it, without a question.
+    void closeBoxAfterASaveKeepsTheLienPage()
+    {
+        const qint64 id = newVehicle();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_dmv (inventory_id) VALUES (%1)").arg(id)));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::No);
+        const int result = run(editor, id, false, [&] {
+            editor.txtModel->setFocus();
+            QTest::keyClicks(editor.txtModel, QStringLiteral("Mustang"));
+            QTest::mouseClick(editor.btnApply, Qt::LeftButton);
+            ClickTab(editor.pcCarInfo, editor.tsLien);
+            auto *payoff = editor.findChild<TDBEdit *>(QStringLiteral("txtPayoffAmount"));
+            payoff->setFocus();
+            QTest::keyClicks(payoff, QStringLiteral("725.5"));
+            QTest::keyClick(payoff, Qt::Key_Tab);
+            editor.close();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(result, 1);
+        QCOMPARE(value(QStringLiteral("SELECT I.model || ':' || D.payoff_amount FROM quendrix.pl_inventory I JOIN "
+                                      "quendrix.pl_inventory_dmv D ON D.inventory_id = I.id WHERE I.id = %1").arg(id)).toString(),
+                 QStringLiteral("Mustang:725.50"));
     }
 
     // ---- Header, damage and options ----------------------------------------------------------
@@ -1671,8 +1817,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET buyback_programs = '5,10,15' WHERE id = %1").arg(m_pool)));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
                                           "(41, 'EDCAR', 'No Keys', 'NO KEYS.'), (41, 'EDCAR', 'Flood', 'FLOOD CAR.')")));
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle(QStringLiteral(", claimant"), QStringLiteral(", NULL"));
         const auto box = [](QWidget *owner, const char *column) {
             auto *check = owner->findChild<QCheckBox *>(QStringLiteral("cbx") + QString::fromLatin1(column).toLower());

@@ -18,11 +18,13 @@
 #include "inventory/editcarqa.h"
 #include "inventory/titlestab.h"
 #include "inventory/workflowtab.h"
+#include "clicktab.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -666,6 +668,100 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("SELECT location_name FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                      QStringLiteral("Lot %1").arg(left));
         }
+    }
+
+    // "Assign to the last Sale" of the menu puts the next vehicle on the last sale, and that
+    // assignment (with its own run number) becomes the last sale; the button "Assign To Last
+    // Sale" assigns as well but leaves the last sale as it was.
+    void lastSaleFromTheMenuBecomesTheLastSale()
+    {
+        const QString yard = QStringLiteral(", %1").arg(m_yard);
+        const qint64 first = newVehicle(QStringLiteral(", location_id"), yard);
+        const qint64 second = newVehicle(QStringLiteral(", location_id"), yard);
+        const qint64 third = newVehicle(QStringLiteral(", location_id"), yard);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        const auto menuEntry = [&editor](const QString &name) -> QAction * {
+            Q_EMIT editor.popFutureAuctions->aboutToShow();
+            if (name.isEmpty())
+                return saleItems(editor.popFutureAuctions).value(0);
+            return editor.popFutureAuctions->findChild<QAction *>(name);
+        };
+        run(editor, first, [&] {
+            if (QAction *line = menuEntry(QString()))
+                line->trigger();
+            editor.btnOk->click();
+        }, watcher);
+        const QString firstSale = editor.LastAuctionText;
+        QVERIFY2(!firstSale.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+
+        QString secondShown;
+        run(editor, second, [&] {
+            QAction *last = menuEntry(QStringLiteral("itmAssignToLastSale"));
+            QVERIFY(last && last->isEnabled());
+            QCOMPARE(last->toolTip(), firstSale);
+            last->trigger();
+            secondShown = editor.txtCurrentAuction->text();
+            editor.btnOk->click();
+        }, watcher);
+        QVERIFY(!secondShown.isEmpty() && secondShown != firstSale);
+        QCOMPARE(editor.LastAuctionText, secondShown);
+        QCOMPARE(editor.btnAssignToOldAuction->toolTip(), secondShown);
+
+        QString thirdShown;
+        run(editor, third, [&] {
+            editor.btnAssignToOldAuction->click();
+            thirdShown = editor.txtCurrentAuction->text();
+            editor.btnOk->click();
+        }, watcher);
+        QVERIFY(!thirdShown.isEmpty() && thirdShown != secondShown);
+        QCOMPARE(editor.LastAuctionText, secondShown);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id IN (%1, %2, %3) AND auction_id = %4")
+                           .arg(first).arg(second).arg(third).arg(m_auction)).toInt(), 3);
+    }
+
+    // A yard list about to drop down warns when the vehicle is on a sale whose auction is for
+    // one kind of yard or one yard; the list still drops down and the yard can be changed. The
+    // list of the yards of the assignment plan does not warn.
+    void yardListsWarnOfAYardFilteredSale_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("auctionYards");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("Location tab, non-network yards") << "cmbLocation" << -11 << true;
+        QTest::newRow("Location tab, all yards") << "cmbLocation" << 0 << false;
+        QTest::newRow("Tow In tab, network yards") << "cmbLocationTowIn" << -22 << true;
+        QTest::newRow("RBA yards") << "txtTowRBAYard" << -11 << false;
+    }
+
+    void yardListsWarnOfAYardFilteredSale()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, auctionYards);
+        QFETCH(bool, warned);
+        const qint64 auction = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type, location_id) "
+                                                    "VALUES (%1, 'YRD', trunc(now()) + interval '5 days', 'SALVAGE', %2) RETURNING id")
+                                         .arg(m_pool)
+                                         .arg(auctionYards))
+                                   .toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", auction_id"), QStringLiteral(", %1").arg(auction));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        bool dropped = false;
+        run(editor, id, [&] {
+            auto *combo = editor.findChild<QComboBox *>(list);
+            QVERIFY(combo);
+            ClickTab(editor.pcCarInfo, combo->parentWidget());
+            QTest::mouseClick(combo, Qt::LeftButton);
+            // An empty list (no assignment plan here) has nothing to drop down.
+            dropped = combo->view()->isVisible() || combo->count() == 0;
+            combo->hidePopup();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(dropped);
+        const QString warning = QStringLiteral("This Item is assigned to a SALE. Changing auction Yard may affect it,\r\nas Zelto "
+                                               "supports Yard Filtering for Auctions!!!");
+        QCOMPARE(watcher.texts.contains(warning), warned);
     }
 
     void titlesTabOpensEmptyAndFindsTitlesAwaitingCapture()

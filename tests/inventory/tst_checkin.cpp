@@ -25,6 +25,7 @@
 #include "inventoryrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "scriptedinteraction.h"
 #include "testdatamodules.h"
 
 #include <QAccessible>
@@ -170,7 +171,10 @@ private Q_SLOTS:
         reader.CheckInEditor->DecodeVin = [](const QString &) { return decodedFord(); };
         QDate assignedDate;
         qint64 assignedVehicle = 0;
-        reader.PromptAuctionDate = [](QDate &) { return true; };
+        // The auction date is asked in the one-date prompt, today offered; the user picks another.
+        ScriptedInteraction user;
+        const QDate auctionDay = QDate::currentDate().addDays(3);
+        user.answer(QStringLiteral("Select Auction Date ..."), auctionDay);
         reader.AssignToAuction = [&](qint64 id, const QDate &date) {
             assignedVehicle = id;
             assignedDate = date;
@@ -252,9 +256,10 @@ private Q_SLOTS:
         QVERIFY(callAt > 0);
         QCOMPARE(log.value(callAt + 1), QStringLiteral("COMMIT"));
         // The auction assignment for the vehicle, on the chosen date.
+        QCOMPARE(user.offeredDates, QList<QDate>{QDate::currentDate()});
         QCOMPARE(assignedVehicle, kNewId);
-        QCOMPARE(assignedDate, QDate::currentDate());
-        QVERIFY(watcher.texts.contains(QStringLiteral("Vehicle was assigned to auction as Run #12")));
+        QCOMPARE(assignedDate, auctionDay);
+        QVERIFY2(user.texts.contains(QStringLiteral("Vehicle was assigned to auction as Run #12")), qPrintable(user.asked.join(u'\n')));
     }
 
     void refusedEventWriteKeepsTheEditorOpen()

@@ -201,6 +201,56 @@ private Q_SLOTS:
         QVERIFY(idle.at(0)->state() == QAbstractSocket::UnconnectedState || idle.at(2)->state() == QAbstractSocket::UnconnectedState);
     }
 
+    // Connections of the sessions' role kept ready for the next logins: a login's session runs
+    // on one opened before it came, with its own identity; one the database ended meanwhile is
+    // not handed out; with the sessions' own, the server keeps no more than MaxSessions.
+    void loginsTakeConnectionsOpenedAheadOfThem()
+    {
+        const auto server = startServer({{QStringLiteral("MaxSessions"), QStringLiteral("3")},
+                                         {QStringLiteral("MaxSessionsPerPool"), QStringLiteral("0")},
+                                         {QStringLiteral("SpareConnections"), QStringLiteral("5")}});
+        QVERIFY(server->isRunning());
+        const auto roleBackends = [this](const QString &condition) {
+            return m_db->value(QStringLiteral("SELECT string_agg(pid::text, ',' ORDER BY pid) FROM pg_catalog.pg_stat_activity "
+                                              "WHERE datname = current_database() AND usename = 'zelto_session_user' AND ")
+                               + condition)
+                .toString()
+                .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        };
+        const QString all = QStringLiteral("true");
+        const QString spare = QStringLiteral("pid NOT IN (SELECT pid FROM quendrix.app_session_identity)");
+        // As many as the sessions may be, not the five asked for.
+        QVERIFY2(WaitUntil([&] { return roleBackends(all).size() == 3; }, kHangMs),
+                 qPrintable(m_db->value(QStringLiteral("SELECT string_agg(usename || ':' || coalesce(application_name, ''), ' ') "
+                                                       "FROM pg_catalog.pg_stat_activity WHERE datname = current_database()"))
+                                .toString()
+                            + QLatin1Char('\n') + server->log()));
+        const QStringList before = roleBackends(all);
+
+        const auto alice = login(*server, kAlice);
+        QVERIFY(alice->isConnected());
+        const QString alicePid = m_db->value(QStringLiteral("SELECT pid::text FROM quendrix.app_session_identity WHERE user_name ILIKE '%alice'"))
+                                     .toString();
+        QVERIFY2(before.contains(alicePid), qPrintable(alicePid + QLatin1String(" not in ") + before.join(' ')));
+        QVERIFY(alice->query(QStringLiteral("SELECT count(*) FROM pl_inventory")).error.isEmpty());
+        // Two left ready beside her session: three in all.
+        QVERIFY2(WaitUntil([&] { return roleBackends(all).size() == 3 && roleBackends(spare).size() == 2; }, kHangMs),
+                 qPrintable(roleBackends(all).join(' ')));
+
+        // The database ends the ready ones (as a restart would): bob's session is not given one.
+        const QStringList ended = roleBackends(spare);
+        QVERIFY2(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 60000) FROM pg_catalog.pg_stat_activity WHERE pid IN (%1)")
+                                .arg(ended.join(QLatin1Char(',')))),
+                 qPrintable(m_db->error()));
+        const auto bob = login(*server, kBob);
+        QVERIFY(bob->isConnected());
+        QVERIFY(bob->query(QStringLiteral("SELECT count(*) FROM pl_inventory")).error.isEmpty());
+        const QString bobPid = m_db->value(QStringLiteral("SELECT pid::text FROM quendrix.app_session_identity WHERE user_name ILIKE '%bob'"))
+                                   .toString();
+        QVERIFY2(!ended.contains(bobPid), qPrintable(bobPid));
+        QVERIFY(WaitUntil([&] { return roleBackends(all).size() == 3 && roleBackends(spare).size() == 1; }, kHangMs));
+    }
+
     // A workstation that comes when the room for connections waiting to log in is full (a
     // morning's logins) waits for a place instead of being closed at once, and logs in once one
     // frees; the log says when such waits start and end.
@@ -331,6 +381,10 @@ private Q_SLOTS:
         constexpr int kAddresses = 6;
         constexpr int kPerAddress = 25;
         int refused = 0;
+        // The allowance is per minute: a storm that a loaded machine stretches past a minute
+        // earns the next minute's lines too.
+        QElapsedTimer storm;
+        storm.start();
         for (int a = 0; a < kAddresses; ++a) {
             std::vector<std::unique_ptr<TestClient>> clients;
             std::vector<quint32> ids;
@@ -358,14 +412,15 @@ private Q_SLOTS:
                 kHangMs));
         }
         QCOMPARE(refused, kAddresses * kPerAddress);
+        const int allowance = kRefusalLinesPerMinute * int(1 + storm.elapsed() / 60000);
         const QStringList added = lines().mid(before);
         const qsizetype refusalLines = std::count_if(added.cbegin(), added.cend(), [](const QString &line) {
             return line.contains(QLatin1String("login refused"));
         });
-        QVERIFY2(refusalLines >= 1 && refusalLines <= kRefusalLinesPerMinute,
+        QVERIFY2(refusalLines >= 1 && refusalLines <= allowance,
                  qPrintable(QStringLiteral("%1 refusal lines of %2").arg(refusalLines).arg(refused)));
         qInfo("%d refused logins wrote %lld lines (%lld of them refusals)", refused, qint64(added.size()), qint64(refusalLines));
-        QVERIFY2(added.size() <= kRefusalLinesPerMinute + 10,
+        QVERIFY2(added.size() <= allowance + 10,
                  qPrintable(QStringLiteral("%1 lines for %2 refused logins").arg(added.size()).arg(refused)));
     }
 

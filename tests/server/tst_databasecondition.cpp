@@ -52,6 +52,10 @@ private Q_SLOTS:
         QTest::newRow("administrator ended the session") << QByteArray("57P01")
             << QStringLiteral("terminating connection due to administrator command") << int(K::ShuttingDown)
             << QStringLiteral("shutting down");
+        // Its postmaster killed or crashed: nobody shut it down, though the code says so.
+        QTest::newRow("postmaster gone") << QByteArray("57P01")
+            << QStringLiteral("terminating connection due to unexpected postmaster exit") << int(K::Stopped)
+            << QStringLiteral("has stopped");
         QTest::newRow("socket missing") << QByteArray("08001")
             << QStringLiteral("Cannot connect to the database: connection to server on socket \"/x/.s.PGSQL.55432\" failed: "
                               "No such file or directory\n\tIs the server running locally and accepting connections on that socket?")
@@ -87,6 +91,8 @@ private Q_SLOTS:
         const DatabaseCondition::Reason reason = DatabaseCondition::classify(state, message);
         QCOMPARE(int(reason.kind), kind);
         QCOMPARE(reason.words, words);
+        if (kind == int(DatabaseCondition::Kind::Stopped))
+            QCOMPARE(DatabaseCondition().unavailableText(state, message), QStringLiteral("The system is unavailable because its database has stopped"));
     }
 
     // The log holds the database's words for its own condition, never a statement's message (which

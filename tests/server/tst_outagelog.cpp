@@ -13,6 +13,7 @@ struct Step
 {
     qint64 at;       // ms
     QString reason;  // empty: the try worked
+    bool toldElsewhere = false; // the server's log tells this failure already
 };
 
 } // namespace
@@ -66,6 +67,14 @@ private Q_SLOTS:
             << QList<Step>{{0, QStringLiteral("FATAL: no\nDETAIL: forged")}, {500, {}}}
             << QStringList{QStringLiteral("cannot write the status: FATAL: no DETAIL: forged (trying again, quietly until it works)")}
             << QStringList{QStringLiteral("can write the status again after 1 s (1 try failed)")};
+        // The database as a whole away: the server's one line for its outage tells it, and a
+        // task that only met that says nothing of its own, neither at the start nor at the end.
+        QTest::newRow("an outage the server's log tells already")
+            << QList<Step>{{0, down, true}, {1000, down, true}, {2000, {}}} << QStringList{} << QStringList{};
+        QTest::newRow("a failure of its own after one told elsewhere")
+            << QList<Step>{{0, down, true}, {1000, QStringLiteral("permission denied"), false}, {3000, {}}}
+            << QStringList{QStringLiteral("cannot write the status: permission denied (trying again, quietly until it works)")}
+            << QStringList{QStringLiteral("can write the status again after 3 s (2 tries failed)")};
     }
 
     void linesOfOutages()
@@ -84,7 +93,7 @@ private Q_SLOTS:
             if (step.reason.isEmpty())
                 log.succeeded();
             else
-                log.failed(step.reason);
+                log.failed(step.reason, step.toldElsewhere);
             QCOMPARE(log.failing(), !step.reason.isEmpty());
         }
         QCOMPARE(warned, warnings);

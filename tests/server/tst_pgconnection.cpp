@@ -85,6 +85,51 @@ private Q_SLOTS:
         QCOMPARE(value(*db, QStringLiteral("SELECT 1")), QStringLiteral("1"));
     }
 
+    // The database ends an idle connection (a restart, an administrator): the next statement is
+    // not sent on it but refused as one that never reached the database, and nothing of it ran.
+    void anEndedConnectionIsFoundBeforeTheStatement_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("a statement") << false << false;
+        QTest::newRow("a streamed query") << true << false;
+        QTest::newRow("inside a transaction") << false << true;
+    }
+    void anEndedConnectionIsFoundBeforeTheStatement()
+    {
+        QFETCH(bool, streamed);
+        QFETCH(bool, inTransaction);
+        const auto db = connect();
+        if (inTransaction)
+            db->exec(QStringLiteral("BEGIN"));
+        QVERIFY(db->stillOpen());
+        // The server process waits until the backend has ended (its last words are sent by then).
+        QVERIFY2(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(db->backendPid())), qPrintable(m_db->error()));
+        QVERIFY(!db->stillOpen());
+        QVERIFY(!db->isUsable());
+        const QString insert = QStringLiteral("INSERT INTO quendrix.copy_target VALUES (-77) RETURNING id");
+        try {
+            if (streamed)
+                db->sendQuery(insert, {});
+            else
+                db->exec(insert);
+            QFAIL("the statement was sent");
+        } catch (const PgError &error) {
+            QVERIFY(error.unsent());
+            QCOMPARE(error.sqlState(), QByteArray("57P01"));
+            QVERIFY2(error.message().contains(QLatin1String("administrator command")), qPrintable(error.message()));
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.copy_target WHERE id = -77")).toInt(), 0);
+        // A statement that fails on an open connection is sent: its error is the database's own.
+        const auto open = connect();
+        try {
+            open->exec(QStringLiteral("SELECT 1/0"));
+            QFAIL("no error");
+        } catch (const PgError &error) {
+            QVERIFY(!error.unsent());
+        }
+    }
+
     // A role with settings of its own (which would take effect beside the server's or in their
     // place) is refused; without them, the connection runs with the server's settings.
     void roleSettingsAreRefused()

@@ -131,7 +131,7 @@ class TestFullDisk : public QObject
                                    .filter(turns);
         return QStringLiteral("--- database:\n") + database.mid(qMax(0, database.size() - 12)).join(QLatin1Char('\n'))
                + QStringLiteral("\n--- ended: ") + ReadText(m_var + QStringLiteral("/supervise/postgres.ended"))
-               + QStringLiteral("\n--- application server:\n") + ReadText(m_var + QStringLiteral("/log/zelto-appserver.out")).right(600);
+               + QStringLiteral("\n--- application server:\n") + ReadText(m_var + QStringLiteral("/log/appserver.log")).right(600);
     }
 
     // Waits until the pid file names a running process other than before; that process's id.
@@ -241,7 +241,7 @@ private Q_SLOTS:
         }
         ballast.close();
 
-        const qsizetype logBefore = ReadText(m_var + QStringLiteral("/log/zelto-appserver.out")).size();
+        const qsizetype logBefore = ReadText(m_var + QStringLiteral("/log/appserver.log")).size();
         // The clerk's postings until the database refuses one; each acknowledged one must last.
         int acknowledged = 0;
         QString refusal;
@@ -271,7 +271,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("The system is unavailable because its database is out of disk space");
         QString seen;
         QTRY_VERIFY2_WITH_TIMEOUT((seen = TryLogin().message) == expected, qPrintable(seen + QLatin1Char('\n') + Logs()), kHangMs);
-        const QString appLog = ReadText(m_var + QStringLiteral("/log/zelto-appserver.out"));
+        const QString appLog = ReadText(m_var + QStringLiteral("/log/appserver.log"));
         QVERIFY2(appLog.contains(QStringLiteral("the database is out of disk space (SQLSTATE 53100: ")), qPrintable(Logs()));
         QVERIFY(appLog.contains(QStringLiteral("No space left on device")));
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         // the supervisor's record of its ends is outside the full file system.
         qInfo("the database ended %lld time(s) while the disk was full",
               qlonglong(ReadText(m_var + QStringLiteral("/supervise/postgres.ended")).count(QStringLiteral("ended with status"))));
-        const QString outageLog = ReadText(m_var + QStringLiteral("/log/zelto-appserver.out")).mid(logBefore);
+        const QString outageLog = ReadText(m_var + QStringLiteral("/log/appserver.log")).mid(logBefore);
         QVERIFY(outageLog.contains(QStringLiteral("the database answers again")));
         // The outage is a line when it starts (and one more should a root cause show later),
         // not one per change of the database's words through its crash and restarts.

@@ -33,7 +33,10 @@
 
 #include <csignal>
 #include <memory>
+#include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tst_runcommand_e2e {
 
@@ -205,6 +208,18 @@ class TestRunCommand : public QObject
             QVERIFY2(!Listening(port), qPrintable(QStringLiteral("port %1 still listens after stop").arg(port)));
     }
 
+    // The supervisors' short pauses until the guard ends; whatever fails meanwhile, the next test
+    // starts from nothing running.
+    [[nodiscard]] auto ShortPausesForThisTest()
+    {
+        m_shortPauses = true;
+        return qScopeGuard([this] {
+            m_shortPauses = false;
+            if (QTest::currentTestFailed())
+                Run(QStringLiteral("stop"));
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -239,6 +254,15 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(today, qPrintable(saleDay));
+        // Each line of a server is written once: in its own log, not again in the output its
+        // supervisor keeps.
+        for (const auto &[log, output, line] : {std::tuple{QStringLiteral("appserver.log"), QStringLiteral("zelto-appserver.out"),
+                                                            QStringLiteral("session start")},
+                                                 std::tuple{QStringLiteral("bidserver.log"), QStringLiteral("zelto-bidserver.out"),
+                                                            QStringLiteral("bid server listening on")}}) {
+            QVERIFY2(ReadText(m_var + QStringLiteral("/log/") + log).contains(line), qPrintable(log));
+            QVERIFY2(!ReadText(m_var + QStringLiteral("/log/") + output).contains(line), qPrintable(output));
+        }
         // The client's program folder is the state's own, not the build's.
         QVERIFY(QFileInfo(m_var + QStringLiteral("/client/zelto")).isExecutable());
         QVERIFY(QFile::exists(m_var + QStringLiteral("/client/zelto.INI")));
@@ -291,13 +315,7 @@ private Q_SLOTS:
     // database running without one, are taken back.
     void supervisionWhateverTheOperatorDoes()
     {
-        m_shortPauses = true;
-        // Whatever fails here, the next test starts from nothing running.
-        const auto stopped = qScopeGuard([this] {
-            m_shortPauses = false;
-            if (QTest::currentTestFailed())
-                Run(QStringLiteral("stop"));
-        });
+        const auto stopped = ShortPausesForThisTest();
         QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
         const QString pids = m_var + QStringLiteral("/pids/");
         const auto pidOf = [&](const QString &file) { return ReadText(pids + file).toLongLong(); };
@@ -369,6 +387,66 @@ private Q_SLOTS:
         CheckServers(&saleDay, &today);
         if (QTest::currentTestFailed())
             return;
+        Stop();
+    }
+
+    // The database restarted by hand (pg_ctl restart, as the operator should not, but may): its
+    // supervisor takes it back by itself, restarting it under it once it takes connections, so
+    // that its next crash comes back too, without anyone running the script again.
+    void theDatabaseRestartedByHandIsTakenBack()
+    {
+        const auto stopped = ShortPausesForThisTest();
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
+        const QString pids = m_var + QStringLiteral("/pids/");
+        const auto pidOf = [&](const QString &file) { return ReadText(pids + file).toLongLong(); };
+        const QString cluster = ReadText(m_var + QStringLiteral("/pg-dir"));
+        const auto postmaster = [&] { return ReadText(cluster + QStringLiteral("/data/postmaster.pid")).section(QLatin1Char('\n'), 0, 0).toLongLong(); };
+        const qint64 supervisor = pidOf(QStringLiteral("postgres.supervisor"));
+        const qint64 supervised = pidOf(QStringLiteral("postgres"));
+        QVERIFY(Alive(supervisor));
+        QCOMPARE(postmaster(), supervised);
+
+        QProcess byHand;
+        byHand.setProcessChannelMode(QProcess::MergedChannels);
+        const QString pgCtl = qEnvironmentVariable("PG_BIN", QStringLiteral("/usr/lib/postgresql/15/bin")) + QStringLiteral("/pg_ctl");
+        const QStringList restart = {pgCtl, QStringLiteral("-D"), cluster + QStringLiteral("/data"), QStringLiteral("-l"),
+                                     cluster + QStringLiteral("/by-hand.log"), QStringLiteral("-m"), QStringLiteral("fast"),
+                                     QStringLiteral("-w"), QStringLiteral("restart")};
+        if (::geteuid() == 0)
+            byHand.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + restart);
+        else
+            byHand.start(restart.first(), restart.mid(1));
+        QVERIFY(byHand.waitForFinished(kHangMs));
+        QVERIFY2(byHand.exitCode() == 0, byHand.readAll().constData());
+
+        // Taken back: a postmaster of the same supervisor, not the one started by hand.
+        qint64 taken = 0;
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         taken = pidOf(QStringLiteral("postgres"));
+                         return taken != supervised && Alive(taken) && postmaster() == taken && Listening(m_pgPort);
+                     },
+                     kHangMs),
+                 qPrintable(ReadText(cluster + QStringLiteral("/server.log")).right(1500)));
+        QCOMPARE(pidOf(QStringLiteral("postgres.supervisor")), supervisor);
+        QVERIFY(ReadText(cluster + QStringLiteral("/server.log")).contains(QStringLiteral("runs without its supervisor (started by hand)")));
+
+        // Its next crash comes back by itself.
+        QCOMPARE(::kill(pid_t(taken), SIGKILL), 0);
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         const qint64 pid = pidOf(QStringLiteral("postgres"));
+                         return pid != taken && Alive(pid) && postmaster() == pid && Listening(m_pgPort);
+                     },
+                     kHangMs),
+                 qPrintable(ReadText(cluster + QStringLiteral("/server.log")).right(1500)));
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         TestClient client(TestEndpoint{m_appPort, true, m_var + QStringLiteral("/tls/server.crt")});
+                         return client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password);
+                     },
+                     kHangMs),
+                 qPrintable(ServerState()));
         Stop();
     }
 

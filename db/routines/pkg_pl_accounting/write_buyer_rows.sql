@@ -7,7 +7,9 @@
 -- the buyer's Floor Plan row settles the buyer (a payment that brings no money), the finance
 -- company owes the amount from the vehicle's paid day (FLOORPLAN / BFPOWED) until its payment,
 -- recorded on the vehicle, comes in on its own day (PAYMENT / BFPPAY, money in). A receipt's
--- voided check stands with its receipt (BPAYVOID) but paid nothing out.
+-- voided check stands with its receipt (BPAYVOID): it went out on its day, and its void is an
+-- entry of the void's own day (VOID / BCHKVOID, the check's amount back), so that each day's cash
+-- journals stay as the day went.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid bigint, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -38,6 +40,13 @@ AS $function$
           -- Paid On Account is owed, not paid: the buyer still owes it, on the account. A vehicle's
           -- removal to A/R moved a receipt's money (its Offset row and the A/R credit): no payment.
           AND coalesce(bp.payment_type_id, 0) NOT IN (6, 11) AND bp.credit_from_receipt_id IS NULL
+        UNION ALL
+        SELECT bp.inventory_id, NULL, bp.voided_date, 'VOID', 'BCHKVOID', 'Check voided', -pkg_pl_accounting.payment_amount(bp),
+               coalesce(nullif(bp.doc_number, ''), bp.num::text, bp.id::text), NULL, bp.company_id
+        FROM pl_buyer_payment bp JOIN buyers ON buyers.id = bp.company_id
+        WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'BUYER' AND nvl(bp.outgoing, 0) <> 0
+          AND bp.voided_date >= imonth AND bp.voided_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
+          AND pkg_pl_accounting.payment_stands(bp.receipt_id)
         UNION ALL
         SELECT ch.inventory_id, NULL, ch.date_time, 'ARCHG', 'BARCHG', ch.charge_name, ch.amount, ch.id::text, ch.location_id,
                ch.company_id

@@ -1,10 +1,12 @@
 -- after: 0117_company_ar_payments
 -- Moves the given checks of the session's pool from one register state to the next:
---   deposit / undeposit   incoming checks (id > 0 a buyer payment, id <= 0 the vendor payment -id);
---                         a deposited check of the pool is not unmarked: its deposit was made
+--   deposit               incoming checks (id > 0 a buyer payment, id <= 0 the vendor payment -id)
+--   undeposit             refused: a deposited check of the pool is not unmarked, its deposit was
+--                         made (the answer names it); any other is no check that can be unmarked
 --   clear / unclear       outgoing checks
 --   float / unfloat       one buyer check held back until 28 days after its date / released again
---   delete                the record of a voided outgoing check
+--   delete                the record of a voided outgoing check, while its day and its void's are
+--                         not over (voided_check_refusal)
 -- Each id must name a check of the session's pool in the state the step starts from; otherwise
 -- nothing changes and the answer names the first check that stopped it. Runs as the owner, since a
 -- vehicle's vendor payment may belong to a closed vehicle that a clerk may not otherwise touch
@@ -58,7 +60,15 @@ BEGIN
                             FROM pl_vendor_payment V WHERE I.ident <= 0 AND V.id = -I.ident AND V.pool_id = pool AND V.deposited_date IS NOT NULL) D
         ORDER BY I.n
         LIMIT 1;
-        IF oresult IS NOT NULL THEN
+        oresult := coalesce(oresult, format('Check 1 of %s is not a check of this pool that can take this step; nothing was changed.',
+                                            cardinality(iids)));
+        RETURN;
+    END IF;
+    IF step = 'delete' THEN
+        SELECT pkg_pl_complex_payment.voided_check_refusal(P.the_date, P.voided_date, coalesce(nullif(trim(P.doc_number), ''), P.num::text, P.id::text))
+        INTO oresult
+        FROM pl_buyer_payment P WHERE P.id = iids[1] AND P.pool_id = pool AND P.voided_date IS NOT NULL;
+        IF oresult <> '' THEN
             RETURN;
         END IF;
     END IF;
@@ -68,22 +78,22 @@ BEGIN
             IF ident IS NULL THEN
                 RAISE EXCEPTION USING ERRCODE = 'ZR001';
             END IF;
-            IF step IN ('deposit', 'undeposit') AND ident <= 0 THEN
+            IF step = 'deposit' AND ident <= 0 THEN
                 PERFORM owner_step_begin('check register deposit');
                 UPDATE pl_vendor_payment V
-                SET deposited_date = CASE step WHEN 'deposit' THEN sysdate() END
+                SET deposited_date = sysdate()
                 WHERE V.id = -ident AND V.pool_id = pool AND nvl(V.incoming, 0) <> 0 AND V.payment_type_id IN (2, 3, 4)
-                  AND V.amount > 0 AND (V.deposited_date IS NULL) = (step = 'deposit')
+                  AND V.amount > 0 AND V.deposited_date IS NULL
                   -- A loss netted in a receipt's or a run's check is no check that came in.
-                  AND (step = 'undeposit' OR (nvl(V.receipt_id, 0) = 0 AND V.migration_id IS NULL))
+                  AND nvl(V.receipt_id, 0) = 0 AND V.migration_id IS NULL
                   AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = V.inventory_id AND I.pool_id = pool)
                 RETURNING V.id, V.amount INTO done, amount;
                 PERFORM owner_step_end();
-            ELSIF step IN ('deposit', 'undeposit') THEN
+            ELSIF step = 'deposit' THEN
                 UPDATE pl_buyer_payment P
-                SET deposited_date = CASE step WHEN 'deposit' THEN sysdate() END
+                SET deposited_date = sysdate()
                 WHERE P.id = ident AND P.pool_id = pool AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id IN (2, 3, 4)
-                  AND P.amount > 0 AND (P.deposited_date IS NULL) = (step = 'deposit') AND P.credit_from_receipt_id IS NULL
+                  AND P.amount > 0 AND P.deposited_date IS NULL AND P.credit_from_receipt_id IS NULL
                 RETURNING P.id, P.amount INTO done, amount;
             ELSIF step IN ('clear', 'unclear') THEN
                 UPDATE pl_buyer_payment P

@@ -1,8 +1,9 @@
 -- after: 0117_company_ar_payments
 -- The register steps of the outgoing checks for both kinds of rows: a payment row (id above 0)
 -- as mark_checks moves it, a vehicle's own check (id 0 and below, the vendor payment -id)
--- here: cleared, uncleared, or the record of a voided one deleted. All the chosen checks move
--- or none; the answer names the first that stopped it. Other steps are mark_checks' alone.
+-- here: cleared, uncleared, or the record of a voided one deleted (while its day and its void's
+-- are not over, voided_check_refusal). All the chosen checks move or none; the answer names the
+-- first that stopped it. Other steps are mark_checks' alone.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.mark_register_checks(iaction character varying, iids bigint[], OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
@@ -32,6 +33,14 @@ BEGIN
     IF step = 'delete' AND cardinality(iids) <> 1 THEN
         oresult := 'This step takes one check at a time.';
         RETURN;
+    END IF;
+    IF step = 'delete' THEN
+        SELECT pkg_pl_complex_payment.voided_check_refusal(V.the_date, V.voided_date, coalesce(nullif(trim(V.num), ''), V.id::text))
+        INTO oresult
+        FROM pl_vendor_payment V WHERE V.id = -iids[1] AND V.pool_id = pool AND V.voided_date IS NOT NULL;
+        IF oresult <> '' THEN
+            RETURN;
+        END IF;
     END IF;
     others := ARRAY(SELECT X FROM unnest(iids) AS X WHERE X > 0);
     BEGIN

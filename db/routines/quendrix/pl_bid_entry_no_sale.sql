@@ -1,8 +1,10 @@
 -- after: 0002_users_and_roles
 -- ---- No Sale at bid entry --------------------------------------------------------------------
 -- Bid entry's No Sale: from the row as the clerk read it (sold mark, buyer, bid amount), under
--- the sale line's lock; refused for a sold vehicle (with who sold it), for a result entered
--- meanwhile, and while bidding on the vehicle is open at a console, which ends it there.
+-- the sale line's lock; refused for a vehicle sold in this auction, or carrying a sale date while
+-- this auction is its current one (with who sold it), for a result entered meanwhile, and while
+-- bidding on the vehicle is open at a console, which ends it there. A vehicle sold in another
+-- auction, its current one, may still be marked no sale here.
 CREATE OR REPLACE FUNCTION quendrix.pl_bid_entry_no_sale(iauctionid bigint, iinventoryid bigint, iwassold integer, iwasbuyerid bigint, nwasbidamount numeric)
  RETURNS void
  LANGUAGE plpgsql
@@ -13,7 +15,10 @@ DECLARE
     line pl_auction_sale_line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
     ai pl_auction_inventory := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
 BEGIN
-    PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
+    IF nvl(ai.is_sold, 0) = 1 OR EXISTS (SELECT 1 FROM pl_inventory i WHERE i.id = iinventoryid
+                                         AND i.auction_id = iauctionid AND i.sale_date IS NOT NULL) THEN
+        PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
+    END IF;
     IF nvl(ai.is_sold, 0) IS DISTINCT FROM nvl(iwassold, 0) OR ai.buyer_id IS DISTINCT FROM iwasbuyerid
        OR ai.bid_amount IS DISTINCT FROM nwasbidamount THEN
         RAISE EXCEPTION '%', format('The result of this vehicle was changed%s%s since you read it: read it again.',

@@ -5,6 +5,8 @@ CREATE OR REPLACE FUNCTION quendrix.pl_buyer_payment_settled()
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
+DECLARE
+    refusal text;
 BEGIN
     IF current_user NOT IN ('zelto_session_user', 'zelto_session_admin') THEN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
@@ -23,6 +25,18 @@ BEGIN
         IF pl_payment_is_settled(NEW) THEN
             RAISE EXCEPTION 'A payment joins a completed receipt or a closed till only through its routine.'
                 USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        -- Money taken goes into a deposit still to be made: not into an earlier day's deposit,
+        -- nor paid out on a day that is over.
+        IF coalesce(NEW.amount, 0) <> 0 AND coalesce(NEW.payment_type_id, 0) NOT IN (6, 7, 10, 11) AND NEW.credit_from_receipt_id IS NULL THEN
+            refusal := pkg_pl_complex_payment.dated_money_refusal(
+                nvl(NEW.outgoing, 0) = 0, NEW.payment_type_id, NEW.the_date, NEW.till_number,
+                coalesce('Payment #' || coalesce(nullif(trim(NEW.doc_number), ''), NEW.num::text),
+                         format('The %s payment', lower(coalesce((SELECT T.name FROM pl_payment_type T WHERE T.id = NEW.payment_type_id),
+                                                                 'money')))));
+            IF refusal <> '' THEN
+                RAISE EXCEPTION '%', refusal USING ERRCODE = 'insufficient_privilege';
+            END IF;
         END IF;
         RETURN NEW;
     END IF;

@@ -11,7 +11,7 @@ DECLARE
     line text;
     parts text[];
     refusal text;
-    target integer;
+    target bigint;
     n integer;
     cars bigint[] := '{}';
     lines bigint[] := '{}';
@@ -24,15 +24,15 @@ BEGIN
     FOREACH line IN ARRAY string_to_array(coalesce(ipositions, ''), E'\n') LOOP
         CONTINUE WHEN trim(line) = '';
         parts := string_to_array(line, E'\t');
-        IF coalesce(parts[1], '') !~ '^\d{1,9}$' OR coalesce(parts[2], '') !~ '^\d{1,9}$'
+        IF coalesce(parts[1], '') !~ '^\d{1,18}$' OR coalesce(parts[2], '') !~ '^\d{1,18}$'
            OR coalesce(parts[3], '') !~ '^\d{1,9}$' THEN
             RAISE EXCEPTION 'Bad renumbering line "%"', left(line, 40);
         END IF;
         IF parts[3]::integer NOT BETWEEN 1 AND 999 THEN
             RAISE EXCEPTION 'New Run # % is not from 1 to 999', parts[3];
         END IF;
-        cars := cars || parts[1]::integer;
-        lines := lines || parts[2]::integer;
+        cars := cars || parts[1]::bigint;
+        lines := lines || parts[2]::bigint;
         places := places || parts[3]::integer;
     END LOOP;
     SELECT W.seq_order INTO n FROM unnest(lines, places) AS W(sale_line_id, seq_order)
@@ -50,11 +50,6 @@ BEGIN
                ON AI.auction_id = iauction AND AI.inventory_id = W.inventory_id AND AI.sale_line_id = isale_line
                WHERE AI.inventory_id IS NULL) THEN
         RAISE EXCEPTION 'A vehicle of the list is not on this sale line';
-    END IF;
-    IF EXISTS (SELECT 1 FROM unnest(cars, lines, places) AS W(inventory_id, sale_line_id, seq_order)
-               JOIN pl_auction_inventory AI ON AI.auction_id = iauction AND AI.inventory_id = W.inventory_id
-               WHERE nvl(AI.is_sold, 0) = 1 AND (AI.seq_order <> W.seq_order OR AI.sale_line_id <> W.sale_line_id)) THEN
-        RAISE EXCEPTION 'A sold vehicle keeps its run number';
     END IF;
     UPDATE pl_auction_inventory SET seq_order = seq_order + 10000
     WHERE auction_id = iauction AND sale_line_id = isale_line AND seq_order BETWEEN 1 AND 999;

@@ -1,9 +1,10 @@
 -- after: 0002_users_and_roles
--- The winning bid dialog's Save at the live console: the vehicle its console stopped, at the
--- high bid the database took (an amount typed otherwise is refused), to the internet bidder who
--- holds it or, for a floor bid, to the buyer the clerk named; will call and fee as the dialog has
--- them. ICLEARCALL 1 (the dialog's Sale and Call) starts the will call afresh: no talk with the
--- seller and, for a sale, no counter offer of an earlier call.
+-- The winning bid dialog's Save at the live console: the vehicle its console stopped, not sold
+-- here or elsewhere, at the amount the clerk confirmed or typed (a valid amount above 0), to the
+-- buyer the clerk named, who must be registered for the auction (after the clerk's own answer
+-- when an internet bidder holds the bid); will call and fee as the dialog has them. ICLEARCALL 1
+-- (the dialog's Sale and Call) starts the will call afresh: no talk with the seller and, for a
+-- sale, no counter offer of an earlier call.
 CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer DEFAULT 0, OUT iissold integer, OUT nsaleamount numeric)
  RETURNS record
  LANGUAGE plpgsql
@@ -24,15 +25,7 @@ BEGIN
     END IF;
     PERFORM pkg_pl_sale.require_stopped(line, iinventoryid);
     PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
-    IF nvl(ai.bidcurbid, 0) <= 0 THEN
-        RAISE EXCEPTION 'No bid was taken on this vehicle: there is nothing to sell.';
-    END IF;
-    IF nbidamount IS NOT NULL AND nbidamount <> ai.bidcurbid THEN
-        RAISE EXCEPTION 'The high bid the server took is %, not %: the vehicle sells at the high bid.',
-            pkg_pl_sale.money_text(ai.bidcurbid), pkg_pl_sale.money_text(nbidamount);
-    END IF;
-    PERFORM pkg_pl_sale.require_winner(ai, ibuyerid);
-    SELECT * INTO r FROM pkg_pl_sale.record(ai, ibuyerid, ibadge, ai.bidcurbid, nbuyerfee, swillcall, swillcallchoice);
+    SELECT * INTO r FROM pkg_pl_sale.record(ai, ibuyerid, ibadge, nbidamount, nbuyerfee, swillcall, swillcallchoice);
     IF nvl(iclearcall, 0) <> 0 THEN
         PERFORM pkg_pl_sale.open_pass(iauctionid, iinventoryid);
         UPDATE pl_auction_inventory x

@@ -1,7 +1,8 @@
 -- after: 0002_users_and_roles
 -- The whole-car console's Sold (IIFSALE 0) and IF (1) after Last Bid: the vehicle its console
--- stopped, at the price the console shows, which must be the database's current bid, to the
--- buyer registered under the badge (the internet bidder who holds the bid, when one does).
+-- stopped, not sold here or elsewhere, at the price the console called (a valid amount above 0),
+-- to the buyer the clerk named by the badge, who must be registered for the auction (an
+-- internet bidder holding the bid is proposed, not imposed).
 CREATE OR REPLACE FUNCTION quendrix.pl_vb_whole_car_settle(iauctionid bigint, isalelineid bigint, iinventoryid bigint, ibuyerid bigint, ibadge bigint, namount numeric, iifsale integer, OUT nfee numeric, OUT smessage character varying)
  RETURNS record
  LANGUAGE plpgsql
@@ -30,11 +31,6 @@ BEGIN
     END IF;
     PERFORM pkg_pl_sale.require_stopped(line, iinventoryid);
     PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
-    IF ai.bidcurbid IS DISTINCT FROM namount THEN
-        RAISE EXCEPTION 'The current bid of this vehicle is %, not %: the sale is at the current bid.',
-            pkg_pl_sale.money_text(ai.bidcurbid), pkg_pl_sale.money_text(namount);
-    END IF;
-    PERFORM pkg_pl_sale.require_winner(ai, ibuyerid);
     SELECT coalesce(b.city, ''), coalesce(b.state, '') INTO buyer_city, buyer_state
     FROM pl_auction_buyers ab JOIN pl_orgbox b ON b.id = ab.buyer_id
     WHERE ab.auction_id = iauctionid AND ab.buyer_id = ibuyerid;

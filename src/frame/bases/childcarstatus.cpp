@@ -300,7 +300,7 @@ void TfrmChildCarData::donationCancelExecute()
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (updateWithComment(QStringLiteral("update pl_inventory set   never_pickedup = 1,   action_pending = 0,   closed_date    = "
-                                         "nvl(closed_date,sysdate()) where id=:id and pickup_date is null"),
+                                         "coalesce(closed_date,sysdate()) where id=:id and pickup_date is null"),
                           key.toLongLong(), QStringLiteral("CANCEL REASON: ") + *reason, 0, false))
         RefreshEditedRecord();
 }

@@ -23,6 +23,11 @@ void TMailMessage::Clear()
 
 namespace {
 
+QDateTime writtenAt(const TMailMessage &message)
+{
+    return message.Date.isValid() ? message.Date : QDateTime::currentDateTime();
+}
+
 // Header lines are kept to this length where they can be folded.
 constexpr qsizetype FoldWidth = 78;
 constexpr qsizetype MaxSubjectLength = 255;
@@ -238,7 +243,7 @@ bool composeMail(const TMailMessage &message, QByteArray *mail, QString *error, 
     if (draft && !message.Bcc.isEmpty())
         out += addressHeader("Bcc", message.Bcc);
     out += unstructuredHeader("Subject", cleanSubject(message.Subject));
-    out += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    out += "Date: " + writtenAt(message).toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     // Mail programs open a file with this header as a draft to complete and send.
     if (draft)
@@ -276,7 +281,7 @@ bool composeMail(const TMailMessage &message, QByteArray *mail, QString *error, 
 
 // Written under a hidden temporary name and then renamed without replacing anything, so a
 // program watching the outbox never sees half a mail and no earlier mail is overwritten.
-bool writeOutboxFile(const QByteArray &mail, const QString &folder, QString *written, QString *error)
+bool writeOutboxFile(const QByteArray &mail, const QDateTime &at, const QString &folder, QString *written, QString *error)
 {
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("The mail outbox \"%1\" could not be created.").arg(folder);
@@ -293,7 +298,7 @@ bool writeOutboxFile(const QByteArray &mail, const QString &folder, QString *wri
     const QString partName = part.fileName();
     part.close();
 
-    const QString base = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString base = at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     for (int counter = 0; counter < 1000; ++counter) {
         const QString suffix = counter == 0 ? QString() : u'-' + QString::number(counter);
         const QString name = dir.filePath(base + suffix + QStringLiteral(".eml"));
@@ -401,7 +406,7 @@ bool SendMail(const TMailMessage &message, const QString &outboxFolder, QString 
         if (!outboxFolder.isEmpty()) {
             QByteArray mail;
             QString written;
-            if (composeMail(message, &mail, &problem) && writeOutboxFile(mail, outboxFolder, &written, &problem)) {
+            if (composeMail(message, &mail, &problem) && writeOutboxFile(mail, writtenAt(message), outboxFolder, &written, &problem)) {
                 if (outboxFile)
                     *outboxFile = written;
                 return true;

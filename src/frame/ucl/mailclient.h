@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@ struct TMailMessage
     QStringList To, Cc, Bcc;
     QString Subject, Body;
     QStringList Attachments; // paths of local files
+    QDateTime Date; // when it was written: the Date header and the outbox file's name; now when not set
     void Clear();
 };
 

@@ -410,9 +410,9 @@ private Q_SLOTS:
     }
 
     // The live console with an internet bidder already following the auction: it shows the
-    // bidder in its user count. Then its bid server is killed under it: the console refuses to
-    // sell, saying why, shows the connect error box once however often it tries again, and once
-    // the server is back says so and sells. Every wait is on a condition.
+    // bidder in its user count. Then its bid server is killed under it: each try to reach it
+    // again shows the connect error box and the registration's notice, the main connection brings
+    // the auction's events meanwhile, and Gone sells over it. Every wait is on a condition.
     void theConsoleWaitsForItsBidServer()
     {
         const QString auction = newAuction(QStringLiteral("E2E AWAY"), QStringLiteral("trunc(sysdate())"), 880021);
@@ -476,14 +476,14 @@ private Q_SLOTS:
                 counts << list.asInteger("UserCount");
         });
         const QString unreachable = QStringLiteral("Error connecting to VB Server 127.0.0.1!!!");
-        const auto historyLines = [console](const QString &text) { return console->memoHistory->toPlainText().count(text); };
         const auto sold = [&] {
             return value(QStringLiteral("SELECT nvl(is_sold, 0) || ':' || nvl(sale_amount::int, 0) FROM quendrix.pl_auction_inventory "
                                         "WHERE auction_id = %1 AND inventory_id = %2").arg(auction).arg(vehicle));
         };
-        bool refusedWhileAway = false;
-        bool soldWhenBack = false;
+        bool soldWhileAway = false;
         bool settled = false;
+        int mainEvents = 0;
+        QObject::connect(&dm, &TdmMain::bidUpdate, console, [&mainEvents] { ++mainEvents; });
         QAction *lineItem = window.VirtualBiddingItem->actions().value(0);
         QVERIFY(lineItem && lineItem->isEnabled());
         watcher.texts.clear();
@@ -496,11 +496,6 @@ private Q_SLOTS:
             // The console's boxes while it runs; its questions (and the settlement's) answered Yes.
             ScriptedInteraction user;
             user.answer(QString(), true);
-            // The error box of the outage does not hold the console up: it is a notice.
-            user.whileAsked = [&](const QString &line) {
-                if (line.startsWith(QLatin1String("notice")))
-                    boxes << user.texts.last();
-            };
             const auto keep = qScopeGuard([&] { errors = errorsShown(user); });
             if (!QTest::qWaitFor([&] { return console->Connection()->Connected() && !counts.isEmpty(); }, kHangMs)
                 || !console->adsCars->Locate(QStringLiteral("ID"), vehicle))
@@ -510,44 +505,32 @@ private Q_SLOTS:
             if (!QTest::qWaitFor([console] { return console->actSold->isEnabled(); }, kHangMs))
                 return;
 
-            // The bid server goes away: Gone is refused, nothing is sold.
+            // The bid server goes away: a try to reach it again says so twice.
             m_bid->kill();
             if (!QTest::qWaitFor([console] { return !console->Connection()->Connected(); }, kHangMs))
                 return;
-            console->Gone();
+            user.clear();
+            QTest::mouseClick(console->btnRegisterForAuction, Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return user.texts.contains(TBidServerConnection::NotConnectedText()); }, kHangMs))
+                return;
+            boxes = user.texts;
+            // Gone sells over the main connection, whose events the console now follows.
+            mainEvents = 0;
+            QTest::mouseClick(console->btnGone, Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return mainEvents > 0; }, kHangMs))
+                return;
             QCoreApplication::processEvents();
             SaveWindowShot(*console, "virtual-bidding-bid-server-away");
-            refusedWhileAway = errorsShown(user).size() == 1 &&
-                errorsShown(user).first().contains(QLatin1String("not connected to the VB Server")) && !settled &&
-                sold() == QLatin1String("0:0");
-            // Two more tries while it is away: each says so in the history, no second box.
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                const qsizetype before = historyLines(unreachable);
-                console->btnRegisterForAuction->click();
-                if (!QTest::qWaitFor([&] { return historyLines(unreachable) > before; }, kHangMs))
-                    return;
-            }
-
-            // Back: the console says so and sells.
-            if (!m_bid->start())
-                return;
-            console->btnRegisterForAuction->click();
-            if (!QTest::qWaitFor([console] { return console->Connection()->Connected(); }, kHangMs))
-                return;
-            QCoreApplication::processEvents();
-            SaveWindowShot(*console, "virtual-bidding-bid-server-back");
-            user.clear();
-            console->Gone();
-            soldWhenBack = settled && errorsShown(user).isEmpty();
+            soldWhileAway = settled && sold() == QLatin1String("1:100");
         });
         // The bidder who came before the console is counted from its first event on.
         QVERIFY(!counts.isEmpty());
         QCOMPARE(counts.first(), 1);
-        QVERIFY2(refusedWhileAway, qPrintable((errors + watcher.texts).join(u'|')));
-        QCOMPARE(boxes, QStringList{unreachable});
-        QVERIFY(historyLines(unreachable) >= 2);
-        QCOMPARE(historyLines(TfrmVirtualBidding::BidServerBackText(QStringLiteral("127.0.0.1"), m_bid->port())), 1);
-        QVERIFY2(soldWhenBack, qPrintable((errors + watcher.texts).join(u'|')));
+        // (The lost connection may have said so first, with the same error box.)
+        QCOMPARE(boxes.mid(std::max<qsizetype>(0, boxes.size() - 2)), (QStringList{unreachable, TBidServerConnection::NotConnectedText()}));
+        QVERIFY2(boxes.size() <= 3 && boxes.count(unreachable) == boxes.size() - 1, qPrintable(boxes.join(u'|')));
+        QVERIFY2(soldWhileAway, qPrintable((errors + watcher.texts).join(u'|')));
+        QVERIFY(mainEvents > 0);
         QCOMPARE(sold(), QStringLiteral("1:100"));
     }
 };

@@ -463,14 +463,17 @@ private Q_SLOTS:
 
     void undoChecksFromSale_data()
     {
-        QTest::addColumn<bool>("failing");
-        QTest::newRow("undone") << false;
-        QTest::newRow("failure rolls back") << true;
+        QTest::addColumn<QString>("refusal"); // what the user is told when nothing is undone
+        QTest::newRow("undone") << QString();
+        QTest::newRow("failure rolls back") << "auction locked";
+        // The first run's check went out yesterday: that day's books keep it.
+        QTest::newRow("a check of an earlier day") << "Check #7301 of payment process 501 went out on %1: the process cannot be undone.";
     }
 
     void undoChecksFromSale()
     {
-        QFETCH(bool, failing);
+        QFETCH(QString, refusal);
+        const bool failing = !refusal.isEmpty();
         REQUIRE_TESTDB(*m_db);
         // Two vehicles of the sale paid in two advance runs, one billed by hand, one vehicle of
         // another sale in the second run.
@@ -484,13 +487,16 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_vendor_payment (inventory_id, pool_id, type, amount, manually_entered) VALUES "
                                     "(601, 3, 1, 100, NULL), (602, 3, 3, 50, NULL), (602, 3, 2, 20, NULL), "
                                     "(603, 3, 1, 70, sysdate())")));
-        if (failing)
+        if (refusal.startsWith(QLatin1String("Check #")))
+            QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, migration_id, outgoing, amount, payment_type_id, doc_number, "
+                                        "vendor_or_buyer, the_date) VALUES (3, 501, 1, 100, 2, '7301', 'VENDOR', trunc(sysdate()) - 1)")));
+        else if (failing)
             QVERIFY(exec(QStringLiteral(
                 "CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'auction locked'; END $$; "
                 "CREATE TRIGGER t_refuse BEFORE UPDATE ON pl_auction FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
         const auto cleanup = qScopeGuard([this] {
             exec(QStringLiteral("DROP TRIGGER IF EXISTS t_refuse ON pl_auction; DROP FUNCTION IF EXISTS t_refuse(); "
-                                "DELETE FROM pl_vendor_payment; UPDATE pl_inventory SET adv_vendor_payment_id = NULL; "
+                                "DELETE FROM pl_buyer_payment; DELETE FROM pl_vendor_payment; UPDATE pl_inventory SET adv_vendor_payment_id = NULL; "
                                 "DELETE FROM pl_inventory; DELETE FROM pl_adv_vendor_payment"));
         });
 
@@ -512,7 +518,8 @@ private Q_SLOTS:
             "(SELECT count(*) FROM pl_auction WHERE id = 31 AND date_vendors_billed IS NOT NULL) || '/' || "
             "(SELECT count(*) FROM pl_vendor_payment)"));
         if (failing) {
-            QVERIFY2(watcher.texts.last().contains(QLatin1String("auction locked")), qPrintable(watcher.texts.last()));
+            const QString told = refusal.arg(value(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')")));
+            QVERIFY2(watcher.texts.last().contains(told), qPrintable(watcher.texts.last()));
             QCOMPARE(left, QStringLiteral("2/3/2/4/1/4"));
         } else {
             // Every run of the sale undone whole: unlinked and unbilled, the other sale's vehicle

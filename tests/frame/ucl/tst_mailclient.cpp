@@ -322,7 +322,7 @@ void TestMailClient::composerArguments()
     // A relative attachment path is handed over as an absolute one.
     const QString saved = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    TMailMessage message{to, cc, bcc, subject, body, {}};
+    TMailMessage message{to, cc, bcc, subject, body, {}, {}};
     if (!attachment.isEmpty())
         message.Attachments.append(attachment);
     const QStringList arguments = MailComposerArguments(message);
@@ -504,22 +504,20 @@ void TestMailClient::sendMailToOutbox()
 
 void TestMailClient::sendMailNeverOverwrites()
 {
-    // Every name the next seconds could give is taken already: the mail gets a counter instead
-    // of replacing one of them.
+    // The name the mail's time gives is taken already: the mail gets a counter instead of
+    // replacing it.
     const QString outbox = m_dir->path();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int ms = 0; ms < 3000; ++ms) {
-        const QString base = now.addMSecs(ms).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        write(QDir(outbox), base + QStringLiteral(".eml"), "taken");
-    }
+    const QDateTime at(QDate(2026, 12, 18), QTime(9, 19, 49, 601));
+    write(QDir(outbox), QStringLiteral("20261218-091949-601.eml"), "taken");
     const int taken = int(outboxEntries(outbox).size());
 
     TMailMessage message;
     message.To = {QStringLiteral("anna@example.com")};
+    message.Date = at;
     QString error;
     QString written;
     QVERIFY2(SendMail(message, outbox, &error, &written), qPrintable(error));
-    QVERIFY2(written.endsWith(QStringLiteral("-1.eml")), qPrintable(written));
+    QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("20261218-091949-601-1.eml"));
     QCOMPARE(int(outboxEntries(outbox).size()), taken + 1); // no temporary file left behind
 
     QFile original(written.chopped(6) + QStringLiteral(".eml"));
@@ -527,7 +525,9 @@ void TestMailClient::sendMailNeverOverwrites()
     QCOMPARE(original.readAll(), QByteArray("taken"));
     QFile mail(written);
     QVERIFY(mail.open(QIODevice::ReadOnly));
-    QCOMPARE(parseMail(mail.readAll()).headers.value("x-unsent"), QByteArray("1"));
+    const auto headers = parseMail(mail.readAll()).headers;
+    QCOMPARE(headers.value("x-unsent"), QByteArray("1"));
+    QVERIFY2(headers.value("date").contains("18 Dec 2026 09:19:49"), headers.value("date").constData());
 }
 
 void TestMailClient::sendMailRefusesInvalidMessage()
