@@ -993,8 +993,10 @@ private Q_SLOTS:
         QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$0.00"));
 
         // A document number that is not a number stops the run before any row.
+        // Money paid out is dated today: a day that is over keeps the money it had.
+        const QDate today = m_db->value(QStringLiteral("SELECT trunc(sysdate())::date")).toDate();
         window.SelectAll();
-        window.dtpPaymentDate->setDate(QDate(2026, 12, 1));
+        window.dtpPaymentDate->setDate(today);
         window.edtDocumentNum->setText(QStringLiteral("50A"));
         QVERIFY(window.btnGenerateChecks->isEnabled());
         window.GenerateChecks();
@@ -1011,8 +1013,9 @@ private Q_SLOTS:
             rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                                 q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}
                         .join(u'|');
-        QCOMPARE(rows, (QStringList{"8840|0|125.50|13|5001|Network Loss On Sale|2026-12-01|2",
-                                    "8842|1|250.25|11|5001|Network Proceeds|2026-12-01|2"}));
+        const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(rows, (QStringList{QStringLiteral("8840|0|125.50|13|5001|Network Loss On Sale|%1|2").arg(day),
+                                    QStringLiteral("8842|1|250.25|11|5001|Network Proceeds|%1|2").arg(day)}));
         // Settled: nothing is left to pay, and the form is cleared.
         QCOMPARE(cells(window.adsMaster, "NETWORK_FINAL_RESULT"), (QStringList{"0", "0", "0"}));
         QVERIFY(window.edtDocumentNum->text().isEmpty());

@@ -159,7 +159,8 @@ WHERE a.last NOT LIKE '% to $' || pl_limit_text(a.credit_limit)
 ORDER BY a.kind, a.name)");
         // The journal's cash journals of pool DEMO (the pool whose journal is written) are the
         // registers' day by day: money in is what the deposits count (the Cash Receipts Journal),
-        // money out the checks and payments not voided (the Cash Disbursements Journal).
+        // money out the checks and payments not voided that day (the Cash Disbursements
+        // Journal); a check voided on a later day comes back in on the day of its void.
         QTest::newRow("the journal's cash is the registers' cash") << QStringLiteral(R"(
 SELECT d.pool_id || ' ' || to_char(d.day, 'YYYY-MM-DD') || ': journal ' || d.journal_in || ' in, ' || d.journal_out || ' out; registers '
        || d.registers_in || ' in, ' || d.registers_out || ' out' FROM (
@@ -171,7 +172,11 @@ SELECT d.pool_id || ' ' || to_char(d.day, 'YYYY-MM-DD') || ': journal ' || d.jou
         UNION ALL
         SELECT d.pool_id, d.deposit_date, 0, 0, d.amount, 0 FROM vw_pl_report_deposit d
         UNION ALL
-        SELECT o.pool_id, trunc(o.the_date), 0, 0, 0, o.amount FROM v_pl_out_payment o WHERE o.voided_date IS NULL) x
+        SELECT o.pool_id, trunc(o.the_date), 0, 0, 0, o.amount FROM v_pl_out_payment o
+        WHERE o.voided_date IS NULL OR trunc(o.voided_date) <> trunc(o.the_date)
+        UNION ALL
+        SELECT o.pool_id, trunc(o.voided_date), 0, 0, o.amount, 0 FROM v_pl_out_payment o
+        WHERE trunc(o.voided_date) <> trunc(o.the_date)) x
   GROUP BY x.pool_id, x.day) d
 JOIN pl_pool p ON p.id = d.pool_id AND p.code = 'DEMO'
 WHERE d.journal_in <> d.registers_in OR d.journal_out <> d.registers_out

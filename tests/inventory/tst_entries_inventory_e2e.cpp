@@ -62,6 +62,8 @@ EntryTables tables()
         {"User Items: Action > User Items Configuration > Apply New User Config Settings", "changes nothing the walk can see: to be looked at"},
         {"User Items: [Send Email] > Other", "changes nothing the walk can see: to be looked at"},
         {"User Items: [A/R Charges]", "changes nothing the walk can see: to be looked at"},
+        // Whichever list first opens the buyer desk works its entries; the Buyers walk reviews them.
+        {"~^Titles > TfrmBuyerPayments: ", "the buyer desk's entries, as the Buyers walk lists them (tst_entries_parties_e2e): to be looked at"},
     };
     return t;
 }
