@@ -503,7 +503,7 @@ private Q_SLOTS:
 
     // The add editor: the kind's caption and texts, a document number that is not digits refused
     // (the editor stays), then the row written as entered by hand (the number as a whole number); the edit editor changes an
-    // open row's amount.
+    // open row's amount, saved with F12 typed in the amount box.
     void addAndEditEditors()
     {
         const qint64 car = vehicle(QStringLiteral("800"));
@@ -556,9 +556,10 @@ private Q_SLOTS:
         RunWhenShown(editWatcher, edit, [&] {
             editRows = rowCaptions(edit);
             paymentFor = edit.txtPaymentFor->text();
-            edit.edtAmount->setText(QStringLiteral("600.25"));
-            Q_EMIT edit.edtAmount->editingFinished();
-            edit.btnOk->click();
+            // The editor opens on the amount, all of it selected: the clerk types over it and
+            // presses F12 from the box.
+            QTest::keyClicks(edit.edtAmount, QStringLiteral("600.25"));
+            QTest::keyClick(edit.edtAmount, Qt::Key_F12);
             if (edit.isVisible())
                 edit.btnCancel->click();
         });
