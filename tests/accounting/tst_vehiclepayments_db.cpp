@@ -207,7 +207,7 @@ private Q_SLOTS:
     }
 
     // Kind texts, the kind and direction filters, an open payment deleted (and logged), a
-    // receipt's payment kept, and a payment gone meanwhile reported.
+    // receipt's payment kept, and a payment gone meanwhile: no box, the list read again without it.
     void listFiltersAndDelete()
     {
         const qint64 car = vehicle(QStringLiteral("500"));
@@ -246,6 +246,7 @@ private Q_SLOTS:
                 window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("13"));
                 m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_vendor_payment WHERE num = '13' AND inventory_id = %1").arg(car));
                 window.actDeleteCheck->trigger();
+                QVERIFY(!window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("13")));
             },
             &asked, &boxes);
         QCOMPARE(seen, (QStringList{QStringLiteral("All=14:,13:Network Proceeds,12:Proceeds From Sale,11:Advanced Charges"),
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(!receiptRowDeletable);
         QCOMPARE(asked, (QStringList{QStringLiteral(" Do you really want to delete this check?"),
                                      QStringLiteral(" Do you really want to delete this check?")}));
-        QCOMPARE(boxes, QStringList{QStringLiteral("The check was not deleted: it is no longer there or a receipt holds it.")});
+        QCOMPARE(boxes, QStringList());
         QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
                  QStringLiteral("11,12"));
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE object_id = %1").arg(gone)), QStringLiteral("1"));
