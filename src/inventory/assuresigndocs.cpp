@@ -168,6 +168,14 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
         center->insertWidget(center->indexOf(gridDocs), tbDocs);
     connect(gridDocs, &QAbstractItemView::doubleClicked, actPreviewDoc, &QAction::trigger);
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] { UpdateActions(); });
+    // Signers typed into the grid are saved as soon as the focus goes to another control of the
+    // window (the panel, the documents, the filter); a message box or another window leaves
+    // the edit open.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](const QWidget *widget) { return widget == Grid || Grid->isAncestorOf(widget); };
+        if (old && now && now->window() == this && inGrid(old) && !inGrid(now) && adsMaster->isEditing())
+            PostRow();
+    });
     buildSignerPanel();
     for (QAction *menu : {actAddPackage, mnuPdfForms->menuAction()}) {
         if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))

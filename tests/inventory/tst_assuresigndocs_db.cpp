@@ -7,6 +7,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "gridcells.h"
 #include "frame/startup/startupsettings.h"
 #include "inventory/assuresigndocs.h"
 #include "inventoryprintsrecorder.h"
@@ -227,6 +228,18 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name_2, last_name_2, status) "
                                           "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
                      QStringLiteral("Tom/Lee/CREATED_IN_ZELTO"));
+
+            // What is typed into the grid is saved once the focus goes to another control of the
+            // window: the documents below, or a box of the signer panel.
+            const std::pair<QString, QWidget *> leaves[] = {{QStringLiteral("Sue"), window.gridDocs->viewport()},
+                                                            {QStringLiteral("Max"), mail2}};
+            for (const auto &[typed, target] : leaves) {
+                QVERIFY(typeOverGridCell(window.Grid, QStringLiteral("first_name_3"), typed));
+                QVERIFY(window.adsMaster->isEditing());
+                QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, 4));
+                QVERIFY2(!window.adsMaster->isEditing(), qPrintable(typed));
+                QCOMPARE(value(QStringLiteral("SELECT first_name_3 FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)), typed);
+            }
 
             // Preview: made once, then opened; a form that cannot be made is named.
             window.actAddPdfFormExecute(QStringLiteral("POA.pdf"));
