@@ -514,6 +514,8 @@ void TfrmEditCarAssignment::keyPressEvent(QKeyEvent *event)
 
 void TfrmEditCarAssignment::SaveAndJump(int kind)
 {
+    // What is typed in the box the key was pressed in belongs to the vehicle being left.
+    CommitFocusedEdit();
     InsertMode = false;
     if (!SaveInTransaction() || !ValidatedOrShown())
         return;

@@ -1218,6 +1218,46 @@ private Q_SLOTS:
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Edit Car #")));
     }
 
+    // A key that saves and jumps while the user is still in a box: what was typed is saved with
+    // the vehicle being left, and the next vehicle opens with its own value.
+    void jumpKeySavesTheTextStillBeingTyped()
+    {
+        const qint64 first = newVehicle(QStringLiteral(", model"), QStringLiteral(", 'Focus'"));
+        const qint64 second = newVehicle(QStringLiteral(", model, stripped_claim_num"), QStringLiteral(", 'Ranger', 'QJMP77'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shownModel;
+        qint64 shown = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &editor) {
+                if (shown == 0)
+                    QTimer::singleShot(0, &editor, [&] {
+                        editor.pcMain->setCurrentIndex(0);
+                        editor.txtModel->setFocus();
+                        editor.txtModel->selectAll();
+                        QTest::keyClicks(editor.txtModel, QStringLiteral("Fiesta"));
+                        QTest::keyClick(editor.txtModel, Qt::Key_F8);
+                        shown = editor.Key.toLongLong();
+                        shownModel = editor.txtModel->text();
+                        editor.btnOk->click();
+                    });
+                shown = -1;
+            } else if (auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog)) {
+                prompt->cboLookup->setEditText(QStringLiteral("qjmp77"));
+                prompt->btnOk->click();
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        editor.Execute(first, false);
+        QCOMPARE(shown, second);
+        QCOMPARE(shownModel, QStringLiteral("Ranger"));
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(first)).toString(),
+                 QStringLiteral("Fiesta"));
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(second)).toString(),
+                 QStringLiteral("Ranger"));
+    }
+
     // "Document Manager..." of the "Scan" button: the editor's vehicle with its representative,
     // its office and the office's company, its slot photos left out.
     void documentManagerOpensOnTheVehiclesParties()
