@@ -1393,6 +1393,54 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(store->folder(id) + QStringLiteral("/local03.jpg")));
     }
 
+    // A click on an entry of the server or the local list shows it in the preview, also when it
+    // was already the current entry and a page change has cleared the preview since.
+    void clickOnAListEntryPreviewsIt_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("server list") << true;
+        QTest::newRow("local list") << false;
+    }
+
+    void clickOnAListEntryPreviewsIt()
+    {
+        QFETCH(bool, server);
+        const qint64 id = newVehicle();
+        const QString root = m_files.filePath(QStringLiteral("preview-store"));
+        auto *store = new FolderPhotoStore(root);
+        QDir().mkpath(store->folder(id));
+        writeJpeg(store->folder(id) + QStringLiteral("/FRONT.JPG"));
+        const QString local = m_files.filePath(QStringLiteral("preview-local"));
+        QDir().mkpath(local);
+        writeJpeg(local + QStringLiteral("/front.jpg"));
+
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.SetPhotoStore(std::unique_ptr<TCarPhotoStore>(store));
+        ModalWatcher watcher(QMessageBox::Ok);
+        TCarPhotosPage *photos = editor.tsPhotos;
+        QList<bool> shown;
+        run(editor, id, false, [&] {
+            editor.pcMain->setCurrentWidget(photos);
+            QWidget *page = server ? photos->tsServer : photos->tsLocal;
+            QListWidget *list = server ? photos->lstServerFiles : photos->lstFiles;
+            photos->pgFiles->setCurrentWidget(page);
+            if (!server)
+                photos->SetLocalFolder(local);
+            const auto clickFirst = [list] {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            };
+            clickFirst();
+            shown << photos->imgPreview->HasPicture();
+            photos->pgFiles->setCurrentWidget(photos->tsVideo);
+            photos->pgFiles->setCurrentWidget(page);
+            shown << photos->imgPreview->HasPicture();
+            clickFirst();
+            shown << photos->imgPreview->HasPicture();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(shown, (QList<bool>{true, false, true}));
+    }
+
     void crProblemsAreAddedEditedAndDeleted()
     {
         const qint64 id = newVehicle();
