@@ -75,16 +75,8 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     txtLocationState = left->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", m, QStringLiteral("location_state"));
     txtLocationState->setMaxLength(2);
     TypedInCapitals(txtLocationState);
-    // The ZIP with its decode beside it.
-    auto *zipRow = new QWidget(pnlClient);
-    auto *zipLine = new QHBoxLayout(zipRow);
-    zipLine->setContentsMargins(0, 0, 0, 0);
-    txtLocationZip = Named("txtLocationZip", new TDBEdit(zipRow));
-    txtLocationZip->SetDataSource(m, QStringLiteral("location_zip"));
-    auto *zip = NamedButton(zipRow, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
-    zipLine->addWidget(txtLocationZip, 1);
-    zipLine->addWidget(zip);
-    left->Add(QStringLiteral("Zip:"), zipRow);
+    auto *zip = NamedButton(pnlClient, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
+    txtLocationZip = AddFieldWithButton(left, QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"), zip);
     left->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", m, QStringLiteral("location_county"))
         ->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
     for (const auto &[caption, name, field] :
