@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -139,7 +140,10 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
 
     // ---- Login Info ----
     tshLoginInfo = Named("tshLoginInfo", new QWidget(pgTabs));
-    auto *login = new QVBoxLayout(tshLoginInfo);
+    auto *loginPage = new QVBoxLayout(tshLoginInfo);
+    auto *webLogin = Named("grpWebLogin", new QGroupBox(QStringLiteral("Web-Login"), tshLoginInfo));
+    loginPage->addWidget(webLogin);
+    auto *login = new QVBoxLayout(webLogin);
     // An existing login's name is edited here and stored with Save, once the domain has no other
     // login of that name; its password is the server's and never shown.
     auto *loginRow = new QHBoxLayout;

@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QDialog>
+#include <QGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1768,6 +1769,9 @@ private Q_SLOTS:
             QTest::mouseClick(editor.btnSendConfirmEMail, Qt::LeftButton);
             editor.btnCancel->click();
         });
+        // The login's controls are the group "Web-Login" of the page.
+        auto *group = qobject_cast<QGroupBox *>(editor.btnSendConfirmEMail->parentWidget());
+        QVERIFY(group && group->title() == QStringLiteral("Web-Login") && group->isAncestorOf(editor.gridUmbrella));
         QCOMPARE(before, QStringLiteral("1001"));
         QCOMPARE(after, withLogin ? QStringLiteral("1110") : QStringLiteral("1001"));
         QCOMPARE(ShownOf(user, {QStringLiteral("warn")}), QStringList{told});

@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(seams.asked, QStringList{QStringLiteral("buyer desk %1").arg(latest)});
         QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
                  (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                              QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
+                              QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
     // The Vendors and Dealers tabs open under "All", active and inactive companies together; the
