@@ -48,7 +48,6 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actOpenInventory = action("actOpenInventory", QStringLiteral("Open Inventory"));
     actClearInventory = action("actClearInventory", QStringLiteral("Clear Inventory..."));
     actStorageInvoice = action("actStorageInvoice", QStringLiteral("Storage Invoice..."));
-    actStorageInvoice->setIconText(actStorageInvoice->text());
     if (m_vehicleStorageInvoice)
         m_vehicleStorageInvoice->setDefaultAction(actStorageInvoice);
     actDecodeInventoryVIN = action("actDecodeInventoryVIN", QStringLiteral("..."));
@@ -64,7 +63,9 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actCarCharges = action("actCarCharges", QStringLiteral("Charges..."));
     actCarPayments = action("actCarPayments", QStringLiteral("Payments..."));
     QList<QWidget *> buttons;
-    for (QAction *a : {actCreateInventory, actOpenInventory, actCarCharges, actStorageInvoice, actCarPayments, actClearInventory}) {
+    for (QAction *a : {actCreateInventory, actCarCharges, actStorageInvoice, actCarPayments, actClearInventory, actOpenInventory}) {
+        // A tool button shows the icon text, which would drop the caption's trailing "...".
+        a->setIconText(a->text());
         auto *button = Named(qPrintable(QStringLiteral("btn") + a->objectName().mid(3)), new QToolButton(page));
         button->setDefaultAction(a);
         buttons << button;

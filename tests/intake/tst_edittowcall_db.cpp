@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QTableView>
+#include <QMap>
 #include <QTest>
 
 #include <memory>
@@ -386,6 +387,8 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QString lookupTitle;
         QStringList lookupColumns, pickupPages, deliveryPages, groups;
+        QMap<int, QString> inventoryActions;
+        QStringList vehicleButtons;
         RunWhenShown(
             watcher, editor,
             [&] {
@@ -403,6 +406,17 @@ private Q_SLOTS:
                     QVERIFY2(box, name);
                     groups << box->title();
                 }
+                // The inventory actions read left to right as the tab lists them, the balance last.
+                QWidget *inventory = editor.findChild<QWidget *>(QStringLiteral("tshInventory"));
+                editor.findChild<QTabWidget *>(QStringLiteral("pgcTowCallCar"))->setCurrentWidget(inventory);
+                QCoreApplication::processEvents();
+                for (QToolButton *button : editor.findChild<QGroupBox *>(QStringLiteral("gbInventoryActions"))->findChildren<QToolButton *>())
+                    inventoryActions.insert(button->mapTo(&editor, QPoint()).x(), button->text());
+                inventoryActions.insert(editor.findChild<QLabel *>(QStringLiteral("txtInventoryBalance"))->mapTo(&editor, QPoint()).x(),
+                                        QStringLiteral("balance"));
+                // The Vehicle tab's buttons show their whole captions.
+                for (const char *name : {"btnClearPayeeId", "btnClearPayee", "btnDecodeVIN"})
+                    vehicleButtons << editor.findChild<QToolButton *>(QLatin1String(name))->text();
                 auto *release = editor.findChild<QGroupBox *>(QStringLiteral("gbReleaseData"))->findChild<QLineEdit *>(QStringLiteral("txtReleaseName"));
                 QVERIFY(release);
                 release->setText(QStringLiteral("Pat Lee"));
@@ -429,6 +443,11 @@ private Q_SLOTS:
         QCOMPARE(groups, (QStringList{QStringLiteral("Payee Info"), QStringLiteral("Vehicle/Item Description"),
                                       QStringLiteral("Pickup Params"), QStringLiteral("Owner"), QStringLiteral("Delivery Params"),
                                       QStringLiteral("Release Data"), QStringLiteral("Actions")}));
+        QCOMPARE(inventoryActions.values(),
+                 (QStringList{QStringLiteral("Add To Inventory..."), QStringLiteral("Charges..."), QStringLiteral("Storage Invoice..."),
+                              QStringLiteral("Payments..."), QStringLiteral("Clear Inventory..."), QStringLiteral("Open Inventory"),
+                              QStringLiteral("balance")}));
+        QCOMPARE(vehicleButtons, (QStringList{QStringLiteral("Clear..."), QStringLiteral("Clear..."), QStringLiteral("...")}));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
                                       "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),
                  QStringLiteral("Club South|9 South St|Naples|Pat Lee"));
