@@ -70,7 +70,16 @@ const struct
                  {"ZONE_ID", "izoneid"},
                  {"ROUTE_ID", "irouteid"},
                  {"DISPATCH_DRIVER", "idispatchdriver"},
-                 {"TOW_FEE", "itowfee"}};
+                 {"TOW_FEE", "itowfee"},
+                 {"LOT_ROW", "ilotrow"},
+                 {"LOT_SLOT", "ilotslot"},
+                 {"TOW_MILES", "itowmiles"},
+                 {"TOW_CHECK", "itowcheck"},
+                 {"TOW_CHECK_AMT", "itowcheckamt"},
+                 {"SCHED_PICKUP_DATE", "ischedpickupdate"},
+                 {"SCHED_PICKUP_START_TIME", "ischedpickupstart"},
+                 {"SCHED_PICKUP_END_TIME", "ischedpickupend"},
+                 {"ADJUSTER_COMMENTS", "iadjustercomments"}};
 
 // Empty text is no value, as the database stores it.
 QVariant storedValue(const QVariant &value)
@@ -90,6 +99,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     , tshMain(Named("tshMain", new QWidget(PageControl)))
     , tshLocation(Named("tshLocation", new QWidget(PageControl)))
     , tshTitle(Named("tshTitle", new QWidget(PageControl)))
+    , tshTow(Named("tshTow", new QWidget(PageControl)))
     , tshBuyer(Named("tshBuyer", new QWidget(PageControl)))
     , tshConditionReport(Named("tshConditionReport", new QWidget(PageControl)))
     , tshNetwork(Named("tshNetwork", new QWidget(PageControl)))
@@ -106,6 +116,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     PageControl->addTab(tshMain, QStringLiteral("Vehicle"));
     PageControl->addTab(tshLocation, QStringLiteral("Location"));
     PageControl->addTab(tshTitle, QStringLiteral("Title"));
+    PageControl->addTab(tshTow, QStringLiteral("Tow In"));
     PageControl->addTab(tshBuyer, QStringLiteral("Buyer"));
     PageControl->addTab(tshConditionReport, QStringLiteral("Condition Report"));
     PageControl->addTab(tshNetwork, QStringLiteral("Network"));
@@ -375,6 +386,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
         const QString from = QString::number(fromId), to = QString::number(toId);
         return photosOnly ? dm->CopyCarPhotos(from, to) : dm->CopyCarFiles(from, to);
     };
+    buildTowPage();
     buildBuyerPage();
     buildConditionReportPage();
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarDestPool::loadLookups);

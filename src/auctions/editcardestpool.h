@@ -42,6 +42,7 @@ public:
     QWidget *tshMain;
     QWidget *tshLocation;
     QWidget *tshTitle;
+    QWidget *tshTow;
     QWidget *tshBuyer;
     QWidget *tshConditionReport;
     QWidget *tshNetwork;
@@ -129,6 +130,8 @@ private:
     void createLookups();
     void loadPoolLists();
     void buildTitleChoices(TFormRows *rows, QVBoxLayout *page);
+    // The tow-in page, shown to those who hold the vehicle lists' tow-tab right.
+    void buildTowPage();
     void buildBuyerPage();
     void buildConditionReportPage();
     // A zone or route chosen: its tow fee (a route's only when it has one) and a route's driver.

@@ -1,8 +1,9 @@
 // The network vehicle editor's lists of the vehicle's own pool and domain, and the pages that show
-// what the origin pool records of the vehicle: its title code and where the title went, its
-// buyer, its current auction line and its condition report.
+// what the origin pool records of the vehicle: its title code and where the title went, its tow
+// in, its buyer, its current auction line and its condition report.
 #include "auctions/editcardestpool.h"
 
+#include "frame/bases/childcardata.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -16,7 +17,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -188,6 +192,9 @@ void TfrmEditCarDestPool::loadPoolLists()
         adsTitleCode->First();
     lblTitleCode->setToolTip(row ? QStringLiteral("Title Code ID: ") + adsMaster->FieldByName(QStringLiteral("TITLE_CODE_ID"))->AsString()
                                  : QString());
+    // The tow-in page follows the tow-tab right of the vehicle list the editor was opened from.
+    auto *list = qobject_cast<TfrmChildCarData *>(parentWidget());
+    PageControl->setTabVisible(PageControl->indexOf(tshTow), !list || list->HoldsRight(TfrmChildCarData::kRightTowInTab));
     txtCurrentAuction->setText(adsFacts->Active() && !adsFacts->IsEmpty()
                                    ? adsFacts->FieldByName(QStringLiteral("CURRENT_AUCTION"))->AsString()
                                    : QString());
@@ -212,4 +219,51 @@ void TfrmEditCarDestPool::chooseZoneOrRoute(TAstaClientDataSet *list, TDBLookupC
         const int width = adsMaster->FieldByName(QStringLiteral("DISPATCH_DRIVER"))->Size();
         adsMaster->FieldByName(QStringLiteral("DISPATCH_DRIVER"))->SetValue(width > 0 ? driver.left(width) : driver);
     }
+}
+
+void TfrmEditCarDestPool::buildTowPage()
+{
+    auto *layout = new QHBoxLayout(tshTow);
+    auto *rows = new TFormRows(tshTow);
+    layout->addLayout(rows, 1);
+    auto *zone = rows->AddField<TDBLookupCombo>(QStringLiteral("Zone"), "cmbTowInZone", adsMaster, QStringLiteral("ZONE_ID"));
+    zone->SetLookup(adsZone, QStringLiteral("id"), QStringLiteral("name"));
+    auto *route = rows->AddField<TDBLookupCombo>(QStringLiteral("Route"), "cmbTowInRoute", adsMaster, QStringLiteral("ROUTE_ID"));
+    route->SetLookup(adsRoute, QStringLiteral("id"), QStringLiteral("name"));
+    connect(zone, &QComboBox::activated, this, [this, zone] { chooseZoneOrRoute(adsZone, zone); });
+    connect(route, &QComboBox::activated, this, [this, route] { chooseZoneOrRoute(adsRoute, route); });
+    rows->AddField<TDBEdit>(QStringLiteral("Tow Fee"), "txtTowInTowFee", adsMaster, QStringLiteral("TOW_FEE"));
+    auto *rowSlot = new QWidget(tshTow);
+    auto *rowSlotLayout = new QHBoxLayout(rowSlot);
+    rowSlotLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[name, column] : {std::pair{"txtTowInLotRow", "LOT_ROW"}, std::pair{"txtTowInLotSlot", "LOT_SLOT"}}) {
+        auto *edit = Named(name, new TDBEdit(rowSlot));
+        edit->SetDataSource(adsMaster, QLatin1String(column));
+        rowSlotLayout->addWidget(edit);
+    }
+    rows->Add(QStringLiteral("Row/Slot"), rowSlot);
+    rows->AddField<TDBEdit>(QStringLiteral("Pickup Driver"), "txtDispatchDriver", adsMaster, QStringLiteral("DISPATCH_DRIVER"));
+    rows->AddField<TDBEdit>(QStringLiteral("Tow Miles"), "txtTowMiles", adsMaster, QStringLiteral("TOW_MILES"));
+    rows->AddField<TDBCheckBox>(QStringLiteral("Tows"), "cbxTowInOperable", adsMaster, QStringLiteral("OPERABLE"));
+    rows->setRowStretch(rows->rowCount(), 1);
+
+    auto *side = new QVBoxLayout;
+    auto *prepaid = Named("gbPrepaidCharges", new QGroupBox(QStringLiteral("Prepaid Charges"), tshTow));
+    auto *prepaidRows = new TFormRows(prepaid);
+    prepaid->setLayout(prepaidRows);
+    prepaidRows->AddField<TDBEdit>(QStringLiteral("Check #"), "txtTowCheck", adsMaster, QStringLiteral("TOW_CHECK"));
+    prepaidRows->AddField<TDBEdit>(QStringLiteral("Check Amount"), "txtTowCheckAmt", adsMaster, QStringLiteral("TOW_CHECK_AMT"));
+    side->addWidget(prepaid);
+    auto *schedule = Named("gbSchedulePickup", new QGroupBox(QStringLiteral("Schedule Pickup"), tshTow));
+    auto *scheduleRows = new TFormRows(schedule);
+    schedule->setLayout(scheduleRows);
+    scheduleRows->AddField<TDBDateEdit>(QStringLiteral("Date"), "dtpSchedPickupDate", adsMaster, QStringLiteral("SCHED_PICKUP_DATE"));
+    scheduleRows->AddField<TDBMemo>(QStringLiteral("Notes:"), "txtTowInNotes", adsMaster, QStringLiteral("ADJUSTER_COMMENTS"))
+        ->setMaximumHeight(50);
+    scheduleRows->AddField<TDBEdit>(QStringLiteral("Start Time"), "txtSchedPickupStart", adsMaster,
+                                    QStringLiteral("SCHED_PICKUP_START_TIME"));
+    scheduleRows->AddField<TDBEdit>(QStringLiteral("End Time"), "txtSchedPickupEnd", adsMaster, QStringLiteral("SCHED_PICKUP_END_TIME"));
+    side->addWidget(schedule);
+    side->addStretch(1);
+    layout->addLayout(side, 1);
 }

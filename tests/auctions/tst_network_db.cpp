@@ -2,6 +2,7 @@
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
+#include "clicktab.h"
 #include "configurationrecorder.h"
 #include "inventoryrecorder.h"
 #include "intakerecorder.h"
@@ -1333,6 +1334,63 @@ private Q_SLOTS:
         QCOMPARE(history(8850), before + 1);
     }
 
+    // The tow-in page shows for a user whose Network tab keeps its tow-tab right; there the
+    // destination types the lot place, tow miles, prepaid check and the scheduled pickup, and OK
+    // writes them.
+    void towInPageFollowsTheListsRight_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("right held") << true;
+        QTest::newRow("right hidden") << false;
+    }
+    void towInPageFollowsTheListsRight()
+    {
+        QFETCH(bool, held);
+        auto dm = dataModule(QStringLiteral("tow"));
+        TfrmDovrel list;
+        list.SetDataModule(dm.get());
+        if (!held)
+            list.findChild<QAction *>(QStringLiteral("actEditCarTowTAB"))->setVisible(false);
+        TfrmEditCarDestPool editor(dm.get(), &list);
+        ScriptedInteraction user;
+        editor.ExecuteModeless(8850, false);
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
+        QCOMPARE(editor.PageControl->isTabVisible(editor.PageControl->indexOf(editor.tshTow)), held);
+        if (!held) {
+            editor.btnCancel->click();
+            return;
+        }
+        ClickTab(editor.PageControl, editor.tshTow);
+        // The user works in the editor: it is the active window, and Tab leaves each box.
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        const auto type = [&editor](const char *name, const QString &text) {
+            auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
+            QVERIFY2(box && box->isVisible(), name);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        };
+        type("txtTowInLotRow", QStringLiteral("B7"));
+        type("txtTowMiles", QStringLiteral("18.5"));
+        type("txtTowCheck", QStringLiteral("CK-220"));
+        type("txtTowCheckAmt", QStringLiteral("145.25"));
+        type("txtSchedPickupStart", QStringLiteral("9"));
+        type("txtSchedPickupEnd", QStringLiteral("13"));
+        auto *notes = editor.findChild<QPlainTextEdit *>(QStringLiteral("txtTowInNotes"));
+        notes->setFocus();
+        QTest::keyClicks(notes, QStringLiteral("Call first"));
+        editor.findChild<TDBEdit *>(QStringLiteral("txtTowMiles"))->setFocus();
+        editor.resize(820, 520);
+        SaveWindowShot(editor, "editcardestpool_tow");
+        editor.btnOk->click();
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
+        QCOMPARE(carText(8850, QStringLiteral("lot_row, tow_miles, tow_check, tow_check_amt, sched_pickup_start_time, sched_pickup_end_time, "
+                                              "adjuster_comments")),
+                 QStringLiteral("B7|18.50|CK-220|145.25|9|13|Call first"));
+    }
+
     // The origin's zones, routes and title codes are the only ones the destination may set, the
     // code's id only with its own text; the origin and a third pool change nothing, the pickup
     // date included. The lists, buyer, auction line and condition report answer the destination
@@ -1359,10 +1417,16 @@ private Q_SLOTS:
             {"a vehicle type's string as a title code", m_demo, 8850, QStringLiteral("TITLE_CODE"),
              {QStringLiteral("ititlecode => 'SUV'"), QStringLiteral("ititlecodeid => 99194")},
              QStringLiteral("title code is not one of the vehicle's pool")},
+            {"a pickup starting at hour 24", m_demo, 8850, QStringLiteral("SCHED_PICKUP_START_TIME,LOT_ROW"),
+             {QStringLiteral("ischedpickupstart => 24"), QStringLiteral("ilotrow => 'Z9'")}, QStringLiteral("whole hour from 0 to 23")},
+            {"a pickup ending before hour 0", m_demo, 8850, QStringLiteral("SCHED_PICKUP_END_TIME"), {QStringLiteral("ischedpickupend => -1")},
+             QStringLiteral("whole hour from 0 to 23")},
+            {"the origin sets the tow check", m_west, 8850, QStringLiteral("TOW_CHECK_AMT"), {QStringLiteral("itowcheckamt => 1")}, notHanded},
         };
         expectRefused(cases);
-        QCOMPARE(carText(8850, QStringLiteral("zone_id, coalesce(route_id::text, '-'), title_code, title_code_id, coalesce(pickup_date::text, '-')")),
-                 QStringLiteral("9190|-|FL CLEAN|99190|-"));
+        QCOMPARE(carText(8850, QStringLiteral("zone_id, coalesce(route_id::text, '-'), title_code, title_code_id, coalesce(pickup_date::text, '-'), "
+                                              "lot_row, tow_check_amt")),
+                 QStringLiteral("9190|-|FL CLEAN|99190|-|B7|145.25"));
         // The destination clears the code and the zone.
         QCOMPARE(asSession(m_demo, updateCall(8850, QStringLiteral("ZONE_ID,TITLE_CODE,TITLE_CODE_ID"), {})), QString());
         QCOMPARE(carText(8850, QStringLiteral("coalesce(zone_id::text, '-'), coalesce(title_code, '-'), coalesce(title_code_id::text, '-')")),
