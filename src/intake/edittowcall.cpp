@@ -239,9 +239,7 @@ void TfrmEditTowCall::buildActions()
     actClearPayeeId = action("actClearPayeeId", QStringLiteral("Clear..."));
     actClearPayee = action("actClearPayee", QStringLiteral("Clear..."));
     actDecodeVIN = action("actDecodeVIN", QStringLiteral("..."));
-    // Their tool buttons show the icon text, which would drop the captions' "...".
-    for (QAction *act : {actClearPayeeId, actClearPayee, actDecodeVIN})
-        act->setIconText(act->text());
+    WholeCaptions({actClearPayeeId, actClearPayee, actDecodeVIN});
 
     const std::pair<QAction *, const char *> truckMarks[] = {{actMarkTruckDispatched, "dispatch_date"},
                                                              {actMarkTruckEnRoute, "enroute_date"},

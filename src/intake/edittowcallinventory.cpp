@@ -51,8 +51,7 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     if (m_vehicleStorageInvoice)
         m_vehicleStorageInvoice->setDefaultAction(actStorageInvoice);
     actDecodeInventoryVIN = action("actDecodeInventoryVIN", QStringLiteral("..."));
-    // A tool button shows the icon text, which drops a trailing "..." from the caption.
-    actDecodeInventoryVIN->setIconText(QStringLiteral("..."));
+    WholeCaptions({actDecodeInventoryVIN});
     actDecodeInventoryVIN->setToolTip(QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Class, Transmission "
                                                      "and Trim Level"));
     connect(actDecodeInventoryVIN, &QAction::triggered, this, &TfrmEditTowCall::decodeInventoryVin);
@@ -63,9 +62,10 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actCarCharges = action("actCarCharges", QStringLiteral("Charges..."));
     actCarPayments = action("actCarPayments", QStringLiteral("Payments..."));
     QList<QWidget *> buttons;
-    for (QAction *a : {actCreateInventory, actCarCharges, actStorageInvoice, actCarPayments, actClearInventory, actOpenInventory}) {
-        // A tool button shows the icon text, which would drop the caption's trailing "...".
-        a->setIconText(a->text());
+    const QList<QAction *> inventoryActions{actCreateInventory, actCarCharges,    actStorageInvoice,
+                                            actCarPayments,     actClearInventory, actOpenInventory};
+    WholeCaptions(inventoryActions);
+    for (QAction *a : inventoryActions) {
         auto *button = Named(qPrintable(QStringLiteral("btn") + a->objectName().mid(3)), new QToolButton(page));
         button->setDefaultAction(a);
         buttons << button;
@@ -147,10 +147,9 @@ QWidget *TfrmEditTowCall::buildInventoryPanel(QWidget *page)
     flag(left, "chkInvLegalHold", "legal_hold", QStringLiteral("Legal Hold"), true);
     flag(left, "chkInvArbitration", "arbitration_flag", QStringLiteral("Arbitration"), true);
     left->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpInvPickupDate", car, QStringLiteral("pickup_date"));
-    edit(left, QStringLiteral("VIN:"), "txtInvVIN", "vin")->setMaxLength(20);
     auto *decode = Named("btnDecodeInventoryVIN", new QToolButton(pnlInventory));
     decode->setDefaultAction(actDecodeInventoryVIN);
-    left->Add(QString(), decode);
+    AddFieldWithButton(left, QStringLiteral("VIN:"), "txtInvVIN", car, QStringLiteral("vin"), decode)->setMaxLength(20);
     for (const auto &[caption, name, field] :
          {std::tuple{"Year:", "txtInvYear", "year"}, std::tuple{"Make:", "txtInvMake", "make"}, std::tuple{"Model:", "txtInvModel", "model"},
           std::tuple{"Engine:", "txtInvEngine", "engine"}, std::tuple{"Plate #:", "txtInvPlate", "license_plate_num"},
@@ -259,8 +258,7 @@ void TfrmEditTowCall::buildPreviewActions()
 {
     for (const TPreview &preview : kPreviews) {
         QAction *act = Named(preview.name, new QAction(QLatin1String(preview.caption), this));
-        // Tool buttons show the icon text, which would lose the trailing "...".
-        act->setIconText(act->text());
+        WholeCaptions({act});
         this->*preview.action = act;
         connect(act, &QAction::triggered, this, [this, preview] {
             if (!PostTowCallData())

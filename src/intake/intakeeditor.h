@@ -10,9 +10,12 @@
 
 #include <functional>
 
+class QAction;
 class QLineEdit;
 class TAstaClientDataSet;
+class TDBEdit;
 class TDBGrid;
+class TFormRows;
 class TDBLookupCombo;
 class QToolButton;
 
@@ -50,6 +53,16 @@ QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &ca
                             const QList<std::pair<QString, QString>> &columns, const QVariant &current);
 // A "..." button that opens such a dialog.
 QToolButton *LookupDialogButton(QWidget *parent, const char *name);
+
+// A row of the rows with a text box bound to the field and the button beside it (a "..."
+// that decodes or looks the value up); the box is returned. The caption's accelerator reaches
+// the box.
+TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
+                            const QString &field, QWidget *button);
+
+// Tool buttons and tool bars show an action's icon text, which drops a trailing "..." (and a
+// caption of "..." alone); these actions show their whole captions there.
+void WholeCaptions(const QList<QAction *> &actions);
 
 // The "Payee (Vendor Office) Lookup" over the offices: the chosen office's id goes into the
 // rows' field; false when the user cancels.

@@ -24,6 +24,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "userclicks.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -389,6 +390,7 @@ private Q_SLOTS:
         QStringList lookupColumns, pickupPages, deliveryPages, groups;
         QMap<int, QString> inventoryActions;
         QStringList vehicleButtons;
+        QList<bool> besideDates, besideVins;
         RunWhenShown(
             watcher, editor,
             [&] {
@@ -414,6 +416,20 @@ private Q_SLOTS:
                     inventoryActions.insert(button->mapTo(&editor, QPoint()).x(), button->text());
                 inventoryActions.insert(editor.findChild<QLabel *>(QStringLiteral("txtInventoryBalance"))->mapTo(&editor, QPoint()).x(),
                                         QStringLiteral("balance"));
+                // Each of the call's closing dates has its button beside it; a click there sets it.
+                for (const auto &[date, button] : {std::pair{"dtpClearedDate", "btnSetCleared"}, std::pair{"dtpCancelDate", "btnSetCancel"}}) {
+                    QWidget *box = editor.findChild<QWidget *>(QLatin1String(date));
+                    QWidget *set = editor.findChild<QToolButton *>(QLatin1String(button));
+                    QVERIFY2(box && set, button);
+                    besideDates << (set->parentWidget() == box->parentWidget() && set->geometry().center().y() > box->geometry().top()
+                                    && set->geometry().center().y() < box->geometry().bottom());
+                }
+                clickAtPlace(editor.findChild<QToolButton *>(QStringLiteral("btnSetCleared")));
+                SaveWindowShotsAtScreenSizes(editor, "edittowcall");
+                // The VIN boxes of the Vehicle and Inventory tabs have their "..." beside them.
+                for (const auto &[box, button] : {std::pair{"txtVIN", "btnDecodeVIN"}, std::pair{"txtInvVIN", "btnDecodeInventoryVIN"}})
+                    besideVins << (editor.findChild<QWidget *>(QLatin1String(button))->parentWidget()
+                                   == editor.findChild<QWidget *>(QLatin1String(box))->parentWidget());
                 // The Vehicle tab's buttons show their whole captions.
                 for (const char *name : {"btnClearPayeeId", "btnClearPayee", "btnDecodeVIN"})
                     vehicleButtons << editor.findChild<QToolButton *>(QLatin1String(name))->text();
@@ -448,6 +464,9 @@ private Q_SLOTS:
                               QStringLiteral("Payments..."), QStringLiteral("Clear Inventory..."), QStringLiteral("Open Inventory"),
                               QStringLiteral("balance")}));
         QCOMPARE(vehicleButtons, (QStringList{QStringLiteral("Clear..."), QStringLiteral("Clear..."), QStringLiteral("...")}));
+        QCOMPARE(besideDates, (QList<bool>{true, true}));
+        QCOMPARE(besideVins, (QList<bool>{true, true}));
+        QVERIFY(!value(QStringLiteral("SELECT cleared_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
                                       "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),
                  QStringLiteral("Club South|9 South St|Naples|Pat Lee"));
