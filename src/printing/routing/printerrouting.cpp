@@ -249,11 +249,6 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     return failures.isEmpty() && !skipped;
 }
 
-QString NoPrinterSetUpText(const QString &usage)
-{
-    return QStringLiteral("No printer is set up for \"%1\".").arg(usage);
-}
-
 // ---- The session's routing ------------------------------------------------------------------
 
 static std::unique_ptr<PrinterRouting> &routingInstance()

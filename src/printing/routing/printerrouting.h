@@ -103,10 +103,6 @@ private:
     int m_currentTrayCode = -1;
 };
 
-// What a print to a usage without a printer tells the user; the usage by the name Printer Setup
-// lists it under.
-QString NoPrinterSetUpText(const QString &usage);
-
 // The session's routing, with the back end the client INI names.
 PrinterRouting &printerRouting();
 // Replaces the session's routing (tests, or a back end chosen anew).
