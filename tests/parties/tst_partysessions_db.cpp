@@ -104,6 +104,17 @@ private:
                           .arg(name));
     }
 
+    // A virtual-bidding registration of the bidder that asks for approval, with a comment.
+    qint64 askingVBItem(qint64 bidderId, const QString &first, const QString &last)
+    {
+        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('%1', '%2')")
+                                          .arg(first, last));
+        return insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
+                                     "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
+                          .arg(billing)
+                          .arg(bidderId));
+    }
+
     // The data module of an administrator's session of the pool, its pool row read.
     std::unique_ptr<Dm> dataModule(bool admin)
     {
@@ -473,11 +484,7 @@ private Q_SLOTS:
     void notApprovedEndsInTheCommentBox()
     {
         const qint64 id = bidder(m_dealer, QStringLiteral("Vic Virtual"));
-        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('Vic', 'Virtual')"));
-        const qint64 item = insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
-                                                  "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
-                                       .arg(billing)
-                                       .arg(id));
+        const qint64 item = askingVBItem(id, QStringLiteral("Vic"), QStringLiteral("Virtual"));
         auto dm = dataModule(false);
         TfrmEditBuyerOrgbox editor(nullptr, dm.get());
         ScriptedInteraction user;
@@ -507,11 +514,7 @@ private Q_SLOTS:
     void editCommentsStartsFromTheStoredComment()
     {
         const qint64 id = bidder(m_dealer, QStringLiteral("Cora Comment"));
-        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('Cora', 'Comment')"));
-        const qint64 item = insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
-                                                  "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
-                                       .arg(billing)
-                                       .arg(id));
+        const qint64 item = askingVBItem(id, QStringLiteral("Cora"), QStringLiteral("Comment"));
         auto dm = dataModule(false);
         TfrmEditBuyerOrgbox editor(nullptr, dm.get());
         auto *button = editor.findChild<QPushButton *>(QStringLiteral("btnComments"));
