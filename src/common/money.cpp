@@ -260,6 +260,14 @@ std::optional<Money> Money::parse(QStringView text, const QLocale &locale)
     return units ? std::optional<Money>(Money(*units)) : std::nullopt;
 }
 
+std::optional<Money> Money::parseHeld(QStringView text, const QLocale &locale)
+{
+    QByteArray buffer;
+    const std::optional<DecimalText::Parts> parts = readTyped(text, locale, true, buffer);
+    const std::optional<qint64> units = parts ? DecimalText::units(*parts, true) : std::nullopt;
+    return units ? std::optional<Money>(Money(*units)) : std::nullopt;
+}
+
 std::optional<Money> Money::fromDecimalText(QStringView text)
 {
     const QByteArray latin = text.trimmed().toLatin1();

@@ -950,6 +950,57 @@ private Q_SLOTS:
         QVERIFY(!closing->actRestoreOriginalARPayment->isEnabled());
     }
 
+    // A chunk typed with more than four decimals is held to four and written in whole cents, the
+    // new part taking the rest of the 250.00; one that comes to $0.00 or the whole amount in
+    // cents is out of the range and changes nothing.
+    void deskSplitHoldsTheChunkToFourDecimals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("Chunk Amount must be between $0.00 and $250.00!");
+        QTest::newRow("fifth decimal") << "SH1" << "100.12345" << "100.12 open of 250.00, 149.88 open of 250.00" << QString();
+        // Held first (100.0050), then a half cent goes to the even cent.
+        QTest::newRow("held, then half a cent") << "SH2" << "100.005001" << "100.00 open of 250.00, 150.00 open of 250.00" << QString();
+        QTest::newRow("past a half cent") << "SH5" << "100.00506" << "100.01 open of 250.00, 149.99 open of 250.00" << QString();
+        QTest::newRow("below a cent") << "SH3" << "0.004999" << "250.00 open" << range;
+        QTest::newRow("all but a sliver") << "SH4" << "249.99999" << "250.00 open" << range;
+    }
+    void deskSplitHoldsTheChunkToFourDecimals()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, typed);
+        QFETCH(QString, rows);
+        QFETCH(QString, message);
+        const QList<qint64> ids = buyerCompany(code, 0, 1);
+        const qint64 p = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("250"), 0);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
+        ModalWatcher watcher(QMessageBox::Ok);
+        watcher.onDialog = [typed](QWidget *dialog) {
+            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+            if (!prompt)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, prompt, [prompt, typed] {
+                prompt->edtValue12->selectAll();
+                QTest::keyClicks(prompt->edtValue12, typed);
+                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            });
+        };
+        QAction *split = nullptr;
+        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
+            if (entry->text() == QLatin1String("Split A/R Payment"))
+                split = entry;
+        QVERIFY(split && split->isEnabled());
+        desk.Closing->LastMessage.clear();
+        split->trigger();
+        QCOMPARE(prepaidRows(ids.at(0)), rows);
+        QCOMPARE(desk.Closing->LastMessage, message);
+    }
+
     // A split through the prepaids' popup asks on the filter dialog; the prepaids are read again
     // with none selected, while the vehicles and charges keep their selection and its total.
     void deskSplitKeepsTheOtherSelections()
