@@ -72,10 +72,11 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     };
 
     TFormRows *car = storedGroup(pnlClient, left, QStringLiteral("Vehicle"));
-    TypedInCapitals(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
-    btnDecodeVin = car->Add(QString(), NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
-                                                   QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, "
-                                                                  "Classs, Transmition and Trim Level")));
+    btnDecodeVin = NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
+                               QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Classs, Transmition and "
+                                              "Trim Level"));
+    TypedInCapitals(AddFieldWithButton(car, QStringLiteral("VIN:"), "edtVIN", adsMaster, QStringLiteral("VIN"), btnDecodeVin))
+        ->setMaxLength(20);
     connect(btnDecodeVin, &QPushButton::clicked, this, &TfrmEditCarStored::DecodeVinClick);
     edit(car, QStringLiteral("Year:"), "edtYear", QStringLiteral("YEAR"))->setMaxLength(4);
     edit(car, QStringLiteral("Make:"), "edtMake", QStringLiteral("MAKE"));

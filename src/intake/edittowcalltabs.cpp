@@ -142,10 +142,9 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
           std::tuple{"License Plate", "txtPlate", "license_plate_num"}, std::tuple{"State", "txtPlateState", "license_plate_state"},
           std::tuple{"Body", "txtBody", "body_type"}, std::tuple{"Color", "txtColor", "color"}})
         vehicle->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-    txtVIN = vehicle->AddField<TDBEdit>(QStringLiteral("VIN"), "txtVIN", i, QStringLiteral("vin"));
     auto *decode = Named("btnDecodeVIN", new QToolButton(page));
     decode->setDefaultAction(actDecodeVIN);
-    vehicle->Add(QString(), decode);
+    txtVIN = AddFieldWithButton(vehicle, QStringLiteral("VIN"), "txtVIN", i, QStringLiteral("vin"), decode);
     connect(txtVIN, &QLineEdit::textChanged, this, [this](const QString &text) { actDecodeVIN->setEnabled(!text.isEmpty()); });
     actDecodeVIN->setEnabled(false);
     vehicle->AddField<TDBMemo>(QStringLiteral("Vehicle Notes"), "memVehicleDesc", i, QStringLiteral("vehicle_desc"))->setMaximumHeight(48);

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -75,6 +76,22 @@ QToolButton *LookupDialogButton(QWidget *parent, const char *name)
     auto *button = Named(name, new QToolButton(parent));
     button->setText(QStringLiteral("..."));
     return button;
+}
+
+TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
+                            const QString &field, QWidget *button)
+{
+    auto *holder = new QWidget(rows->Owner());
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *box = Named(name, new TDBEdit(holder));
+    box->SetDataSource(data, field);
+    button->setParent(holder);
+    line->addWidget(box, 1);
+    line->addWidget(button);
+    holder->setFocusProxy(box);
+    rows->Add(caption, holder);
+    return box;
 }
 
 void WholeCaptions(const QList<QAction *> &actions)
