@@ -2,6 +2,7 @@
 
 #include "accounting/buyerpayments.h"
 #include "accounting/paymentprompt.h"
+#include "common/heldamount.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -388,7 +389,7 @@ bool BuyerMarkPaid::SplitARPayment(std::optional<QString> chunk)
     // Text that is no amount counts as below the range. The chunk is held to four decimals and
     // written in whole cents, the new part taking the rest, so the two add up to the whole; a
     // chunk that comes to $0.00 or the whole amount in cents is out of the range.
-    const Money wanted = Money::parseHeld(chunk->trimmed()).value_or(Money::fromWhole(-1)).rounded(Money::Step::Cent);
+    const Money wanted = ParseHeldAmount(chunk->trimmed()).value_or(Money::fromWhole(-1)).rounded(Money::Step::Cent);
     if (!(wanted > Money()) || !(wanted < amount)) {
         fail(QStringLiteral("Chunk Amount must be between $%1 and $%2!").arg(Money().toDecimalText(), amount.toDecimalText()));
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/decimal.h"
 #include "common/decimaltext.h"
+#include "common/heldamount.h"
 
 #include <cmath>
 #include <limits>
@@ -260,12 +261,12 @@ std::optional<Money> Money::parse(QStringView text, const QLocale &locale)
     return units ? std::optional<Money>(Money(*units)) : std::nullopt;
 }
 
-std::optional<Money> Money::parseHeld(QStringView text, const QLocale &locale)
+std::optional<Money> ParseHeldAmount(QStringView text, const QLocale &locale)
 {
     QByteArray buffer;
     const std::optional<DecimalText::Parts> parts = readTyped(text, locale, true, buffer);
     const std::optional<qint64> units = parts ? DecimalText::units(*parts, true) : std::nullopt;
-    return units ? std::optional<Money>(Money(*units)) : std::nullopt;
+    return units ? std::optional<Money>(Money::fromUnits(*units)) : std::nullopt;
 }
 
 std::optional<Money> Money::fromDecimalText(QStringView text)

@@ -80,9 +80,6 @@ public:
     // Grouping must be whole groups of three. nullopt for empty or unreadable text, for more
     // than four decimals that are not zeros, and beyond the range: never a guess.
     static std::optional<Money> parse(QStringView text, const QLocale &locale = QLocale());
-    // As parse, with decimals past the fourth rounded half-even instead of refused: a figure
-    // that is held to four decimals.
-    static std::optional<Money> parseHeld(QStringView text, const QLocale &locale = QLocale());
     // C notation only, as the database writes numbers: "-1250.5", no grouping, no symbol.
     static std::optional<Money> fromDecimalText(QStringView text);
     // The one conversion from floating point: the shortest decimal that reads back as the same

@@ -1,4 +1,5 @@
 #include "common/decimal.h"
+#include "common/heldamount.h"
 #include "common/money.h"
 
 #include <QTest>
@@ -132,7 +133,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(qint64, units);
-        const std::optional<Money> held = Money::parseHeld(typed, QLocale(QStringLiteral("en_US")));
+        const std::optional<Money> held = ParseHeldAmount(typed, QLocale(QStringLiteral("en_US")));
         if (units == kNoAmount) {
             QVERIFY(!held);
             return;
