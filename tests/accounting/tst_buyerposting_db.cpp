@@ -612,6 +612,31 @@ private:
         const qsizetype at = error.indexOf(QLatin1String("answer "));
         return at < 0 ? error : error.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
+    // "Split A/R Payment" from the prepaids' popup, the chunk typed into the prompt and OK
+    // clicked; any other box is closed. False when the entry is missing or disabled.
+    static bool splitFromThePopup(TfrmBuyerPayments &desk, const QString &typed)
+    {
+        QAction *split = nullptr;
+        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
+            if (entry->text() == QLatin1String("Split A/R Payment"))
+                split = entry;
+        if (!split || !split->isEnabled())
+            return false;
+        ModalWatcher watcher(QMessageBox::Ok);
+        watcher.onDialog = [typed](QWidget *dialog) {
+            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+            if (!prompt)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, prompt, [prompt, typed] {
+                prompt->edtValue12->selectAll();
+                QTest::keyClicks(prompt->edtValue12, typed);
+                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            });
+        };
+        split->trigger();
+        return true;
+    }
+
     QString prepaidRows(qint64 company)
     {
         return value(QStringLiteral("SELECT string_agg(amount || CASE WHEN receipt_id IS NULL THEN ' open' ELSE ' closed' END "
@@ -979,24 +1004,8 @@ private Q_SLOTS:
         TfrmBuyerPayments desk(nullptr, dm.get());
         openDesk(desk, ids.at(1));
         QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
-        ModalWatcher watcher(QMessageBox::Ok);
-        watcher.onDialog = [typed](QWidget *dialog) {
-            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
-            if (!prompt)
-                return qobject_cast<QDialog *>(dialog)->reject();
-            QTimer::singleShot(0, prompt, [prompt, typed] {
-                prompt->edtValue12->selectAll();
-                QTest::keyClicks(prompt->edtValue12, typed);
-                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
-            });
-        };
-        QAction *split = nullptr;
-        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
-            if (entry->text() == QLatin1String("Split A/R Payment"))
-                split = entry;
-        QVERIFY(split && split->isEnabled());
         desk.Closing->LastMessage.clear();
-        split->trigger();
+        QVERIFY(splitFromThePopup(desk, typed));
         QCOMPARE(prepaidRows(ids.at(0)), rows);
         QCOMPARE(desk.Closing->LastMessage, message);
     }
@@ -1016,23 +1025,7 @@ private Q_SLOTS:
         QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
         selectRow(desk.grdBuyerPayments, desk.adsBuyerPayments->RecNo() - 1);
         QCOMPARE(desk.lblSelected->text(), QStringLiteral("Total Selected (2): $350.00"));
-        ModalWatcher watcher(QMessageBox::Yes);
-        watcher.onDialog = [](QWidget *dialog) {
-            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
-            if (!prompt)
-                return qobject_cast<QDialog *>(dialog)->reject();
-            QTimer::singleShot(0, prompt, [prompt] {
-                prompt->edtValue12->selectAll();
-                QTest::keyClicks(prompt->edtValue12, QStringLiteral("100"));
-                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
-            });
-        };
-        QAction *split = nullptr;
-        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
-            if (entry->text() == QLatin1String("Split A/R Payment"))
-                split = entry;
-        QVERIFY(split && split->isEnabled());
-        split->trigger();
+        QVERIFY(splitFromThePopup(desk, QStringLiteral("100")));
         QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("100.00 open of 250.00, 150.00 open of 250.00"));
         QCOMPARE(desk.adsBuyerPayments->RecordCount(), 2);
         QVERIFY(desk.grdBuyerPayments->selectionModel()->selectedRows().isEmpty());
