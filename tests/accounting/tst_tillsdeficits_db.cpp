@@ -15,6 +15,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "accountingrecorder.h"
@@ -39,6 +40,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <QTimer>
 
 #include <memory>
 
@@ -252,6 +257,52 @@ private Q_SLOTS:
     // set; every other step is refused with its reason and changes nothing. Another pool's
     // session finds no such till, a session whose role hides the action may not, and a
     // session's own statement can neither close nor accept, only correct an accepted date.
+    // "Todays Tills..." shows one window for the run: opened again it is the same window, on the
+    // sort the user chose by clicking a title.
+    void tillsWindowIsKeptBetweenOpenings()
+    {
+        auto dm = dataModule();
+        TFrameRegistry registry;
+        RegisterAccountingWindows(registry);
+        TfrmMain window;
+        registry.BuildMenus(window);
+        registry.BindDataModuleMenus(window, dm.get());
+        QAction *item = window.findChild<QAction *>(QStringLiteral("actCloseTills"));
+        QVERIFY(item);
+        QList<TfrmOpenTills *> shown;
+        QList<QStringList> logins;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *tills = qobject_cast<TfrmOpenTills *>(dialog);
+            QVERIFY(tills);
+            QTimer::singleShot(0, tills, [&, tills] {
+                const int column = tills->Grid->ColumnOfField(QStringLiteral("user_name"));
+                if (shown.isEmpty()) {
+                    // Twice: the rows come ordered by login already; the second click turns them.
+                    QHeaderView *header = tills->Grid->horizontalHeader();
+                    const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                }
+                shown << tills;
+                QStringList names;
+                for (int row = 0; row < tills->Grid->model()->rowCount(); ++row)
+                    names << tills->Grid->model()->index(row, column).data().toString();
+                logins << names;
+                tills->btnOk->click();
+            });
+        };
+        item->trigger();
+        item->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QStringList sorted = logins.at(0);
+        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+        QVERIFY(sorted.first() != sorted.last());
+        QCOMPARE(logins.at(0), sorted);
+        QCOMPARE(logins.at(1), sorted);
+    }
+
     void tillStepsMoveForwardOnly()
     {
         const qint64 open = till("admin", "VENDOR");

@@ -7,6 +7,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "parties/buyercompanyeditor.h"
 #include "parties/buyercompanyfilter.h"
 #include "parties/buyereditor.h"
 #include "parties/buyers.h"
@@ -38,8 +39,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace tst_buyersactions_db {
@@ -123,6 +127,51 @@ private Q_SLOTS:
         m_nora = bidder(m_company, QStringLiteral("Nora Nomail"));
         m_pete = bidder(m_company, QStringLiteral("Pete Paidup"), QStringLiteral("email, paid_amount, paid_thru"),
                         QStringLiteral("'pete@example.com', 100, trunc(sysdate()) + 365"));
+    }
+
+    // "Buyer Organizations..." shows one window for the run: opened again it is the same window,
+    // on the sort the user chose by clicking a title.
+    void buyerOrganizationsWindowIsKept()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        openCompany(list, dm);
+        QAction *entry = list.findChild<QAction *>(QStringLiteral("actBuyerOrganizations"));
+        QVERIFY(entry);
+        QList<QWidget *> shown;
+        QList<QStringList> names;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *companies = qobject_cast<TfrmBuyerOrganizations *>(dialog);
+            if (!companies)
+                return;
+            QTimer::singleShot(0, companies, [&, companies] {
+                const int column = companies->Grid->ColumnOfField(QStringLiteral("name"));
+                if (shown.isEmpty()) {
+                    // Twice: the rows come in name order; the second click turns them.
+                    QHeaderView *header = companies->Grid->horizontalHeader();
+                    const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                }
+                shown << companies;
+                QStringList rows;
+                for (int row = 0; row < companies->Grid->model()->rowCount(); ++row)
+                    rows << companies->Grid->model()->index(row, column).data().toString().toUpper();
+                names << rows;
+                companies->btnOk->click();
+            });
+        };
+        entry->trigger();
+        entry->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QStringList descending = names.at(0);
+        std::sort(descending.begin(), descending.end(), std::greater<QString>());
+        QVERIFY(descending.size() > 1 && descending.first() != descending.last());
+        QCOMPARE(names.at(0), descending);
+        QCOMPARE(names.at(1), descending);
     }
 
     // The pool's buyer label forms, in name order; a graphic one prints once per selected
