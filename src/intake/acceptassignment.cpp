@@ -174,12 +174,12 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
     txtCtrlNum = rows->AddField<TDBEdit>(QStringLiteral("Stock #"), "txtCtrlNum", m, QStringLiteral("ctrl_num"));
     txtCtrlNum->DataLink().SetReadOnly(true);
     // The vendor is the office's company: chosen here, never written to the vehicle itself.
-    cmbVendor = rows->Add(QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(page)));
+    btnVendorLookup = LookupDialogButton(page, "btnVendorLookup");
+    cmbVendor = AddWithButton(rows, QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(page)), btnVendorLookup);
     cmbVendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
     // The box shows the vendor; it is chosen in the lookup dialog over the domain's vendors.
     cmbVendor->setAttribute(Qt::WA_TransparentForMouseEvents);
     cmbVendor->setFocusPolicy(Qt::NoFocus);
-    btnVendorLookup = rows->Add(QString(), LookupDialogButton(page, "btnVendorLookup"));
     connect(btnVendorLookup, &QToolButton::clicked, this, [this] {
         const QVariant vendor = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
                                                    QStringLiteral("name"),

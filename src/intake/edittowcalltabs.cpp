@@ -101,12 +101,11 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
     };
     TFormRows *payee = group("gbPayeeInfo", QStringLiteral("Payee Info"));
     TFormRows *vehicle = group("gbVehicleDescription", QStringLiteral("Vehicle/Item Description"));
-    cmbPayee = payee->AddField<TDBLookupCombo>(QStringLiteral("Payee"), "cmbPayee", i, QStringLiteral("invoice_orgbox_id"));
+    QToolButton *lookup = LookupDialogButton(page, "btnPayeeLookup");
+    cmbPayee = AddWithButton(payee, QStringLiteral("Payee"), Named("cmbPayee", new TDBLookupCombo(page)), lookup);
+    cmbPayee->SetDataSource(i, QStringLiteral("invoice_orgbox_id"));
     cmbPayee->SetLookup(adsOffice, QStringLiteral("id"), QStringLiteral("name"));
     connect(cmbPayee, &QComboBox::activated, this, [this] { ChoosePayee(cmbPayee->KeyValue()); });
-    auto *lookup = Named("btnPayeeLookup", new QToolButton(page));
-    lookup->setText(QStringLiteral("..."));
-    payee->Add(QString(), lookup);
     connect(lookup, &QToolButton::clicked, this, [this] { LookupPayee(); });
     payee->AddField<TDBEdit>(QStringLiteral("Invoice Id"), "txtInvoiceId", i, QStringLiteral("id"))->setReadOnly(true);
     payee->AddField<TDBDateEdit>(QStringLiteral("Date"), "dtpInvoiceDate", i, QStringLiteral("invoice_date"));

@@ -78,20 +78,25 @@ QToolButton *LookupDialogButton(QWidget *parent, const char *name)
     return button;
 }
 
-TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
-                            const QString &field, QWidget *button)
+void addBesideButton(TFormRows *rows, const QString &caption, QWidget *control, QWidget *button)
 {
     auto *holder = new QWidget(rows->Owner());
     auto *line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
-    auto *box = Named(name, new TDBEdit(holder));
-    box->SetDataSource(data, field);
+    control->setParent(holder);
     button->setParent(holder);
-    line->addWidget(box, 1);
+    line->addWidget(control, 1);
     line->addWidget(button);
-    holder->setFocusProxy(box);
+    holder->setFocusProxy(control);
     rows->Add(caption, holder);
-    return box;
+}
+
+TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
+                            const QString &field, QWidget *button)
+{
+    auto *box = Named(name, new TDBEdit(rows->Owner()));
+    box->SetDataSource(data, field);
+    return AddWithButton(rows, caption, box, button);
 }
 
 void WholeCaptions(const QList<QAction *> &actions)

@@ -54,9 +54,16 @@ QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &ca
 // A "..." button that opens such a dialog.
 QToolButton *LookupDialogButton(QWidget *parent, const char *name);
 
-// A row of the rows with a text box bound to the field and the button beside it (a "..."
-// that decodes or looks the value up); the box is returned. The caption's accelerator reaches
-// the box.
+// A row of the rows with the control and the button beside it (a "..." that decodes or looks
+// the value up); the control is returned. The caption's accelerator reaches the control.
+void addBesideButton(TFormRows *rows, const QString &caption, QWidget *control, QWidget *button);
+template<class T>
+T *AddWithButton(TFormRows *rows, const QString &caption, T *control, QWidget *button)
+{
+    addBesideButton(rows, caption, control, button);
+    return control;
+}
+// The same with a text box bound to the field.
 TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
                             const QString &field, QWidget *button);
 

@@ -276,19 +276,13 @@ private Q_SLOTS:
             auto *tills = qobject_cast<TfrmOpenTills *>(dialog);
             QVERIFY(tills);
             QTimer::singleShot(0, tills, [&, tills] {
-                const int column = tills->Grid->ColumnOfField(QStringLiteral("user_name"));
                 if (shown.isEmpty()) {
-                    // Twice: the rows come ordered by login already; the second click turns them.
-                    QHeaderView *header = tills->Grid->horizontalHeader();
-                    const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
-                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(tills->Grid, QStringLiteral("user_name"));
+                    clickGridTitle(tills->Grid, QStringLiteral("user_name"));
                 }
                 shown << tills;
-                QStringList names;
-                for (int row = 0; row < tills->Grid->model()->rowCount(); ++row)
-                    names << tills->Grid->model()->index(row, column).data().toString();
-                logins << names;
+                logins << gridColumnValues(tills->Grid, QStringLiteral("user_name"));
                 tills->btnOk->click();
             });
         };

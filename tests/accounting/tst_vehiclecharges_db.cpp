@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QDateEdit>
 #include <QLocale>
 #include <QLabel>
@@ -296,18 +295,13 @@ private Q_SLOTS:
             auto *charges = qobject_cast<TfrmEditCharges *>(dialog);
             QVERIFY(charges);
             QTimer::singleShot(0, charges, [&, charges] {
-                const int column = charges->Grid->ColumnOfField(QStringLiteral("charge_name"));
                 if (shown.isEmpty()) {
-                    QHeaderView *header = charges->Grid->horizontalHeader();
-                    const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
-                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(charges->Grid, QStringLiteral("charge_name"));
+                    clickGridTitle(charges->Grid, QStringLiteral("charge_name"));
                 }
                 shown << charges;
-                QStringList rows;
-                for (int row = 0; row < charges->Grid->model()->rowCount(); ++row)
-                    rows << charges->Grid->model()->index(row, column).data().toString();
-                names << rows;
+                names << gridColumnValues(charges->Grid, QStringLiteral("charge_name"));
                 charges->btnOk->click();
             });
         };

@@ -465,7 +465,8 @@ private Q_SLOTS:
         runOpen(*form, watcher, id, [&] {
             // The ZIP's and the VIN's "..." sit beside their boxes.
             beside = form->btnDecodeZip->parentWidget() == form->txtLocationZip->parentWidget()
-                     && form->btnDecodeVin->parentWidget() == form->txtVIN->parentWidget();
+                     && form->btnDecodeVin->parentWidget() == form->txtVIN->parentWidget()
+                     && form->btnVendorLookup->parentWidget() == form->cmbVendor->parentWidget();
             before = form->cmbCounty->currentText();
             clickAtPlace(form->btnDecodeZip);
             after = form->cmbCounty->currentText();

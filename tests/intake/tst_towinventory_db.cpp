@@ -594,7 +594,8 @@ private Q_SLOTS:
             QLabel *shownBalance = e.findChild<TDBText *>(QStringLiteral("txtBalance"));
             balance = shownBalance->text();
             balanceGroup = shownBalance->parentWidget()->objectName();
-            besideVin = e.btnDecodeVin->parentWidget() == e.findChild<QWidget *>(QStringLiteral("edtVIN"))->parentWidget();
+            besideVin = e.btnDecodeVin->parentWidget() == e.findChild<QWidget *>(QStringLiteral("edtVIN"))->parentWidget()
+                        && e.findChild<QWidget *>(QStringLiteral("btnPayeeLookup"))->parentWidget() == e.cmbPayee->parentWidget();
             const QList<QPushButton *> clears = tow->findChildren<QPushButton *>(QStringLiteral("btnClearPayee"));
             QCOMPARE(clears.size(), 1);
             clickAtPlace(clears.first());

@@ -1218,6 +1218,24 @@ private Q_SLOTS:
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Edit Car #")));
     }
 
+    // F12 is OK from the keyboard: what is still being typed in a box is saved with the vehicle.
+    void f12SavesTheTextStillBeingTyped()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", model"), QStringLiteral(", 'Focus'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        const int result = run(editor, id, false, [&] {
+            editor.pcMain->setCurrentIndex(0);
+            editor.txtModel->setFocus();
+            editor.txtModel->selectAll();
+            QTest::keyClicks(editor.txtModel, QStringLiteral("Fiesta"));
+            QTest::keyClick(editor.txtModel, Qt::Key_F12);
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Fiesta"));
+    }
+
     // A key that saves and jumps while the user is still in a box: what was typed is saved with
     // the vehicle being left, and the next vehicle opens with its own value.
     void jumpKeySavesTheTextStillBeingTyped()

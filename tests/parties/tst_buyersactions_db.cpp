@@ -16,6 +16,7 @@
 #include "printing/host/frlist.h"
 #include "printing/labels/labelprint.h"
 #include "printing/preview/frpreview.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
@@ -43,7 +44,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace tst_buyersactions_db {
@@ -147,19 +147,13 @@ private Q_SLOTS:
             if (!companies)
                 return;
             QTimer::singleShot(0, companies, [&, companies] {
-                const int column = companies->Grid->ColumnOfField(QStringLiteral("name"));
                 if (shown.isEmpty()) {
-                    // Twice: the rows come in name order; the second click turns them.
-                    QHeaderView *header = companies->Grid->horizontalHeader();
-                    const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
-                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(companies->Grid, QStringLiteral("name"));
+                    clickGridTitle(companies->Grid, QStringLiteral("name"));
                 }
                 shown << companies;
-                QStringList rows;
-                for (int row = 0; row < companies->Grid->model()->rowCount(); ++row)
-                    rows << companies->Grid->model()->index(row, column).data().toString().toUpper();
-                names << rows;
+                names << gridColumnValues(companies->Grid, QStringLiteral("name"));
                 companies->btnOk->click();
             });
         };
@@ -168,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0), shown.at(1));
         QStringList descending = names.at(0);
-        std::sort(descending.begin(), descending.end(), std::greater<QString>());
+        std::sort(descending.begin(), descending.end(),
+                  [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) > 0; });
         QVERIFY(descending.size() > 1 && descending.first() != descending.last());
         QCOMPARE(names.at(0), descending);
         QCOMPARE(names.at(1), descending);

@@ -2,6 +2,7 @@
 #include "testwaits.h"
 #include "../reportdata.h"
 #include "modalwatcher.h"
+#include "windowshot.h"
 #include "scriptedinteraction.h"
 #include "../folderprinters.h"
 #include "printing/preview/frpreview.h"
@@ -542,6 +543,8 @@ void TestFrPreview::emptyPreviewExports()
         return;
     }
     QVERIFY(frm.FormatMenu()->isVisible());
+    frm.resize(1024, 768);
+    SaveWindowShot(frm, "emptypreview");
     QCOMPARE(enabledFormats(frm), QStringList{QStringLiteral("PDF...")});
     QAction *pdf = frm.FormatMenu()->actions().value(0);
     QCOMPARE(pdf->text(), QStringLiteral("PDF..."));
