@@ -5,6 +5,7 @@
 #include "contracts/inventory.h"
 #include "intake/towboards.h"
 
+#include "frame/bases/keptgrideditor.h"
 #include "frame/bases/notavailable.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -60,13 +61,13 @@ void TfrmTowAssignments::buildActions()
             .Test(has(adsCars)),
         TListAction("actTowTruckStatus", QStringLiteral("Tow Truck Status..."), R::Always,
                     [this] {
-                        TfrmTowTrucks(dm(), this).Execute(0);
+                        KeptGridEditor<TfrmTowTrucks>(this, dm()).Execute(0);
                         actRefreshData->trigger();
                     })
             .Button("btnTowTruckStatus"),
         TListAction("actTowDriverStatus", QStringLiteral("Tow Driver Status..."), R::Always,
                     [this] {
-                        TfrmTowDrivers(dm(), this).Execute(0);
+                        KeptGridEditor<TfrmTowDrivers>(this, dm()).Execute(0);
                         actRefreshData->trigger();
                     })
             .Button("btnTowDriverStatus"),

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -655,7 +656,8 @@ private Q_SLOTS:
             [this] { m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)); });
         auto dm = dataModule();
         QWidget main;
-        QList<TfrmCompanyAccountRows *> shown;
+        // Guarded: a window closed and made anew may come back at the same address.
+        QList<QPointer<TfrmCompanyAccountRows>> shown;
         QList<QStringList> names;
         ModalWatcher watcher;
         watcher.onDialog = [&](QWidget *dialog) {
@@ -675,7 +677,8 @@ private Q_SLOTS:
         OpenCompanyAccountWindow(dm.get(), &main, TAccountingContract::VendorCharges, m_vendor, m_office, 0);
         OpenCompanyAccountWindow(dm.get(), &main, TAccountingContract::VendorCharges, m_vendor, 0, 0);
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown.at(0), shown.at(1));
+        QVERIFY(shown.at(0));
+        QCOMPARE(shown.at(0).data(), shown.at(1).data());
         QCOMPARE(names.at(0), (QStringList{QStringLiteral("Storage"), QStringLiteral("Gate")}));
         QCOMPARE(names.at(1), (QStringList{QStringLiteral("Tow"), QStringLiteral("Storage"), QStringLiteral("Gate")}));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));

@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -1206,6 +1207,57 @@ private Q_SLOTS:
         // Its item has a make alone: the missing parts leave the rest readable.
         QCOMPARE(shown("txtVehicleDetails"), QStringLiteral("Ford"));
         SaveWindowShot(list, "towcalls_details");
+    }
+
+    // The truck and driver boards are one window each for the run: the call list's button shows
+    // the same window again, still in the order chosen by its title.
+    void towBoardIsKeptBetweenOpenings_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("trucks") << QStringLiteral("btnTowTruckStatus");
+        QTest::newRow("drivers") << QStringLiteral("btnTowDriverStatus");
+    }
+    void towBoardIsKeptBetweenOpenings()
+    {
+        QFETCH(QString, button);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES "
+                                          "(46, 'TWD', 'Alpha Truck'), (46, 'TWD', 'Zulu Truck'), "
+                                          "(13, 'TWD', 'Alpha Driver'), (13, 'TWD', 'Zulu Driver')")));
+        const auto cleanup = qScopeGuard([this] {
+            m_db->exec(QStringLiteral("DELETE FROM quendrix.qx_string WHERE sdesc IN ('Alpha Truck', 'Zulu Truck', 'Alpha Driver', "
+                                      "'Zulu Driver')"));
+        });
+        auto board = openBoard();
+        auto *open = board->list.findChild<QToolButton *>(button);
+        QVERIFY(open);
+        // Guarded: a window closed and made anew may come back at the same address.
+        QList<QPointer<TfrmTowBoard>> shown;
+        QList<QStringList> names;
+        board->watcher.onDialog = [&](QWidget *dialog) {
+            auto *view = qobject_cast<TfrmTowBoard *>(dialog);
+            if (!view)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, view, [&, view] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(view->Grid, QStringLiteral("sdesc"));
+                    clickGridTitle(view->Grid, QStringLiteral("sdesc"));
+                }
+                shown << view;
+                names << gridColumnValues(view->Grid, QStringLiteral("sdesc"));
+                view->btnOk->click();
+            });
+        };
+        open->click();
+        open->click();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0));
+        QCOMPARE(shown.at(0).data(), shown.at(1).data());
+        QStringList sorted = names.at(0);
+        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+        QVERIFY(sorted.size() > 1 && sorted.first().startsWith(QLatin1String("Zulu")));
+        QCOMPARE(names.at(0), sorted);
+        QCOMPARE(names.at(1), sorted);
     }
 
     // The truck board marks a truck row "Cleared" and keeps its open call; the driver board finds
