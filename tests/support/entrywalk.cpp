@@ -178,7 +178,7 @@ QList<EntryWalker::Entry> EntryWalker::collect(QWidget *root, const QString &whe
         if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) || insideControl(button, root)
             || isClosing(button))
             continue;
-        const QString caption = plain(button->text()).isEmpty() ? button->objectName() : plain(button->text());
+        const QString caption = buttonName(button);
         auto *tool = qobject_cast<QToolButton *>(button);
         QMenu *menu = tool ? tool->menu() : nullptr;
         if (auto *push = qobject_cast<QPushButton *>(button))
