@@ -34,16 +34,21 @@ SpareConnections::~SpareConnections()
 
 std::unique_ptr<PgConnection> SpareConnections::take()
 {
-    const QMutexLocker lock(&m_mutex);
-    std::unique_ptr<PgConnection> db;
-    while (!m_ready.empty() && !db) {
-        db = std::move(m_ready.front());
-        m_ready.pop_front();
-        if (!db->stillOpen())
-            db.reset();
+    // Whether a connection is still open is asked of its socket outside the lock, so that a
+    // burst's logins do not queue behind each other's checks.
+    for (;;) {
+        std::unique_ptr<PgConnection> db;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (!m_ready.empty()) {
+                db = std::move(m_ready.front());
+                m_ready.pop_front();
+            }
+            m_changed.wakeAll();
+        }
+        if (!db || db->stillOpen())
+            return db;
     }
-    m_changed.wakeAll();
-    return db;
 }
 
 int SpareConnections::ready() const
@@ -60,24 +65,39 @@ void SpareConnections::dropEnded()
 void SpareConnections::fill()
 {
     int failures = 0;
-    QMutexLocker lock(&m_mutex);
-    while (!m_stopping) {
-        dropEnded();
+    QDeadlineTimer nextLook(0);
+    for (;;) {
+        // The room is asked outside the lock: it reads the session list, which has a lock of
+        // its own. Connections the database ended are looked for once a pause, not after each
+        // one opened (a burst's hundreds each asked of every ready one).
         const int room = qMax(0, qMin(m_wanted, m_room()));
-        while (int(m_ready.size()) > room)
-            m_ready.pop_back();
-        if (int(m_ready.size()) >= room) {
-            m_changed.wait(&m_mutex, QDeadlineTimer(kLookAgainMs));
-            continue;
+        std::deque<std::unique_ptr<PgConnection>> leaving;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_stopping)
+                return;
+            if (nextLook.hasExpired()) {
+                dropEnded();
+                nextLook.setRemainingTime(kLookAgainMs);
+            }
+            while (int(m_ready.size()) > room) {
+                leaving.push_back(std::move(m_ready.back()));
+                m_ready.pop_back();
+            }
+            if (int(m_ready.size()) >= room) {
+                if (leaving.empty())
+                    m_changed.wait(&m_mutex, QDeadlineTimer(kLookAgainMs));
+                continue;
+            }
         }
-        lock.unlock();
+        leaving.clear();
         std::unique_ptr<PgConnection> db;
         try {
             db = m_open();
         } catch (const EDatabaseError &) {
             // The database away: the logins meanwhile tell it and open their own when it is back.
         }
-        lock.relock();
+        QMutexLocker lock(&m_mutex);
         if (db) {
             m_ready.push_back(std::move(db));
             failures = 0;

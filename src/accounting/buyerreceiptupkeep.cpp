@@ -323,7 +323,7 @@ void TBuyerReceiptUpkeep::GenerateRejectFee(int rate)
     if (receipt <= 0 || car <= 0 || !dataModule()
         || !Interaction().ConfirmYesNo(nullptr, m_desk->windowTitle(), QStringLiteral("Do You Want To Generate Reject Fee For Selected Vehicle?")))
         return;
-    // Said done only once the server made the charge (a plan without a reject charge refuses).
+    // Said done only once the server made the charge.
     if (run(QStringLiteral("generate_reject_fee(cast(:id as integer), cast(:car as integer), cast(:rate as integer))"),
             {{QStringLiteral("id"), receipt}, {QStringLiteral("car"), car}, {QStringLiteral("rate"), rate}}))
         Interaction().Inform(m_desk, m_desk->windowTitle(), QStringLiteral("Reject Fee For Selected Vehicle Is Generated!"));

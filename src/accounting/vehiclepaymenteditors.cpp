@@ -8,7 +8,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -196,6 +198,20 @@ TfrmEditCheck::TfrmEditCheck(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetSQL(QStringLiteral("select P.* from pl_vendor_payment P where P.id = :Key and coalesce(P.receipt_id, 0) = 0"));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     cmbPaymentType->setEnabled(false);
+}
+
+void TfrmEditCheck::keyPressEvent(QKeyEvent *event)
+{
+    // Here F12 is OK from any box of the form, the amount box the editor opens in included;
+    // what was typed into the box counts, as when the box is left for the OK button.
+    if (event->key() == Qt::Key_F12) {
+        if (auto *box = qobject_cast<QLineEdit *>(focusWidget()))
+            Q_EMIT box->editingFinished();
+        if (btnOk->isEnabled())
+            btnOk->click();
+        return;
+    }
+    TfrmVendorPaymentEditor::keyPressEvent(event);
 }
 
 void TfrmEditCheck::PrepareData()

@@ -83,4 +83,7 @@ public:
 
     void PrepareData() override;
     void LoadData() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

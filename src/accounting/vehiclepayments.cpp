@@ -382,9 +382,7 @@ void TfrmEditChecks::DeleteCheck()
         adsCheck->Close();
     }
     transaction.reset();
-    // A payment another session deleted or put on a receipt meanwhile stays: say so.
-    if (rows == 0)
-        refuse(QStringLiteral("The check was not deleted: it is no longer there or a receipt holds it."));
+    // A payment another session deleted or put on a receipt meanwhile: the list read again shows it.
     readFigures();
     actRefreshGridExecute();
 }

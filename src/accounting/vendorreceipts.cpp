@@ -71,6 +71,10 @@ TDBGrid *TVendorSettledPage::newGrid(QWidget *parent, const char *name, TAstaCli
     auto *grid = Named(name, new TDBGrid(parent));
     grid->SetDataSet(list);
     grid->ShowColumns(columns);
+    // A title click sorts by that one column, the other way at each further click on it (the
+    // direction of every column remembered while the window lives), as on the unpaid tab.
+    grid->SetTitleSortOneColumn(true);
+    grid->SetTitleSortRemembersDirections(true);
     if (!widths.isEmpty())
         connect(list, &TAstaClientDataSet::afterOpen, grid, [grid, widths] { grid->SetColumnWidthsInChars(widths); });
     if (auto *splitter = qobject_cast<QSplitter *>(parent))

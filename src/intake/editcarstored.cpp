@@ -28,9 +28,11 @@
 namespace {
 
 // A group box of label and control rows.
-TFormRows *storedGroup(QWidget *owner, QLayout *into, const QString &title)
+TFormRows *storedGroup(QWidget *owner, QLayout *into, const QString &title, const char *name = nullptr)
 {
     auto *box = new QGroupBox(title, owner);
+    if (name)
+        box->setObjectName(QLatin1String(name));
     auto *rows = new TFormRows(box);
     box->setLayout(rows);
     into->addWidget(box);
@@ -162,7 +164,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     police->AddField<TDBCheckBox>(QString(), "chkPoliceRequireRelease", adsDetail, QStringLiteral("POLICE_REQUIRE_RELEASE"))
         ->setText(QStringLiteral("Require Police Release"));
 
-    TFormRows *tow = storedGroup(pnlClient, right, QStringLiteral("Tow Call"));
+    TFormRows *tow = storedGroup(pnlClient, right, QStringLiteral("Tow Call"), "grpTowCall");
     tow->AddField<TDBText>(QStringLiteral("Tow Call #:"), "txtTowCallId", adsDetail, QStringLiteral("TOW_CALL_ID"));
     tow->AddField<TDBText>(QStringLiteral("ID:"), "txtDetailId", adsDetail, QStringLiteral("ID"));
     tow->AddField<TDBEdit>(QStringLiteral("Invoice #:"), "edtInvoiceNum", adsDetail, QStringLiteral("INVOICE_NUM"));
@@ -186,8 +188,6 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
         if (QLatin1String(field) == QLatin1String("PAYEE_STATE"))
             TypedInCapitals(box);
     }
-    txtBalance = tow->AddField<TDBText>(QStringLiteral("Current Balance:"), "txtBalance", adsMaster, QStringLiteral("FIN_RESULT"));
-    right->addStretch(1);
 
     // The actions, each with its button.
     const auto action = [this](QAction **slot, const char *name, const QString &caption, void (TfrmEditCarStored::*run)()) {
@@ -243,13 +243,24 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
         connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
         return b;
     };
-    QList<QWidget *> buttons;
-    for (QAction *a : {actOpenTowCall, actClearPayeeId, actClearPayee, actVendorCharges, actStorageInvoice, actVendorPayments,
-                       actMoveOffLot, actOpenInventory})
-        buttons << button(a, pnlClient);
-    auto *bar = new QWidget(pnlClient);
-    bar->setLayout(ButtonRow(buttons));
-    left->addWidget(bar);
+    // The tow call and the payee clears belong to the Tow Call group; the balance and the
+    // vehicle's own windows to the Actions group.
+    const auto buttonRow = [this, button](TFormRows *rows, const QList<QAction *> &actions) {
+        QList<QWidget *> buttons;
+        for (QAction *a : actions)
+            buttons << button(a, pnlClient);
+        auto *bar = new QWidget(pnlClient);
+        QHBoxLayout *line = ButtonRow(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        bar->setLayout(line);
+        rows->Add(QString(), bar);
+    };
+    buttonRow(tow, {actOpenTowCall, actClearPayeeId, actClearPayee});
+    TFormRows *actions = storedGroup(pnlClient, right, QStringLiteral("Actions"), "grpActions");
+    txtBalance = actions->AddField<TDBText>(QStringLiteral("Current Balance:"), "txtBalance", adsMaster, QStringLiteral("FIN_RESULT"));
+    buttonRow(actions, {actVendorCharges, actStorageInvoice, actVendorPayments});
+    buttonRow(actions, {actMoveOffLot, actOpenInventory});
+    right->addStretch(1);
     left->addStretch(1);
     // "Apply Changes" sits in the bottom bar, at its left end.
     btnApplyChanges = static_cast<QPushButton *>(button(actApplyChanges, pnlBottom));

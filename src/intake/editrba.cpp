@@ -206,6 +206,7 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     const auto grid = &IntakeGrid;
     const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
     const auto bar = [](QWidget *parent, const char *name, const QList<QAction *> &actions) {
+        WholeCaptions(actions);
         auto *b = Named(name, new QToolBar(parent));
         b->addActions(actions);
         return b;

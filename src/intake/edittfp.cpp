@@ -61,25 +61,13 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
             openLines();
     });
 
-    // The plan's truck type comes from the pool's list of types, in the grid's column and in the
-    // panel beside it, its dates from a calendar.
+    // The plan's truck type comes from the pool's list of types, its dates from a calendar, both
+    // in the plan grid itself.
     adsTowTruckType = IntakeData(this, "adsTowTruckType",
                                  QStringLiteral("select * from qx_string where stringtype = 48 and upper(skey)=upper(:domain_name) "
                                                 "order by upper(sdesc)"));
     SetGridLookup(Grid, QStringLiteral("tow_truck_type"), adsTowTruckType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
     SetGridDates(Grid, {QStringLiteral("startdate"), QStringLiteral("enddate")});
-    auto *planPanel = new QWidget(pnlCenter);
-    auto *plan = new TFormRows(planPanel);
-    planPanel->setLayout(plan);
-    cmbTowTruckType = plan->AddField<TDBLookupCombo>(QStringLiteral("Tow Truck Type"), "cmbTowTruckType", adsMaster,
-                                                     QStringLiteral("tow_truck_type"));
-    cmbTowTruckType->SetLookup(adsTowTruckType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    for (const auto &[caption, name, column] : {std::tuple{"Start Date", "dtpStartDate", "startdate"},
-                                                std::tuple{"End Date", "dtpEndDate", "enddate"}}) {
-        auto *date = plan->AddField<TDBDateEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
-        date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    }
-    pnlCenter->layout()->addWidget(planPanel);
 
     // The lines of the current plan, with their panel.
     adsTFPDetails = IntakeData(this, "adsTFPDetails",

@@ -5,7 +5,6 @@
 class QComboBox;
 class QPushButton;
 class TDBComboBox;
-class TDBLookupCombo;
 class TDBNavigator;
 
 // "Vendor TFPs": the tow-call fee plans of one caller company (Execute(company id)) in the upper
@@ -20,7 +19,6 @@ public:
 
     // adsTowTruckType: the pool's truck types (list 48), the choices of a plan's truck type.
     TAstaClientDataSet *adsTFPDetails, *adsTowTruckType;
-    TDBLookupCombo *cmbTowTruckType;
     TDBGrid *gridDetails;
     TDBNavigator *navDetails;
     TDBComboBox *cmbFormula, *cmbFrom, *cmbTo, *cmbStepUnit, *cmbRateUnit;

@@ -239,6 +239,7 @@ void TfrmEditTowCall::buildActions()
     actClearPayeeId = action("actClearPayeeId", QStringLiteral("Clear..."));
     actClearPayee = action("actClearPayee", QStringLiteral("Clear..."));
     actDecodeVIN = action("actDecodeVIN", QStringLiteral("..."));
+    WholeCaptions({actClearPayeeId, actClearPayee, actDecodeVIN});
 
     const std::pair<QAction *, const char *> truckMarks[] = {{actMarkTruckDispatched, "dispatch_date"},
                                                              {actMarkTruckEnRoute, "enroute_date"},

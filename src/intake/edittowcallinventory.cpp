@@ -48,12 +48,10 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actOpenInventory = action("actOpenInventory", QStringLiteral("Open Inventory"));
     actClearInventory = action("actClearInventory", QStringLiteral("Clear Inventory..."));
     actStorageInvoice = action("actStorageInvoice", QStringLiteral("Storage Invoice..."));
-    actStorageInvoice->setIconText(actStorageInvoice->text());
     if (m_vehicleStorageInvoice)
         m_vehicleStorageInvoice->setDefaultAction(actStorageInvoice);
     actDecodeInventoryVIN = action("actDecodeInventoryVIN", QStringLiteral("..."));
-    // A tool button shows the icon text, which drops a trailing "..." from the caption.
-    actDecodeInventoryVIN->setIconText(QStringLiteral("..."));
+    WholeCaptions({actDecodeInventoryVIN});
     actDecodeInventoryVIN->setToolTip(QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Class, Transmission "
                                                      "and Trim Level"));
     connect(actDecodeInventoryVIN, &QAction::triggered, this, &TfrmEditTowCall::decodeInventoryVin);
@@ -64,7 +62,10 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actCarCharges = action("actCarCharges", QStringLiteral("Charges..."));
     actCarPayments = action("actCarPayments", QStringLiteral("Payments..."));
     QList<QWidget *> buttons;
-    for (QAction *a : {actCreateInventory, actOpenInventory, actCarCharges, actStorageInvoice, actCarPayments, actClearInventory}) {
+    const QList<QAction *> inventoryActions{actCreateInventory, actCarCharges,    actStorageInvoice,
+                                            actCarPayments,     actClearInventory, actOpenInventory};
+    WholeCaptions(inventoryActions);
+    for (QAction *a : inventoryActions) {
         auto *button = Named(qPrintable(QStringLiteral("btn") + a->objectName().mid(3)), new QToolButton(page));
         button->setDefaultAction(a);
         buttons << button;
@@ -258,8 +259,7 @@ void TfrmEditTowCall::buildPreviewActions()
 {
     for (const TPreview &preview : kPreviews) {
         QAction *act = Named(preview.name, new QAction(QLatin1String(preview.caption), this));
-        // Tool buttons show the icon text, which would lose the trailing "...".
-        act->setIconText(act->text());
+        WholeCaptions({act});
         this->*preview.action = act;
         connect(act, &QAction::triggered, this, [this, preview] {
             if (!PostTowCallData())

@@ -29,6 +29,26 @@
 
 // ---- Layout ------------------------------------------------------------------------------
 
+namespace {
+
+// A date with the button that sets or clears it beside it, on one row.
+void addMarkedDate(TFormRows *rows, QWidget *parent, const QString &caption, const char *name, TAstaClientDataSet *data,
+                   const char *field, const char *button, QAction *act)
+{
+    auto *holder = new QWidget(parent);
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *date = Named(name, new TDBDateTimeEdit(holder));
+    date->SetDataSource(data, QLatin1String(field));
+    auto *set = Named(button, new QToolButton(holder));
+    set->setDefaultAction(act);
+    line->addWidget(date, 1);
+    line->addWidget(set);
+    rows->Add(caption, holder);
+}
+
+} // namespace
+
 void TfrmEditTowCall::buildHeader(QWidget *parent)
 {
     TAstaClientDataSet *m = adsMaster;
@@ -40,17 +60,10 @@ void TfrmEditTowCall::buildHeader(QWidget *parent)
     left->AddField<TDBEdit>(QStringLiteral("Tow Call #"), "txtId", m, QStringLiteral("id"))->setReadOnly(true);
     left->AddField<TDBEdit>(QStringLiteral("Received By"), "txtReceivedBy", m, QStringLiteral("received_by"))->setReadOnly(true);
     left->AddField<TDBDateTimeEdit>(QStringLiteral("Received Date"), "dtpReceivedDate", m, QStringLiteral("received_date"));
-    auto *cleared = left->AddField<TDBDateTimeEdit>(QStringLiteral("Cleared Date"), "dtpClearedDate", m, QStringLiteral("cleared_date"));
-    auto *cancelled = left->AddField<TDBDateTimeEdit>(QStringLiteral("Cancel Date"), "dtpCancelDate", m, QStringLiteral("cancel_date"));
     actMarkCallCleared = Named("actMarkCallCleared", new QAction(QStringLiteral("Set Cleared"), this));
     actMarkCallCanceled = Named("actMarkCallCanceled", new QAction(QStringLiteral("Set Cancel"), this));
-    auto *setCleared = Named("btnSetCleared", new QToolButton(parent));
-    setCleared->setDefaultAction(actMarkCallCleared);
-    auto *setCancel = Named("btnSetCancel", new QToolButton(parent));
-    setCancel->setDefaultAction(actMarkCallCanceled);
-    left->Add(QString(), new QWidget(parent))->setLayout(ButtonRow({setCleared, setCancel}));
-    Q_UNUSED(cleared);
-    Q_UNUSED(cancelled);
+    addMarkedDate(left, parent, QStringLiteral("Cleared Date"), "dtpClearedDate", m, "cleared_date", "btnSetCleared", actMarkCallCleared);
+    addMarkedDate(left, parent, QStringLiteral("Cancel Date"), "dtpCancelDate", m, "cancel_date", "btnSetCancel", actMarkCallCanceled);
     cmbCallType = right->AddField<TDBLookupCombo>(QStringLiteral("Call Type"), "cmbCallType", m, QStringLiteral("call_type"));
     cmbCallType->SetLookup(adsCallType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
     cmbCallType->SetListColumns({{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
@@ -205,18 +218,7 @@ QWidget *TfrmEditTowCall::buildRouteTab()
     };
     // The item's marks: typed here when they were not marked at the time, or set and cleared.
     const auto mark = [i, page](TFormRows *rows, const QString &caption, const char *name, const char *field, const char *button,
-                                QAction *act) {
-        auto *holder = new QWidget(page);
-        auto *line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto *date = Named(name, new TDBDateTimeEdit(holder));
-        date->SetDataSource(i, QLatin1String(field));
-        auto *set = Named(button, new QToolButton(holder));
-        set->setDefaultAction(act);
-        line->addWidget(date, 1);
-        line->addWidget(set);
-        rows->Add(caption, holder);
-    };
+                                QAction *act) { addMarkedDate(rows, page, caption, name, i, field, button, act); };
 
     pickup->AddField<TDBEdit>(QStringLiteral("Pickup Name"), "txtPickupName", i, QStringLiteral("pickup_name"));
     pair(pickup, QStringLiteral("Contact/Phone #"), edit("txtPickupContact", "pickup_contact"), edit("txtPickupPhone", "pickup_phone"));

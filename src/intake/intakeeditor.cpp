@@ -11,6 +11,7 @@
 #include "intake/intakerules.h"
 #include "frame/interaction/interaction.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -74,6 +75,12 @@ QToolButton *LookupDialogButton(QWidget *parent, const char *name)
     auto *button = Named(name, new QToolButton(parent));
     button->setText(QStringLiteral("..."));
     return button;
+}
+
+void WholeCaptions(const QList<QAction *> &actions)
+{
+    for (QAction *action : actions)
+        action->setIconText(action->text());
 }
 
 bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices)

@@ -10,10 +10,12 @@
 
 #include <functional>
 
+class QAction;
 class QLineEdit;
 class TAstaClientDataSet;
 class TDBGrid;
 class TDBLookupCombo;
+class QAction;
 class QToolButton;
 
 // Small pieces the intake windows share: a dataset of the window written back by id to one
@@ -50,6 +52,10 @@ QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &ca
                             const QList<std::pair<QString, QString>> &columns, const QVariant &current);
 // A "..." button that opens such a dialog.
 QToolButton *LookupDialogButton(QWidget *parent, const char *name);
+
+// Tool buttons and tool bars show an action's icon text, which drops a trailing "..." (and a
+// caption of "..." alone); these actions show their whole captions there.
+void WholeCaptions(const QList<QAction *> &actions);
 
 // The "Payee (Vendor Office) Lookup" over the offices: the chosen office's id goes into the
 // rows' field; false when the user cancels.

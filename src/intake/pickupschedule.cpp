@@ -1,4 +1,5 @@
 #include "intake/pickupschedule.h"
+#include "intake/intakeeditor.h"
 
 #include "common/zexception.h"
 #include "contracts/printing.h"
@@ -335,6 +336,7 @@ void TfrmPickupSchedule::buildActions()
     make(&actPrintCR_Internal, "actPrintCR_Internal", QStringLiteral("Print CR (Internal)"));
     connect(actPrintCR_Internal, &QAction::triggered, this,
             [this] { TSeam<TPrintingContract>::Get().CRInternalReport(int(currentId()), 1); });
+    WholeCaptions({actDeleteFromSchedule, actAssignDispatchDriver, actClearDispatchDriver, actEditCar});
     tbActions->addAction(actDeleteFromSchedule);
     tbActions->addAction(actAssignDispatchDriver);
     tbActions->addAction(actClearDispatchDriver);

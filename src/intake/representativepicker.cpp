@@ -1,4 +1,5 @@
 #include "intake/representativepicker.h"
+#include "intake/intakeeditor.h"
 
 #include "common/zexception.h"
 #include "contracts/parties.h"
@@ -86,6 +87,7 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
     connect(edtSearch, &QLineEdit::textEdited, this, &TfrmAdjusterVendorSelect::Search);
 
     // Ok on the right, Cancel one spacing to its left; the making actions on the left.
+    WholeCaptions({actAddAdjusterAsCopy});
     btnAddCopyAs->setDefaultAction(actAddAdjusterAsCopy);
     btnAddRepresentativeUnder->setText(QStringLiteral("Add Representative Under"));
     btnAddRepresentativeUnder->setPopupMode(QToolButton::InstantPopup);

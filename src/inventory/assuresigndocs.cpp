@@ -9,6 +9,7 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/services/pdfformservice.h"
 #include "frame/tabs/seam.h"
 #include "inventory/careditor.h"
 #include "frame/controls/dbcontrols.h"
@@ -152,6 +153,8 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     actSaveEnv = action("actSaveEnv", QStringLiteral("Save"), &TfrmAssureSignDocs::actSaveEnvExecute);
     actEditVehicle = action("actEditVehicle", QStringLiteral("Edit Vehicle..."), &TfrmAssureSignDocs::actEditVehicleExecute);
     mnuPackages = Named("mnuPackages", new QMenu(QStringLiteral("Add Owner Package"), this));
+    // Each package's hint is its list of forms.
+    mnuPackages->setToolTipsVisible(true);
     actAddPackage = mnuPackages->menuAction();
     actAddPackage->setObjectName(QStringLiteral("actAddPackage"));
     mnuPdfForms = Named("mnuPdfForms", new QMenu(QStringLiteral("Add PDF Form"), this));
@@ -168,6 +171,14 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
         center->insertWidget(center->indexOf(gridDocs), tbDocs);
     connect(gridDocs, &QAbstractItemView::doubleClicked, actPreviewDoc, &QAction::trigger);
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] { UpdateActions(); });
+    // Signers typed into the grid are saved as soon as the focus goes to another control of the
+    // window (the panel, the documents, the filter); a message box or another window leaves
+    // the edit open.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](const QWidget *widget) { return widget == Grid || Grid->isAncestorOf(widget); };
+        if (old && now && now->window() == this && inGrid(old) && !inGrid(now) && adsMaster->isEditing())
+            PostRow();
+    });
     buildSignerPanel();
     for (QAction *menu : {actAddPackage, mnuPdfForms->menuAction()}) {
         if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))
@@ -277,27 +288,10 @@ void TfrmAssureSignDocs::PrepareVehicle()
         connect(item, &QAction::triggered, this, [this, codes] { actAddPackageExecute(codes); });
     }
 
-    // The pool's PDF forms by form type; a form without support is shown disabled.
-    mnuPdfForms->clear();
-    if (TAstaClientDataSet *forms = dm->adsPDFForms) {
-        forms->Close();
-        forms->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
-        forms->Open();
-        QMenu *group = nullptr;
-        QString groupName;
-        for (forms->First(); !forms->Eof(); forms->Next()) {
-            const QString description = forms->FieldByName(QStringLiteral("formdesc"))->AsString();
-            if (!group || description != groupName) {
-                group = mnuPdfForms->addMenu(description);
-                groupName = description;
-            }
-            const QString fileName = forms->FieldByName(QStringLiteral("filename"))->AsString();
-            QAction *item = group->addAction(forms->FieldByName(QStringLiteral("formname"))->AsString());
-            item->setToolTip(forms->FieldByName(QStringLiteral("formhint"))->AsString());
-            item->setEnabled(forms->FieldByName(QStringLiteral("support_level"))->AsInteger() > 0);
-            connect(item, &QAction::triggered, this, [this, fileName] { actAddPdfFormExecute(fileName); });
-        }
-    }
+    // The pool's PDF forms by form type, each with its hint; a form without support is shown
+    // disabled.
+    TPdfFormService::FillFormsMenu(dm->adsPDFForms, dm->Session.PoolId, mnuPdfForms, mnuPdfForms,
+                                   [this](TPDFMenuItem *item) { actAddPdfFormExecute(item->FileName); });
     UpdateActions();
 }
 

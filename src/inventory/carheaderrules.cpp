@@ -1,6 +1,7 @@
 #include "inventory/carheaderrules.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
 
@@ -92,10 +93,11 @@ QString BuybackInstructions(const TBuyback &b)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-qint64 DpvPercentPrice(double acv, double percent)
+Money DpvPercentPrice(Money acv, Money percent)
 {
-    // nearbyint rounds in the current mode, which is to nearest with ties to even.
-    return qint64(std::nearbyint(acv * percent / 100.0));
+    // The percentage is an amount typed into the price box: its exact decimal text is the rate.
+    const Rate rate = Rate::parse(percent.toDecimalText(), QLocale::c()).value_or(Rate());
+    return acv.times(rate.percent(), Money::Step::Whole);
 }
 
 bool DpvPageVisible(int poolDpv, bool sold, bool hasBuyer, bool dpvPaid, int openMode)

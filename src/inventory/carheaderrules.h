@@ -45,7 +45,7 @@ QString BuybackInstructions(const TBuyback &buyback);
 
 // "Take Percents": the DPV price typed as a percentage of the ACV, as a whole amount (halves to
 // the even neighbour).
-qint64 DpvPercentPrice(double acv, double percent);
+Money DpvPercentPrice(Money acv, Money percent);
 // Whether the DPV page shows: only in a DPV pool (dpv 1), for a vehicle not sold and without a
 // buyer, one whose DPV price is paid, or when the editor was opened for the DPV price.
 bool DpvPageVisible(int poolDpv, bool sold, bool hasBuyer, bool dpvPaid, int openMode);

@@ -268,7 +268,7 @@ void TfrmEditCar::btnDPV_ProcentClick()
     if (adsMaster->state() != TDataSet::dsEdit && adsMaster->state() != TDataSet::dsInsert)
         adsMaster->Edit();
     TField *price = adsMaster->FieldByName(QStringLiteral("DPV_POOL_PRICE"));
-    price->SetValue(double(DpvPercentPrice(adsMaster->FieldByName(QStringLiteral("ACV"))->AsFloat(), price->AsFloat())));
+    price->SetAsMoney(DpvPercentPrice(adsMaster->FieldByName(QStringLiteral("ACV"))->AsMoney(), price->AsMoney()));
     txtDPVPoolPrice->setFocus();
     txtDPVPoolPrice->selectAll();
 }

@@ -223,16 +223,8 @@ bool TfrmParseDMVLinkFeed::ParseFeed(const QString &pasted)
     QString error;
     const bool read = ParseRegistrationFeed(pasted, feed, &error);
     memResult->setPlainText(feed.Report);
-    if (!read) {
-        Interaction().Error(this, windowTitle(), error);
-        return false;
-    }
     for (const auto &[column, value] : feed.Columns)
         setText(adsDMVData, column, value);
-    for (const auto &[column, date] : feed.Dates) {
-        if (TField *found = adsDMVData->FindField(column))
-            found->SetValue(QDateTime(date, QTime()));
-    }
     // The vehicle keeps what it has; the report fills only what is empty.
     if (!feed.Value(QStringLiteral("OWNER_NAME")).isEmpty() && text(adsMaster, QStringLiteral("OWNER")).isEmpty()) {
         edit(adsMaster);
@@ -241,6 +233,17 @@ bool TfrmParseDMVLinkFeed::ParseFeed(const QString &pasted)
             setText(adsMaster, QLatin1String(column), feed.Value(source));
         }
     }
+    for (const auto &[column, date] : feed.Dates) {
+        if (TField *found = adsDMVData->FindField(column))
+            found->SetValue(QDateTime(date, QTime()));
+    }
+    // A date that does not read stops here: what was read before it stays in the edit, for the
+    // user to look at and to keep or cancel.
+    if (!read) {
+        UpdateActions();
+        Interaction().Error(this, windowTitle(), error);
+        return false;
+    }
     const QString plate = feed.Value(QStringLiteral("VEHICLE_LICENSE"));
     if (!plate.isEmpty() && text(adsMaster, QStringLiteral("LICENSE_PLATE_NUM")).isEmpty()) {
         edit(adsMaster);
@@ -248,8 +251,8 @@ bool TfrmParseDMVLinkFeed::ParseFeed(const QString &pasted)
         setText(adsMaster, QStringLiteral("LICENSE_PLATE_STATE"), QStringLiteral("CA"));
     }
     edit(adsMaster);
-    adsMaster->FieldByName(QStringLiteral("REFUND_TO_OWNER"))->SetValue(feed.RefundToOwner);
-    adsMaster->FieldByName(QStringLiteral("REFUND_TO_INSRANCE"))->SetValue(feed.RefundToInsurance);
+    adsMaster->FieldByName(QStringLiteral("REFUND_TO_OWNER"))->SetAsMoney(feed.RefundToOwner);
+    adsMaster->FieldByName(QStringLiteral("REFUND_TO_INSRANCE"))->SetAsMoney(feed.RefundToInsurance);
     UpdateActions();
     return true;
 }
@@ -393,8 +396,9 @@ void TfrmParseDMVLinkFeed::UpdateActions()
     actParse->setEnabled(row);
     actDDIInquiry->setEnabled(row);
     actApply->setEnabled(adsDMVData->isEditing() || adsMaster->isEditing());
-    actLOGPreview->setEnabled(row);
-    actLOGEmail->setEnabled(row);
+    const bool lienholder = text(adsDMVData, QStringLiteral("LIENHOLDER_ID")).toLongLong() > 0;
+    actLOGPreview->setEnabled(lienholder);
+    actLOGEmail->setEnabled(lienholder);
     actAssureSignDocs->setEnabled(Key.toLongLong() > 0 && bool(OpenSignatureDocs));
     actEditVehicle->setEnabled(Key.toLongLong() > 0 && bool(OpenVehicle));
 }

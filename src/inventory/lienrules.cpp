@@ -110,20 +110,18 @@ QString RegisteredOwnerName(const QString &name)
     return words.at(1) + u' ' + words.at(0);
 }
 
-double RegistrationTotal(const QString &upperText, const QString &label)
+Money RegistrationTotal(const QString &upperText, const QString &label)
 {
     const qsizetype at = upperText.lastIndexOf(label);
     if (at < 0)
-        return 0;
+        return Money();
     const qsizetype start = at + label.size();
     const qsizetype end = upperText.indexOf(QString(26, u'-'), start);
     QString value = upperText.mid(start, end < 0 ? -1 : end - start).trimmed();
     // "$1,234.50" is 1234.5: the currency sign and the thousands separators are not the number.
     value.replace(u'$', u' ');
     value.remove(u',');
-    bool ok = false;
-    const double amount = value.trimmed().toDouble(&ok);
-    return ok ? amount : 0;
+    return Money::fromDecimalText(value.trimmed()).value_or(Money());
 }
 
 bool ParseRegistrationFeed(const QString &pasted, TRegistrationFeed &feed, QString *error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -17,8 +19,8 @@ struct TRegistrationFeed
     // dates only when the report has them.
     QList<std::pair<QString, QString>> Columns;
     QList<std::pair<QString, QDate>> Dates;
-    double RefundToOwner = 0;
-    double RefundToInsurance = 0;
+    Money RefundToOwner;
+    Money RefundToInsurance;
     // The sections as the user reads them.
     QString Report;
 
@@ -33,7 +35,7 @@ QDate RegistrationDate(const QString &text);
 QString RegisteredOwnerName(const QString &name);
 // The amount after the last occurrence of the label up to the next run of 26 dashes, without
 // "$" and thousands separators; 0 when it is missing or not a number.
-double RegistrationTotal(const QString &upperText, const QString &label);
+Money RegistrationTotal(const QString &upperText, const QString &label);
 
 // The VIN inquiry's request; every value escaped by the writer.
 QByteArray VinInquiryXml(const QString &inventoryId, const QString &vin, const QString &type, const QString &firstName,

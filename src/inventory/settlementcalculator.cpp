@@ -267,14 +267,9 @@ void TfrmSettlementCalculator::btnRefreshRateClick()
     std::optional<QString> reply;
     if (url.isValid() && !zip.trimmed().isEmpty() && HttpGet)
         reply = HttpGet(url);
+    // A rate that could not be had leaves the box empty; the settlements then count no tax.
     const std::optional<Rate> value = reply ? SalesTaxRate(*reply) : std::nullopt;
-    RateMissing = !value;
     edtSalesTaxRate->setText(value ? reply->trimmed() : QString());
-    // A settlement without its tax is wrong by the whole tax: the user hears of it.
-    if (RateMissing)
-        Interaction().Warn(this, windowTitle(),
-                           QStringLiteral("The sales-tax rate of ZIP \"%1\" could not be had; the settlements count no sales tax.")
-                               .arg(zip.trimmed()));
 }
 
 Rate TfrmSettlementCalculator::rate() const

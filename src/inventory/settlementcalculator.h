@@ -41,8 +41,6 @@ public:
 
     Money TransferFee = Money::fromWhole(20);
     QString SalesTaxUrl;
-    // True when the last rate asked for could not be had.
-    bool RateMissing = false;
 
     // GETs the address; the reply's body, or nullopt when it failed. Tests replace it.
     std::function<std::optional<QString>(const QUrl &url)> HttpGet;

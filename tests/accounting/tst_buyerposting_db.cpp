@@ -2126,10 +2126,11 @@ private Q_SLOTS:
 
         ModalWatcher watcher(QMessageBox::Yes);
         const QString charges = QStringLiteral("pl_company_charges WHERE inventory_id = %1").arg(cars.at(0));
+        // The buyer plan has no reject charge yet: the fee comes without a name.
         upkeep.actGenerateRejectFee25->trigger();
-        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("no REJECT charge")), qPrintable(watcher.texts.join(u'|')));
-        QVERIFY(!watcher.texts.join(u'|').contains(QLatin1String("Is Generated!")));
-        QCOMPARE(count(charges), 0);
+        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Reject Fee For Selected Vehicle Is Generated!")), qPrintable(watcher.texts.join(u'|')));
+        const QString fees = QStringLiteral("SELECT string_agg(coalesce(charge_name, '-') || ' ' || amount, ',' ORDER BY id) FROM quendrix.") + charges;
+        QCOMPARE(value(fees).toString(), QStringLiteral("- 1000.00"));
         const qint64 plan = id(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) SELECT vendor_domain_id, "
                                               "'BUYER', 'Buyer plan' FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename) VALUES (%1, 'REJECT FEE')").arg(plan)));
@@ -2137,8 +2138,8 @@ private Q_SLOTS:
         QVERIFY(desk.adsReceiptCars->Locate(QStringLiteral("inventory_id"), cars.at(0)));
         upkeep.actGenerateRejectFee25->trigger();
         QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Reject Fee For Selected Vehicle Is Generated!")), qPrintable(watcher.texts.join(u'|')));
-        QCOMPARE(value(QStringLiteral("SELECT string_agg(amount::text, ',') FROM quendrix.") + charges).toString(), QStringLiteral("1000.00"));
-        QCOMPARE(desk.adsBuyerARCharges->RecordCount(), 1);
+        QCOMPARE(value(fees).toString(), QStringLiteral("- 1000.00,REJECT FEE 1000.00"));
+        QCOMPARE(desk.adsBuyerARCharges->RecordCount(), 2);
 
         upkeep.AskFundsType = [] { return std::optional<int>(1); };
         QVERIFY(desk.adsReceiptCars->Locate(QStringLiteral("inventory_id"), cars.at(0)));

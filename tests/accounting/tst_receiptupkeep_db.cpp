@@ -195,29 +195,36 @@ private Q_SLOTS:
                      .arg(this->row(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(r.cars.first()))));
     }
 
-    // 25% of a vehicle of 4,000 total is an open A/R charge of 1,000.00, once the buyer plan has
-    // a reject charge; without one nothing is generated.
+    // 25% of a vehicle of 4,000 total is an open A/R charge of 1,000.00, named and accounted as
+    // the buyer plan's reject charge; a plan without one gives the charge no name and no plan
+    // references.
     void rejectFee()
     {
         const Receipt r = receipt(0, {3637});
         const QString call = QStringLiteral("pkg_pl_complex_payment.generate_reject_fee(%1, %2, 25)").arg(r.id).arg(r.cars.first());
-        QCOMPARE(answers(call, QStringLiteral("The buyer fee plan has no REJECT charge; no reject fee was generated.")), QString());
-        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE inventory_id = %1").arg(r.cars.first())),
-                 QStringLiteral("0"));
+        const QString stock = row(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(r.cars.first()));
+        const QString charges = QStringLiteral("SELECT string_agg(coalesce(charge_name, '-') || ' ' || amount || ' ' || comments || ' ' || "
+                                               "migration_id || ' ' || nvl(receipt_id, 0) || ' ' || coalesce(income_acct, '-') || ' ' || "
+                                               "coalesce(fp_charge_id, -1) || ' ' || coalesce(reportingcolumn, -1), '|' ORDER BY id) "
+                                               "FROM quendrix.pl_company_charges WHERE inventory_id = %1")
+                                    .arg(r.cars.first());
+        QCOMPARE(answers(call, QString()), QString());
+        QCOMPARE(row(charges), QStringLiteral("- 1000.00 25% Reject Fee For Stock #%1 10007 0 - 0 0").arg(stock));
         const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) SELECT vendor_domain_id, "
                                                   "'BUYER', 'Buyer plan' FROM quendrix.pl_pool WHERE id = %1")
                                        .arg(m_pool));
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, income_acct) VALUES (%1, 'REJECT FEE', '4100')")
-                               .arg(plan)));
+        const qint64 reject = insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, income_acct, reportingcolumn) "
+                                                    "VALUES (%1, 'REJECT FEE', '4100', 3)")
+                                         .arg(plan));
         QCOMPARE(answers(call, QString()), QString());
-        QCOMPARE(row(QStringLiteral("SELECT charge_name || ' ' || amount || ' ' || comments || ' ' || migration_id || ' ' || nvl(receipt_id, 0) "
-                                    "|| ' ' || income_acct FROM quendrix.pl_company_charges WHERE inventory_id = %1")
-                         .arg(r.cars.first())),
-                 QStringLiteral("REJECT FEE 1000.00 25% Reject Fee For Stock #%1 10007 0 4100")
-                     .arg(row(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(r.cars.first()))));
-        QCOMPARE(row(QStringLiteral("SELECT fee_rate FROM quendrix.pl_exception_event WHERE event_type = 'REJECTFEE_BUYERPAYMENT' AND object_id = %1")
+        QCOMPARE(row(charges), QStringLiteral("- 1000.00 25% Reject Fee For Stock #%1 10007 0 - 0 0|REJECT FEE 1000.00 25% Reject Fee For Stock #%1 "
+                                              "10007 0 4100 %2 3")
+                                   .arg(stock)
+                                   .arg(reject));
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(fee_rate, ',') FROM quendrix.pl_exception_event WHERE event_type = 'REJECTFEE_BUYERPAYMENT' "
+                                    "AND object_id = %1")
                          .arg(r.id)),
-                 QStringLiteral("25%"));
+                 QStringLiteral("25%,25%"));
     }
 
     // Redating moves the receipt and its vehicles' paid date; another pool's session can do none

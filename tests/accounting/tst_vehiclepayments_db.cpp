@@ -207,7 +207,7 @@ private Q_SLOTS:
     }
 
     // Kind texts, the kind and direction filters, an open payment deleted (and logged), a
-    // receipt's payment kept, and a payment gone meanwhile reported.
+    // receipt's payment kept, and a payment gone meanwhile: no box, the list read again without it.
     void listFiltersAndDelete()
     {
         const qint64 car = vehicle(QStringLiteral("500"));
@@ -246,6 +246,7 @@ private Q_SLOTS:
                 window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("13"));
                 m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_vendor_payment WHERE num = '13' AND inventory_id = %1").arg(car));
                 window.actDeleteCheck->trigger();
+                QVERIFY(!window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("13")));
             },
             &asked, &boxes);
         QCOMPARE(seen, (QStringList{QStringLiteral("All=14:,13:Network Proceeds,12:Proceeds From Sale,11:Advanced Charges"),
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(!receiptRowDeletable);
         QCOMPARE(asked, (QStringList{QStringLiteral(" Do you really want to delete this check?"),
                                      QStringLiteral(" Do you really want to delete this check?")}));
-        QCOMPARE(boxes, QStringList{QStringLiteral("The check was not deleted: it is no longer there or a receipt holds it.")});
+        QCOMPARE(boxes, QStringList());
         QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
                  QStringLiteral("11,12"));
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE object_id = %1").arg(gone)), QStringLiteral("1"));
@@ -503,7 +504,7 @@ private Q_SLOTS:
 
     // The add editor: the kind's caption and texts, a document number that is not digits refused
     // (the editor stays), then the row written as entered by hand (the number as a whole number); the edit editor changes an
-    // open row's amount.
+    // open row's amount, saved with F12 typed in the amount box.
     void addAndEditEditors()
     {
         const qint64 car = vehicle(QStringLiteral("800"));
@@ -556,9 +557,10 @@ private Q_SLOTS:
         RunWhenShown(editWatcher, edit, [&] {
             editRows = rowCaptions(edit);
             paymentFor = edit.txtPaymentFor->text();
-            edit.edtAmount->setText(QStringLiteral("600.25"));
-            Q_EMIT edit.edtAmount->editingFinished();
-            edit.btnOk->click();
+            // The editor opens on the amount, all of it selected: the clerk types over it and
+            // presses F12 from the box.
+            QTest::keyClicks(edit.edtAmount, QStringLiteral("600.25"));
+            QTest::keyClick(edit.edtAmount, Qt::Key_F12);
             if (edit.isVisible())
                 edit.btnCancel->click();
         });

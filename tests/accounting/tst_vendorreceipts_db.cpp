@@ -377,6 +377,39 @@ private Q_SLOTS:
         QVERIFY(!user.boxes().join(QLatin1Char('\n')).contains(QLatin1String("A problem was encountered")));
     }
 
+    // A title click on either page sorts its list by that one column, the other way at each
+    // further click on it, also after clicks on other titles; Ctrl adds no second column.
+    void titlesSortByOneColumn()
+    {
+        REQUIRE_TESTDB(*m_db);
+        PageDm pdm(session(m_pool), m_pool);
+        TfrmVendorReceiptsPage receipts(&pdm.dm);
+        receipts.Open(m_company, m_office);
+        receipts.resize(1200, 640);
+        receipts.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&receipts));
+        QCOMPARE(receipts.adsReceiptCars->RecordCount(), 2);
+        TDBGrid *cars = receipts.grdReceiptCars;
+        clickGridTitle(cars, QStringLiteral("ctrl_num"));
+        QCOMPARE(gridColumnTexts(cars, QStringLiteral("ctrl_num")), QStringLiteral("3051 3052"));
+        clickGridTitle(cars, QStringLiteral("vin"));
+        clickGridTitle(cars, QStringLiteral("ctrl_num"));
+        QCOMPARE(gridColumnTexts(cars, QStringLiteral("ctrl_num")), QStringLiteral("3052 3051"));
+        clickGridTitle(cars, QStringLiteral("ctrl_num"));
+        QCOMPARE(gridColumnTexts(cars, QStringLiteral("ctrl_num")), QStringLiteral("3051 3052"));
+        clickGridTitle(cars, QStringLiteral("vin"), Qt::ControlModifier);
+        QCOMPARE(cars->SortFields().size(), 1);
+
+        TfrmPaymentsToVendorPage payments(&pdm.dm);
+        payments.Open(m_company, 0);
+        payments.resize(1200, 640);
+        payments.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&payments));
+        clickGridTitle(payments.gridChecks, QStringLiteral("amount"));
+        clickGridTitle(payments.gridChecks, QStringLiteral("doc_number"), Qt::ControlModifier);
+        QCOMPARE(payments.gridChecks->SortFields().size(), 1);
+    }
+
     // A receipt that paid the vendor back what it paid beyond its charges has no vehicle: its
     // number changes by the receipt and its payment all the same (the payment's type names it).
     // Another pool's session, or a payment of another receipt, changes nothing.

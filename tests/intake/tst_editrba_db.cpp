@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         TfrmEditRBA window(m_dm.get());
         ModalWatcher watcher;
-        QStringList menus;
+        QStringList menus, bars;
         int before = -1, after = -1;
         RunWhenShown(watcher, window, [&] {
             for (QWidget *grid : {static_cast<QWidget *>(window.Grid), static_cast<QWidget *>(window.grdLocations),
@@ -226,6 +226,16 @@ private Q_SLOTS:
                 for (const QAction *action : grid->actions())
                     texts << action->text();
                 menus << texts.join(u'|');
+            }
+            // The buttons above each grid show the same whole captions.
+            for (const char *name : {"tbPlans", "tbLocations", "tbVehicles"}) {
+                auto *bar = window.findChild<QToolBar *>(QLatin1String(name));
+                QVERIFY2(bar, name);
+                QStringList texts;
+                for (QAction *action : bar->actions())
+                    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+                        texts << button->text();
+                bars << texts.join(u'|');
             }
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withRules));
             before = window.adsLocations->RecordCount();
@@ -237,6 +247,7 @@ private Q_SLOTS:
         window.Execute(0);
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_rba_location WHERE pl_rba_id = %1 AND instate_list = 'GA'").arg(m_withRules));
         QCOMPARE(menus, QStringList(3, QStringLiteral("Add...|Edit...|Delete...|Refresh")));
+        QCOMPARE(bars, QStringList(3, QStringLiteral("Add...|Edit...|Delete...|Refresh")));
         QCOMPARE(after, before + 1);
     }
 

@@ -24,6 +24,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "userclicks.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QTableView>
+#include <QMap>
 #include <QTest>
 
 #include <memory>
@@ -386,6 +388,9 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QString lookupTitle;
         QStringList lookupColumns, pickupPages, deliveryPages, groups;
+        QMap<int, QString> inventoryActions;
+        QStringList vehicleButtons;
+        QList<bool> besideDates;
         RunWhenShown(
             watcher, editor,
             [&] {
@@ -403,6 +408,27 @@ private Q_SLOTS:
                     QVERIFY2(box, name);
                     groups << box->title();
                 }
+                // The inventory actions read left to right as the tab lists them, the balance last.
+                QWidget *inventory = editor.findChild<QWidget *>(QStringLiteral("tshInventory"));
+                editor.findChild<QTabWidget *>(QStringLiteral("pgcTowCallCar"))->setCurrentWidget(inventory);
+                QCoreApplication::processEvents();
+                for (QToolButton *button : editor.findChild<QGroupBox *>(QStringLiteral("gbInventoryActions"))->findChildren<QToolButton *>())
+                    inventoryActions.insert(button->mapTo(&editor, QPoint()).x(), button->text());
+                inventoryActions.insert(editor.findChild<QLabel *>(QStringLiteral("txtInventoryBalance"))->mapTo(&editor, QPoint()).x(),
+                                        QStringLiteral("balance"));
+                // Each of the call's closing dates has its button beside it; a click there sets it.
+                for (const auto &[date, button] : {std::pair{"dtpClearedDate", "btnSetCleared"}, std::pair{"dtpCancelDate", "btnSetCancel"}}) {
+                    QWidget *box = editor.findChild<QWidget *>(QLatin1String(date));
+                    QWidget *set = editor.findChild<QToolButton *>(QLatin1String(button));
+                    QVERIFY2(box && set, button);
+                    besideDates << (set->parentWidget() == box->parentWidget() && set->geometry().center().y() > box->geometry().top()
+                                    && set->geometry().center().y() < box->geometry().bottom());
+                }
+                clickAtPlace(editor.findChild<QToolButton *>(QStringLiteral("btnSetCleared")));
+                SaveWindowShotsAtScreenSizes(editor, "edittowcall");
+                // The Vehicle tab's buttons show their whole captions.
+                for (const char *name : {"btnClearPayeeId", "btnClearPayee", "btnDecodeVIN"})
+                    vehicleButtons << editor.findChild<QToolButton *>(QLatin1String(name))->text();
                 auto *release = editor.findChild<QGroupBox *>(QStringLiteral("gbReleaseData"))->findChild<QLineEdit *>(QStringLiteral("txtReleaseName"));
                 QVERIFY(release);
                 release->setText(QStringLiteral("Pat Lee"));
@@ -429,6 +455,13 @@ private Q_SLOTS:
         QCOMPARE(groups, (QStringList{QStringLiteral("Payee Info"), QStringLiteral("Vehicle/Item Description"),
                                       QStringLiteral("Pickup Params"), QStringLiteral("Owner"), QStringLiteral("Delivery Params"),
                                       QStringLiteral("Release Data"), QStringLiteral("Actions")}));
+        QCOMPARE(inventoryActions.values(),
+                 (QStringList{QStringLiteral("Add To Inventory..."), QStringLiteral("Charges..."), QStringLiteral("Storage Invoice..."),
+                              QStringLiteral("Payments..."), QStringLiteral("Clear Inventory..."), QStringLiteral("Open Inventory"),
+                              QStringLiteral("balance")}));
+        QCOMPARE(vehicleButtons, (QStringList{QStringLiteral("Clear..."), QStringLiteral("Clear..."), QStringLiteral("...")}));
+        QCOMPARE(besideDates, (QList<bool>{true, true}));
+        QVERIFY(!value(QStringLiteral("SELECT cleared_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
                                       "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),
                  QStringLiteral("Club South|9 South St|Naples|Pat Lee"));

@@ -551,6 +551,7 @@ private Q_SLOTS:
             return candidates.isEmpty() ? 0 : second;
         };
         QStringList rowAfterCopy;
+        QString copyCaption;
         QList<QPair<qint64, QString>> offeredWithoutTypes;
         const QString canReport = value(QStringLiteral("SELECT can_report FROM quendrix.pl_orgbox_type WHERE id = 3")).toString();
         RunWhenShown(watcher, picker, [&] {
@@ -572,7 +573,9 @@ private Q_SLOTS:
             typed = QStringLiteral("   ");
             picker.AddCopyAs();
             typed = QStringLiteral("  Dana Copy ");
-            picker.AddCopyAs();
+            // The button shows its whole caption and copies as the user presses it.
+            copyCaption = picker.btnAddCopyAs->text();
+            QTest::mouseClick(picker.btnAddCopyAs, Qt::LeftButton);
             rowAfterCopy << picker.adsMaster->FieldByName(QStringLiteral("name"))->AsString()
                          << picker.adsMaster->FieldByName(QStringLiteral("id"))->AsString();
             picker.btnOk->click();
@@ -586,6 +589,7 @@ private Q_SLOTS:
         QVERIFY(picker.ListsChanged);
         const qint64 copied = picker.SelectedRepresentativeId;
         QVERIFY(copied != m_rep);
+        QCOMPARE(copyCaption, QStringLiteral("Add Copy As..."));
         QCOMPARE(rowAfterCopy, QStringList({QStringLiteral("Dana Copy"), QString::number(copied)}));
         // The copy opened in the representative editor, whose OK showed it in the list.
         QCOMPARE(editors.asked, QStringList{QStringLiteral("orgbox %1 type 3 of %2").arg(copied).arg(m_company)});

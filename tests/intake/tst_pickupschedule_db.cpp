@@ -20,6 +20,8 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -333,20 +335,29 @@ private Q_SLOTS:
     void clearingADispatchClearsDateAndDriver()
     {
         const qint64 id = book(70, 9, 10, QStringLiteral("dispatch_driver, dispatch_date"), QStringLiteral("'Tom Becker', sysdate()"));
+        // The tool bar's buttons show their whole captions and are pressed as the user presses them.
+        const auto button = [](TfrmPickupSchedule &board, QAction *action) {
+            return qobject_cast<QToolButton *>(board.tbActions->widgetForAction(action));
+        };
+        QStringList captions;
         QStringList shown = onBoard(70, [&](TfrmPickupSchedule &board) {
             QVERIFY(board.adsMaster->Locate(QStringLiteral("id"), id));
+            for (QAction *action : {board.actDeleteFromSchedule, board.actAssignDispatchDriver, board.actClearDispatchDriver, board.actEditCar})
+                captions << button(board, action)->text();
             QVERIFY(!board.actAssignDispatchDriver->isEnabled());
             QVERIFY(board.actClearDispatchDriver->isEnabled());
-            board.actClearDispatchDriver->trigger();
+            QTest::mouseClick(button(board, board.actClearDispatchDriver), Qt::LeftButton);
             QVERIFY(board.actAssignDispatchDriver->isEnabled());
         });
+        QCOMPARE(captions, (QStringList{QStringLiteral("Delete From Schedule..."), QStringLiteral("Mark Car Dispatch..."),
+                                        QStringLiteral("Clear Car Dispatch..."), QStringLiteral("Edit Car...")}));
         QCOMPARE(shown, QStringList{QStringLiteral("Do you want to Clear Car Dispatch?")});
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1 AND dispatch_date IS NULL AND "
                                       "dispatch_driver IS NULL").arg(id)).toInt(), 1);
         // Taken off the schedule, the vehicle leaves the board.
         shown = onBoard(70, [&](TfrmPickupSchedule &board) {
             QVERIFY(board.adsMaster->Locate(QStringLiteral("id"), id));
-            board.actDeleteFromSchedule->trigger();
+            QTest::mouseClick(button(board, board.actDeleteFromSchedule), Qt::LeftButton);
             QVERIFY(!board.adsMaster->Locate(QStringLiteral("id"), id));
         });
         QCOMPARE(shown, QStringList{QStringLiteral("Do You Want To Delete This Car From Pickup Schedule?")});

@@ -1034,15 +1034,14 @@ private Q_SLOTS:
             QVERIFY(!plans.PostRow());
             checks << plans.LastMessage();
             plans.adsMaster->FieldByName(QStringLiteral("tfp_name"))->SetValue(QStringLiteral("Police tows"));
-                // The truck type is picked from the pool's own types and stored as its text.
-            for (int i = 0; i < plans.cmbTowTruckType->count(); ++i)
-                truckTypes << plans.cmbTowTruckType->itemText(i);
+            // The truck type is picked in the grid from the pool's own types and stored as its text.
+            truckTypes = gridCellChoices(plans.Grid, QStringLiteral("tow_truck_type"));
             // The grid's "Tow Truck Type" column drops down the same list.
             for (int c = 0; c < plans.Grid->model()->columnCount(); ++c)
                 if (auto *types = qobject_cast<TDBGridLookupDelegate *>(plans.Grid->itemDelegateForColumn(c)))
                     gridTypes = plans.Grid->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ')
                               + types->DisplayOf(QStringLiteral("Flatbed"));
-            Q_EMIT plans.cmbTowTruckType->activated(plans.cmbTowTruckType->findText(QStringLiteral("Wrecker")));
+            QVERIFY(chooseInGridCell(plans.Grid, QStringLiteral("tow_truck_type"), QStringLiteral("Wrecker")));
             QVERIFY(plans.PostRow());
             QVERIFY(plans.adsTFPDetails->Active());
 

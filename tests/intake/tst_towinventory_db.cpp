@@ -23,21 +23,25 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "userclicks.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -556,6 +560,49 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', invoice_orgbox_id, payee_name, police_require_release) FROM "
                                       "quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString(),
                  value(QStringLiteral("SELECT concat_ws(':', id, name, 1) FROM quendrix.pl_orgbox WHERE id = %1").arg(office)).toString());
+    }
+
+    // The Tow Call group holds the tow call and both payee clears; the Actions group the
+    // balance and the vehicle's own windows, in that order. Each button is reached by a click at
+    // its place: the clear of all payee data empties the stored payee.
+    void groupsHoldTheirButtons()
+    {
+        const qint64 id = stored(QStringLiteral("12.5"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET payee_name = 'Kept Payee' WHERE inventory_id = %1").arg(id));
+        const auto captions = [](QGroupBox *group) {
+            QStringList texts;
+            QList<QPushButton *> buttons = group->findChildren<QPushButton *>();
+            std::sort(buttons.begin(), buttons.end(), [group](QPushButton *a, QPushButton *b) {
+                const QPoint pa = a->mapTo(group, QPoint()), pb = b->mapTo(group, QPoint());
+                return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+            });
+            for (QPushButton *b : buttons)
+                texts << b->text();
+            return texts.join(u'|');
+        };
+        QString towCall, actions, balance, balanceGroup;
+        const QStringList shown = inEditor(id, false, QMessageBox::Yes, [&](TfrmEditCarStored &e) {
+            auto *tow = e.findChild<QGroupBox *>(QStringLiteral("grpTowCall"));
+            auto *act = e.findChild<QGroupBox *>(QStringLiteral("grpActions"));
+            QVERIFY(tow && act);
+            towCall = captions(tow);
+            actions = captions(act);
+            if (auto *area = e.findChild<QScrollArea *>())
+                area->ensureWidgetVisible(act);
+            SaveWindowShotsAtScreenSizes(e, "editcarstored");
+            QLabel *shownBalance = e.findChild<TDBText *>(QStringLiteral("txtBalance"));
+            balance = shownBalance->text();
+            balanceGroup = shownBalance->parentWidget()->objectName();
+            const QList<QPushButton *> clears = tow->findChildren<QPushButton *>(QStringLiteral("btnClearPayee"));
+            QCOMPARE(clears.size(), 1);
+            clickAtPlace(clears.first());
+        });
+        QCOMPARE(towCall, QStringLiteral("Tow Call...|Clear...|Clear..."));
+        QCOMPARE(actions, QStringLiteral("Charges...|Storage Invoice...|Payments...|Move Off Lot...|Open Inventory..."));
+        QCOMPARE(balance, QStringLiteral("-12.50"));
+        QCOMPARE(balanceGroup, QStringLiteral("grpActions"));
+        QVERIFY(shown.contains(QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")));
+        QVERIFY(value(QStringLiteral("SELECT payee_name FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).isNull());
     }
 
     void payeeClearsAndChoice()

@@ -7,6 +7,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "gridcells.h"
 #include "frame/startup/startupsettings.h"
 #include "inventory/assuresigndocs.h"
 #include "inventoryprintsrecorder.h"
@@ -56,7 +57,12 @@ private Q_SLOTS:
                  "'bo@example.com', 'AND', 'FL', 'GA'), (502, 3, 1002, 'Prince', 'p@example.com', NULL, NULL, NULL, NULL, NULL)",
                  "INSERT INTO pl_inventory_dmv (inventory_id, lienholder_id) VALUES (501, 91)",
                  "INSERT INTO qx_string (stringtype, skey, svalue1, sdesc, svalue) VALUES (51, '3', 'FL', 'FL Owner Package', 'poa,ODOMETER'), "
-                 "(51, '*', '*', 'General', 'BOS'), (51, '3', 'GA', 'GA Package', 'X'), (51, '4', 'FL', 'Other pool', 'Y')"})
+                 "(51, '*', '*', 'General', 'BOS'), (51, '3', 'GA', 'GA Package', 'X'), (51, '4', 'FL', 'Other pool', 'Y')",
+                 "INSERT INTO pl_form_type (id, formdesc) VALUES (9001, 'Owner Forms')",
+                 "INSERT INTO pl_form (id, form_type_id, formname, filename, formhint) VALUES "
+                 "(9001, 9001, 'Bill of Sale', 'Forms/bill_of_sale.pdf', 'Signed by every owner'), "
+                 "(9002, 9001, 'Old Release', 'Forms/old_release.pdf', NULL)",
+                 "INSERT INTO pl_pool_form (pool_id, form_id, support_level, sort_order) VALUES (3, 9001, 2, 1), (3, 9002, 0, 2)"})
             QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
     }
 
@@ -89,6 +95,19 @@ private Q_SLOTS:
             for (const QAction *item : window.mnuPackages->actions())
                 packages << item->text();
             QCOMPARE(packages, (QStringList{QStringLiteral("FL Owner Package"), QStringLiteral("General")}));
+            // Each package shows its forms as its hint; the pool's forms come by form type, each
+            // with its hint, and one without support cannot be chosen.
+            QVERIFY(window.mnuPackages->toolTipsVisible());
+            QCOMPARE(window.mnuPackages->actions().at(0)->toolTip(), QStringLiteral("poa,ODOMETER"));
+            QCOMPARE(window.mnuPdfForms->actions().size(), 1);
+            QMenu *ownerForms = window.mnuPdfForms->actions().at(0)->menu();
+            QVERIFY(ownerForms && window.mnuPdfForms->actions().at(0)->text() == QStringLiteral("Owner Forms"));
+            QVERIFY(ownerForms->toolTipsVisible());
+            QCOMPARE(ownerForms->actions().size(), 2);
+            QAction *billOfSale = ownerForms->actions().at(0);
+            QCOMPARE(billOfSale->text(), QStringLiteral("Bill of Sale"));
+            QCOMPARE(billOfSale->toolTip(), QStringLiteral("Signed by every owner"));
+            QVERIFY(billOfSale->isEnabled() && !ownerForms->actions().at(1)->isEnabled());
 
             window.actAddOwnerEnv->trigger();
             QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name, last_name, e_mail, first_name_2, last_name_2, condition, status) "
@@ -139,12 +158,12 @@ private Q_SLOTS:
             window.actRefreshGrid->trigger();
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), lien));
             user.clear();
-            window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
+            billOfSale->trigger();
             QCOMPARE(user.told(),
                      QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
                                                 "You cannot add a new document to this envelope")});
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
-            window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
+            billOfSale->trigger();
             QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE doc_code = 'BILL_OF_SALE' AND env_id = %1")
                                .arg(package)),
                      QStringLiteral("1"));
@@ -227,6 +246,18 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name_2, last_name_2, status) "
                                           "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
                      QStringLiteral("Tom/Lee/CREATED_IN_ZELTO"));
+
+            // What is typed into the grid is saved once the focus goes to another control of the
+            // window: the documents below, or a box of the signer panel.
+            const std::pair<QString, QWidget *> leaves[] = {{QStringLiteral("Sue"), window.gridDocs->viewport()},
+                                                            {QStringLiteral("Max"), mail2}};
+            for (const auto &[typed, target] : leaves) {
+                QVERIFY(typeOverGridCell(window.Grid, QStringLiteral("first_name_3"), typed));
+                QVERIFY(window.adsMaster->isEditing());
+                QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, 4));
+                QVERIFY2(!window.adsMaster->isEditing(), qPrintable(typed));
+                QCOMPARE(value(QStringLiteral("SELECT first_name_3 FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)), typed);
+            }
 
             // Preview: made once, then opened; a form that cannot be made is named.
             window.actAddPdfFormExecute(QStringLiteral("POA.pdf"));

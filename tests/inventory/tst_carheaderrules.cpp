@@ -104,21 +104,22 @@ private Q_SLOTS:
 
     void dpvPercentPrice_data()
     {
-        QTest::addColumn<double>("acv");
-        QTest::addColumn<double>("percent");
-        QTest::addColumn<qint64>("price");
-        QTest::newRow("half down to even") << 12345.0 << 10.0 << qint64(1234);
-        QTest::newRow("2.5 to 2") << 25.0 << 10.0 << qint64(2);
-        QTest::newRow("3.5 to 4") << 35.0 << 10.0 << qint64(4);
-        QTest::newRow("above half") << 12346.0 << 10.0 << qint64(1235);
-        QTest::newRow("no ACV") << 0.0 << 60.0 << qint64(0);
+        QTest::addColumn<QString>("acv");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("half down to even") << "12345" << "10" << "1234.00";
+        QTest::newRow("2.5 to 2") << "25" << "10" << "2.00";
+        QTest::newRow("3.5 to 4") << "35" << "10" << "4.00";
+        QTest::newRow("above half") << "12346" << "10" << "1235.00";
+        QTest::newRow("no ACV") << "0" << "60" << "0.00";
+        QTest::newRow("cents and a fraction of a percent") << "1234.50" << "12.5" << "154.00";
     }
     void dpvPercentPrice()
     {
-        QFETCH(double, acv);
-        QFETCH(double, percent);
-        QFETCH(qint64, price);
-        QCOMPARE(DpvPercentPrice(acv, percent), price);
+        QFETCH(QString, acv);
+        QFETCH(QString, percent);
+        QFETCH(QString, price);
+        QCOMPARE(DpvPercentPrice(*Money::fromDecimalText(acv), *Money::fromDecimalText(percent)).toDecimalText(), price);
     }
 
     void dpvPageVisibility()

@@ -2,6 +2,7 @@
 // report fills the lien row and only the vehicle's empty owner and plate; the VIN inquiry's
 // refusal writes nothing and its answer keeps the vehicle's own title number; the letter of
 // guarantee needs a lienholder.
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -155,14 +157,19 @@ private Q_SLOTS:
                                       "refund_to_insrance) FROM pl_inventory WHERE id = 701")),
                  QStringLiteral("Kept Owner/7ABC123/CA/1234.50/87.25"));
 
-        // A date that does not read stops the parse; Cancel leaves the stored row as it was.
-        window.memFeed->setPlainText(QStringLiteral("== VEHICLE INFO ==\nEXPIRES: 13/45/24\n"));
+        // A date that does not read stops the parse: what was read before it stays in the edit
+        // for the user to see, and Cancel leaves the stored row as it was.
+        window.memFeed->setPlainText(
+            QStringLiteral("== LEGAL OWNER (LIENHOLDER) INFO ==\nNAME: HARBOR BANK\n== VEHICLE INFO ==\nEXPIRES: 13/45/24\n"));
         watcher.texts.clear();
-        window.actParse->trigger();
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnParse")), Qt::LeftButton);
         QCOMPARE(watcher.texts.last(), QStringLiteral("'13/45/24' is not a valid date"));
+        QCOMPARE(window.findChild<TDBEdit *>(QStringLiteral("txtLienholderName"))->text(), QStringLiteral("HARBOR BANK"));
+        QVERIFY(window.actApply->isEnabled());
         window.CancelAll();
-        QCOMPARE(value(QStringLiteral("SELECT to_char(vehicle_expires, 'YYYY-MM-DD') FROM pl_inventory_dmv WHERE inventory_id = 701")),
-                 QStringLiteral("2024-05-31"));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', lienholder_name, to_char(vehicle_expires, 'YYYY-MM-DD')) "
+                                      "FROM pl_inventory_dmv WHERE inventory_id = 701")),
+                 QStringLiteral("FIRST COAST BANK/2024-05-31"));
     }
 
     void vinInquiryRefusalWritesNothingAndAnAnswerKeepsTheTitle()
@@ -217,13 +224,23 @@ private Q_SLOTS:
         LetterRecorder letters;
         open(window, 701);
         ModalWatcher watcher(QMessageBox::Ok);
-        window.actLOGPreview->trigger();
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Lienholder is not selected in Lienholder dropdown!")});
-        QCOMPARE(window.pgMain->currentWidget(), window.tsLienData);
-        QVERIFY(letters.asked.isEmpty());
-        window.adsDMVData->FieldByName(QStringLiteral("LIENHOLDER_ID"))->SetValue(91);
-        window.actLOGPreview->trigger();
-        window.actLOGEmail->trigger();
+        // Without a lienholder the letter's buttons are off; a click on them does nothing.
+        auto *preview = window.findChild<QToolButton *>(QStringLiteral("btnLOGPreview"));
+        auto *mail = window.findChild<QToolButton *>(QStringLiteral("btnLOGEmail"));
+        window.pgMain->setCurrentWidget(window.tsLienData);
+        QVERIFY(preview && mail && !preview->isEnabled() && !mail->isEnabled());
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QVERIFY(letters.asked.isEmpty() && watcher.texts.isEmpty());
+        // Choosing the lienholder from the list turns them on.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.cmbLienholder->setFocus();
+        QTest::keyClicks(window.cmbLienholder, QStringLiteral("First"));
+        QCOMPARE(window.adsDMVData->FieldByName(QStringLiteral("LIENHOLDER_ID"))->AsInteger(), 91);
+        QVERIFY(preview->isEnabled() && mail->isEnabled());
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QTest::mouseClick(mail, Qt::LeftButton);
+        QVERIFY(watcher.texts.isEmpty());
         QCOMPARE(letters.asked, (QStringList{QStringLiteral("preview 701"),
                                        QStringLiteral("mail 701 liens@fcb.example LetterOfGuaranteeRequest_1HGCM82633A004352")}));
         window.CancelAll();

@@ -57,8 +57,8 @@ private Q_SLOTS:
         QCOMPARE(feed.Value(QStringLiteral("VEHICLE_WIEGHT")), QStringLiteral("3,100"));
         QCOMPARE(feed.Dates, (QList<std::pair<QString, QDate>>{{QStringLiteral("VEHICLE_EXPIRES"), QDate(2024, 5, 31)},
                                                               {QStringLiteral("DATE_LAST_REGISTRATION"), QDate(2023, 6, 1)}}));
-        QCOMPARE(feed.RefundToOwner, 1234.5);
-        QCOMPARE(feed.RefundToInsurance, 87.25);
+        QCOMPARE(feed.RefundToOwner.toDecimalText(), QStringLiteral("1234.50"));
+        QCOMPARE(feed.RefundToInsurance.toDecimalText(), QStringLiteral("87.25"));
         QVERIFY(feed.Report.startsWith(QStringLiteral(" REGISTERED OWNER INFO:\r\n") + QString(64, u'-')));
     }
 
@@ -70,13 +70,13 @@ private Q_SLOTS:
         QCOMPARE(feed.Value(QStringLiteral("OWNER_NAME")), QStringLiteral("PRINCE"));
         QCOMPARE(feed.Value(QStringLiteral("LIENHOLDER_NAME")), QString());
         QCOMPARE(feed.Value(QStringLiteral("VEHICLE_YEAR_SOLD")), QString());
-        QCOMPARE(feed.RefundToOwner, 0.0);
+        QVERIFY(feed.RefundToOwner == Money());
         QVERIFY(feed.Dates.isEmpty());
         QString error;
         QVERIFY(!ParseRegistrationFeed(QStringLiteral("== VEHICLE INFO ==\nEXPIRES: 13/45/24\n"), feed, &error));
         QCOMPARE(error, QStringLiteral("'13/45/24' is not a valid date"));
-        QCOMPARE(RegistrationTotal(QStringLiteral("TOTAL REFUND TO INSURANCE COMPANY: N/A"), QStringLiteral("TOTAL REFUND TO INSURANCE COMPANY:")),
-                 0.0);
+        QVERIFY(RegistrationTotal(QStringLiteral("TOTAL REFUND TO INSURANCE COMPANY: N/A"), QStringLiteral("TOTAL REFUND TO INSURANCE COMPANY:"))
+                     == Money());
     }
 
     void inquiry()

@@ -99,10 +99,10 @@ private Q_SLOTS:
                      qPrintable(QGuiApplication::clipboard()->text()));
             QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("$10,000.00")));
 
-            // The service is down: a warning, no rate, no tax.
-            calculator.btnSettlementsClick();
-            QCOMPARE(watcher.texts.size(), 1);
-            QVERIFY(calculator.RateMissing);
+            // The service is down: no rate and no tax, and nothing to answer.
+            QTest::mouseClick(calculator.btnSettlements, Qt::LeftButton);
+            QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+            QCOMPARE(calculator.edtSalesTaxRate->text(), QString());
             QCOMPARE(calculator.NotRetainingEdits.at(1)->text(), QStringLiteral("0"));
             QCOMPARE(calculator.NotRetainingEdits.at(4)->text(), QStringLiteral("9650"));
 

@@ -1,6 +1,7 @@
 -- after: 0117_company_ar_payments
 -- A reject fee of irate percent of the vehicle's total as an open A/R charge of the buyer, from
--- the buyer plan's reject charge of the pool's vendor domain (refused when the plan has none).
+-- the buyer plan's reject charge of the pool's vendor domain; without one the charge has no name
+-- and no plan references.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.generate_reject_fee(ireceipt_id bigint, iinventory_id bigint, irate integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
@@ -35,18 +36,15 @@ BEGIN
     JOIN pl_pool p ON p.id = r.pool_id AND f.vendor_domain_id = p.vendor_domain_id
     WHERE upper(f.plan_code) = 'BUYER' AND upper(fc.chargename) LIKE 'REJECT%'
     ORDER BY fc.chargename LIMIT 1;
-    IF NOT FOUND THEN
-        oresult := 'The buyer fee plan has no REJECT charge; no reject fee was generated.';
-        RETURN;
-    END IF;
     SELECT ctrl_num INTO stock FROM pl_inventory WHERE id = ai.inventory_id;
     PERFORM pkg_pl_except_event.log_rejectfee_buyerpayment(r.id, ai.inventory_id, irate || '%');
     INSERT INTO pl_company_charges (company_id, filing_id, inventory_id, auction_id, date_time, charge_name, amount, comments,
                                     fp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt, sale_line_id,
                                     pool_id, vendor_or_buyer, migration_id)
     SELECT b.company_id, ai.buyer_id, ai.inventory_id, ai.auction_id, trunc(sysdate()), fee.chargename,
-           round(pl_sale_total_due(ai) * irate / 100, 2), left(format('%s%% Reject Fee For Stock #%s', irate, stock), 50), fee.id,
-           fee.groupingname, fee.reportingcolumn, fee.income_acct, fee.cost_acct, fee.cost_amt, ai.sale_line_id, r.pool_id, 'BUYER',
+           round(pl_sale_total_due(ai) * irate / 100, 2), left(format('%s%% Reject Fee For Stock #%s', irate, stock), 50),
+           coalesce(fee.id, 0), fee.groupingname, coalesce(fee.reportingcolumn, 0), fee.income_acct, fee.cost_acct, fee.cost_amt,
+           ai.sale_line_id, r.pool_id, 'BUYER',
            10007
     FROM pl_orgbox b WHERE b.id = ai.buyer_id;
     oresult := '';
