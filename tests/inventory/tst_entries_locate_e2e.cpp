@@ -21,10 +21,6 @@ EntryTables tables()
     t.fill = {
         {"Locate", {"[Find...] > Status > Needs Attention", ""}},
     };
-    // Faults found and not mended yet, each with its cause; a line leaves the table as its mend lands.
-    t.known = {
-        {"Locate: [Find...] > Special > Vehicle With Title Code... > TdlgFilter: the box cmbLookup0 offers nothing to choose and takes no typing", "the find's look-up box lists nothing on the demo and takes no typing"},
-    };
     // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {

@@ -21,10 +21,6 @@ EntryTables tables()
     // The buyer desk and the car editor are looked at and closed: the Buyers walk and the User
     // Items walk work their entries (tst_entries_parties_e2e, tst_entries_useritems_e2e).
     t.closeOnly = {"TfrmBuyerPayments", "TfrmEditCarAssignment"};
-    // Faults found and not mended yet, each with its cause; a line leaves the table as its mend lands.
-    t.known = {
-        {"Titles: [Find...] > Special > Title Sent To... > TdlgFilter: the box cmbLookup0 offers nothing to choose and takes no typing", "the find's look-up box lists nothing on the demo and takes no typing"},
-    };
     // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
