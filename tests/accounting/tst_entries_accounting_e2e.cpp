@@ -24,12 +24,8 @@ EntryTables tables()
     // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
-        {"Deficits: Action > Add...", "changes nothing the walk can see: to be looked at"},
-        {"Deficits: key Ctrl+Ins (Action > Add...)", "changes nothing the walk can see: to be looked at"},
-        {"Deficits: key Ctrl+Ins (Action > Add...) (empty list)", "left enabled on the empty list and changes nothing there: to be checked against its rule"},
-        {"Accounting: Action > Edit...", "changes nothing the walk can see: to be looked at"},
-        {"Accounting: key F2 (Action > Edit...)", "changes nothing the walk can see: to be looked at"},
-        {"Accounting: key F2 (Action > Edit...", "changes nothing the walk can see: to be looked at"},
+        {"Accounting: Action > Edit...", "the list base's Edit opens the list's record editor, and the journal has none: its rows come from the server's period routines only"},
+        {"Accounting: key F2 (Action > Edit...)", "the list base's Edit opens the list's record editor, and the journal has none: its rows come from the server's period routines only"},
     };
     return t;
 }
