@@ -30,13 +30,13 @@ EntryTables tables()
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
         {"Network: [Send Email] > Other", "changes nothing the walk can see: to be looked at"},
-        {"Network: [A/R Charges]", "changes nothing the walk can see: to be looked at"},
-        {"Auctions > TfrmBuildSaleLines: [Up]", "changes nothing the walk can see: to be looked at"},
-        {"Auctions > TfrmBuildSaleLines: [Down]", "changes nothing the walk can see: to be looked at"},
-        {"Auctions > TfrmBuildSaleLines: [Remove]", "changes nothing the walk can see: to be looked at"},
-        {"Auctions > TfrmBuildSaleLines: [Remove All]", "changes nothing the walk can see: to be looked at"},
+        {"Network: [A/R Charges]", "opens the A/R charges of the vendor or the buyer company the row's detail names, and the first row's detail names neither"},
+        {"Auctions > TfrmBuildSaleLines: [Up]", "swaps the current vehicle of the sale line with the one above; the sale line the window opens on has no other vehicle there"},
+        {"Auctions > TfrmBuildSaleLines: [Down]", "swaps the current vehicle of the sale line with the one below; the sale line the window opens on has no other vehicle there"},
+        {"Auctions > TfrmBuildSaleLines: [Remove]", "acts only while the sale line has vehicles, and the one the window opens on has none"},
+        {"Auctions > TfrmBuildSaleLines: [Remove All]", "acts only while the sale line has vehicles, and the one the window opens on has none"},
         {"Auctions: [Send Email] > Other", "changes nothing the walk can see: to be looked at"},
-        {"Auctions: [A/R Charges]", "changes nothing the walk can see: to be looked at"},
+        {"Auctions: [A/R Charges]", "opens the A/R charges of the vendor or the buyer company the row's detail names, and the first row's detail names neither"},
     };
     return t;
 }

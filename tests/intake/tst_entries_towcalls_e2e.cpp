@@ -17,8 +17,8 @@ EntryTables tables()
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
         {"Tow Calls > TfrmEditTowCall: [btnDecodeInventoryVIN]", "decodes the VIN of the tow call's vehicle into its fields: the first tow call's vehicle has no VIN, or its fields hold what the VIN gives"},
-        {"Tow Calls > TfrmEditTowCall: [Refresh Balance]", "changes nothing the walk can see: to be looked at"},
-        {"Tow Calls: Action > Reports > Special > Change History...", "changes nothing the walk can see: to be looked at"},
+        {"Tow Calls > TfrmEditTowCall: [Refresh Balance]", "reads the current item's totals again, and nobody changed them meanwhile"},
+        {"Tow Calls: Action > Reports > Special > Change History...", "opens the history of the row's company (its company_id), and the tow call list has no such column"},
     };
     return t;
 }

@@ -16,12 +16,12 @@ EntryTables tables()
     // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
-        {"User Items > TfrmEditWorkflow: [Save User Searches]", "changes nothing the walk can see: to be looked at"},
-        {"User Items > TfrmEditWorkflow: [Select ALL]", "changes nothing the walk can see: to be looked at"},
-        {"User Items > TfrmEditWorkflow: [UnSelect ALL]", "changes nothing the walk can see: to be looked at"},
-        {"User Items: Action > User Items Configuration > Apply New User Config Settings", "changes nothing the walk can see: to be looked at"},
+        {"User Items > TfrmEditWorkflow: [Save User Searches]", "saves the searches of the user chosen under \"User Name:\", and none is chosen when the window opens"},
+        {"User Items > TfrmEditWorkflow: [Select ALL]", "selects the searches of the user chosen under \"User Name:\", and none is chosen when the window opens"},
+        {"User Items > TfrmEditWorkflow: [UnSelect ALL]", "clears the searches of the user chosen under \"User Name:\", and none is chosen when the window opens"},
+        {"User Items: Action > User Items Configuration > Apply New User Config Settings", "builds the tab's saved-search sub-filters again, and nobody changed the searches or the rights meanwhile"},
         {"User Items: [Send Email] > Other", "changes nothing the walk can see: to be looked at"},
-        {"User Items: [A/R Charges]", "changes nothing the walk can see: to be looked at"},
+        {"User Items: [A/R Charges]", "opens the A/R charges of the vendor or the buyer company the row's detail names, and the first row's detail names neither"},
     };
     return t;
 }

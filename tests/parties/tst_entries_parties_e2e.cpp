@@ -51,9 +51,8 @@ EntryTables tables()
         {"Buyers: Action > Labels > Buyer Address Label (empty list)", "a label form of the pool, with no rule of its own; it prints one label per selected row, and the empty list has none"},
         {"Buyers: Action > Labels > Buyer Folder Label (empty list)", "a label form of the pool, with no rule of its own; it prints one label per selected row, and the empty list has none"},
         {"Buyers: Action > Labels > Buyer Label (empty list)", "a label form of the pool, with no rule of its own; it prints one label per selected row, and the empty list has none"},
-        {"Vendors > TfrmEditVendor: [Clear VFP]", "changes nothing the walk can see: to be looked at"},
+        {"Vendors > TfrmEditVendor: [Clear VFP]", "the vendor has no fee plan set: nothing to clear"},
         {"Vendors: [Send Email]", "changes nothing the walk can see: to be looked at"},
-        {"Vendors: ", "changes nothing the walk can see: to be looked at"},
         {"Dealers: [Find...] > Non Selected Items", "changes nothing the walk can see: to be looked at"},
     };
     return t;

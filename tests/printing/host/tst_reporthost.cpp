@@ -102,6 +102,19 @@ private:
     QStringList messages;
     std::unique_ptr<ScriptedInteraction> user;
 
+    // The gate pass's report query and layout, armed to add its note to vehicle 501 when it
+    // prints; the layout's path (empty when the query was not loaded).
+    QString armedGatePass(QTemporaryDir &dir)
+    {
+        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("GATEPASS.FRF")},
+                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
+        if (!host->LoadReportQuery(QStringLiteral("GatePass.frf"), ParamList()))
+            return QString();
+        host->PrintCommentCarId = 501;
+        host->PrintCommentText = QStringLiteral("Gate pass printed");
+        return writeLayout(dir, QStringLiteral("GatePass.frf"));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -313,11 +326,9 @@ private Q_SLOTS:
 
     void printFailureWarnsAndGoesOn()
     {
-        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("GATEPASS.FRF")},
-                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
-        QVERIFY(host->LoadReportQuery(QStringLiteral("GatePass.frf"), ParamList()));
         QTemporaryDir dir;
-        const QString layout = writeLayout(dir, QStringLiteral("GatePass.frf"));
+        const QString layout = armedGatePass(dir);
+        QVERIFY(!layout.isEmpty());
         QStringList sent;
         host->Routing.SelectPrinterForUsage = [](const QString &) { return true; };
         host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &) {
@@ -325,8 +336,6 @@ private Q_SLOTS:
             return usage != u"Copy1";
         };
         host->Routing.CurrentPrinterName = [] { return QStringLiteral("Office Laser"); };
-        host->PrintCommentCarId = 501;
-        host->PrintCommentText = QStringLiteral("Gate pass printed");
         QCOMPARE(host->Execute(u'"' + layout + u'"', true, QString(), QString(), QString(), {}, QString(), true,
                                QStringLiteral("Copy1,Copy2"), 0),
                  1);
@@ -348,11 +357,9 @@ private Q_SLOTS:
     // the note is missing.
     void refusedPrintCommentIsTold()
     {
-        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("GATEPASS.FRF")},
-                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
-        QVERIFY(host->LoadReportQuery(QStringLiteral("GatePass.frf"), ParamList()));
         QTemporaryDir dir;
-        const QString layout = writeLayout(dir, QStringLiteral("GatePass.frf"));
+        const QString layout = armedGatePass(dir);
+        QVERIFY(!layout.isEmpty());
         QStringList sent;
         host->Routing.SelectPrinterForUsage = [](const QString &) { return true; };
         host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &) {
@@ -360,8 +367,6 @@ private Q_SLOTS:
             return true;
         };
         dm->connection.commentRefusal = QStringLiteral("This record belongs to another pool: this pool cannot add or change it.");
-        host->PrintCommentCarId = 501;
-        host->PrintCommentText = QStringLiteral("Gate pass printed");
         QCOMPARE(host->Execute(u'"' + layout + u'"', true, QString(), QString(), QString(), {}, QString(), true,
                                QStringLiteral("BuyerInvoiceCopy1"), 0),
                  1);
