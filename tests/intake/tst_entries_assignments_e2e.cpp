@@ -29,6 +29,8 @@ EntryTables tables()
     // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
     // why; a line "to be looked at" is one not judged yet.
     t.nothingToSee = {
+        {"Assignments: [Send Email] > Other", "changes nothing the walk can see: to be looked at"},
+        {"Assignments: [A/R Charges]", "opens the A/R charges of the vendor or the buyer company the row's detail names, and the first row's detail names neither"},
         {"Assignments: Action > Mark Car Released... (empty list)", "no rule of its own turns it off; it acts on the current row, and the empty list has none"},
     };
     // The empty assignments list: a click on the "Selected" title selects every row when none

@@ -561,6 +561,9 @@ void EntryWalker::judge(const Record &record, const Look &before, const Look &af
             found = found || holds(text, value);
         for (const QDate &date : record.dates)
             found = found || holdsDate(text, date);
+        // A key stands whole in the filter: "TITLE_CODE_ID = 656".
+        for (const QString &key : record.keys)
+            found = found || text.contains(QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9_])%1($|[^A-Za-z0-9_])").arg(QRegularExpression::escape(key))));
         const bool refused = std::any_of(record.lines.cbegin(), record.lines.cend(), [](const QString &line) {
             return line.startsWith(QLatin1String("warn")) || line.startsWith(QLatin1String("error")) || line.startsWith(QLatin1String("inform"));
         });

@@ -327,6 +327,9 @@ struct EntryWalker::Record
     QStringList windows;
     QList<QPointer<QWidget>> shownWindows;
     QStringList given;
+    // The keys of what was chosen from a look-up, which a find may filter on in place of the
+    // text shown (a title code's id).
+    QStringList keys;
     QList<QDate> dates;
     QStringList exceptions;
     bool find = false;
