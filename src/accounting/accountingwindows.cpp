@@ -1,4 +1,5 @@
 #include "accounting/accountingwindows.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "accounting/accountingtab.h"
 #include "accounting/advancesaleprocess.h"
@@ -53,12 +54,12 @@ class AccountingContract final : public TAccountingContract
 public:
     void Charges(const TWindowPlace &place, qint64 inventoryId) override
     {
-        TfrmEditCharges(place.Parent, &place.DataModule).Execute(int(inventoryId));
+        KeptGridEditor<TfrmEditCharges>(place.Parent, &place.DataModule).Execute(int(inventoryId));
     }
 
     void Payments(const TWindowPlace &place, qint64 inventoryId) override
     {
-        TfrmEditChecks(place.Parent, &place.DataModule).Execute(int(inventoryId));
+        KeptGridEditor<TfrmEditChecks>(place.Parent, &place.DataModule).Execute(int(inventoryId));
     }
 
     void InternalCharges(const TWindowPlace &place, qint64 inventoryId, qint64 chargeId, TInternalChargeScan scan) override
@@ -144,7 +145,7 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
                                 QStringLiteral("Close and accept the cashiers' tills and print their bank deposits"), {}, {},
                                 [&window, dataModule] {
                                     if (dataModule)
-                                        TfrmOpenTills(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                        KeptGridEditor<TfrmOpenTills>(&window, dataModule).Execute(dataModule->Session.PoolId);
                                 }}});
     });
     // The towing-company payment and yard reimbursement runs: each run's window, its undo and its

@@ -1,4 +1,5 @@
 #include "accounting/dealers.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "accounting/gridselection.h"
 #include "common/zexception.h"
@@ -667,14 +668,14 @@ void RegisterDealerWindows(TFrameRegistry &registry)
                                 QStringLiteral("What the dealers have open as sellers and as buyers, and their payment windows"), {}, {},
                                 [&window, dataModule] {
                                     if (dataModule)
-                                        TfrmAdvancedDealerPayment(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                        KeptGridEditor<TfrmAdvancedDealerPayment>(&window, dataModule).Execute(dataModule->Session.PoolId);
                                 }},
                                {QStringLiteral("mnuAdvancedDealerChecks"), QStringLiteral("actDealerCheckPrinting"),
                                 QStringLiteral("Dealer Check Printing..."),
                                 QStringLiteral("The payments of the dealers' receipts: print their checks and receipts"), {}, {},
                                 [&window, dataModule] {
                                     if (dataModule)
-                                        TfrmDealerChecks(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                        KeptGridEditor<TfrmDealerChecks>(&window, dataModule).Execute(dataModule->Session.PoolId);
                                 }}});
     });
 }

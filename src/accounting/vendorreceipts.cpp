@@ -194,8 +194,8 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
                        "order by I.sale_date, I.ctrl_num"));
     adsReceiptCharges = newList(
         "adsReceiptCharges",
-        QStringLiteral("select C.date_time, C.charge_name, C.amount, case when nvl(C.vfp_id, 0) > 0 then (select F.plan_code from pl_vfp F "
-                       "where F.id = C.vfp_id) when C.moved_from_inventory is not null then 'Vehicle Charges' else 'Entered' end as source "
+        // The side each charge was billed to, as the unpaid tab's A/R charges show it.
+        QStringLiteral("select C.date_time, C.charge_name, C.amount, initcap(C.vendor_or_buyer) as source "
                        "from pl_company_charges C where C.receipt_id = :receipt_id order by C.date_time, C.charge_name, C.amount"));
     adsReceiptPrepaids = newList(
         "adsReceiptPrepaids",

@@ -1,6 +1,7 @@
 // What the frame and the other subsystems open of the auctions subsystem, beside the windows it
 // opens.
 #include "auctions/auctionswindows.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "auctions/bidfor.h"
 #include "auctions/carauctions.h"
@@ -50,7 +51,7 @@ public:
 
     void CarAuctions(const TWindowPlace &place, qint64 inventoryId) override
     {
-        TfrmCarAuctions(&place.DataModule, place.Parent).Execute(int(inventoryId));
+        KeptGridEditor<TfrmCarAuctions>(place.Parent, &place.DataModule).Execute(int(inventoryId));
     }
 
     void ReviewAuction(const TWindowPlace &place, int poolId) override
@@ -76,7 +77,7 @@ public:
 
     void NetworkCarsPayment(const TWindowPlace &place, int poolId) override
     {
-        TfrmNetworkCarsPayment(&place.DataModule, place.Parent).Execute(poolId);
+        KeptGridEditor<TfrmNetworkCarsPayment>(place.Parent, &place.DataModule).Execute(poolId);
     }
 
     bool SellAsNetworkVehicle(const TWindowPlace &place, qint64 inventoryId) override

@@ -59,7 +59,27 @@ const struct
                  {"PHONE_BUSINESS", "iphonebusiness"},
                  {"PHONE_HOME", "iphonehome"},
                  {"LOCATION_DIRECTIONS", "ilocationdirections"},
-                 {"LOCATION_XSTREETS", "ilocationxstreets"}};
+                 {"LOCATION_XSTREETS", "ilocationxstreets"},
+                 {"PICKUP_DATE", "ipickupdate"},
+                 {"TYPE", "itype"},
+                 {"SECONDARY_DAMAGE", "isecondarydamage"},
+                 {"INTERNAL_STATUS", "iinternalstatus"},
+                 {"TITLE_CODE", "ititlecode"},
+                 {"TITLE_CODE_ID", "ititlecodeid"},
+                 {"TITLE_SENT_TO", "ititlesentto"},
+                 {"ZONE_ID", "izoneid"},
+                 {"ROUTE_ID", "irouteid"},
+                 {"DISPATCH_DRIVER", "idispatchdriver"},
+                 {"TOW_FEE", "itowfee"},
+                 {"LOT_ROW", "ilotrow"},
+                 {"LOT_SLOT", "ilotslot"},
+                 {"TOW_MILES", "itowmiles"},
+                 {"TOW_CHECK", "itowcheck"},
+                 {"TOW_CHECK_AMT", "itowcheckamt"},
+                 {"SCHED_PICKUP_DATE", "ischedpickupdate"},
+                 {"SCHED_PICKUP_START_TIME", "ischedpickupstart"},
+                 {"SCHED_PICKUP_END_TIME", "ischedpickupend"},
+                 {"ADJUSTER_COMMENTS", "iadjustercomments"}};
 
 // Empty text is no value, as the database stores it.
 QVariant storedValue(const QVariant &value)
@@ -79,6 +99,9 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     , tshMain(Named("tshMain", new QWidget(PageControl)))
     , tshLocation(Named("tshLocation", new QWidget(PageControl)))
     , tshTitle(Named("tshTitle", new QWidget(PageControl)))
+    , tshTow(Named("tshTow", new QWidget(PageControl)))
+    , tshBuyer(Named("tshBuyer", new QWidget(PageControl)))
+    , tshConditionReport(Named("tshConditionReport", new QWidget(PageControl)))
     , tshNetwork(Named("tshNetwork", new QWidget(PageControl)))
     , adsYards(Named("adsYards", new TAstaClientDataSet(this)))
 {
@@ -93,8 +116,12 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     PageControl->addTab(tshMain, QStringLiteral("Vehicle"));
     PageControl->addTab(tshLocation, QStringLiteral("Location"));
     PageControl->addTab(tshTitle, QStringLiteral("Title"));
+    PageControl->addTab(tshTow, QStringLiteral("Tow In"));
+    PageControl->addTab(tshBuyer, QStringLiteral("Buyer"));
+    PageControl->addTab(tshConditionReport, QStringLiteral("Condition Report"));
     PageControl->addTab(tshNetwork, QStringLiteral("Network"));
     adsYards->SetSQL(QStringLiteral("select Y.id, Y.name, Y.offered from pkg_pl_dovrel.network_yards(:icarid) Y"));
+    createLookups();
 
     // The vehicle as the destination handles it: the description, claim, condition and value
     // change here (the server writes them to the origin's row); where it comes from, its vendor
@@ -130,8 +157,8 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
                  {"txtMake", "Make:", "MAKE", true},
                  {"txtModel", "Model:", "MODEL", true},
                  {"txtColor", "Color:", "COLOR", true},
+                 {nullptr, "Car Type:", "TYPE", true},
                  {"txtMileage", "Mileage:", "MILEAGE_CURRENT", true},
-                 {"txtPrimaryDamage", "Primary Damage:", "PRIMARY_DAMAGE", true},
                  {"txtACV", "ACV:", "ACV", true},
                  {"txtMinimumBid", "Min.Bid:", "MINIMUM_BID", true},
                  {"txtTitleNum", "Title #:", "TITLE_NUM", true},
@@ -141,8 +168,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
                  {"txtVendor", "Vendor:", "VENDOR_NAME", false},
                  {"txtOffice", "Office:", "OFFICE_NAME", false},
                  {"txtAdjuster", "Rep.:", "ADJUSTER_NAME", false},
-                 {"txtReleaseDate", "Release Date:", "RELEASE_DATE", false},
-                 {"txtPickupDate", "Pickup Date:", "PICKUP_DATE", false}};
+                 {"txtReleaseDate", "Release Date:", "RELEASE_DATE", false}};
     int row = 0;
     for (const auto &s : shown) {
         const int at = row++;
@@ -155,10 +181,36 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             // here, as their boxes are.
             btnRepresentative->setEnabled(false);
         }
+        if (!s.name) {
+            // The vehicle types of the pool's domain, and any other may be typed.
+            cmbVehicleType = rows->AddField<TDBComboBox>(QLatin1String(s.caption), "cmbVehicleType", adsMaster, QLatin1String(s.field));
+            cmbVehicleType->setEditable(true);
+            cmbVehicleType->setAccessibleName(QString::fromLatin1(s.caption).chopped(1));
+            continue;
+        }
         auto *box = rows->AddField<TDBEdit>(QLatin1String(s.caption), s.name, adsMaster, QLatin1String(s.field));
         box->DataLink().SetReadOnly(!s.editable);
         box->setAccessibleName(QString::fromLatin1(s.caption).chopped(1));
     }
+    // The damages, from the damage list (the pool's own list where it runs whole-car auctions),
+    // and the internal status from the pool's list.
+    const auto lookupBox = [this](TFormRows *rows, const QString &caption, const char *name, const char *field,
+                                  TAstaClientDataSet *list, const QString &key, const QString &shownField) {
+        auto *box = rows->AddField<TDBLookupCombo>(caption + u':', name, adsMaster, QLatin1String(field));
+        box->SetLookup(list, key, shownField);
+        box->setAccessibleName(caption);
+        return box;
+    };
+    cmbPrimaryDamage = lookupBox(right, QStringLiteral("Primary Damage"), "cmbPrimaryDamage", "PRIMARY_DAMAGE", adsDamage,
+                                 QStringLiteral("name"), QStringLiteral("name"));
+    cmbSecondaryDamage = lookupBox(right, QStringLiteral("Secondary Damage"), "cmbSecondaryDamage", "SECONDARY_DAMAGE", adsDamage,
+                                   QStringLiteral("name"), QStringLiteral("name"));
+    cmbInternalStatus = lookupBox(right, QStringLiteral("Internal Status"), "cmbInternalStatus", "INTERNAL_STATUS",
+                                  adsInternalStatus, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    // The pickup date changes here whether or not the vehicle is locked for the network.
+    dtpPickupDate = rightBottom->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster,
+                                                       QStringLiteral("PICKUP_DATE"));
+    dtpPickupDate->setAccessibleName(QStringLiteral("Pickup Date"));
     chkKeys = left->AddField<TDBCheckBox>(QString(), "chkKeys", adsMaster, QStringLiteral("KEYS"));
     chkKeys->setText(QStringLiteral("Keys"));
     chkOperable = left->AddField<TDBCheckBox>(QString(), "chkOperable", adsMaster, QStringLiteral("OPERABLE"));
@@ -201,6 +253,14 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     txtLocationCounty->setEditable(true);
     connect(findChild<TDBEdit *>(QStringLiteral("txtLocationState")), &QLineEdit::editingFinished, this,
             &TfrmEditCarDestPool::loadCounties);
+    // The zone and route of the vehicle's pool; choosing one brings its tow fee (a route its
+    // driver too), as in the vehicle's own editor.
+    cmbZone = placeLeft->AddField<TDBLookupCombo>(QStringLiteral("Zone"), "cmbZone", adsMaster, QStringLiteral("ZONE_ID"));
+    cmbZone->SetLookup(adsZone, QStringLiteral("id"), QStringLiteral("name"));
+    cmbRoute = placeLeft->AddField<TDBLookupCombo>(QStringLiteral("Route"), "cmbRoute", adsMaster, QStringLiteral("ROUTE_ID"));
+    cmbRoute->SetLookup(adsRoute, QStringLiteral("id"), QStringLiteral("name"));
+    connect(cmbZone, &QComboBox::activated, this, [this] { chooseZoneOrRoute(adsZone, cmbZone); });
+    connect(cmbRoute, &QComboBox::activated, this, [this] { chooseZoneOrRoute(adsRoute, cmbRoute); });
     placeLeft->setRowStretch(placeLeft->rowCount(), 1);
     placeRight->AddField<TDBEdit>(QStringLiteral("Phone Business"), "txtPhoneBusiness", adsMaster, QStringLiteral("PHONE_BUSINESS"));
     placeRight->AddField<TDBEdit>(QStringLiteral("Phone Home"), "txtPhoneHome", adsMaster, QStringLiteral("PHONE_HOME"));
@@ -208,11 +268,18 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
                                   QStringLiteral("LOCATION_DIRECTIONS"));
     placeRight->AddField<TDBEdit>(QStringLiteral("Cross Streets"), "txtLocationXStreets", adsMaster,
                                   QStringLiteral("LOCATION_XSTREETS"));
+    cmbDispatchDriver = placeRight->AddField<TDBLookupCombo>(QStringLiteral("Pickup Driver"), "cmbDispatchDriver", adsMaster,
+                                                             QStringLiteral("DISPATCH_DRIVER"));
+    cmbDispatchDriver->SetLookup(adsDriver, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    placeRight->AddField<TDBEdit>(QStringLiteral("Tow Fee"), "txtTowFee", adsMaster, QStringLiteral("TOW_FEE"))
+        ->setToolTip(QStringLiteral("This is how much the Driver Gets Paid on his reports.  It is not shown to the Vendor"));
     txtTowYard = addYardBox(placeRight, QStringLiteral("Auction Yard"), "txtTowYard");
     placeRight->setRowStretch(placeRight->rowCount(), 1);
 
     // The title's way through the yard.
-    auto *titleColumns = new QHBoxLayout(tshTitle);
+    auto *titlePage = new QVBoxLayout(tshTitle);
+    auto *titleColumns = new QHBoxLayout;
+    titlePage->addLayout(titleColumns);
     auto *titleRows = new TFormRows(tshTitle);
     titleColumns->addLayout(titleRows, 1);
     titleColumns->addStretch(1);
@@ -231,7 +298,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     for (const auto &d : titleDates)
         titleRows->AddField<TDBDateEdit>(QLatin1String(d.caption), d.name, adsMaster, QLatin1String(d.field))
             ->setToolTip(QLatin1String(d.hint));
-    titleRows->setRowStretch(titleRows->rowCount(), 1);
+    buildTitleChoices(titleRows, titlePage);
     connect(btnRepresentative, &QPushButton::clicked, this, &TfrmEditCarDestPool::ChooseRepresentative);
     // Closing this editor closes the local copy's too.
     connect(this, &QDialog::finished, this, [this] {
@@ -319,6 +386,9 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
         const QString from = QString::number(fromId), to = QString::number(toId);
         return photosOnly ? dm->CopyCarPhotos(from, to) : dm->CopyCarFiles(from, to);
     };
+    buildTowPage();
+    buildBuyerPage();
+    buildConditionReportPage();
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarDestPool::loadLookups);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarDestPool::UpdateActions);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditCarDestPool::UpdateActions);
@@ -372,6 +442,7 @@ void TfrmEditCarDestPool::loadLookups()
         }
     }
     loadCounties();
+    loadPoolLists();
 }
 
 void TfrmEditCarDestPool::loadCounties()

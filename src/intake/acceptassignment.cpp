@@ -174,12 +174,12 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
     txtCtrlNum = rows->AddField<TDBEdit>(QStringLiteral("Stock #"), "txtCtrlNum", m, QStringLiteral("ctrl_num"));
     txtCtrlNum->DataLink().SetReadOnly(true);
     // The vendor is the office's company: chosen here, never written to the vehicle itself.
-    cmbVendor = rows->Add(QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(page)));
+    btnVendorLookup = LookupDialogButton(page, "btnVendorLookup");
+    cmbVendor = AddWithButton(rows, QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(page)), btnVendorLookup);
     cmbVendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
     // The box shows the vendor; it is chosen in the lookup dialog over the domain's vendors.
     cmbVendor->setAttribute(Qt::WA_TransparentForMouseEvents);
     cmbVendor->setFocusPolicy(Qt::NoFocus);
-    btnVendorLookup = rows->Add(QString(), LookupDialogButton(page, "btnVendorLookup"));
     connect(btnVendorLookup, &QToolButton::clicked, this, [this] {
         const QVariant vendor = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
                                                    QStringLiteral("name"),
@@ -235,8 +235,8 @@ void TfrmAcceptAssignment::buildVehicle(QWidget *page)
     dealer->setText(QStringLiteral("Dealer Vehicle"));
     dealer->setToolTip(QStringLiteral("Indicates the car is a Dealer Car.  Avoids using it in Insurance Calculations"));
     rows->AddField<TDBCheckBox>(QString(), "chkNotVehicle", m, QStringLiteral("not_vehicle"))->setText(QStringLiteral("Non Vehicle Item"));
-    txtVIN = rows->AddField<TDBEdit>(QStringLiteral("VIN"), "txtVIN", m, QStringLiteral("vin"));
-    btnDecodeVin = rows->Add(QString(), NamedButton(page, "btnDecodeVin", QStringLiteral("...")));
+    btnDecodeVin = NamedButton(page, "btnDecodeVin", QStringLiteral("..."));
+    txtVIN = AddFieldWithButton(rows, QStringLiteral("VIN"), "txtVIN", m, QStringLiteral("vin"), btnDecodeVin);
     txtYear = rows->AddField<TDBEdit>(QStringLiteral("Year"), "txtYear", m, QStringLiteral("year"));
     txtMake = rows->AddField<TDBEdit>(QStringLiteral("Make"), "txtMake", m, QStringLiteral("make"));
     txtModel = rows->AddField<TDBEdit>(QStringLiteral("Model"), "txtModel", m, QStringLiteral("model"));
@@ -273,8 +273,8 @@ void TfrmAcceptAssignment::buildLocation(QWidget *page)
           std::tuple{"Address", "txtLocationAddress", "location_address"}, std::tuple{"City", "txtLocationCity", "location_city"}})
         rows->AddField<TDBEdit>(QLatin1String(caption), name, m, QLatin1String(column));
     txtLocationState = rows->AddField<TDBEdit>(QStringLiteral("State"), "txtLocationState", m, QStringLiteral("location_state"));
-    txtLocationZip = rows->AddField<TDBEdit>(QStringLiteral("Zip"), "txtLocationZip", m, QStringLiteral("location_zip"));
-    btnDecodeZip = rows->Add(QString(), NamedButton(page, "btnDecodeZip", QStringLiteral("...")));
+    btnDecodeZip = NamedButton(page, "btnDecodeZip", QStringLiteral("..."));
+    txtLocationZip = AddFieldWithButton(rows, QStringLiteral("Zip"), "txtLocationZip", m, QStringLiteral("location_zip"), btnDecodeZip);
     cmbCounty = rows->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbCounty", m, QStringLiteral("location_county"));
     cmbCounty->SetLookup(adsCounties, QStringLiteral("county_name"), QStringLiteral("county_name"));
     btnFindLocation = rows->Add(QString(), NamedButton(page, "btnFindLocation", QStringLiteral("Find Location - Internet")));

@@ -72,10 +72,11 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     };
 
     TFormRows *car = storedGroup(pnlClient, left, QStringLiteral("Vehicle"));
-    TypedInCapitals(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
-    btnDecodeVin = car->Add(QString(), NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
-                                                   QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, "
-                                                                  "Classs, Transmition and Trim Level")));
+    btnDecodeVin = NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
+                               QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Classs, Transmition and "
+                                              "Trim Level"));
+    TypedInCapitals(AddFieldWithButton(car, QStringLiteral("VIN:"), "edtVIN", adsMaster, QStringLiteral("VIN"), btnDecodeVin))
+        ->setMaxLength(20);
     connect(btnDecodeVin, &QPushButton::clicked, this, &TfrmEditCarStored::DecodeVinClick);
     edit(car, QStringLiteral("Year:"), "edtYear", QStringLiteral("YEAR"))->setMaxLength(4);
     edit(car, QStringLiteral("Make:"), "edtMake", QStringLiteral("MAKE"));
@@ -169,13 +170,12 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     tow->AddField<TDBText>(QStringLiteral("ID:"), "txtDetailId", adsDetail, QStringLiteral("ID"));
     tow->AddField<TDBEdit>(QStringLiteral("Invoice #:"), "edtInvoiceNum", adsDetail, QStringLiteral("INVOICE_NUM"));
     tow->AddField<TDBDateEdit>(QStringLiteral("Invoice Date:"), "dtpInvoiceDate", adsDetail, QStringLiteral("INVOICE_DATE"));
-    cmbPayee = tow->AddField<TDBLookupCombo>(QStringLiteral("Payee Office:"), "cmbPayee", adsDetail, QStringLiteral("INVOICE_ORGBOX_ID"));
-    cmbPayee->SetLookup(adsPayees, QStringLiteral("id"), QStringLiteral("name"));
     // The office is chosen in the lookup dialog of the offices with their addresses and vendors.
+    QToolButton *payeeLookup = LookupDialogButton(pnlClient, "btnPayeeLookup");
+    cmbPayee = AddWithButton(tow, QStringLiteral("Payee Office:"), Named("cmbPayee", new TDBLookupCombo(pnlClient)), payeeLookup);
+    cmbPayee->SetDataSource(adsDetail, QStringLiteral("INVOICE_ORGBOX_ID"));
+    cmbPayee->SetLookup(adsPayees, QStringLiteral("id"), QStringLiteral("name"));
     cmbPayee->DataLink().SetReadOnly(true);
-    auto *payeeLookup = Named("btnPayeeLookup", new QToolButton(pnlClient));
-    payeeLookup->setText(QStringLiteral("..."));
-    tow->Add(QString(), payeeLookup);
     connect(payeeLookup, &QToolButton::clicked, this, [this] {
         if (hasDetail() && LookupPayeeOffice(this, adsDetail, QStringLiteral("invoice_orgbox_id"), adsPayees))
             PayeeChosen();

@@ -89,10 +89,11 @@ TfrmEditRBAData::TfrmEditRBAData(TdmMain *dataModule, QWidget *parent)
     auto *rows = new TFormRows(pnlClient);
     pnlClient->setLayout(rows);
     // The vendor shows in its box and is chosen in the lookup dialog over the domain's vendors.
-    auto *vendor = rows->AddField<TDBLookupCombo>(QStringLiteral("Vendor"), "cmbVendor", m, QStringLiteral("vendor_id"));
+    QToolButton *lookup = LookupDialogButton(pnlClient, "btnVendorLookup");
+    auto *vendor = AddWithButton(rows, QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(pnlClient)), lookup);
+    vendor->SetDataSource(m, QStringLiteral("vendor_id"));
     vendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
     vendor->DataLink().SetReadOnly(true);
-    auto *lookup = rows->Add(QString(), LookupDialogButton(pnlClient, "btnVendorLookup"));
     connect(lookup, &QToolButton::clicked, this, [this] {
         const QVariant chosen = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
                                                    QStringLiteral("name"), {{QStringLiteral("name"), QStringLiteral("Vendor")}},

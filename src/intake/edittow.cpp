@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +75,8 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     txtLocationState = left->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", m, QStringLiteral("location_state"));
     txtLocationState->setMaxLength(2);
     TypedInCapitals(txtLocationState);
-    txtLocationZip = left->AddField<TDBEdit>(QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"));
+    auto *zip = NamedButton(pnlClient, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
+    txtLocationZip = AddFieldWithButton(left, QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"), zip);
     left->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", m, QStringLiteral("location_county"))
         ->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
     for (const auto &[caption, name, field] :
@@ -128,11 +130,16 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     });
     const QStringList choices{QStringLiteral("None"), QStringLiteral("Preview"), QStringLiteral("Print"),
                               QStringLiteral("Print 2 copies"), QStringLiteral("E-Mail")};
-    cmbPickupOrder = right->Add(QStringLiteral("Pickup Order:"), Named("cmbPickupOrder", new QComboBox(pnlClient)));
+    // The papers that go out on OK.
+    auto *printOnExit = Named("gbPrintOnExit", new QGroupBox(QStringLiteral("Print On Exit"), pnlClient));
+    auto *papers = new TFormRows(printOnExit);
+    printOnExit->setLayout(papers);
+    right->Add(QString(), printOnExit);
+    cmbPickupOrder = papers->Add(QStringLiteral("Pickup Order:"), Named("cmbPickupOrder", new QComboBox(printOnExit)));
     cmbPickupOrder->addItems(choices + QStringList{QStringLiteral("FAX")});
-    cmbInventorySheet = right->Add(QStringLiteral("Inventory Sheet:"), Named("cmbInventorySheet", new QComboBox(pnlClient)));
+    cmbInventorySheet = papers->Add(QStringLiteral("Inventory Sheet:"), Named("cmbInventorySheet", new QComboBox(printOnExit)));
     cmbInventorySheet->addItems(choices + QStringList{QStringLiteral("FAX")});
-    cmbCarSticker = right->Add(QStringLiteral("Car Sticker:"), Named("cmbCarSticker", new QComboBox(pnlClient)));
+    cmbCarSticker = papers->Add(QStringLiteral("Car Sticker:"), Named("cmbCarSticker", new QComboBox(printOnExit)));
     cmbCarSticker->addItems(choices + QStringList{QStringLiteral("Fax")});
     for (int i = 0; i < 3; ++i) {
         QComboBox *choice = QList<QComboBox *>{cmbPickupOrder, cmbInventorySheet, cmbCarSticker}.at(i);
@@ -140,14 +147,13 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
         connect(choice, &QComboBox::currentIndexChanged, this, [i](int index) { LastPrintChoices[i] = index; });
     }
 
-    auto *zip = NamedButton(pnlClient, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
     auto *findLocation = NamedButton(pnlClient, "btnFindLocation", QStringLiteral("Find Location - Internet"));
     auto *findYard = NamedButton(pnlClient, "btnFindYard", QStringLiteral("Find Yard - Internet"));
     auto *directions = NamedButton(pnlClient, "btnDrivingDirections", QStringLiteral("Driving Directions - Internet"));
     auto *comments = NamedButton(pnlClient, "btnComments", QStringLiteral("Comments"));
     auto *scanned = NamedButton(pnlClient, "btnScannedDocs", QStringLiteral("Scanned Docs"));
     auto *mailBoth = NamedButton(pnlClient, "btnEmailPickupOrderAndStickers", QStringLiteral("E-Mail Pickup Order And Stickers..."));
-    left->Add(QString(), new QWidget(pnlClient))->setLayout(ButtonRow({zip, findLocation}));
+    left->Add(QString(), new QWidget(pnlClient))->setLayout(ButtonRow({findLocation}));
     right->Add(QString(), new QWidget(pnlClient))->setLayout(ButtonRow({findYard, directions}));
     right->Add(QString(), new QWidget(pnlClient))->setLayout(ButtonRow({comments, scanned, mailBoth}));
 

@@ -83,9 +83,14 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
           std::tuple{"Body", "txtBody", "body_type"}, std::tuple{"Color", "txtColor", "color"}, std::tuple{"VIN", "txtVIN", "vin"},
           std::tuple{"Vehicle Notes", "txtVehicleDesc", "vehicle_desc"}, std::tuple{"Comments", "txtTowPosition", "tow_position"}})
     {
-        vehicleRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-        if (QLatin1String(name) == QLatin1String("txtVIN"))
-            vehicleRows->Add(QString(), NamedButton(vehicle, "btnDecodeVIN", QStringLiteral("...")))->setMaximumWidth(40);
+        if (QLatin1String(name) != QLatin1String("txtVIN")) {
+            vehicleRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+            continue;
+        }
+        // The VIN with its decode beside it.
+        auto *decode = NamedButton(vehicle, "btnDecodeVIN", QStringLiteral("..."));
+        decode->setMaximumWidth(40);
+        AddFieldWithButton(vehicleRows, QLatin1String(caption), name, i, QLatin1String(field), decode);
     }
     auto *vin = vehicle->findChild<TDBEdit *>(QStringLiteral("txtVIN"));
     auto *decodeVin = vehicle->findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"));

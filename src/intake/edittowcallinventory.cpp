@@ -147,10 +147,9 @@ QWidget *TfrmEditTowCall::buildInventoryPanel(QWidget *page)
     flag(left, "chkInvLegalHold", "legal_hold", QStringLiteral("Legal Hold"), true);
     flag(left, "chkInvArbitration", "arbitration_flag", QStringLiteral("Arbitration"), true);
     left->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpInvPickupDate", car, QStringLiteral("pickup_date"));
-    edit(left, QStringLiteral("VIN:"), "txtInvVIN", "vin")->setMaxLength(20);
     auto *decode = Named("btnDecodeInventoryVIN", new QToolButton(pnlInventory));
     decode->setDefaultAction(actDecodeInventoryVIN);
-    left->Add(QString(), decode);
+    AddFieldWithButton(left, QStringLiteral("VIN:"), "txtInvVIN", car, QStringLiteral("vin"), decode)->setMaxLength(20);
     for (const auto &[caption, name, field] :
          {std::tuple{"Year:", "txtInvYear", "year"}, std::tuple{"Make:", "txtInvMake", "make"}, std::tuple{"Model:", "txtInvModel", "model"},
           std::tuple{"Engine:", "txtInvEngine", "engine"}, std::tuple{"Plate #:", "txtInvPlate", "license_plate_num"},

@@ -101,12 +101,11 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
     };
     TFormRows *payee = group("gbPayeeInfo", QStringLiteral("Payee Info"));
     TFormRows *vehicle = group("gbVehicleDescription", QStringLiteral("Vehicle/Item Description"));
-    cmbPayee = payee->AddField<TDBLookupCombo>(QStringLiteral("Payee"), "cmbPayee", i, QStringLiteral("invoice_orgbox_id"));
+    QToolButton *lookup = LookupDialogButton(page, "btnPayeeLookup");
+    cmbPayee = AddWithButton(payee, QStringLiteral("Payee"), Named("cmbPayee", new TDBLookupCombo(page)), lookup);
+    cmbPayee->SetDataSource(i, QStringLiteral("invoice_orgbox_id"));
     cmbPayee->SetLookup(adsOffice, QStringLiteral("id"), QStringLiteral("name"));
     connect(cmbPayee, &QComboBox::activated, this, [this] { ChoosePayee(cmbPayee->KeyValue()); });
-    auto *lookup = Named("btnPayeeLookup", new QToolButton(page));
-    lookup->setText(QStringLiteral("..."));
-    payee->Add(QString(), lookup);
     connect(lookup, &QToolButton::clicked, this, [this] { LookupPayee(); });
     payee->AddField<TDBEdit>(QStringLiteral("Invoice Id"), "txtInvoiceId", i, QStringLiteral("id"))->setReadOnly(true);
     payee->AddField<TDBDateEdit>(QStringLiteral("Date"), "dtpInvoiceDate", i, QStringLiteral("invoice_date"));
@@ -142,10 +141,9 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
           std::tuple{"License Plate", "txtPlate", "license_plate_num"}, std::tuple{"State", "txtPlateState", "license_plate_state"},
           std::tuple{"Body", "txtBody", "body_type"}, std::tuple{"Color", "txtColor", "color"}})
         vehicle->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-    txtVIN = vehicle->AddField<TDBEdit>(QStringLiteral("VIN"), "txtVIN", i, QStringLiteral("vin"));
     auto *decode = Named("btnDecodeVIN", new QToolButton(page));
     decode->setDefaultAction(actDecodeVIN);
-    vehicle->Add(QString(), decode);
+    txtVIN = AddFieldWithButton(vehicle, QStringLiteral("VIN"), "txtVIN", i, QStringLiteral("vin"), decode);
     connect(txtVIN, &QLineEdit::textChanged, this, [this](const QString &text) { actDecodeVIN->setEnabled(!text.isEmpty()); });
     actDecodeVIN->setEnabled(false);
     vehicle->AddField<TDBMemo>(QStringLiteral("Vehicle Notes"), "memVehicleDesc", i, QStringLiteral("vehicle_desc"))->setMaximumHeight(48);

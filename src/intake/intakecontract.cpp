@@ -1,6 +1,7 @@
 // What the frame and the other subsystems open of the intake subsystem, beside the windows it
 // opens.
 #include "intake/intakewindows.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "contracts/intake.h"
 #include "frame/connection/modalresult.h"
@@ -112,7 +113,7 @@ public:
 
     void TowingFeePlans(const TWindowPlace &place, qint64 companyId) override
     {
-        TfrmEditTFP(&place.DataModule, place.Parent).Execute(int(companyId));
+        KeptGridEditor<TfrmEditTFP>(place.Parent, &place.DataModule).Execute(int(companyId));
     }
 
     void EditDispatch(const TWindowPlace &place, qint64 inventoryId) override

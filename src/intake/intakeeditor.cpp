@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -75,6 +76,27 @@ QToolButton *LookupDialogButton(QWidget *parent, const char *name)
     auto *button = Named(name, new QToolButton(parent));
     button->setText(QStringLiteral("..."));
     return button;
+}
+
+void addBesideButton(TFormRows *rows, const QString &caption, QWidget *control, QWidget *button)
+{
+    auto *holder = new QWidget(rows->Owner());
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    control->setParent(holder);
+    button->setParent(holder);
+    line->addWidget(control, 1);
+    line->addWidget(button);
+    holder->setFocusProxy(control);
+    rows->Add(caption, holder);
+}
+
+TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
+                            const QString &field, QWidget *button)
+{
+    auto *box = Named(name, new TDBEdit(rows->Owner()));
+    box->SetDataSource(data, field);
+    return AddWithButton(rows, caption, box, button);
 }
 
 void WholeCaptions(const QList<QAction *> &actions)

@@ -13,9 +13,10 @@
 class QAction;
 class QLineEdit;
 class TAstaClientDataSet;
+class TDBEdit;
 class TDBGrid;
+class TFormRows;
 class TDBLookupCombo;
-class QAction;
 class QToolButton;
 
 // Small pieces the intake windows share: a dataset of the window written back by id to one
@@ -52,6 +53,19 @@ QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &ca
                             const QList<std::pair<QString, QString>> &columns, const QVariant &current);
 // A "..." button that opens such a dialog.
 QToolButton *LookupDialogButton(QWidget *parent, const char *name);
+
+// A row of the rows with the control and the button beside it (a "..." that decodes or looks
+// the value up); the control is returned. The caption's accelerator reaches the control.
+void addBesideButton(TFormRows *rows, const QString &caption, QWidget *control, QWidget *button);
+template<class T>
+T *AddWithButton(TFormRows *rows, const QString &caption, T *control, QWidget *button)
+{
+    addBesideButton(rows, caption, control, button);
+    return control;
+}
+// The same with a text box bound to the field.
+TDBEdit *AddFieldWithButton(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *data,
+                            const QString &field, QWidget *button);
 
 // Tool buttons and tool bars show an action's icon text, which drops a trailing "..." (and a
 // caption of "..." alone); these actions show their whole captions there.

@@ -1,4 +1,5 @@
 #include "intake/intakewindows.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
@@ -67,8 +68,7 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
                                // The assignment plans of every vendor of the domain.
                                {QStringLiteral("mnuTools"), QStringLiteral("actRBA"), QStringLiteral("Rule Based Assignments (RBA)..."),
                                 {}, {}, {}, [&window, dataModule] {
-                                    TfrmEditRBA plans(dataModule, &window);
-                                    plans.Execute(0);
+                                    KeptGridEditor<TfrmEditRBA>(&window, dataModule).Execute(0);
                                 }}});
     });
 }

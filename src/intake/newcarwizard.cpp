@@ -203,9 +203,8 @@ void TfrmNewCarWizard::buildStep2(QWidget *page)
     TAstaClientDataSet *m = adsMaster;
     auto *rows = new TFormRows(page);
     page->setLayout(rows);
-    txtVIN = rows->AddField<TDBEdit>(QStringLiteral("VIN:"), "txtVIN", m, QStringLiteral("vin"));
     btnDecodeVin = NamedButton(page, "btnDecodeVin", QStringLiteral("Decode VIN..."));
-    rows->Add(QString(), btnDecodeVin);
+    txtVIN = AddFieldWithButton(rows, QStringLiteral("VIN:"), "txtVIN", m, QStringLiteral("vin"), btnDecodeVin);
     txtYear = rows->AddField<TDBEdit>(QStringLiteral("Year:"), "txtYear", m, QStringLiteral("year"));
     txtYear->setMaxLength(4);
     txtYear->setInputMask(QStringLiteral("0000;_"));
@@ -336,9 +335,8 @@ void TfrmNewCarWizard::buildStep4(QWidget *page)
     txtLocationCity = rows->AddField<TDBEdit>(QStringLiteral("City:"), "txtLocationCity", m, QStringLiteral("location_city"));
     txtLocationState = rows->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", m, QStringLiteral("location_state"));
     txtLocationState->setMaxLength(2);
-    txtLocationZip = rows->AddField<TDBEdit>(QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"));
     btnDecodeZip = NamedButton(page, "btnDecodeZip", QStringLiteral("Decode ZIP..."));
-    rows->Add(QString(), btnDecodeZip);
+    txtLocationZip = AddFieldWithButton(rows, QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"), btnDecodeZip);
     cmbCounty = rows->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", m, QStringLiteral("location_county"));
     cmbCounty->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
     txtPhoneBusiness = rows->AddField<TDBEdit>(QStringLiteral("Phone Business:"), "txtPhoneBusiness", m, QStringLiteral("phone_business"));

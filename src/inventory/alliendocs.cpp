@@ -1,4 +1,5 @@
 #include "inventory/alliendocs.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "common/paramlist.h"
 #include "frame/tabs/seam.h"
@@ -202,6 +203,5 @@ void TfrmAllLienDocs::actLienReportExecute()
 
 void ShowAllLienDocuments(TdmMain &dataModule, QWidget *parent)
 {
-    TfrmAllLienDocs window(parent, &dataModule);
-    window.Execute(dataModule.Session.PoolId);
+    KeptGridEditor<TfrmAllLienDocs>(parent, &dataModule).Execute(dataModule.Session.PoolId);
 }

@@ -409,10 +409,23 @@ bool TfrmAssureSignDocs::run(const QString &sql, const ParamList &params)
 void TfrmAssureSignDocs::refreshTo(qint64 envelopeId)
 {
     actRefreshGrid->trigger();
-    if (envelopeId > 0)
-        adsMaster->Locate(QStringLiteral("id"), envelopeId);
-    else if (adsMaster->Active())
-        adsMaster->Last();
+    // The envelope, or the last one, among those the status filter shows: one the filter hides
+    // is not made the current envelope, whose documents and actions the window offers.
+    if (adsMaster->Active() && !adsMaster->IsEmpty()) {
+        const int shownBefore = adsMaster->RecNo();
+        const auto shown = [this](int recNo) { return recNo >= 1 && !Grid->isRowHidden(recNo - 1); };
+        if (envelopeId > 0) {
+            if (!adsMaster->Locate(QStringLiteral("id"), envelopeId) || !shown(adsMaster->RecNo()))
+                adsMaster->SetRecNo(shownBefore);
+        } else {
+            for (int recNo = adsMaster->RecordCount(); recNo >= 1; --recNo) {
+                if (shown(recNo)) {
+                    adsMaster->SetRecNo(recNo);
+                    break;
+                }
+            }
+        }
+    }
     openDocuments();
 }
 

@@ -284,6 +284,9 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
             LoadCarPhoto(imgPreview, item->text());
     });
     connect(lstFiles, &QListWidget::currentRowChanged, this, [this](int row) { previewFile(localPath(row)); });
+    // A click shows the entry again, also the current one after a page change cleared the preview.
+    connect(lstServerFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { LoadCarPhoto(imgPreview, item->text()); });
+    connect(lstFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { previewFile(localPath(lstFiles->row(item))); });
     connect(pgFiles, &QTabWidget::currentChanged, this, [this] {
         imgPreview->clear();
         const bool clipboardShown = pgFiles->currentWidget() == tsClipboard;

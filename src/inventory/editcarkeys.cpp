@@ -110,6 +110,8 @@ void TfrmEditCar::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12) {
         event->accept();
+        // OK from the keyboard takes what is typed in the focused box, as a click on OK would.
+        CommitFocusedEdit();
         btnOkClick();
         return;
     }

@@ -3,6 +3,7 @@
 #include "inventory/editcarparts.h"
 
 #include "frame/connection/modalresult.h"
+#include "frame/bases/editorfields.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
@@ -241,6 +242,7 @@ void TfrmEditCarAssignment::buildTowCallPage()
     edits << rows->AddField<TDBEdit>(QStringLiteral("Address:"), "txtPayeeAddress", adsTowCall, QStringLiteral("PAYEE_ADDRESS"));
     edits << rows->AddField<TDBEdit>(QStringLiteral("City:"), "txtPayeeCity", adsTowCall, QStringLiteral("PAYEE_CITY"));
     edits << rows->AddField<TDBEdit>(QStringLiteral("State:"), "txtPayeeState", adsTowCall, QStringLiteral("PAYEE_STATE"));
+    TypedInCapitals(edits.last());
     edits << rows->AddField<TDBEdit>(QStringLiteral("ZIP:"), "txtPayeeZip", adsTowCall, QStringLiteral("PAYEE_ZIP"));
     auto *invoiceDate = rows->AddField<TDBDateEdit>(QStringLiteral("Invoice Date:"), "dtpInvoiceDate", adsTowCall,
                                                     QStringLiteral("INVOICE_DATE"));
@@ -514,6 +516,8 @@ void TfrmEditCarAssignment::keyPressEvent(QKeyEvent *event)
 
 void TfrmEditCarAssignment::SaveAndJump(int kind)
 {
+    // What is typed in the box the key was pressed in belongs to the vehicle being left.
+    CommitFocusedEdit();
     InsertMode = false;
     if (!SaveInTransaction() || !ValidatedOrShown())
         return;

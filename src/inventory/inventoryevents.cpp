@@ -1,4 +1,5 @@
 #include "inventory/inventoryevents.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "common/zexception.h"
 #include "frame/bases/dateprompt.h"
@@ -321,6 +322,5 @@ void TfrmEditEvents::actAddBuyerEventsExecute()
 
 void EditVehicleEvents(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
 {
-    TfrmEditEvents window(parent, &dataModule);
-    window.Execute(int(inventoryId));
+    KeptGridEditor<TfrmEditEvents>(parent, &dataModule).Execute(int(inventoryId));
 }

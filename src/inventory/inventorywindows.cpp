@@ -1,4 +1,5 @@
 #include "inventory/inventorywindows.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
@@ -64,7 +65,7 @@ public:
 
     void Comments(const TWindowPlace &place, qint64 inventoryId) override
     {
-        TfrmEditCarComments(place.Parent, &place.DataModule).Execute(int(inventoryId));
+        KeptGridEditor<TfrmEditCarComments>(place.Parent, &place.DataModule).Execute(int(inventoryId));
     }
 
     void Events(const TWindowPlace &place, qint64 inventoryId) override

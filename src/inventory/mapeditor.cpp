@@ -114,11 +114,14 @@ void TMap::paintEvent(QPaintEvent *)
 void TMap::mousePressEvent(QMouseEvent *event)
 {
     TMapNode *node = m_map.NodeAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !node) {
+    if (!node) {
         QWidget::mousePressEvent(event);
         return;
     }
+    // Any button selects the node, so that the popup works on it; only the left one drags.
     Select(node);
+    if (event->button() != Qt::LeftButton)
+        return;
     m_pressPoint = event->position().toPoint();
     m_pressBounds = node->Bounds;
     m_dragMode = DragModeAt(node->Bounds.size(), m_pressPoint - node->Bounds.topLeft());

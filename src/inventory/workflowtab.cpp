@@ -1,4 +1,5 @@
 #include "inventory/workflowtab.h"
+#include "frame/bases/keptgrideditor.h"
 
 #include "inventory/editworkflow.h"
 
@@ -136,7 +137,7 @@ void TfrmWorkflow::UserItemsConfiguration()
     TdmMain *dm = Dm();
     if (!dm)
         return;
-    TfrmEditWorkflow editor(this, dm);
+    TfrmEditWorkflow &editor = KeptGridEditor<TfrmEditWorkflow>(this, dm);
     editor.PoolCode = dm->Session.PoolCode.trimmed().toUpper();
     editor.Execute(0);
 }

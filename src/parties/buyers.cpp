@@ -1,4 +1,5 @@
 #include "parties/buyers.h"
+#include "frame/bases/keptgrideditor.h"
 #include "contracts/accounting.h"
 #include "contracts/inventory.h"
 #include "frame/bases/accountdoors.h"
@@ -245,8 +246,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Menu(QStringLiteral("Reports")),
         TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always,
                     [this] {
-                        TfrmBuyerOrganizations companies(this, dataModule());
-                        companies.Execute(Session().BuyerDomainId);
+                        KeptGridEditor<TfrmBuyerOrganizations>(this, dataModule()).Execute(Session().BuyerDomainId);
                         RefreshList(true);
                     })
             .Hint(QStringLiteral("Manage Buyer Organizations")),

@@ -121,7 +121,7 @@ bool TfrmDealers::BuyerPayment()
     TField *type = adsMaster->FindField(QStringLiteral("company_type_id"));
     if (type && type->AsInteger() == TfrmEditBuyerOrgbox::kPublicBuyersType) {
         Interaction().Error(this, QStringLiteral("Error"),
-                            QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here."));
+                            QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here."));
         return false;
     }
     ParamList params;

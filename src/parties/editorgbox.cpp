@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -139,9 +140,10 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
 
     // ---- Login Info ----
     tshLoginInfo = Named("tshLoginInfo", new QWidget(pgTabs));
-    auto *login = new QVBoxLayout(tshLoginInfo);
-    lblLoginName = Named("lblLoginName", new QLabel(tshLoginInfo));
-    login->addWidget(lblLoginName);
+    auto *loginPage = new QVBoxLayout(tshLoginInfo);
+    auto *webLogin = Named("grpWebLogin", new QGroupBox(QStringLiteral("Web-Login"), tshLoginInfo));
+    loginPage->addWidget(webLogin);
+    auto *login = new QVBoxLayout(webLogin);
     // An existing login's name is edited here and stored with Save, once the domain has no other
     // login of that name; its password is the server's and never shown.
     auto *loginRow = new QHBoxLayout;
@@ -672,15 +674,14 @@ void TfrmEditOrgbox::updateLoginControls()
 {
     const bool none = !adsLoginInfo->Active() || adsLoginInfo->IsEmpty();
     const bool editing = adsLoginInfo->Active() && adsLoginInfo->isEditing();
-    lblLoginName->setText(none ? QStringLiteral("No web login") : QString());
-    lblLoginName->setVisible(none);
-    for (QWidget *control : {static_cast<QWidget *>(lblUsername), static_cast<QWidget *>(edtLoginName)})
+    for (QWidget *control : {static_cast<QWidget *>(lblUsername), static_cast<QWidget *>(edtLoginName),
+                             static_cast<QWidget *>(gridUmbrella)})
         control->setEnabled(!none);
     btnSaveLoginInfo->setEnabled(editing);
     btnCancelLoginInfo->setEnabled(editing);
     btnCreateNew->setEnabled(none);
     btnAddToExistingLogin->setEnabled(none);
-    btnSendConfirmEMail->setEnabled(!none);
+    // "E-Mail Login Info" stays offered: without a login it says so.
     btnDisableSelectedLogin->setEnabled(adsLoginUmbrella->Active() && !adsLoginUmbrella->IsEmpty());
 }
 

@@ -64,7 +64,6 @@ public:
     QPushButton *btnZipDecode;
     QLabel *Label11;
     QPushButton *btnOrgboxComments;
-    QLabel *lblLoginName;
     QLabel *lblUsername;
     TDBEdit *edtLoginName;
     QPushButton *btnSaveLoginInfo;

@@ -109,7 +109,16 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     StatusBar1 = Named("StatusBar1", new QStatusBar(tshStructure));
     StatusBar1->setSizeGripEnabled(false);
 
-    auto *tools = Named("pnlOrgboxTools", new QToolBar(tshStructure));
+    // The entity tools in three rows, so that every one of them shows at the editor's width.
+    auto *tools = Named("pnlOrgboxTools", new QWidget(tshStructure));
+    auto *toolRows = new QVBoxLayout(tools);
+    toolRows->setContentsMargins(0, 0, 0, 0);
+    toolRows->setSpacing(0);
+    const auto toolRow = [tools, toolRows](const char *name) {
+        auto *row = Named(name, new QToolBar(tools));
+        toolRows->addWidget(row);
+        return row;
+    };
     const auto action = [&](QAction *&target, const char *name, const QString &caption, void (TfrmEditVendor::*run)(),
                             const QString &hint = QString()) {
         target = Named(name, new QAction(caption, this));
@@ -155,16 +164,22 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     chkCombineMode = Named("chkCombineMode", new QCheckBox(QStringLiteral("Combine Mode"), tshStructure));
     chkCombineMode->setToolTip(QStringLiteral("To Enable Drag-And-Drop Combine Mode in Orgbox Grid..."));
     gridOrgbox->viewport()->installEventFilter(this);
-    for (QAction *a : {actEditOrgbox, actAddOrgbox, actRefreshOrgbox, actCombineOrgbox, actCombineOrgboxAgain, actAddCopyOrgbox,
-                       actAddAdjusterUnder, actAddCopyOfAdjuster, actSetDefaultOffice, actSetDefaultOfficeAgain, actLogHistory,
-                       actOfficeARCharges, actPrintGrid})
-        tools->addAction(a);
-    tools->addWidget(chkCombineMode);
+    toolRow("tbOrgboxEdit")
+        ->addActions({actEditOrgbox, actAddOrgbox, actRefreshOrgbox, actCombineOrgbox, actCombineOrgboxAgain, actLogHistory});
+    toolRow("tbOrgboxCopies")->addActions({actAddCopyOrgbox, actAddAdjusterUnder, actAddCopyOfAdjuster});
+    QToolBar *lastRow = toolRow("tbOrgboxOffices");
+    lastRow->addActions({actSetDefaultOffice, actSetDefaultOfficeAgain, actPrintGrid, actOfficeARCharges});
+    lastRow->addWidget(chkCombineMode);
     // The grids' popup menus.
     gridOrgbox->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (QAction *a : {actEditOrgbox, actCombineOrgbox, actCombineOrgboxAgain, actAddOrgbox, actAddCopyOrgbox,
-                       actAddAdjusterUnder, actAddCopyOfAdjuster, actSetDefaultOffice, actSetDefaultOfficeAgain, actLogHistory})
-        gridOrgbox->addAction(a);
+    const auto separator = [this] {
+        auto *line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    gridOrgbox->addActions({actEditOrgbox, separator(), actCombineOrgbox, actCombineOrgboxAgain, separator(), actAddOrgbox,
+                            actAddCopyOrgbox, actAddAdjusterUnder, actAddCopyOfAdjuster, separator(), actSetDefaultOffice,
+                            actSetDefaultOfficeAgain, separator(), actLogHistory});
     gridRelations->setContextMenuPolicy(Qt::ActionsContextMenu);
     gridRelations->addActions({actEditRelations, actAddAllOfficesAsParent, actAddManagesAllAdjusters});
     auto *relationTools = Named("pnlRelationTools", new QToolBar(tshStructure));
@@ -256,7 +271,7 @@ void TfrmEditVendor::PageControl1Change()
 {
     const int tag = ActiveTag();
     const bool relations = tag == RelationshipTag;
-    findChild<QToolBar *>(QStringLiteral("pnlOrgboxTools"))->setVisible(!relations);
+    findChild<QWidget *>(QStringLiteral("pnlOrgboxTools"))->setVisible(!relations);
     findChild<QToolBar *>(QStringLiteral("pnlRelationTools"))->setVisible(relations);
     stkStructure->setCurrentWidget(relations ? static_cast<QWidget *>(gridRelations) : gridOrgbox);
     if (relations) {
@@ -320,7 +335,8 @@ void TfrmEditVendor::UpdateStructureActions()
     actPrintGrid->setVisible(!relations && ActiveTag() != 0);
     actPrintGrid->setEnabled(rows);
     actPrintGrid->setToolTip(QStringLiteral("Print ") + PageControl1->tabText(PageControl1->currentIndex()));
-    // Any entity row: the charges list filters by it, and only an office has charges filed under it.
+    // The office's charges are offered on the Offices tab.
+    actOfficeARCharges->setVisible(ActiveTag() == 1);
     actOfficeARCharges->setEnabled(rows);
     actCompanyARCharges->setEnabled(CompanyId() > 0);
 }

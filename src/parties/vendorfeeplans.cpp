@@ -167,7 +167,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     grdOffices = FeePlanGrid(areas, "grdOffices", adsOffices,
                              {{QStringLiteral("office_id"), QStringLiteral("VFP Only For Office(s)"), 24},
                               {QStringLiteral("vfp_id"), QStringLiteral("VFP Id")}});
-    grdOffices->setToolTip(QStringLiteral("No entries means VFP may be applied for all offices of the Vendor"));
+    grdOffices->setToolTip(QStringLiteral("no entries means VFP may be applied for all offices of the Vendor"));
     grdTow = FeePlanGrid(areas, "grdTow", adsTow,
                          {{QStringLiteral("statecode"), QStringLiteral("State")}, {QStringLiteral("county"), QStringLiteral("County"), 16},
                           {QStringLiteral("zip"), QStringLiteral("ZIP")}, {QStringLiteral("fee"), QStringLiteral("Fee")},

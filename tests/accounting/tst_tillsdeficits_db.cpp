@@ -15,6 +15,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "accountingrecorder.h"
@@ -39,6 +40,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <QTimer>
 
 #include <memory>
 
@@ -252,6 +257,46 @@ private Q_SLOTS:
     // set; every other step is refused with its reason and changes nothing. Another pool's
     // session finds no such till, a session whose role hides the action may not, and a
     // session's own statement can neither close nor accept, only correct an accepted date.
+    // "Todays Tills..." shows one window for the run: opened again it is the same window, on the
+    // sort the user chose by clicking a title.
+    void tillsWindowIsKeptBetweenOpenings()
+    {
+        auto dm = dataModule();
+        TFrameRegistry registry;
+        RegisterAccountingWindows(registry);
+        TfrmMain window;
+        registry.BuildMenus(window);
+        registry.BindDataModuleMenus(window, dm.get());
+        QAction *item = window.findChild<QAction *>(QStringLiteral("actCloseTills"));
+        QVERIFY(item);
+        QList<TfrmOpenTills *> shown;
+        QList<QStringList> logins;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *tills = qobject_cast<TfrmOpenTills *>(dialog);
+            QVERIFY(tills);
+            QTimer::singleShot(0, tills, [&, tills] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(tills->Grid, QStringLiteral("user_name"));
+                    clickGridTitle(tills->Grid, QStringLiteral("user_name"));
+                }
+                shown << tills;
+                logins << gridColumnValues(tills->Grid, QStringLiteral("user_name"));
+                tills->btnOk->click();
+            });
+        };
+        item->trigger();
+        item->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QStringList sorted = logins.at(0);
+        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+        QVERIFY(sorted.first() != sorted.last());
+        QCOMPARE(logins.at(0), sorted);
+        QCOMPARE(logins.at(1), sorted);
+    }
+
     void tillStepsMoveForwardOnly()
     {
         const qint64 open = till("admin", "VENDOR");

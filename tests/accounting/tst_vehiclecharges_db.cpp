@@ -4,6 +4,7 @@
 // charges from the charge list; the tow fee, the lock and the plan recalculation; a vehicle
 // without a fee plan is refused, and a session of another pool can neither see nor touch the
 // pool's charges.
+#include "accounting/accountingwindows.h"
 #include "accounting/addallcharges.h"
 #include "accounting/vehiclecharges.h"
 #include "frame/connection/modalresult.h"
@@ -12,6 +13,8 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
+#include "frame/tabs/seam.h"
+#include "contracts/accounting.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/printingservices.h"
 #include "gridcells.h"
@@ -266,6 +269,49 @@ private Q_SLOTS:
                                     QStringLiteral("Advance Charges=StorageManual,Tow InManual/ 2|$150.50"),
                                     QStringLiteral("Tow Charges=/ 0|$0.00"),
                                     QStringLiteral("Auction Charges=Lane FeePerf:VFP,Seller FeeFP-Company,Volume FeePerf:FP-Auction/ 3|$135.00")}));
+    }
+
+    // A vehicle's charges open in one window for the run: opened again, for another vehicle,
+    // it is the same window on the sort the user chose by clicking a title.
+    void chargesWindowIsKeptBetweenVehicles()
+    {
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active) "
+                                                  "VALUES (-1, 'KPT', 'Kept', 1)"));
+        QList<qint64> cars;
+        for (int i = 0; i < 2; ++i) {
+            cars << insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vfp_id) VALUES (%1, %2)").arg(m_pool).arg(plan));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
+                                              "amount) VALUES (%1, 5, 'Admin Fee', 25), (%1, 5, 'Tow In', 80), (%1, 5, 'Storage', 30)")
+                                   .arg(cars.last())));
+        }
+        TFrameRegistry registry;
+        RegisterAccountingWindows(registry);
+        OfflineDataModule<SqlConnection> dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        QList<QWidget *> shown;
+        QList<QStringList> names;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *charges = qobject_cast<TfrmEditCharges *>(dialog);
+            QVERIFY(charges);
+            QTimer::singleShot(0, charges, [&, charges] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(charges->Grid, QStringLiteral("charge_name"));
+                    clickGridTitle(charges->Grid, QStringLiteral("charge_name"));
+                }
+                shown << charges;
+                names << gridColumnValues(charges->Grid, QStringLiteral("charge_name"));
+                charges->btnOk->click();
+            });
+        };
+        for (const qint64 car : std::as_const(cars))
+            TSeam<TAccountingContract>::Get().Charges({dm, nullptr}, car);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        const QStringList descending{QStringLiteral("Tow In"), QStringLiteral("Storage"), QStringLiteral("Admin Fee")};
+        QCOMPARE(names.at(0), descending);
+        QCOMPARE(names.at(1), descending);
     }
 
     // Every button of the window shows its whole caption even at the least size the window

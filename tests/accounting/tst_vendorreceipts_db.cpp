@@ -340,6 +340,10 @@ private Q_SLOTS:
         QCOMPARE(page.adsReceipts->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Check #40512"));
         QCOMPARE(page.adsReceiptCars->RecordCount(), 2);
         QCOMPARE(page.adsReceiptCharges->RecordCount(), 1);
+        // The charge the receipt closed, with the side it was billed to as its source.
+        QCOMPARE(gridColumnTexts(page.grdReceiptCharges, QStringLiteral("source")) + u'|'
+                     + gridColumnTexts(page.grdReceiptCharges, QStringLiteral("amount")),
+                 QStringLiteral("Vendor|50.00"));
         QCOMPARE(page.adsReceiptPrepaids->RecordCount(), 0);
         QCOMPARE(page.adsReceiptPayments->FieldByName(QStringLiteral("amount_out"))->AsMoney().toDecimalText(), QStringLiteral("1450.00"));
         QCOMPARE(gridFooterCell(page.grdPaymentsFooter, page.grdReceiptPayments, QStringLiteral("amount")), QStringLiteral("$50.00"));

@@ -2,6 +2,7 @@
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
 #include "accountingrecorder.h"
+#include "clicktab.h"
 #include "configurationrecorder.h"
 #include "inventoryrecorder.h"
 #include "intakerecorder.h"
@@ -1230,6 +1231,212 @@ private Q_SLOTS:
         expectRows(QStringLiteral("network_yards"), {{"destination", m_demo, 8809, 3}, {"origin", m_west, 8809, 0},
                                                      {"third pool", m_third, 8809, 0}, {"destination of another car", m_demo, 8808, 0},
                                                      {"an ordinary vehicle", m_demo, 8830, 0}});
+    }
+
+    // The origin's lists for 8850, a locked vehicle handed to DEMO and sold in the origin's auction:
+    // zones and routes of the west pool (and one of DEMO that must not be offered), title codes,
+    // title-sent-to places, vehicle types and a driver; its buyer and a condition report line.
+    void addPoolLists()
+    {
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_zone (id, pool_id, name, min_distance, max_distance, fee) VALUES "
+                     "(9190, %1, 'West Near', 0, 20, 55), (9191, %1, 'West Far', 20, 60, 95), (9192, %2, 'Lakeland Only', 0, 5, 10);"
+                     "INSERT INTO quendrix.pl_route (id, pool_id, name, tow_fee, preferred_driver) VALUES "
+                     "(9190, %1, 'West Loop', 0, 'Dan West'), (9191, %1, 'Coast Run', 120, NULL), (9192, %2, 'Lakeland Run', 5, NULL);"
+                     "INSERT INTO quendrix.qx_string (id, stringtype, skey, sdesc) VALUES "
+                     "(99190, 15, 'DEMOW', 'FL CLEAN'), (99191, 15, 'DEMOW', 'FL SALVAGE'), (99192, 15, 'DEMO', 'GA CLEAN'), "
+                     "(99193, 31, 'DEMOW', 'DMV Tallahassee'), (99194, 35, 'DEMO', 'SUV'), (99195, 35, 'DEMO', 'SEDAN'), "
+                     "(99196, 13, 'DEMOW', 'Dan West');"
+                     "INSERT INTO quendrix.pl_auction (id, pool_id, code, the_date, type) VALUES (99190, %1, 'WEST-1', DATE '2026-11-20', 'Regular');"
+                     "INSERT INTO quendrix.pl_sale_line (id, pool_id, name) VALUES (99190, %1, 'LANE A');"
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, dovrel_pool_id, dovrel_locked, "
+                     "  accepted_date, location_id, title_code, title_code_id, buyer_id, auction_id, zone_id, tow_fee) "
+                     "VALUES (8850, %1, 88050, 2019, 'Subaru', 'Outback', %2, 1, sysdate(), 9181, 'FL CLEAN', 99190, "
+                     "  (SELECT min(o.id) FROM quendrix.vw_pl_buyer_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
+                     "   WHERE c.code = '5002'), 99190, 9190, 55);"
+                     "INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, seq_order) "
+                     "VALUES (99190, 8850, 99190, '001', 1);"
+                     "INSERT INTO quendrix.pl_inventory_cr (id, inventory_id, inspection_date, cr_description, condition, severity, "
+                     "  labor_hours, parts_amount) VALUES (9190, 8850, DATE '2026-11-02', 'Bumper', 'Cracked', 'Major', 2.5, 310.4)")
+                              .arg(m_west)
+                              .arg(m_demo)),
+                 qPrintable(m_db->error()));
+    }
+
+    // The destination sees what the origin records of the vehicle (its buyer, the line of its
+    // current auction, its condition report) and chooses from the origin's own lists: the zone
+    // brings its fee, the route its driver (a route without a fee keeps the fee), the title code
+    // its id. The pickup date changes although the vehicle is locked for the network. OK writes
+    // it all in one change of the vehicle.
+    void editorChoosesFromTheOriginsListsAndSetsThePickupDate()
+    {
+        auto dm = dataModule(QStringLiteral("lists"));
+        TfrmEditCarDestPool editor(dm.get());
+        ScriptedInteraction user;
+        editor.ExecuteModeless(8850, false);
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
+        const auto items = [](const QComboBox *box) {
+            QStringList texts;
+            for (int i = 0; i < box->count(); ++i)
+                if (!box->itemText(i).isEmpty())
+                    texts << box->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items(editor.cmbZone), (QStringList{"West Far ( 20.00  -  60.00  miles )", "West Near ( 0.00  -  20.00  miles )"}));
+        QCOMPARE(editor.cmbZone->currentText(), QStringLiteral("West Near ( 0.00  -  20.00  miles )"));
+        QCOMPARE(items(editor.cmbRoute), (QStringList{"Coast Run", "West Loop"}));
+        QCOMPARE(items(editor.cmbTitleCode), (QStringList{"FL CLEAN", "FL SALVAGE"}));
+        QCOMPARE(editor.cmbTitleCode->currentText(), QStringLiteral("FL CLEAN"));
+        QCOMPARE(items(editor.cmbTitleSentTo), QStringList{"DMV Tallahassee"});
+        QCOMPARE(items(editor.cmbVehicleType), (QStringList{"SEDAN", "SUV"}));
+        QCOMPARE(items(editor.cmbInternalStatus),
+                 (QStringList{"Awaiting Inspection", "Confirm with Seller", "Hold For Vendor", "Ready For Photos"}));
+        QCOMPARE(items(editor.cmbDispatchDriver), (QStringList{"Dan West", "Ray Castillo", "Tom Becker"}));
+        QVERIFY(items(editor.cmbPrimaryDamage).contains(QStringLiteral("FRONT END")));
+        QCOMPARE(label(editor, "Title Code/State")->toolTip(), QStringLiteral("Title Code ID: 99190"));
+        QCOMPARE(editor.txtCurrentAuction->text(), QStringLiteral("2026-11-20 00:00:00: WEST-1 - LANE A - 001"));
+        const auto shown = [&editor](const char *name) { return editor.findChild<TDBEdit *>(QLatin1String(name))->text(); };
+        QCOMPARE(shown("txtBuyerCompany"), QStringLiteral("Ridgeline Parts & Salvage"));
+        QCOMPARE(shown("txtBuyerNum"), QStringLiteral("5002"));
+        QCOMPARE(shown("txtBuyerName"), QStringLiteral("Luis Ortega"));
+        QCOMPARE(editor.adsCRData->RecordCount(), 1);
+        QCOMPARE(cells(editor.adsCRData, "CR_DESCRIPTION"), QStringList{"Bumper"});
+        // Locked: the yard stays, the pickup date does not.
+        QVERIFY(!editor.txtPool_Location->isEnabled());
+        QVERIFY(editor.dtpPickupDate->isEnabled());
+
+        pick(*editor.cmbVehicleType, QStringLiteral("SUV"));
+        pick(*editor.cmbPrimaryDamage, QStringLiteral("REAR END"));
+        pick(*editor.cmbSecondaryDamage, QStringLiteral("HAIL"));
+        pick(*editor.cmbInternalStatus, QStringLiteral("Hold For Vendor"));
+        pick(*editor.cmbZone, QStringLiteral("West Far ( 20.00  -  60.00  miles )"));
+        pick(*editor.cmbRoute, QStringLiteral("West Loop"));
+        QCOMPARE(editor.cmbDispatchDriver->currentText(), QStringLiteral("Dan West"));
+        pick(*editor.cmbTitleCode, QStringLiteral("FL SALVAGE"));
+        QCOMPARE(label(editor, "Title Code/State")->toolTip(), QStringLiteral("Title Code ID: 99191"));
+        pick(*editor.cmbTitleSentTo, QStringLiteral("DMV Tallahassee"));
+        editor.dtpPickupDate->setFocus();
+        editor.dtpPickupDate->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(editor.dtpPickupDate, QDate(2026, 12, 1).toString(editor.dtpPickupDate->displayFormat()));
+        QTest::keyClick(editor.dtpPickupDate, Qt::Key_Tab);
+        for (QWidget *page : {editor.tshMain, editor.tshLocation, editor.tshTitle, editor.tshBuyer, editor.tshConditionReport}) {
+            editor.PageControl->setCurrentWidget(page);
+            SaveWindowShot(editor, qPrintable(QStringLiteral("editcardestpool_lists_") + page->objectName()));
+        }
+        const int before = history(8850);
+        editor.btnOk->click();
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(carText(8850, QStringLiteral("type, primary_damage, secondary_damage, internal_status, zone_id, route_id, tow_fee, "
+                                              "dispatch_driver, title_code, title_code_id, title_sent_to, "
+                                              "to_char(pickup_date, 'YYYY-MM-DD'), location_id")),
+                 QStringLiteral("SUV|REAR END|HAIL|Hold For Vendor|9191|9190|95.00|Dan West|FL SALVAGE|99191|DMV Tallahassee|2026-12-01|9181"));
+        QCOMPARE(history(8850), before + 1);
+    }
+
+    // The tow-in page shows for a user whose Network tab keeps its tow-tab right; there the
+    // destination types the lot place, tow miles, prepaid check and the scheduled pickup, and OK
+    // writes them.
+    void towInPageFollowsTheListsRight_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("right held") << true;
+        QTest::newRow("right hidden") << false;
+    }
+    void towInPageFollowsTheListsRight()
+    {
+        QFETCH(bool, held);
+        auto dm = dataModule(QStringLiteral("tow"));
+        TfrmDovrel list;
+        list.SetDataModule(dm.get());
+        if (!held)
+            list.findChild<QAction *>(QStringLiteral("actEditCarTowTAB"))->setVisible(false);
+        TfrmEditCarDestPool editor(dm.get(), &list);
+        ScriptedInteraction user;
+        editor.ExecuteModeless(8850, false);
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
+        QCOMPARE(editor.PageControl->isTabVisible(editor.PageControl->indexOf(editor.tshTow)), held);
+        if (!held) {
+            editor.btnCancel->click();
+            return;
+        }
+        ClickTab(editor.PageControl, editor.tshTow);
+        // The user works in the editor: it is the active window, and Tab leaves each box.
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        const auto type = [&editor](const char *name, const QString &text) {
+            auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
+            QVERIFY2(box && box->isVisible(), name);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        };
+        type("txtTowInLotRow", QStringLiteral("B7"));
+        type("txtTowMiles", QStringLiteral("18.5"));
+        type("txtTowCheck", QStringLiteral("CK-220"));
+        type("txtTowCheckAmt", QStringLiteral("145.25"));
+        type("txtSchedPickupStart", QStringLiteral("9"));
+        type("txtSchedPickupEnd", QStringLiteral("13"));
+        auto *notes = editor.findChild<QPlainTextEdit *>(QStringLiteral("txtTowInNotes"));
+        notes->setFocus();
+        QTest::keyClicks(notes, QStringLiteral("Call first"));
+        editor.findChild<TDBEdit *>(QStringLiteral("txtTowMiles"))->setFocus();
+        editor.resize(820, 520);
+        SaveWindowShot(editor, "editcardestpool_tow");
+        editor.btnOk->click();
+        QVERIFY2(user.told().isEmpty(), qPrintable(user.told().join(u'|')));
+        QCOMPARE(carText(8850, QStringLiteral("lot_row, tow_miles, tow_check, tow_check_amt, sched_pickup_start_time, sched_pickup_end_time, "
+                                              "adjuster_comments")),
+                 QStringLiteral("B7|18.50|CK-220|145.25|9|13|Call first"));
+    }
+
+    // The origin's zones, routes and title codes are the only ones the destination may set, the
+    // code's id only with its own text; the origin and a third pool change nothing, the pickup
+    // date included. The lists, buyer, auction line and condition report answer the destination
+    // of the vehicle only.
+    void poolChoicesRefusedOutsideTheVehiclesPool()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET zone_id = 9190, route_id = NULL, title_code = 'FL CLEAN', "
+                                          "title_code_id = 99190, pickup_date = NULL WHERE id = 8850")));
+        const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
+        const QList<Refusal> cases = {
+            {"the origin sets the pickup date", m_west, 8850, QStringLiteral("PICKUP_DATE"), {QStringLiteral("ipickupdate => '2026-01-02'")},
+             notHanded},
+            {"a third pool sets the zone", m_third, 8850, QStringLiteral("ZONE_ID"), {QStringLiteral("izoneid => 9191")}, notHanded},
+            {"a zone of the destination", m_demo, 8850, QStringLiteral("ZONE_ID"), {QStringLiteral("izoneid => 9192")},
+             QStringLiteral("zone is not one of the vehicle's pool")},
+            {"a route of the destination", m_demo, 8850, QStringLiteral("ROUTE_ID"), {QStringLiteral("irouteid => 9192")},
+             QStringLiteral("route is not one of the vehicle's pool")},
+            {"a title code of the destination", m_demo, 8850, QStringLiteral("TITLE_CODE,TITLE_CODE_ID"),
+             {QStringLiteral("ititlecode => 'GA CLEAN'"), QStringLiteral("ititlecodeid => 99192")},
+             QStringLiteral("title code is not one of the vehicle's pool")},
+            {"a code's id under another code's text", m_demo, 8850, QStringLiteral("TITLE_CODE_ID"),
+             {QStringLiteral("ititlecode => 'FL SALVAGE'"), QStringLiteral("ititlecodeid => 99190")},
+             QStringLiteral("title code is not one of the vehicle's pool")},
+            {"a vehicle type's string as a title code", m_demo, 8850, QStringLiteral("TITLE_CODE"),
+             {QStringLiteral("ititlecode => 'SUV'"), QStringLiteral("ititlecodeid => 99194")},
+             QStringLiteral("title code is not one of the vehicle's pool")},
+            {"a pickup starting at hour 24", m_demo, 8850, QStringLiteral("SCHED_PICKUP_START_TIME,LOT_ROW"),
+             {QStringLiteral("ischedpickupstart => 24"), QStringLiteral("ilotrow => 'Z9'")}, QStringLiteral("whole hour from 0 to 23")},
+            {"a pickup ending before hour 0", m_demo, 8850, QStringLiteral("SCHED_PICKUP_END_TIME"), {QStringLiteral("ischedpickupend => -1")},
+             QStringLiteral("whole hour from 0 to 23")},
+            {"the origin sets the tow check", m_west, 8850, QStringLiteral("TOW_CHECK_AMT"), {QStringLiteral("itowcheckamt => 1")}, notHanded},
+        };
+        expectRefused(cases);
+        QCOMPARE(carText(8850, QStringLiteral("zone_id, coalesce(route_id::text, '-'), title_code, title_code_id, coalesce(pickup_date::text, '-'), "
+                                              "lot_row, tow_check_amt")),
+                 QStringLiteral("9190|-|FL CLEAN|99190|-|B7|145.25"));
+        // The destination clears the code and the zone.
+        QCOMPARE(asSession(m_demo, updateCall(8850, QStringLiteral("ZONE_ID,TITLE_CODE,TITLE_CODE_ID"), {})), QString());
+        QCOMPARE(carText(8850, QStringLiteral("coalesce(zone_id::text, '-'), coalesce(title_code, '-'), coalesce(title_code_id::text, '-')")),
+                 QStringLiteral("-|-|-"));
+        for (const char *function : {"network_choices", "network_car_facts", "network_condition_report"})
+            expectRows(QLatin1String(function), {{"destination", m_demo, 8850, QLatin1String(function) == QLatin1String("network_choices") ? 4 : 1},
+                                                 {"origin", m_west, 8850, 0},
+                                                 {"third pool", m_third, 8850, 0},
+                                                 {"destination of another car", m_demo, 8808, 0},
+                                                 {"an ordinary vehicle", m_demo, 8830, 0}});
     }
 };
 

@@ -34,7 +34,8 @@ using Dm = OfflineDataModule<ScriptedConnection>;
 
 // The sale line's cars: 801 complete, 802 without any auction data (its title came in), 803
 // with its own auctioneer only, 804 with an auctioneer but no block clerk.
-void scriptCars(Dm &dm, bool rereadGivesServersNames = false)
+// firstStatus: the virtual-bidding status the server holds for the first car, 801.
+void scriptCars(Dm &dm, bool rereadGivesServersNames = false, qint64 firstStatus = 1)
 {
     dm.DataAccessEnabled = true;
     QList<ColumnDesc> columns;
@@ -61,11 +62,12 @@ void scriptCars(Dm &dm, bool rereadGivesServersNames = false)
     };
     // A row read again finds nothing new (the list keeps its rows), or 801 as the server holds it.
     dm.connection.answer(QStringLiteral("AI.id=:id"), columns,
-                         rereadGivesServersNames ? QList<QVariantList>{car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"),
-                                                                           QStringLiteral("YES"), none)}
-                                                 : QList<QVariantList>{});
+                         rereadGivesServersNames || firstStatus != 1
+                             ? QList<QVariantList>{car(801, firstStatus, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"),
+                                                       QStringLiteral("YES"), none)}
+                             : QList<QVariantList>{});
     dm.connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
-                         {car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"), QStringLiteral("YES"), none),
+                         {car(801, firstStatus, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"), QStringLiteral("YES"), none),
                           car(802, 0, none, none, none, QStringLiteral("12/01/2026")),
                           car(803, 0, QStringLiteral("Carla Mendes"), none, QStringLiteral("NO"), none),
                           car(804, 0, QStringLiteral("Carla Mendes"), none, QStringLiteral("NO"), none)});
@@ -357,16 +359,23 @@ private Q_SLOTS:
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
         vb->SetAsCurrentCar();
         vb->txtStart->setText(QStringLiteral("1500"));
+        // From the initial bid on the server holds the car in bidding: the rows read again say so.
+        dm.connection.forgetAnswers();
+        scriptCars(dm, false, 2);
         QTest::mouseClick(vb->btnStart, Qt::LeftButton);
+        QCOMPARE(vb->RowStatus(), 2);
         QTest::mouseClick(vb->btnAuctioneerScreen, Qt::LeftButton);
         QCOMPARE(vb->AuctioneerScreens.size(), 1);
         TfrmAuctionerScreen *screen = vb->AuctioneerScreens.constFirst();
         vb->FloorDelay = 0;
+        // The bid's going time is no time at all here: it runs out at the next turn of the loop.
+        vb->tmrBidding->setInterval(0);
         Q_EMIT transport->received(Msg::BidUpdate, vbList({{"MsgName", "BID"}, {"bidderid", 1}, {"amt", 1500}, {"sale_line_id", 5},
                                                            {"inventory_id", 801}}));
         QCOMPARE(vb->UndoAmounts, QList<qint64>{1500});
-        vb->tmrBidding->stop();
-        vb->LastBid();
+        QVERIFY(!vb->btnLastBid->isEnabled());
+        QTRY_VERIFY(vb->btnLastBid->isEnabled());
+        QTest::mouseClick(vb->btnLastBid, Qt::LeftButton);
         QVERIFY(vb->LastBidPending);
         QVERIFY(!vb->actOops->isEnabled());
         Q_EMIT transport->received(Msg::BidUpdate, vbList({{"MsgName", "SALE_LINE_PAUSED"}, {"bidderid", 1}, {"amt", 1500},

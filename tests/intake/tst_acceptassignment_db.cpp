@@ -461,13 +461,19 @@ private Q_SLOTS:
         };
         ModalWatcher watcher;
         QString before, after;
+        bool beside = false;
         runOpen(*form, watcher, id, [&] {
+            // The ZIP's and the VIN's "..." sit beside their boxes.
+            beside = form->btnDecodeZip->parentWidget() == form->txtLocationZip->parentWidget()
+                     && form->btnDecodeVin->parentWidget() == form->txtVIN->parentWidget()
+                     && form->btnVendorLookup->parentWidget() == form->cmbVendor->parentWidget();
             before = form->cmbCounty->currentText();
             clickAtPlace(form->btnDecodeZip);
             after = form->cmbCounty->currentText();
         });
         QCOMPARE(before, QStringLiteral("HILLSBOROUGH"));
         QCOMPARE(after, QStringLiteral("FULTON"));
+        QVERIFY(beside);
     }
 
     void onlySaveStoresWithoutAcceptingOrPrinting()

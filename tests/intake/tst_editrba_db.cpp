@@ -256,12 +256,16 @@ private Q_SLOTS:
     {
         TfrmEditRBAData editor(m_dm.get());
         ModalWatcher watcher;
+        bool beside = false;
         QString title;
         QStringList offered;
         RunWhenShown(
             watcher, editor,
             [&] {
-                editor.findChild<QToolButton *>(QStringLiteral("btnVendorLookup"))->click();
+                auto *lookup = editor.findChild<QToolButton *>(QStringLiteral("btnVendorLookup"));
+                // The "..." sits beside the Vendor box.
+                beside = lookup->parentWidget() == editor.findChild<QWidget *>(QStringLiteral("cmbVendor"))->parentWidget();
+                clickAtPlace(lookup);
                 editor.btnOk->click();
             },
             [&](QWidget *dialog) {
@@ -276,6 +280,7 @@ private Q_SLOTS:
             });
         editor.Execute(m_withRules, false);
         QCOMPARE(title, QStringLiteral("Vendor"));
+        QVERIFY(beside);
         QCOMPARE(offered, (QStringList{QStringLiteral(" @ALL"), QStringLiteral("Insurer")}));
         QCOMPARE(count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules)),
                  count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_allVendors)));

@@ -17,6 +17,7 @@
 #include "testdb.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -325,6 +326,32 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_id = NULL WHERE id = %1").arg(m_vehicle)));
         QCOMPARE(shown, (QStringList{QStringLiteral("12 Salvage Rd, Tampa, FL 33610"), QStringLiteral("Bradenton, FL")}));
         Q_UNUSED(south)
+    }
+
+    // The ZIP's "..." sits beside the ZIP box; the papers that go out on OK are chosen under
+    // "Print On Exit".
+    void zipDecodeBesideTheZipAndPrintOnExit()
+    {
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        bool beside = false;
+        QStringList papers;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            auto *decode = editor.findChild<QPushButton *>(QStringLiteral("btnDecodeZip"));
+            QVERIFY(decode);
+            beside = decode->parentWidget() == editor.txtLocationZip->parentWidget()
+                     && decode->geometry().center().y() > editor.txtLocationZip->geometry().top()
+                     && decode->geometry().center().y() < editor.txtLocationZip->geometry().bottom();
+            for (QComboBox *choice : editor.findChild<QGroupBox *>(QStringLiteral("gbPrintOnExit"))->findChildren<QComboBox *>())
+                papers << choice->objectName();
+            editor.btnCancel->click();
+        };
+        editor.Execute(m_vehicle, false);
+        QVERIFY(beside);
+        std::sort(papers.begin(), papers.end());
+        QCOMPARE(papers, (QStringList{QStringLiteral("cmbCarSticker"), QStringLiteral("cmbInventorySheet"), QStringLiteral("cmbPickupOrder")}));
     }
 
     void stateIsTypedInCapitals()

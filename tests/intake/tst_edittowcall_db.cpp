@@ -390,7 +390,7 @@ private Q_SLOTS:
         QStringList lookupColumns, pickupPages, deliveryPages, groups;
         QMap<int, QString> inventoryActions;
         QStringList vehicleButtons;
-        QList<bool> besideDates;
+        QList<bool> besideDates, besideBoxes;
         RunWhenShown(
             watcher, editor,
             [&] {
@@ -426,6 +426,11 @@ private Q_SLOTS:
                 }
                 clickAtPlace(editor.findChild<QToolButton *>(QStringLiteral("btnSetCleared")));
                 SaveWindowShotsAtScreenSizes(editor, "edittowcall");
+                // The VIN boxes of the Vehicle and Inventory tabs and the Payee box have their "..." beside them.
+                for (const auto &[box, button] : {std::pair{"txtVIN", "btnDecodeVIN"}, std::pair{"txtInvVIN", "btnDecodeInventoryVIN"},
+                                                  std::pair{"cmbPayee", "btnPayeeLookup"}})
+                    besideBoxes << (editor.findChild<QWidget *>(QLatin1String(button))->parentWidget()
+                                   == editor.findChild<QWidget *>(QLatin1String(box))->parentWidget());
                 // The Vehicle tab's buttons show their whole captions.
                 for (const char *name : {"btnClearPayeeId", "btnClearPayee", "btnDecodeVIN"})
                     vehicleButtons << editor.findChild<QToolButton *>(QLatin1String(name))->text();
@@ -461,6 +466,7 @@ private Q_SLOTS:
                               QStringLiteral("balance")}));
         QCOMPARE(vehicleButtons, (QStringList{QStringLiteral("Clear..."), QStringLiteral("Clear..."), QStringLiteral("...")}));
         QCOMPARE(besideDates, (QList<bool>{true, true}));
+        QCOMPARE(besideBoxes, (QList<bool>{true, true, true}));
         QVERIFY(!value(QStringLiteral("SELECT cleared_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
                                       "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),

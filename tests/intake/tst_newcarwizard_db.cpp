@@ -161,6 +161,9 @@ private Q_SLOTS:
             set("claim_num", QStringLiteral("CL-100"));
             wizard.btnNext->click();
             QCOMPARE(wizard.CurrentStep, 2);
+            // The decode buttons sit beside the VIN and the ZIP.
+            QCOMPARE(wizard.btnDecodeVin->parentWidget(), wizard.txtVIN->parentWidget());
+            QCOMPARE(wizard.btnDecodeZip->parentWidget(), wizard.txtLocationZip->parentWidget());
             // Step 2: a pending vehicle with the VIN raises the question; "N/A" keeps the year.
             set("vin", QStringLiteral("dupvin00000000001"));
             set("year", 2015);

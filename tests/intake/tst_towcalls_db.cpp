@@ -330,7 +330,8 @@ private Q_SLOTS:
             auto *address = entry.findChild<QGroupBox *>(QStringLiteral("gbPickupAddress"));
             group = address ? address->title() : QString();
             auto *zip = entry.findChild<QWidget *>(QStringLiteral("txtPickupZip"));
-            besideZip = entry.findChild<QWidget *>(QStringLiteral("btnPickupZip"))->parentWidget() == zip->parentWidget();
+            besideZip = entry.findChild<QWidget *>(QStringLiteral("btnPickupZip"))->parentWidget() == zip->parentWidget()
+                        && entry.findChild<QWidget *>(QStringLiteral("btnDecodeVIN"))->parentWidget() == vin->parentWidget();
             entry.btnOk->click();
         });
         entry.Execute(QVariant(), true);

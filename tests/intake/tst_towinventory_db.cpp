@@ -581,6 +581,7 @@ private Q_SLOTS:
             return texts.join(u'|');
         };
         QString towCall, actions, balance, balanceGroup;
+        bool besideVin = false;
         const QStringList shown = inEditor(id, false, QMessageBox::Yes, [&](TfrmEditCarStored &e) {
             auto *tow = e.findChild<QGroupBox *>(QStringLiteral("grpTowCall"));
             auto *act = e.findChild<QGroupBox *>(QStringLiteral("grpActions"));
@@ -593,6 +594,8 @@ private Q_SLOTS:
             QLabel *shownBalance = e.findChild<TDBText *>(QStringLiteral("txtBalance"));
             balance = shownBalance->text();
             balanceGroup = shownBalance->parentWidget()->objectName();
+            besideVin = e.btnDecodeVin->parentWidget() == e.findChild<QWidget *>(QStringLiteral("edtVIN"))->parentWidget()
+                        && e.findChild<QWidget *>(QStringLiteral("btnPayeeLookup"))->parentWidget() == e.cmbPayee->parentWidget();
             const QList<QPushButton *> clears = tow->findChildren<QPushButton *>(QStringLiteral("btnClearPayee"));
             QCOMPARE(clears.size(), 1);
             clickAtPlace(clears.first());
@@ -601,6 +604,7 @@ private Q_SLOTS:
         QCOMPARE(actions, QStringLiteral("Charges...|Storage Invoice...|Payments...|Move Off Lot...|Open Inventory..."));
         QCOMPARE(balance, QStringLiteral("-12.50"));
         QCOMPARE(balanceGroup, QStringLiteral("grpActions"));
+        QVERIFY(besideVin);
         QVERIFY(shown.contains(QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")));
         QVERIFY(value(QStringLiteral("SELECT payee_name FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).isNull());
     }

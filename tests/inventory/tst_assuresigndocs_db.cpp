@@ -406,6 +406,21 @@ private Q_SLOTS:
             for (const QString &shownStatus : shown())
                 QCOMPARE(shownStatus, status);
             QCOMPARE(window->CurrentStatus(), status);
+            // An envelope made while the filter hides its status is stored, but the current
+            // envelope stays one the grid shows.
+            if (auto *vehicle = qobject_cast<TfrmAssureSignDocs *>(window.get())) {
+                QAction *general = nullptr;
+                for (QAction *item : vehicle->mnuPackages->actions())
+                    general = item->text() == QStringLiteral("General") ? item : general;
+                QVERIFY(general);
+                general->trigger();
+                QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_env WHERE inventory_id = 9003 "
+                                              "AND status = 'CREATED_IN_ZELTO'")),
+                         QStringLiteral("2"));
+                QVERIFY(!window->Grid->isRowHidden(window->adsMaster->RecNo() - 1));
+                QCOMPARE(window->CurrentStatus(), status);
+                QVERIFY(!vehicle->actDeleteDoc->isEnabled());
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("signature_filters"));
     }

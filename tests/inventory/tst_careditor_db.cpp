@@ -1218,6 +1218,64 @@ private Q_SLOTS:
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Edit Car #")));
     }
 
+    // F12 is OK from the keyboard: what is still being typed in a box is saved with the vehicle.
+    void f12SavesTheTextStillBeingTyped()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", model"), QStringLiteral(", 'Focus'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        const int result = run(editor, id, false, [&] {
+            editor.pcMain->setCurrentIndex(0);
+            editor.txtModel->setFocus();
+            editor.txtModel->selectAll();
+            QTest::keyClicks(editor.txtModel, QStringLiteral("Fiesta"));
+            QTest::keyClick(editor.txtModel, Qt::Key_F12);
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Fiesta"));
+    }
+
+    // A key that saves and jumps while the user is still in a box: what was typed is saved with
+    // the vehicle being left, and the next vehicle opens with its own value.
+    void jumpKeySavesTheTextStillBeingTyped()
+    {
+        const qint64 first = newVehicle(QStringLiteral(", model"), QStringLiteral(", 'Focus'"));
+        const qint64 second = newVehicle(QStringLiteral(", model, stripped_claim_num"), QStringLiteral(", 'Ranger', 'QJMP77'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shownModel;
+        qint64 shown = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &editor) {
+                if (shown == 0)
+                    QTimer::singleShot(0, &editor, [&] {
+                        editor.pcMain->setCurrentIndex(0);
+                        editor.txtModel->setFocus();
+                        editor.txtModel->selectAll();
+                        QTest::keyClicks(editor.txtModel, QStringLiteral("Fiesta"));
+                        QTest::keyClick(editor.txtModel, Qt::Key_F8);
+                        shown = editor.Key.toLongLong();
+                        shownModel = editor.txtModel->text();
+                        editor.btnOk->click();
+                    });
+                shown = -1;
+            } else if (auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog)) {
+                prompt->cboLookup->setEditText(QStringLiteral("qjmp77"));
+                prompt->btnOk->click();
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        editor.Execute(first, false);
+        QCOMPARE(shown, second);
+        QCOMPARE(shownModel, QStringLiteral("Ranger"));
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(first)).toString(),
+                 QStringLiteral("Fiesta"));
+        QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(second)).toString(),
+                 QStringLiteral("Ranger"));
+    }
+
     // "Document Manager..." of the "Scan" button: the editor's vehicle with its representative,
     // its office and the office's company, its slot photos left out.
     void documentManagerOpensOnTheVehiclesParties()
@@ -1351,6 +1409,54 @@ private Q_SLOTS:
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("local04.jpg,local05.jpg,local06.jpg,local07.jpg,local08.jpg,local03.jpg"));
         QVERIFY(QFileInfo::exists(store->folder(id) + QStringLiteral("/local03.jpg")));
+    }
+
+    // A click on an entry of the server or the local list shows it in the preview, also when it
+    // was already the current entry and a page change has cleared the preview since.
+    void clickOnAListEntryPreviewsIt_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("server list") << true;
+        QTest::newRow("local list") << false;
+    }
+
+    void clickOnAListEntryPreviewsIt()
+    {
+        QFETCH(bool, server);
+        const qint64 id = newVehicle();
+        const QString root = m_files.filePath(QStringLiteral("preview-store"));
+        auto *store = new FolderPhotoStore(root);
+        QDir().mkpath(store->folder(id));
+        writeJpeg(store->folder(id) + QStringLiteral("/FRONT.JPG"));
+        const QString local = m_files.filePath(QStringLiteral("preview-local"));
+        QDir().mkpath(local);
+        writeJpeg(local + QStringLiteral("/front.jpg"));
+
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.SetPhotoStore(std::unique_ptr<TCarPhotoStore>(store));
+        ModalWatcher watcher(QMessageBox::Ok);
+        TCarPhotosPage *photos = editor.tsPhotos;
+        QList<bool> shown;
+        run(editor, id, false, [&] {
+            editor.pcMain->setCurrentWidget(photos);
+            QWidget *page = server ? photos->tsServer : photos->tsLocal;
+            QListWidget *list = server ? photos->lstServerFiles : photos->lstFiles;
+            photos->pgFiles->setCurrentWidget(page);
+            if (!server)
+                photos->SetLocalFolder(local);
+            const auto clickFirst = [list] {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            };
+            clickFirst();
+            shown << photos->imgPreview->HasPicture();
+            photos->pgFiles->setCurrentWidget(photos->tsVideo);
+            photos->pgFiles->setCurrentWidget(page);
+            shown << photos->imgPreview->HasPicture();
+            clickFirst();
+            shown << photos->imgPreview->HasPicture();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(shown, (QList<bool>{true, false, true}));
     }
 
     void crProblemsAreAddedEditedAndDeleted()

@@ -250,6 +250,31 @@ private Q_SLOTS:
         QVERIFY(!opened);
     }
 
+    // The payee's state is typed in capitals and stored when the box is left.
+    void payeeStateIsTypedInCapitals()
+    {
+        const qint64 id = newVehicle();
+        const qint64 call = value(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool))
+                                .toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, inventory_id) VALUES (%1, %2)")
+                               .arg(call).arg(id)));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shown;
+        run(editor, id, [&] {
+            editor.pcTowOut->setCurrentWidget(editor.tshTowOutTowCall);
+            auto *state = editor.findChild<QLineEdit *>(QStringLiteral("txtPayeeState"));
+            state->setFocus();
+            QTest::keyClicks(state, QStringLiteral("fl"));
+            QTest::keyClick(state, Qt::Key_Tab);
+            shown = state->text();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(shown, QStringLiteral("FL"));
+        QCOMPARE(value(QStringLiteral("SELECT payee_state FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString(),
+                 QStringLiteral("FL"));
+    }
+
     // "Recalc.VFP Estimated Charges..." asks first; Yes prices the vehicle's plan into its
     // charges, No leaves them alone.
     void recalcVfpAsksThenPricesTheFees()

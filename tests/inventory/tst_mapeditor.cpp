@@ -12,6 +12,10 @@
 #include "testdatamodules.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -99,6 +103,41 @@ private Q_SLOTS:
         QCOMPARE(saved.Nodes().size(), 2);
         QCOMPARE(saved.Nodes().at(0)->Caption, QStringLiteral("B7"));
         QCOMPARE(saved.Nodes().at(0)->Numbering, TMapNumbering::Even);
+    }
+
+    // A press of either button on a node selects it: the popup's Duplicate copies the node the
+    // menu was opened on, not the one selected before.
+    void popupWorksOnTheNodeRightClicked()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("map.ini"));
+        writeMapFile(file, QStringLiteral("[0]\nType=TMapRow\nLeft=10\nTop=10\nWidth=250\nHeight=50\nCount=7\n"
+                                          "[1]\nType=TMapLabel\nLeft=10\nTop=300\nWidth=80\nHeight=30\nCaption=Office\n"));
+        TfrmMap form;
+        form.LoadFile(file);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Map, Qt::LeftButton, {}, QPoint(100, 30));
+        QCOMPARE(form.Map->Selected()->Type, TMapNodeType::Row);
+
+        const QPoint label(40, 315);
+        QTimer::singleShot(0, &form, [&form] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            menu->setActiveAction(form.mniDuplicate);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mousePress(form.Map, Qt::RightButton, {}, label);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, label, form.Map->mapToGlobal(label));
+        QApplication::sendEvent(form.Map, &menuEvent);
+        QTest::mouseRelease(form.Map, Qt::RightButton, {}, label);
+
+        QCOMPARE(form.Map->Map().Nodes().size(), 3);
+        const TMapNode *copy = form.Map->Map().Nodes().last();
+        QCOMPARE(copy->Type, TMapNodeType::Label);
+        QCOMPARE(copy->Bounds, QRect(10, 300 + 30 - 1, 80, 30));
+        // The right button only selects: the label did not move.
+        QCOMPARE(form.Map->Map().Nodes().at(1)->Bounds, QRect(10, 300, 80, 30));
     }
 
     // The Tools menu's path: the yard's folder is made, Cancel writes nothing, Save writes the

@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QDialog>
+#include <QGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1723,6 +1724,58 @@ private Q_SLOTS:
         QVERIFY(match.captured(1).size() >= 8);
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("Buyers Test Pool BUYER Online Registration Complete"));
+    }
+
+    // "E-Mail Login Info" is offered whatever the entity has and says what is missing; the login's
+    // name and the list of its entities are usable only once there is a login.
+    void loginMailSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<bool>("withLogin");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no login") << false << QStringLiteral("nina@example.com")
+                                  << QStringLiteral("Web-site Login Info is Empty!!!");
+        QTest::newRow("no address") << true << QStringLiteral("  ") << QStringLiteral("E-Mail Field is Empty!!!");
+    }
+
+    void loginMailSaysWhatIsMissing()
+    {
+        QFETCH(bool, withLogin);
+        QFETCH(QString, email);
+        QFETCH(QString, told);
+        const qint64 person = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, email) VALUES "
+                                                    "(%1, 6, 'Nina Nomail', '%2')").arg(m_acme).arg(email));
+        Dm dm(m_db->openSession(QStringLiteral("loginMissing"), QStringLiteral("zelto_session_user"), m_pool, false));
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        ScriptedInteraction user;
+        user.answer(QStringLiteral("Username"), QStringLiteral("nina.%1").arg(person));
+        QString before;
+        QString after;
+        runOnce(editor, person, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+            const auto offered = [&editor] {
+                return QStringList{QString::number(editor.btnSendConfirmEMail->isEnabled()),
+                                   QString::number(editor.edtLoginName->isEnabled()),
+                                   QString::number(editor.gridUmbrella->isEnabled()),
+                                   QString::number(editor.btnCreateNew->isEnabled())}
+                    .join(QString());
+            };
+            before = offered();
+            if (withLogin)
+                QTest::mouseClick(editor.btnCreateNew, Qt::LeftButton);
+            after = offered();
+            user.clear();
+            QTest::mouseClick(editor.btnSendConfirmEMail, Qt::LeftButton);
+            editor.btnCancel->click();
+        });
+        // The login's controls are the group "Web-Login" of the page.
+        auto *group = qobject_cast<QGroupBox *>(editor.btnSendConfirmEMail->parentWidget());
+        QVERIFY(group && group->title() == QStringLiteral("Web-Login") && group->isAncestorOf(editor.gridUmbrella));
+        QCOMPARE(before, QStringLiteral("1001"));
+        QCOMPARE(after, withLogin ? QStringLiteral("1110") : QStringLiteral("1001"));
+        QCOMPARE(ShownOf(user, {QStringLiteral("warn")}), QStringList{told});
+        QVERIFY(user.opened.isEmpty());
     }
 
     // An existing login is renamed on the login page: Save and Cancel are offered once the name

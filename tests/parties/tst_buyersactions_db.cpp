@@ -7,6 +7,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "parties/buyercompanyeditor.h"
 #include "parties/buyercompanyfilter.h"
 #include "parties/buyereditor.h"
 #include "parties/buyers.h"
@@ -15,6 +16,7 @@
 #include "printing/host/frlist.h"
 #include "printing/labels/labelprint.h"
 #include "printing/preview/frpreview.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedinteraction.h"
 #include "scriptedkinds.h"
@@ -38,8 +40,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace tst_buyersactions_db {
@@ -123,6 +127,46 @@ private Q_SLOTS:
         m_nora = bidder(m_company, QStringLiteral("Nora Nomail"));
         m_pete = bidder(m_company, QStringLiteral("Pete Paidup"), QStringLiteral("email, paid_amount, paid_thru"),
                         QStringLiteral("'pete@example.com', 100, trunc(sysdate()) + 365"));
+    }
+
+    // "Buyer Organizations..." shows one window for the run: opened again it is the same window,
+    // on the sort the user chose by clicking a title.
+    void buyerOrganizationsWindowIsKept()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        openCompany(list, dm);
+        QAction *entry = list.findChild<QAction *>(QStringLiteral("actBuyerOrganizations"));
+        QVERIFY(entry);
+        QList<QWidget *> shown;
+        QList<QStringList> names;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *companies = qobject_cast<TfrmBuyerOrganizations *>(dialog);
+            if (!companies)
+                return;
+            QTimer::singleShot(0, companies, [&, companies] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(companies->Grid, QStringLiteral("name"));
+                    clickGridTitle(companies->Grid, QStringLiteral("name"));
+                }
+                shown << companies;
+                names << gridColumnValues(companies->Grid, QStringLiteral("name"));
+                companies->btnOk->click();
+            });
+        };
+        entry->trigger();
+        entry->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QStringList descending = names.at(0);
+        std::sort(descending.begin(), descending.end(),
+                  [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) > 0; });
+        QVERIFY(descending.size() > 1 && descending.first() != descending.last());
+        QCOMPARE(names.at(0), descending);
+        QCOMPARE(names.at(1), descending);
     }
 
     // The pool's buyer label forms, in name order; a graphic one prints once per selected

@@ -25,6 +25,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,6 +43,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QMenu>
 #include <QTest>
@@ -249,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(seams.asked, QStringList{QStringLiteral("buyer desk %1").arg(latest)});
         QCOMPARE(ShownOf(user, {QStringLiteral("error")}),
                  (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
-                              QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
+                              QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
     // The Vendors and Dealers tabs open under "All", active and inactive companies together; the
@@ -575,32 +577,64 @@ private Q_SLOTS:
         ModalWatcher watcher;
         const qint64 rita = entity(QStringLiteral("Rita Chen"));
         bool officeDoor = false;
-        bool representativeDoor = false;
+        bool representativeDoor = true;
+        QStringList popupShown;
+        QStringList foldedTools;
         runInside(editor, m_insurer, false, [&] {
+            // The office's charges through the tool button of the Offices tab.
+            const auto chargesButton = [&editor] {
+                for (auto *row : editor.findChild<QWidget *>(QStringLiteral("pnlOrgboxTools"))->findChildren<QToolBar *>())
+                    if (auto *button = qobject_cast<QAbstractButton *>(row->widgetForAction(editor.actOfficeARCharges)))
+                        return button->isVisibleTo(&editor) && button->isEnabled() ? button : nullptr;
+                return static_cast<QAbstractButton *>(nullptr);
+            };
+            // Every tool a tab offers shows at the editor's width: none is folded away.
+            const auto folded = [&editor] {
+                QStringList hidden;
+                for (auto *row : editor.findChild<QWidget *>(QStringLiteral("pnlOrgboxTools"))->findChildren<QToolBar *>())
+                    for (QAction *tool : row->actions())
+                        if (tool->isVisible() && !row->widgetForAction(tool)->isVisibleTo(&editor))
+                            hidden << tool->text();
+                return hidden;
+            };
+            editor.pgTabs->setCurrentWidget(editor.tshStructure);
             editor.SelectStructureTab(1);
             QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), tampa));
-            editor.UpdateStructureActions();
-            officeDoor = editor.actOfficeARCharges->isEnabled();
-            editor.actOfficeARCharges->trigger();
+            QAbstractButton *office = chargesButton();
+            officeDoor = office != nullptr;
+            foldedTools << folded();
+            SaveWindowShot(editor, "vendor-structure-offices");
+            if (office)
+                office->click();
             // The company's own through the editor's "A/R Charges" button.
             editor.findChild<QPushButton *>(QStringLiteral("btnCompanyARCharges"))->click();
-            // Any entity row opens the list filtered by it.
+            // Another tab's entities have no office charges to offer.
             editor.SelectStructureTab(3);
             QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), rita));
-            editor.UpdateStructureActions();
-            representativeDoor = editor.actOfficeARCharges->isEnabled();
-            editor.actOfficeARCharges->trigger();
+            representativeDoor = chargesButton() != nullptr;
+            foldedTools << folded();
+            // The entity grid's popup, as its right click shows it: its entries in groups.
+            QMenu popup;
+            popup.addActions(editor.gridOrgbox->actions());
+            popupShown = ShownMenu(&popup);
             editor.btnCancel->click();
         }, watcher);
         QVERIFY(officeDoor);
-        QVERIFY(representativeDoor);
+        QVERIFY(!representativeDoor);
+        QCOMPARE(foldedTools, QStringList());
+        QCOMPARE(popupShown,
+                 QStringList({QStringLiteral("Edit"), QStringLiteral("-"), QStringLiteral("Combine..."),
+                              QStringLiteral("Combine Again..."), QStringLiteral("-"), QStringLiteral("Add"),
+                              QStringLiteral("Add Orgbox Copy"), QStringLiteral("Add Representative Under..."),
+                              QStringLiteral("Add Copy of Representative..."), QStringLiteral("-"),
+                              QStringLiteral("Set Default Office..."), QStringLiteral("Set Default Office Again..."),
+                              QStringLiteral("-"), QStringLiteral("Change History")}));
         QCOMPARE(doors.accounts,
                  (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0, 0},
                                        {D::VendorPayments, m_insurer, 0, 0},
                                        {D::VendorComplexPayment, m_insurer, 0, 0},
                                        {D::VendorCharges, m_insurer, tampa, 0},
-                                       {D::VendorCharges, m_insurer, 0, 0},
-                                       {D::VendorCharges, m_insurer, rita, 0}}));
+                                       {D::VendorCharges, m_insurer, 0, 0}}));
     }
 
     void structureOffersReportedToOfficesAndAddsMissingLinksOnly()

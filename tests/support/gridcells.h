@@ -143,14 +143,20 @@ inline void clickGridRow(TDBGrid *grid, int row, const QString &field = QString(
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
 }
 
-// The texts of the field's column from the top row down, joined by spaces.
-inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
+// The texts of the field's column from the top row down.
+inline QStringList gridColumnValues(TDBGrid *grid, const QString &field)
 {
     QStringList texts;
     const int column = grid->ColumnOfField(field);
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         texts << grid->model()->index(row, column).data().toString();
-    return texts.join(u' ');
+    return texts;
+}
+
+// The same joined by spaces.
+inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
+{
+    return gridColumnValues(grid, field).join(u' ');
 }
 
 // Clicks the row whose field has the value, as a user picks a row with the mouse (on the field's

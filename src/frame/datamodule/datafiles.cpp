@@ -38,22 +38,6 @@ char cp1252Byte(char32_t c)
     return '?';
 }
 
-// One byte per character, so cutting the bytes cuts characters (a surrogate pair is one).
-QByteArray cp1252Text(const QString &text, int maxLength)
-{
-    QByteArray bytes;
-    bytes.reserve(qMin(text.size(), qsizetype(maxLength)));
-    for (qsizetype i = 0; i < text.size() && bytes.size() < maxLength; ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        bytes.append(cp1252Byte(c));
-    }
-    return bytes;
-}
-
 void appendU16(QByteArray &bytes, int value)
 {
     // Truncation is deliberate: rows past 65,535 wrap rather than fail the export.
@@ -138,7 +122,7 @@ bool saveText(const QString &fileName, const QString &text, QFileDevice::Permiss
     }
     // The text's bytes in the workstation code page the spreadsheets and partners read, as the
     // spreadsheet and fixed-record files are.
-    file.write(cp1252Text(text, std::numeric_limits<int>::max()));
+    file.write(Cp1252Text(text));
     return file.commit();
 }
 
@@ -231,6 +215,21 @@ bool writeDelimited(TAstaClientDataSet *dataSet, const QString &fileName, QChar 
 
 } // namespace
 
+QByteArray Cp1252Text(const QString &text, int maxLength)
+{
+    QByteArray bytes;
+    bytes.reserve(qMin(text.size(), qsizetype(maxLength)));
+    for (qsizetype i = 0; i < text.size() && bytes.size() < maxLength; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        bytes.append(cp1252Byte(c));
+    }
+    return bytes;
+}
+
 bool XlsWriter::open(const QString &path)
 {
     m_file.close();
@@ -250,7 +249,7 @@ bool XlsWriter::open(const QString &path)
 
 void XlsWriter::writeText(int row, int column, const QString &text)
 {
-    const QByteArray bytes = cp1252Text(text, MaxTextLength);
+    const QByteArray bytes = Cp1252Text(text, MaxTextLength);
     QByteArray record = cellHeader(RecordText, 8 + bytes.size(), row, column);
     appendU16(record, bytes.size());
     record += bytes;
@@ -389,7 +388,7 @@ bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, 
             // The partners count their fields in bytes: one byte per character (the code page
             // the files have always been written in), so a name with an accent keeps the later
             // fields where the layout puts them.
-            file.append(cp1252Text(TField::ValueText(dataSet->CellValue(row, column)), std::numeric_limits<int>::max()));
+            file.append(Cp1252Text(TField::ValueText(dataSet->CellValue(row, column))));
         }
         if (withLineBreaks)
             file.append("\r\n");

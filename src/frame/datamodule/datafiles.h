@@ -4,8 +4,14 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 class TAstaClientDataSet;
+
+// The text as Windows-1252, the workstation code page of the files partners, spreadsheets and
+// label printers read: one byte per character (a surrogate pair is one), '?' for a character the
+// code page has no byte for, at most maxLength bytes.
+QByteArray Cp1252Text(const QString &text, int maxLength = std::numeric_limits<int>::max());
 
 // Writes the minimal legacy spreadsheet format cell by cell: a start record, text and number
 // cells in any order, an end record. Rows and columns count from 0 and are stored as 16-bit

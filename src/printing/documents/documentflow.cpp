@@ -52,20 +52,24 @@ struct LayoutRun
     }
 };
 
-// The preview shows the prepared report under the document's title. A layout that could not be
-// loaded or made opens no preview: the host's message with the reason is all the user sees, and
-// the run is not logged.
+// The preview shows the prepared report under the document's title, the run logged just before
+// it opens. A layout that could not be loaded or made has been shown with its reason by then; the
+// preview still opens, empty.
 void previewDocument(const LayoutRun &run)
 {
     const TReportPreview shared = SharedPreview(run.host, run.document.Title);
+    bool shown = false;
     TReportPreview show;
     if (shared) {
         show = [&](const QList<RenderedPage> &pages, const QString &title) {
+            shown = true;
             logDocumentRun(run.host, run.document);
             shared(pages, title);
         };
     }
     run(show, QString(), false, kDefaultUsage);
+    if (show && !shown)
+        show({}, QString());
 }
 
 void mailDocument(const LayoutRun &run, const QString &mailTo)
@@ -114,7 +118,6 @@ void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview)
         return false;
     };
     host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
-    host->Routing.OfferSetup = [](const QString &usage) { return printerRouting().OfferSetupFor(usage); };
 }
 
 TReportPreview SharedPreview(TfrmFRBase *host, const QString &title)
@@ -152,7 +155,7 @@ DocumentOutput OutputForPrintKind(int kind, bool mailAllowed)
     case 2:
         return DocumentOutput::PrintAll;
     case 3:
-        return mailAllowed ? DocumentOutput::Mail : DocumentOutput::SelectOnly;
+        return mailAllowed ? DocumentOutput::SelectMail : DocumentOutput::SelectOnly;
     default:
         return DocumentOutput::SelectOnly;
     }
@@ -324,6 +327,11 @@ void RunDocument(const TDocument &given, DocumentOutput output, const QString &p
         break;
     case DocumentOutput::Pdf:
         run({}, pdfPath, false, kDefaultUsage);
+        break;
+    case DocumentOutput::SelectMail:
+        if (host->Routing.SelectPrinterForUsage)
+            host->Routing.SelectPrinterForUsage(firstUsage);
+        mailDocument(run, mailTo);
         break;
     case DocumentOutput::Mail:
         mailDocument(run, mailTo);

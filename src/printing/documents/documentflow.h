@@ -38,13 +38,15 @@ enum class DocumentOutput {
     Mail,        // a PDF in the cache folder, handed to the mail program
     Pdf,         // a PDF at the caller's path
     SelectOnly,  // the first usage's printer is selected, nothing is produced
+    SelectMail,  // the first usage's printer is selected, then as Mail
 };
 
 // The four forms of a document's mode argument.
 // Print flag: true prints to the document's usages, false previews.
 DocumentOutput OutputForPrintFlag(bool print);
 // Print kind: below 1 previews, 1 prints to the first usage, 2 to the two usages, 3 mails where
-// the document may be mailed; anything else only selects the first usage's printer.
+// the document may be mailed; every kind from 1 on selects the first usage's printer first, and
+// anything else only does that.
 DocumentOutput OutputForPrintKind(int kind, bool mailAllowed);
 // Check mode: below 1 previews, 1 prints, above 1 only selects the check printer.
 DocumentOutput OutputForCheckMode(int mode);

@@ -220,8 +220,7 @@ void TfrmFRBase::OutputReport()
     };
     if (m_printToUsages) {
         const QString first = usages.value(0);
-        const bool selected = Routing.SelectPrinterForUsage
-                              && (Routing.SelectPrinterForUsage(first) || (Routing.OfferSetup && Routing.OfferSetup(first)));
+        const bool selected = Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first);
         if (selected && ready()) {
             for (const QString &usage : usages) {
                 if (!Routing.SelectPrinterForUsage(usage))

@@ -20,9 +20,6 @@ class TdmMain;
 struct TPrinterRouting
 {
     std::function<bool(const QString &usage)> SelectPrinterForUsage;
-    // When not even the first usage has a printer: tells the user, offers the set-up window and
-    // selects the printer set there (true), so that the print is not dropped without a word.
-    std::function<bool(const QString &usage)> OfferSetup;
     std::function<bool(const QString &usage, const QList<RenderedPage> &pages)> PrintToUsage;
     // The name of the printer the last selection chose, for the error box.
     std::function<QString()> CurrentPrinterName;

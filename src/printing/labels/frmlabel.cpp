@@ -583,9 +583,8 @@ void TfrmLabel::PrintClicked()
     QString error;
     if (m_graphic) {
         QList<RenderedPage> pages;
-        if (RenderLabelMacro(adsSample, LabelMap->SaveToText(), LabelLayoutFile, &pages, &error) && !PrintPages(pages, &error)
-            && error.isEmpty())
-            error = QStringLiteral("Error printing to ") + kLabelPrinterUsage;
+        if (RenderLabelMacro(adsSample, LabelMap->SaveToText(), LabelLayoutFile, &pages, &error))
+            PrintPages(pages, &error);
     } else {
         WriteLabelText(adsSample, memLabelText->toPlainText().split(u'\n'), chkSkipBlankLines->isChecked(), TextLabelDevice,
                        &error);

@@ -2,6 +2,7 @@
 
 #include "frame/controls/combofill.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datafiles.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/renderer.h"
@@ -150,12 +151,9 @@ bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QStri
     QList<RenderedPage> pages;
     if (!RenderLabelMacro(data, macro, layoutFile, &pages, error))
         return false;
-    if (LabelPrintHooks().PrintPages(pages, usage, error))
-        return true;
-    // A label that did not go out stops the copies after it.
-    if (error->isEmpty())
-        *error = QStringLiteral("Error printing to ") + usage;
-    return false;
+    // A label that did not go out stops the copies after it; one the workstation has no label
+    // printer for does so without a word (no reason).
+    return LabelPrintHooks().PrintPages(pages, usage, error);
 }
 
 bool WriteLabelText(TAstaClientDataSet *data, const QStringList &lines, bool skipBlankLines, const QString &output,
@@ -174,7 +172,8 @@ bool WriteLabelText(TAstaClientDataSet *data, const QStringList &lines, bool ski
     QString text;
     for (const QString &line : std::as_const(out))
         text += line + QStringLiteral("\r\n");
-    const QByteArray bytes = text.toUtf8();
+    // Label printers and their files take the workstation code page.
+    const QByteArray bytes = Cp1252Text(text);
     // A device that takes only part of the label, or fails as it is flushed, did not print it.
     if (device.write(bytes) != bytes.size() || !device.flush()) {
         *error = QStringLiteral("%1: %2").arg(output, device.errorString());

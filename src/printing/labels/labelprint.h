@@ -31,7 +31,8 @@ void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolI
 bool RenderLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &layoutFile, QList<RenderedPage> *pages,
                       QString *error);
 // One graphic label for the data's current record printed to the usage. False with the reason
-// when it could not be made or did not go to the printer.
+// when it could not be made or did not go to the printer; false without one when the usage has
+// no printer to take it.
 bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &usage, const QString &layoutFile,
                      QString *error);
 // One text label for the data's current record, written anew to the output; an empty output
@@ -43,8 +44,8 @@ bool WriteLabelText(TAstaClientDataSet *data, const QStringList &lines, bool ski
 // What label printing does outside; tests replace them.
 struct TLabelPrintHooks
 {
-    // The pages of one graphic label to the usages (PrintReportToUsages); false with the reason
-    // when they did not go out.
+    // The pages of one graphic label to the usages (PrintReportToUsages); false when they did not
+    // go out, with the reason unless the usage had no printer.
     std::function<bool(const QList<RenderedPage> &pages, const QString &usages, QString *error)> PrintPages;
     // The label stock's layout, label.frf in the shared reports folder.
     std::function<QString(TdmMain *dataModule)> LayoutFile;

@@ -301,12 +301,13 @@ bool TfrmPrint_xxx_Base::DoPrint()
         printed = routing.PrintPages(m_pages, job, &error);
     } else {
         const PrinterRouting::Selection before = routing.CurrentSelection();
-        if (routing.SelectPrinterForUsage(PrinterName)) {
-            printer = routing.CurrentPrinter();
-            printed = routing.PrintPages(m_pages, routing.CurrentJob(PrinterName, true, title), &error);
-        } else {
-            error = NoPrinterSetUpText(PrinterName);
+        // A usage without a usable printer is skipped without a word, the badge left unprinted.
+        if (!routing.SelectPrinterForUsage(PrinterName)) {
+            routing.RestoreSelection(before);
+            return false;
         }
+        printer = routing.CurrentPrinter();
+        printed = routing.PrintPages(m_pages, routing.CurrentJob(PrinterName, true, title), &error);
         routing.RestoreSelection(before);
     }
     if (!printed) {

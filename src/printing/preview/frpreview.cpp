@@ -444,16 +444,18 @@ void TfrmFRPreview::UpdateFormatMenu()
 {
     // The preview window writes a document as PDF and a grid print also as CSV and XLS (its
     // rows); the Reports window's own preview writes any report in all three (its printed rows).
+    // The window offers PDF whatever it shows; the Reports window's preview offers nothing while
+    // it is empty.
     const bool any = !m_pages.isEmpty() || m_hasGrid;
     for (QAction *item : m_popFormats->actions()) {
         const bool pdf = item->data().toInt() == efPDF;
-        item->setEnabled(any && (pdf || m_hasGrid || m_embedded));
+        item->setEnabled(m_embedded ? any : pdf || m_hasGrid);
     }
 }
 
 bool TfrmFRPreview::OpenFormatMenu(QToolButton *button, bool mail)
 {
-    if (m_pages.isEmpty()) {
+    if (m_embedded && m_pages.isEmpty()) {
         Interaction().Inform(this, QStringLiteral("Information"), QStringLiteral("There is nothing to process!!!"));
         return false;
     }
@@ -490,8 +492,6 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
     static const QString extensions[] = {QStringLiteral(".PDF"), QStringLiteral(".CSV"), QStringLiteral(".XLS")};
     static const QString filters[] = {QStringLiteral("PDF Files (*.PDF *.pdf)"), QStringLiteral("CSV Files (*.CSV *.csv)"),
                                       QStringLiteral("XLS Files (*.XLS *.xls)")};
-    if (m_pages.isEmpty() && !m_hasGrid)
-        return QString();
     const QString &extension = extensions[format];
     QString fileName;
     if (m_mail) {
@@ -512,7 +512,8 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
         QFile::remove(fileName);
         switch (format) {
         case efPDF:
-            written = writePdf(m_pages, fileName, &error, m_title);
+            // An empty report makes no file, which is then reported as not found.
+            written = !m_pages.isEmpty() && writePdf(m_pages, fileName, &error, m_title);
             break;
         case efCSV:
             written = m_hasGrid ? WriteGridPrintCsv(m_grid, fileName) : WriteReportCsv(m_pages, fileName);
@@ -644,9 +645,6 @@ void TfrmFRPreview::updateControls()
     }
     m_lblPages->setText(tr("of %1").arg(count));
     m_btnPrint->setEnabled(any);
-    // Embedded, the buttons stay and tell the user when there is nothing to export.
-    m_btnCSV->setEnabled(any || m_embedded);
-    m_btnEMail->setEnabled(any || m_embedded);
     m_btnFind->setEnabled(any);
     {
         const QSignalBlocker block(m_cboZoom);

@@ -106,7 +106,8 @@ public:
     // separated by ";"). The file written, or empty.
     QString ExportFile(ExportFormat format);
     // What the export and e-mail buttons do: the format menu under the button with the mail flag
-    // set or cleared; an empty preview says "There is nothing to process!!!" instead (false).
+    // set or cleared; the Reports window's preview, while empty, says "There is nothing to
+    // process!!!" instead (false).
     bool OpenFormatMenu(QToolButton *button, bool mail);
     // Shown inside another window (the Reports tab) instead of as a dialog of its own; the export
     // buttons then stay enabled while the preview is empty.

@@ -211,7 +211,7 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     QTemporaryDir dir;
     QString pdf;
     QStringList failures;
-    int printed = 0;
+    bool skipped = false;
     const auto fail = [&](const QString &text) {
         failures << text;
         if (!error && WarnFailedPrints)
@@ -220,16 +220,10 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     const QStringList names = usages.split(u',', Qt::SkipEmptyParts);
     for (const QString &raw : names) {
         const QString usage = raw.trimmed();
-        bool selected = SelectPrinterForUsage(usage);
-        if (!selected && printed == 0 && failures.isEmpty()) {
-            // Nothing has gone out: the user hears why and may set a printer up at once.
-            QString reason;
-            selected = OfferSetupFor(usage, &reason);
-            if (!selected)
-                failures << reason;
-        }
-        if (!selected) {
-            // Later usages are extra copies a workstation may leave without a printer.
+        // A usage without a usable printer (left disabled, or its printer gone) ends the print
+        // there, without a word: the workstation is set up not to print it.
+        if (!SelectPrinterForUsage(usage)) {
+            skipped = true;
             break;
         }
         QString why;
@@ -249,30 +243,10 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
             fail(QStringLiteral("Error printing to ") + m_currentPrinter + (why.isEmpty() ? QString() : u'\n' + why));
             continue;
         }
-        ++printed;
     }
     if (error)
         *error = failures.join(u'\n');
-    return failures.isEmpty();
-}
-
-QString NoPrinterSetUpText(const QString &usage)
-{
-    return QStringLiteral("No printer is set up for \"%1\".").arg(usage);
-}
-
-bool PrinterRouting::OfferSetupFor(const QString &usage, QString *reason)
-{
-    const QString text = NoPrinterSetUpText(usage);
-    if (OffersSetUp && ShowSetup
-        && Interaction().AskYesNo(nullptr, QGuiApplication::applicationDisplayName(), text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
-        ShowSetup(usage);
-        if (SelectPrinterForUsage(usage))
-            return true;
-    }
-    if (reason)
-        *reason = text;
-    return false;
+    return failures.isEmpty() && !skipped;
 }
 
 // ---- The session's routing ------------------------------------------------------------------
@@ -293,7 +267,6 @@ PrinterRouting &printerRouting()
         instance = std::make_unique<PrinterRouting>(CreatePrinterBackend(*ini));
         instance->ShowSetup = [](const QString &usage) { ShowPrinterSetup(usage); };
         instance->WarnFailedPrints = true;
-        instance->OffersSetUp = true;
     }
     return *instance;
 }

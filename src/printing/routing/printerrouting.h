@@ -54,17 +54,12 @@ public:
     // Writes the pages as PDF and hands them to the back end as the job says (printer, tray,
     // copies, collation); false with the reason when either fails. Warns of nothing itself.
     bool PrintPages(const QList<RenderedPage> &pages, PrintJob job, QString *error);
-    // Writes the pages once and prints them to every usage of the comma text in turn; stops at
-    // the first usage that cannot be selected. When not even the first usage has a printer, the
-    // user is told so and offered the set-up window, and the print goes out once a printer is
-    // set. False when nothing went out or a job failed; with error the reason goes there,
+    // Writes the pages once and prints them to every usage of the comma text in turn; stops,
+    // without a word, at the first usage that cannot be selected. False when a usage was skipped
+    // so (the reason left empty) or a job failed: with error the job's reason goes there,
     // otherwise the user is warned.
     bool PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title = QString(),
                              QString *error = nullptr);
-
-    // For a usage whose printer could not be selected: tells the user so, offers the set-up
-    // window, and selects the printer set there. False with the reason when none was set.
-    bool OfferSetupFor(const QString &usage, QString *reason = nullptr);
 
     QString PrinterKey() const { return m_printerKey; }
     QList<PrinterUsage> Usages() const { return m_usages; }
@@ -96,9 +91,6 @@ public:
     // Whether a failed print that no caller asks about is shown to the user as a warning (the
     // session's routing does).
     bool WarnFailedPrints = false;
-    // Whether a print that found no printer asks the user whether to open the set-up window (the
-    // session's routing does; a routing of its own, a test's or a tool's, just fails the print).
-    bool OffersSetUp = false;
 
 private:
     bool selectRegistered(const QString &name);
@@ -110,10 +102,6 @@ private:
     QString m_currentTrayName;
     int m_currentTrayCode = -1;
 };
-
-// What a print to a usage without a printer tells the user; the usage by the name Printer Setup
-// lists it under.
-QString NoPrinterSetUpText(const QString &usage);
 
 // The session's routing, with the back end the client INI names.
 PrinterRouting &printerRouting();

@@ -197,13 +197,10 @@ void TReportRunner::RunReport(const QString &fileName, const ParamList &params, 
     } else {
         const QString variables = DocumentPair(QStringLiteral("USERNAME"), m_dataModule->Session.FullName) + u','
                                   + DocumentPair(QStringLiteral("TOTALS_ONLY"), totalsOnly ? QStringLiteral("1") : QString());
+        // A layout that could not be read or made is shown with its reason; the run is logged all
+        // the same.
         m_host->Execute(QuotedItem(layoutPath), true, variables, memos, QString(), Preview, QString(), false,
                         QStringLiteral("DefaultReport"), 0);
-        // A report that could not be read or made was shown with its reason; it did not run.
-        if (!m_host->LastError().isEmpty()) {
-            m_host->ResetReportDataSets();
-            return;
-        }
     }
     LogReportRun(m_dataModule->adsLogReportRun, ReportRunCode(fileName, outputKind, totalsOnly),
                  ReportTitleFromMemos(memos), paramsText);
@@ -222,8 +219,17 @@ void TReportRunner::RunReportInPreviewForm(const QString &fileName, const ParamL
     m_host->ShowBuildingStatus();
     // The caption names the report rather than whatever was previewed last.
     const TReportPreview show = SharedPreview(m_host, ReportTitleFromMemos(memos));
+    bool shown = false;
+    const TReportPreview once = show ? TReportPreview([&](const QList<RenderedPage> &pages, const QString &title) {
+        shown = true;
+        show(pages, title);
+    })
+                                     : TReportPreview();
     m_host->Execute(QuotedItem(layoutPath), true, DocumentPair(QStringLiteral("USERNAME"), m_dataModule->Session.FullName),
-                    memos, QString(), show, QString(), false, QStringLiteral("DefaultReport"), 0);
+                    memos, QString(), once, QString(), false, QStringLiteral("DefaultReport"), 0);
+    // A layout that could not be read or made was shown with its reason; the window opens, empty.
+    if (once && !shown)
+        once({}, QString());
     m_host->ResetReportDataSets();
 }
 

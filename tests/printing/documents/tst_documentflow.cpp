@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QSettings>
+#include <QStackedWidget>
+#include <QFileInfo>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -290,7 +292,7 @@ private Q_SLOTS:
         QTest::newRow("kind -1") << int(OutputForPrintKind(-1, false)) << int(O::Preview);
         QTest::newRow("kind 1") << int(OutputForPrintKind(1, true)) << int(O::PrintFirst);
         QTest::newRow("kind 2") << int(OutputForPrintKind(2, true)) << int(O::PrintAll);
-        QTest::newRow("kind 3 mail") << int(OutputForPrintKind(3, true)) << int(O::Mail);
+        QTest::newRow("kind 3 mail") << int(OutputForPrintKind(3, true)) << int(O::SelectMail);
         QTest::newRow("kind 3 no mail") << int(OutputForPrintKind(3, false)) << int(O::SelectOnly);
         QTest::newRow("kind 4") << int(OutputForPrintKind(4, true)) << int(O::SelectOnly);
         QTest::newRow("check 0") << int(OutputForCheckMode(0)) << int(O::Preview);
@@ -505,32 +507,52 @@ private Q_SLOTS:
         QCOMPARE(procs.at(0).params.asString("IREPORT_PARAMS"), QStringLiteral("inventory_id='1001'; "));
     }
 
-    // A layout that cannot be read is shown with its reason; no preview opens and no run is
-    // logged.
-    void unreadableLayoutIsNotLogged()
+    // A layout that is missing or cannot be read is shown with its reason; the run is logged all
+    // the same and the preview opens, empty, under the document's title.
+    void layoutThatFailsStillPreviews_data()
     {
-        const QString path = m_dir.filePath(QStringLiteral("Shared/Reports/Broken.frf"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"format\": \"zelto-layout\", \"version\": 1, \"bands\": [");
-        file.close();
-        dm->connection.setReportSql(QStringLiteral("Broken.frf"), QStringLiteral("select * from vw_document where id = :inventory_id"));
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::addColumn<QStringList>("messages"); // how each message starts; {} the layout's path
+        QTest::newRow("missing") << QStringLiteral("Gone.frf") << QByteArray()
+                                 << QStringList{QStringLiteral(" Report(frf)-file "),
+                                                QStringLiteral(" No frf-file was loaded. There is nothing to execute! ")};
+        QTest::newRow("unreadable") << QStringLiteral("Broken.frf")
+                                    << QByteArray("{\"format\": \"zelto-layout\", \"version\": 1, \"bands\": [")
+                                    << QStringList{QStringLiteral("The report layout {} cannot be read:")};
+    }
+    void layoutThatFailsStillPreviews()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, messages);
+        const QString path = m_dir.filePath(QStringLiteral("Shared/Reports/") + layout);
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        dm->connection.setReportSql(layout, QStringLiteral("select * from vw_document where id = :inventory_id"));
         ModalWatcher watcher;
-        int previews = 0;
+        QStringList previews;
         watcher.onDialog = [&](QWidget *dialog) {
-            previews += dialog == preview.get() ? 1 : 0;
+            if (dialog == preview.get())
+                previews << preview->windowTitle() + u'|'
+                                + preview->findChild<QStackedWidget *>(QStringLiteral("frPreview1"))->currentWidget()->objectName();
             static_cast<QDialog *>(dialog)->reject();
         };
         TDocument document = letter();
         document.LogRun = true;
-        document.Layout = QStringLiteral("Broken.frf");
+        document.Layout = layout;
         RunDocument(document, DocumentOutput::Preview);
-        QCOMPARE(dm->connection.procs.size(), 0);
-        QCOMPARE(previews, 0);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().startsWith(QStringLiteral("The report layout ") + path + QStringLiteral(" cannot be read:")),
-                 qPrintable(errors.first()));
+        QCOMPARE(errors.size(), messages.size());
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            QVERIFY2(errors.at(i).startsWith(QString(messages.at(i)).replace(QStringLiteral("{}"), path)), qPrintable(errors.at(i)));
+        QCOMPARE(dm->connection.procs.size(), 1);
+        QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QFileInfo(layout).completeBaseName());
+        QCOMPARE(previews, QStringList{QStringLiteral("Confirmation Letter|lblEmpty")});
         QVERIFY(printed.isEmpty());
+        QFile::remove(path);
     }
 
     // The report parameters, usages and texts of each sale-day document.
@@ -635,8 +657,8 @@ private Q_SLOTS:
                                                 << QString();
         QTest::newRow("final invoice, kind 1") << 4 << QStringLiteral("inventory_id=1001") << copy1 << copy1 << plain
                                                << QString();
-        QTest::newRow("final invoice, kind 3 mailed")
-            << 5 << QStringLiteral("inventory_id=1001") << QStringList{} << QStringList{} << QString()
+        QTest::newRow("final invoice, kind 3 mailed after selecting the first copy's printer")
+            << 5 << QStringLiteral("inventory_id=1001") << copy1 << QStringList{} << QString()
             << QStringLiteral("carl@bayside.example.com|Final Invoice 1234|%1/Final Invoice 1234_20240131-142501.pdf");
         QTest::newRow("remittance invoice, kind 2") << 6 << QStringLiteral("inventory_id=1001") << copy1 << invoices << plain
                                                     << QString();
@@ -657,7 +679,7 @@ private Q_SLOTS:
             << QString();
         // No address on file: the mail opens for the user to address.
         QTest::newRow("final invoice, kind 3 mailed without an address")
-            << 13 << QStringLiteral("inventory_id=1001") << QStringList{} << QStringList{} << QString()
+            << 13 << QStringLiteral("inventory_id=1001") << copy1 << QStringList{} << QString()
             << QStringLiteral("|Final Invoice 1234|%1/Final Invoice 1234_20240131-142501.pdf");
     }
     void vehicleDocuments()
@@ -981,7 +1003,7 @@ private Q_SLOTS:
 
     // Address labels of the Buyers list's buyers, in its order, across the sheet: two labels a
     // row for code 210, three for 310; another code loads no layout, which the host reports
-    // without opening a preview.
+    // before the preview opens, empty.
     void addressLabels_data()
     {
         QTest::addColumn<int>("code");
@@ -1010,7 +1032,7 @@ private Q_SLOTS:
         };
         PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"), DocumentPair(QStringLiteral("USERNAME"), QStringLiteral("John Smith")),
                                 code, buyers.get(), {0, 1, 2, 3});
-        QCOMPARE(shown, perRow == 0 ? QString() : QStringLiteral("Buyers Address Labels"));
+        QCOMPARE(shown, QStringLiteral("Buyers Address Labels"));
         QVERIFY(dm->connection.reportQueries().isEmpty());
         QVERIFY(!host->adsClone->Active());
         if (perRow == 0) {

@@ -231,9 +231,9 @@ private Q_SLOTS:
         QCOMPARE(jobs.at(0).text.contains(QStringLiteral("R12-")), rowAsPrefix == 1);
     }
 
-    // Stickers whose usage has no printer are not dropped without a word: the user is told and
-    // offered Printer Setup, and a printer set there takes the stickers.
-    void stickersWithoutPrinterOfferSetUp()
+    // Stickers whose usage has no printer are left unprinted without a word: no question, no
+    // set-up window; once a printer is set for them they print.
+    void stickersWithoutPrinterAreSkipped()
     {
         makeDataModule(0);
         PrinterRouting &routing = printerRouting();
@@ -242,27 +242,21 @@ private Q_SLOTS:
         TPrinterUsageSetting none = kept;
         none.PrinterName.clear();
         none.write(key, QStringLiteral("CarStickers"));
+        QStringList setUps;
         const auto restore = qScopeGuard([&] {
             kept.write(key, QStringLiteral("CarStickers"));
-            routing.OffersSetUp = false;
             routing.ShowSetup = nullptr;
         });
-        routing.OffersSetUp = true;
-        bool answer = false;
-        m_told->answerWith(QStringLiteral("Open Printer Setup now?"), [&] { return QVariant(answer); });
-        routing.ShowSetup = [&](const QString &usage) { kept.write(key, usage); };
+        routing.ShowSetup = [&](const QString &usage) { setUps << usage; };
 
         PrintCarStickers(77);
         QCOMPARE(takeJobs().size(), 0);
-        QStringList offers = m_told->questions();
-        QCOMPARE(offers.size(), 1);
-        QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"CarStickers\".")), qPrintable(offers.first()));
+        QCOMPARE(m_told->questions(), QStringList());
+        QCOMPARE(setUps, QStringList());
 
-        answer = true;
+        kept.write(key, QStringLiteral("CarStickers"));
         PrintCarStickers(77);
         const QList<Job> jobs = takeJobs();
-        offers = m_told->questions();
-        QCOMPARE(offers.size(), 2);
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.at(0).usage, QStringLiteral("CarStickers"));
     }

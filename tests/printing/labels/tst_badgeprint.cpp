@@ -291,15 +291,11 @@ private Q_SLOTS:
         QVERIFY(alone.font.size > withPrefix.size);
         QVERIFY(TextWidthPixels(alone.font, QStringLiteral("007")) <= 325);
 
-        // A usage without a printer prints nothing, says so, and the badge stays unprinted.
+        // A usage without a printer prints nothing and says nothing; the badge stays unprinted.
         label.PrinterName = QStringLiteral("Paper_Badge");
         QVERIFY(label.Execute(true));
         QVERIFY(!label.Printed);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.first().startsWith(QStringLiteral("Error printing to")));
-        // It names the usage as Printer Setup lists it.
-        QVERIFY2(messages.first().contains(QStringLiteral("No printer is set up for \"Paper_Badge\".")),
-                 qPrintable(messages.first()));
+        QCOMPARE(messages, QStringList());
         QCOMPARE(printers.jobs().size(), 2);
     }
 };

@@ -270,6 +270,16 @@ private Q_SLOTS:
         QFile device(w.TextLabelDevice);
         QVERIFY(device.open(QIODevice::ReadOnly));
         QCOMPARE(device.readAll(), QByteArray("1001\r\nFord\r\n \r\n"));
+        device.close();
+        // Accented names go out in the label printer's code page, one byte a letter.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, model) VALUES "
+                                          "(3, 1003, 'Citro\u00ebn', '\u0160ko\u20ac')")));
+        designer.typed = QStringLiteral("1003");
+        w.btnPrint->click();
+        QVERIFY2(designer.messages.isEmpty(), qPrintable(designer.messages.join(u'\n')));
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(device.readAll(), QByteArray("1003\r\n\x8Ako\x80\r\nCitro\xEBn\r\n"));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE ctrl_num = 1003"));
         // A device that takes nothing (full) says so instead of passing for printed.
         if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
             w.TextLabelDevice = QStringLiteral("/dev/full");

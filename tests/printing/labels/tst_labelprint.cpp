@@ -237,7 +237,7 @@ private Q_SLOTS:
     }
 
     // Through the session's routing: a label printer that is not set up prints nothing and says
-    // so once, however many copies and ids were asked for.
+    // nothing, however many copies and ids were asked for.
     void labelPrinterNotSetUp()
     {
         QTemporaryDir spool;
@@ -246,7 +246,7 @@ private Q_SLOTS:
         copiesAnswer = 2;
         PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1, false);
         SetPrinterRouting(nullptr);
-        QCOMPARE(messages, QStringList{QStringLiteral("No printer is set up for \"LabelPrinter\".")});
+        QCOMPARE(messages, QStringList());
         int queries = 0;
         for (const auto &call : std::as_const(dm->connection.opened))
             queries += call.sql.contains(u"v_label_car") ? 1 : 0;

@@ -2,6 +2,7 @@
 #include "testwaits.h"
 #include "../reportdata.h"
 #include "modalwatcher.h"
+#include "windowshot.h"
 #include "scriptedinteraction.h"
 #include "../folderprinters.h"
 #include "printing/preview/frpreview.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void positionPerTitle();
     void fitsTheScreenAndCloses();
     void formatMenu();
+    void emptyPreviewExports_data();
+    void emptyPreviewExports();
     void gridExports();
     void mailedExport_data();
     void mailedExport();
@@ -500,6 +503,58 @@ void TestFrPreview::formatMenu()
     exportButton->click();
     QVERIFY(!frm.MailFlag());
     frm.FormatMenu()->hide();
+}
+
+// An empty preview (a document whose layout could not be made) still offers PDF from either
+// button; no file comes of it, which the window reports as not found. Only the Reports window's
+// preview answers an empty report with its own message.
+void TestFrPreview::emptyPreviewExports_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<QString>("box"); // %1 the file asked for
+    QTest::newRow("export") << QStringLiteral("btnCSV") << false << QStringLiteral("Error: File \"%1\" not found!!!");
+    QTest::newRow("e-mail") << QStringLiteral("btnEMail") << false << QStringLiteral("Error: File \"%1\" not found!!!");
+    QTest::newRow("Reports window") << QStringLiteral("btnCSV") << true << QStringLiteral("There is nothing to process!!!");
+}
+
+void TestFrPreview::emptyPreviewExports()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, embedded);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    TfrmFRPreview frm;
+    if (embedded)
+        frm.SetEmbedded(true);
+    frm.Load({}, QStringLiteral("Sale Receipt"));
+    QStringList mailed;
+    frm.MailFile = [&](const QString &subject, const QString &file, QString *) {
+        mailed << subject + u'|' + file;
+        return true;
+    };
+    ScriptedInteraction user;
+    user.answer(QStringLiteral("Export"), dir.filePath(QStringLiteral("receipt")));
+    frm.show();
+    QTest::mouseClick(frm.findChild<QToolButton *>(button), Qt::LeftButton);
+    if (embedded) {
+        QCOMPARE(user.boxes(), QStringList{box});
+        QVERIFY(!frm.FormatMenu()->isVisible());
+        return;
+    }
+    QVERIFY(frm.FormatMenu()->isVisible());
+    frm.resize(1024, 768);
+    SaveWindowShot(frm, "emptypreview");
+    QCOMPARE(enabledFormats(frm), QStringList{QStringLiteral("PDF...")});
+    QAction *pdf = frm.FormatMenu()->actions().value(0);
+    QCOMPARE(pdf->text(), QStringLiteral("PDF..."));
+    frm.FormatMenu()->hide();
+    pdf->trigger();
+    const QString asked = frm.MailFlag() ? TfrmFRPreview::MailFileName(RunTempFolder(), QStringLiteral("Sale Receipt"), QStringLiteral(".PDF"))
+                                         : dir.filePath(QStringLiteral("receipt.PDF"));
+    QCOMPARE(user.boxes(), QStringList{box.arg(asked)});
+    QVERIFY(!QFileInfo::exists(asked));
+    QCOMPARE(mailed, QStringList());
 }
 
 // The grid print goes to CSV with its titles and to XLS with titles and number cells.

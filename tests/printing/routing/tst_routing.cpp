@@ -40,8 +40,7 @@ private Q_SLOTS:
     void refusedJobFails();
     void copiesPerUsage();
     void loginMarksSetUp();
-    void printWithoutPrinterOffersSetUp_data();
-    void printWithoutPrinterOffersSetUp();
+    void printWithoutPrinterIsSkipped();
 
 private:
     std::unique_ptr<PrinterRouting> makeRouting();
@@ -265,10 +264,10 @@ void TestPrinterRouting::refusedSelections()
     QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name));
     QCOMPARE(jobs().size(), 0);
     QCOMPARE(warnings, QStringList());
-    // A caller that asks learns why.
-    QString error;
+    // A caller that asks learns that nothing went out, with no reason to show.
+    QString error = QStringLiteral("stale");
     QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name, QString(), &error));
-    QCOMPARE(error, QStringLiteral("No printer is set up for \"%1\".").arg(name));
+    QCOMPARE(error, QString());
 }
 
 void TestPrinterRouting::trayMismatchRaises()
@@ -359,46 +358,24 @@ void TestPrinterRouting::loginMarksSetUp()
     QCOMPARE(routing->PrinterKey(), LocationRegistryKey(QStringLiteral("Default")));
 }
 
-void TestPrinterRouting::printWithoutPrinterOffersSetUp_data()
+// A print to a usage marked set up but without a printer is skipped without a word: no
+// question, no set-up window, no job.
+void TestPrinterRouting::printWithoutPrinterIsSkipped()
 {
-    QTest::addColumn<bool>("openSetUp");
-    QTest::addColumn<bool>("setPrinter");
-    QTest::addColumn<int>("printed");
-    QTest::newRow("declined: nothing printed, the reason kept") << false << false << 0;
-    QTest::newRow("set up at once: the print goes out") << true << true << 1;
-    QTest::newRow("set-up window closed without a printer") << true << false << 0;
-}
-
-// A print to a usage without a printer says so, naming the usage as Printer Setup lists it, and
-// offers the set-up window; a printer set there takes the print at once.
-void TestPrinterRouting::printWithoutPrinterOffersSetUp()
-{
-    QFETCH(bool, openSetUp);
-    QFETCH(bool, setPrinter);
-    QFETCH(int, printed);
     auto routing = makeRouting();
-    // Marked set up, but no printer stored for it.
     routing->SetUsageSetUp(QStringLiteral("Check_Printer"), true);
+    routing->WarnFailedPrints = true;
     QStringList setUps;
-    routing->OffersSetUp = true;
+    routing->ShowSetup = [&](const QString &usage) { setUps << usage; };
     ScriptedInteraction user;
-    user.answer(QStringLiteral("Open Printer Setup now?"), openSetUp);
-    routing->ShowSetup = [&](const QString &usage) {
-        setUps << usage;
-        if (setPrinter)
-            setUsage(usage, QStringLiteral("Checks"), QStringLiteral("Manual"), 4);
-    };
     QString error;
-    const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("Check_Printer"),
-                                                 QString(), &error);
-    const QString noPrinter = QStringLiteral("No printer is set up for \"Check_Printer\".");
-    const QStringList offers = user.questions();
-    QCOMPARE(offers.size(), 1);
-    QVERIFY2(offers.first().startsWith(noPrinter), qPrintable(offers.first()));
-    QCOMPARE(setUps, openSetUp ? QStringList{"Check_Printer"} : QStringList());
-    QCOMPARE(jobs().size(), printed);
-    QCOMPARE(ok, printed == 1);
-    QCOMPARE(error, printed == 1 ? QString() : noPrinter);
+    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("Check_Printer"), QString(),
+                                          &error));
+    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("Check_Printer")));
+    QCOMPARE(user.asked, QStringList());
+    QCOMPARE(setUps, QStringList());
+    QCOMPARE(jobs().size(), 0);
+    QCOMPARE(error, QString());
 }
 
 } // namespace tst_printer_routing

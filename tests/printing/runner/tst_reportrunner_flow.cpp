@@ -1,6 +1,6 @@
 // The report runner over the report host and a scripted server: the file outputs of a catalog
-// report with their run-log row, the totals-only preview's log code, a refused report without a
-// log, and the query export's bound parameters and file.
+// report with their run-log row, the totals-only preview's log code (made or not), a refused
+// report without a log, and the query export's bound parameters and file.
 #include "../reportconnection.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -165,12 +165,12 @@ private Q_SLOTS:
         QCOMPARE(dm->connection.procs.size(), 1);
     }
 
-    // A preview is logged once its report was made; a layout that is missing, cannot be read or
-    // names a field the query lacks is shown with its reason and not logged.
-    void previewLoggedOnlyWhenMade_data()
+    // A preview run is logged whether or not its report could be made; a layout that is missing,
+    // cannot be read or names a field the query lacks is shown with its reason and previews nothing.
+    void previewRunIsLogged_data()
     {
         QTest::addColumn<QByteArray>("layout"); // empty: no file
-        QTest::addColumn<int>("logged");
+        QTest::addColumn<int>("made");
         QTest::addColumn<QString>("box");
         const QByteArray head = "{\"format\": \"zelto-layout\", \"version\": 1, \"title\": \"Auctions Results\", "
                                 "\"page\": {\"size\": \"Letter\"}, \"variables\": [], \"bands\": [{\"type\": \"masterData\", "
@@ -183,10 +183,10 @@ private Q_SLOTS:
                                        << QStringLiteral("Make (band Rows): field \"Master.MAKER\" does not exist");
     }
 
-    void previewLoggedOnlyWhenMade()
+    void previewRunIsLogged()
     {
         QFETCH(QByteArray, layout);
-        QFETCH(int, logged);
+        QFETCH(int, made);
         QFETCH(QString, box);
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Shared/Reports"))));
@@ -200,10 +200,9 @@ private Q_SLOTS:
         runner->Preview = [&](const QList<RenderedPage> &, const QString &) { ++previews; };
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roPreview, true);
         QCOMPARE(user->proposed, QStringList());
-        QCOMPARE(previews, logged);
-        QCOMPARE(dm->connection.procs.size(), logged);
-        if (logged)
-            QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_totals"));
+        QCOMPARE(previews, made);
+        QCOMPARE(dm->connection.procs.size(), 1);
+        QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_totals"));
         if (box.isEmpty())
             QCOMPARE(shown(), QStringList());
         else
