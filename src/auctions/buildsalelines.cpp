@@ -568,7 +568,7 @@ bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int 
         return false;
     }
     const QString already = DataModule()->GetSQLValue(
-        QStringLiteral("select concat('Stock #',I.ctrl_num,' is in Auction: ',A.code,' (',to_char(A.the_date),') - ',S.name,"
+        QStringLiteral("select concat('Stock #',I.ctrl_num,' is in Auction: ',A.code,' (',to_char(A.the_date,'MM/DD/YYYY HH24:MI'),') - ',S.name,"
                        "', Run #',AI.run_number) as message from pl_auction_inventory AI,pl_auction A,pl_sale_line S,"
                        "pl_inventory I where A.id=AI.auction_id and I.id=AI.inventory_id and S.id=AI.sale_line_id and "
                        "AI.auction_id=:auction_id and AI.inventory_id=:inventory_id"),
@@ -639,12 +639,37 @@ void TfrmBuildSaleLines::addCurrentVehicle()
 
 void TfrmBuildSaleLines::searchEntered()
 {
-    if (schCtrl_Num->text().trimmed().isEmpty() || text(adsInventory, "CTRL_NUM") != schCtrl_Num->text().trimmed()) {
+    const QString typed = schCtrl_Num->text().trimmed();
+    if (typed.isEmpty() || text(adsInventory, "CTRL_NUM") != typed) {
         QApplication::beep();
+        if (!typed.isEmpty())
+            Interaction().Inform(this, windowTitle(), whyNotOffered(typed));
         return;
     }
     addCurrentVehicle();
     schCtrl_Num->selectAll();
+}
+
+// Why a typed stock number is not in the vehicle list: no such vehicle, one that cannot be sold,
+// or one the chosen list or yard leaves out.
+QString TfrmBuildSaleLines::whyNotOffered(const QString &stock) const
+{
+    bool isNumber = false;
+    const qint64 number = stock.toLongLong(&isNumber);
+    const QString state = isNumber ? DataModule()->GetSQLValue(
+                                         QStringLiteral("select case when sale_date is not null then 'sold' when nvl(legal_hold,0)<>0 "
+                                                        "then 'hold' else 'open' end as state from pl_inventory where pool_id=:pool_id "
+                                                        "and ctrl_num=:ctrl_num"),
+                                         values({{"pool_id", Key.toLongLong()}, {"ctrl_num", number}}))
+                                   : QString();
+    if (state.isEmpty())
+        return QStringLiteral("There is no Stock #%1 in this pool.").arg(stock);
+    if (state == QLatin1String("sold"))
+        return QStringLiteral("Stock #%1 is sold: it is not offered for a sale line.").arg(stock);
+    if (state == QLatin1String("hold"))
+        return QStringLiteral("Stock #%1 is on legal hold: it is not offered for a sale line.").arg(stock);
+    return QStringLiteral("Stock #%1 is not in the list \"%2\" (%3). Choose \"All Inventory\", or the yard \"ALL\", to see it.")
+        .arg(stock, cmbInventoryStatus->currentText(), lblLocation->text());
 }
 
 void TfrmBuildSaleLines::DropVehicles(const QList<qint64> &inventoryIds, int row, bool onRunColumn)

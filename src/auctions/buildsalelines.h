@@ -114,6 +114,7 @@ private:
     void updateButtons();
     void addCurrentVehicle();
     void searchEntered();
+    QString whyNotOffered(const QString &stock) const;
     void setOnlineBids(bool on);
     QString yardText() const;
     void startDrag(TDBGrid *grid);

@@ -384,9 +384,11 @@ void TfrmEditBuyerOrgbox::actCommentsExecute()
     const qint64 item = currentVBItem();
     if (item <= 0)
         return;
+    // The stored comment, not the one the list read: it may have changed since.
+    const QString stored =
+        DataModule()->GetFieldsById(item, QStringLiteral("VB_BILLING_ITEM"), QStringLiteral("APPROVAL_COMMENTS"));
     const std::optional<QString> text =
-        Interaction().PromptLine(this, QStringLiteral("Comment"), QStringLiteral("Please enter you comment"),
-                                 adsVBItems->FieldByName(QStringLiteral("approval_comments"))->AsString());
+        Interaction().PromptLine(this, QStringLiteral("Comment"), QStringLiteral("Please enter you comment"), stored);
     if (!text)
         return;
     ParamList params;

@@ -139,8 +139,9 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
     vb->addWidget(btnSaveVBLogin);
     rows->Add(QString(), grpVBLogin);
     connect(btnSaveVBLogin, &QPushButton::clicked, this, &TfrmEditVendorOrgbox::btnSaveVBLoginClick);
-    connect(adsVBLogin, &TAstaClientDataSet::stateChanged, btnSaveVBLogin,
-            [this] { btnSaveVBLogin->setEnabled(adsVBLogin->state() == TDataSet::dsEdit); });
+    // Save is there as soon as the login is; a change enables it again after a save.
+    connect(adsVBLogin, &TAstaClientDataSet::fieldChanged, btnSaveVBLogin, [this] { btnSaveVBLogin->setEnabled(true); });
+    connect(adsVBLogin, &TAstaClientDataSet::afterPost, btnSaveVBLogin, [this] { btnSaveVBLogin->setEnabled(false); });
 
     // ---- Reports To ----
     tshReportsTo = Named("tshReportsTo", new QWidget(pgTabs));
@@ -216,7 +217,9 @@ void TfrmEditVendorOrgbox::LoadData()
         adsVBLogin->ParamByName(QStringLiteral("orgbox_id"))->SetValue(Key);
         adsVBLogin->Close();
         adsVBLogin->Open();
-        grpVBLogin->setEnabled(!adsVBLogin->IsEmpty());
+        const bool login = !adsVBLogin->IsEmpty();
+        grpVBLogin->setEnabled(login);
+        btnSaveVBLogin->setEnabled(login);
     } catch (const ZException &) {
         // Left disabled.
     }

@@ -965,6 +965,56 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
     }
 
+    // The amounts typed into an open charge: stored to the cent, an empty amount as no amount;
+    // text that is no amount is refused as its field refuses it and the charge stays as it was.
+    void chargeAmountsAsTyped_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("both typed") << "1,015.50" << "3" << QString() << "1015.50/3.00";
+        QTest::newRow("amount left empty") << "" << "" << QString() << "-/-";
+        QTest::newRow("amount no amount") << "12a" << "" << "Amount: \"12a\" is not an amount." << "10.00/2.00";
+        QTest::newRow("cost no amount") << "15" << "x1" << "Cost Amount: \"x1\" is not an amount." << "10.00/2.00";
+    }
+    void chargeAmountsAsTyped()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, cost);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                                "amount, cost_amt, date_time) VALUES (%1, %2, 'VENDOR', 'Storage', 10, 2, current_date)")
+                                     .arg(m_vendor)
+                                     .arg(m_pool));
+        auto dm = dataModule();
+        TfrmEditCompanyCharge editor(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            for (auto [box, typed] : {std::pair{editor.txtAmount, amount}, std::pair{editor.txtCostAmount, cost}}) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Delete);
+                QTest::keyClicks(box, typed);
+            }
+            QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+            if (editor.isVisible())
+                editor.btnCancel->click();
+        });
+        const int result = editor.Execute(id, false);
+        const QString row = m_db->value(QStringLiteral("SELECT coalesce(amount::text, '-') || '/' || coalesce(cost_amt::text, '-') "
+                                                       "FROM quendrix.pl_company_charges WHERE id = %1").arg(id))
+                                .toString();
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1").arg(id));
+        QCOMPARE(row, stored);
+        QCOMPARE(result == QDialog::Accepted, refusal.isEmpty());
+        if (refusal.isEmpty())
+            QCOMPARE(watcher.texts, QStringList());
+        else
+            QVERIFY2(watcher.texts.join(u'|').contains(refusal), qPrintable(watcher.texts.join(u'|')));
+    }
+
     // The charge list's filters and footer: unpaid charges first, then paid and all; an open
     // charge is deleted, a paid one may not be.
     void chargeListFiltersFooterAndDelete()

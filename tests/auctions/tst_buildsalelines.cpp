@@ -335,7 +335,8 @@ private Q_SLOTS:
     }
 
     // Removing: a sold vehicle is refused by the window; another goes through the routine
-    // without renumbering; Enter in the list and in the search box add at the end; "Edit
+    // without renumbering; Enter in the list and in the search box add at the end (a number not
+    // in the list is told); "Edit
     // Vehicle..." opens the car editor on the sale line's vehicle.
     void removeAddAndEdit()
     {
@@ -362,6 +363,8 @@ private Q_SLOTS:
         });
         QCOMPARE(seams.asked, QStringList{"car 502 mode 0"});
         QVERIFY(watcher.texts.contains(QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!")));
+        // A number the list does not hold adds nothing and says why.
+        QVERIFY2(watcher.texts.contains(QStringLiteral("There is no Stock #9999 in this pool.")), qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),
                  (QStringList{"602,-1", "603,-1"}));

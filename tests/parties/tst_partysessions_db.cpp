@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -101,6 +102,17 @@ private:
         return insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, credit_limit) VALUES (%1, 6, '%2', 500)")
                           .arg(company)
                           .arg(name));
+    }
+
+    // A virtual-bidding registration of the bidder that asks for approval, with a comment.
+    qint64 askingVBItem(qint64 bidderId, const QString &first, const QString &last)
+    {
+        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('%1', '%2')")
+                                          .arg(first, last));
+        return insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
+                                     "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
+                          .arg(billing)
+                          .arg(bidderId));
     }
 
     // The data module of an administrator's session of the pool, its pool row read.
@@ -472,11 +484,7 @@ private Q_SLOTS:
     void notApprovedEndsInTheCommentBox()
     {
         const qint64 id = bidder(m_dealer, QStringLiteral("Vic Virtual"));
-        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('Vic', 'Virtual')"));
-        const qint64 item = insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
-                                                  "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
-                                       .arg(billing)
-                                       .arg(id));
+        const qint64 item = askingVBItem(id, QStringLiteral("Vic"), QStringLiteral("Virtual"));
         auto dm = dataModule(false);
         TfrmEditBuyerOrgbox editor(nullptr, dm.get());
         ScriptedInteraction user;
@@ -499,6 +507,54 @@ private Q_SLOTS:
                                  .arg(item))
                      .toString(),
                  QStringLiteral("3 no dealer's licence"));
+    }
+
+    // "Edit Comments" starts from the comment as stored now, not as the list read it: another
+    // desk may have written it since. What is typed is stored and shown in the details.
+    void editCommentsStartsFromTheStoredComment()
+    {
+        const qint64 id = bidder(m_dealer, QStringLiteral("Cora Comment"));
+        const qint64 item = askingVBItem(id, QStringLiteral("Cora"), QStringLiteral("Comment"));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        auto *button = editor.findChild<QPushButton *>(QStringLiteral("btnComments"));
+        auto *shown = editor.findChild<QLineEdit *>(QStringLiteral("edtVB_approval_comments"));
+        QVERIFY(button && shown);
+        QString caption, prompt, offered, listed, shownAfter;
+        ModalWatcher watcher;
+        RunWhenShown(
+            watcher, editor,
+            [&] {
+                ClickTab(editor.pgTabs, editor.tshVBBidders);
+                listed = shown->text();
+                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.vb_billing_item SET approval_comments = 'called back twice' "
+                                                  "WHERE id = %1")
+                                       .arg(item)));
+                QTest::mouseClick(button, Qt::LeftButton);
+                shownAfter = shown->text();
+                editor.btnCancel->click();
+            },
+            [&](QWidget *modal) {
+                auto *box = qobject_cast<QInputDialog *>(modal);
+                QVERIFY(box);
+                caption = box->windowTitle();
+                prompt = box->labelText();
+                offered = box->textValue();
+                auto *line = box->findChild<QLineEdit *>();
+                QVERIFY(line);
+                line->selectAll();
+                QTest::keyClicks(line, QStringLiteral("licence on file"));
+                QTest::keyClick(line, Qt::Key_Return);
+            });
+        editor.SetDomainId(m_domain);
+        editor.Execute(id, false);
+        QCOMPARE(listed, QStringLiteral("asked by phone"));
+        QCOMPARE(caption, QStringLiteral("Comment"));
+        QCOMPARE(prompt, QStringLiteral("Please enter you comment"));
+        QCOMPARE(offered, QStringLiteral("called back twice"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT approval_comments FROM quendrix.vb_billing_item WHERE id = %1").arg(item)).toString(),
+                 QStringLiteral("licence on file"));
+        QCOMPARE(shownAfter, QStringLiteral("licence on file"));
     }
 
     // The list opens on the active companies and "All" shows every company of the domain;

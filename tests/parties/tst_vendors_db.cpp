@@ -810,6 +810,55 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT enabled FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(tampa)), qint64(0));
     }
 
+    // The login group and its Save are there as soon as the entity has a login; a click on
+    // "Enabled" and Save store it, after which Save waits for the next change. An entity
+    // without a login has neither.
+    void vbLoginSaveIsThereWithTheLogin()
+    {
+        const auto other = [this](const char *name) {
+            return value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 4, '%2') RETURNING id")
+                             .arg(m_insurer)
+                             .arg(QLatin1String(name)));
+        };
+        const qint64 withLogin = other("VB Desk");
+        const qint64 withoutLogin = other("No VB Desk");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.vb_billing_item (pl_orgbox_id, enabled) VALUES (%1, 1)").arg(withLogin)));
+        const auto stored = [&] {
+            return value(QStringLiteral("SELECT enabled FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(withLogin));
+        };
+        auto dm = dataModule();
+        TfrmEditVendorOrgbox editor(nullptr, dm.get());
+        auto *enabled = editor.findChild<QCheckBox *>(QStringLiteral("chkVBEnabled"));
+        QVERIFY(enabled);
+        ModalWatcher watcher;
+        bool groupAtShow = false, saveAtShow = false, saveAfterSave = true, saveAfterChange = false;
+        qint64 afterSave = -1;
+        runInside(editor, withLogin, false, [&] {
+            groupAtShow = editor.grpVBLogin->isEnabled();
+            saveAtShow = editor.btnSaveVBLogin->isEnabled();
+            QTest::mouseClick(enabled, Qt::LeftButton, {}, QPoint(enabled->height() / 2, enabled->height() / 2));
+            QTest::mouseClick(editor.btnSaveVBLogin, Qt::LeftButton);
+            afterSave = stored();
+            saveAfterSave = editor.btnSaveVBLogin->isEnabled();
+            QTest::mouseClick(enabled, Qt::LeftButton, {}, QPoint(enabled->height() / 2, enabled->height() / 2));
+            saveAfterChange = editor.btnSaveVBLogin->isEnabled();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(groupAtShow);
+        QVERIFY(saveAtShow);
+        QCOMPARE(afterSave, qint64(0));
+        QVERIFY(!saveAfterSave);
+        QVERIFY(saveAfterChange);
+
+        runInside(editor, withoutLogin, false, [&] {
+            groupAtShow = editor.grpVBLogin->isEnabled();
+            saveAtShow = editor.btnSaveVBLogin->isEnabled();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(!groupAtShow);
+        QVERIFY(!saveAtShow);
+    }
+
     void combinesLeaveNothingPointingAtTheRemovedRow()
     {
         // Two vendors of the domain, each with an office, a representative, a bank and a fee plan.

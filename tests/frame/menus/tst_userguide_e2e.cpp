@@ -63,7 +63,8 @@ QList<GuideAction> guideActions()
     return {
         {"The main window", clerk, "Locate", "Find...", "", {}},
         {"The main window", clerk, "Inventory", "All", "", {}},
-        {"1. Take in a vehicle", clerk, "Inventory", "Do... > New Assignment Wizard...", "TfrmNewCarWizard", {"Next >>", "OK"}},
+        {"1. Take in a vehicle", clerk, "Assignments", "Do... > New Assignment Wizard...", "TfrmNewCarWizard", {"Next >>", "OK"}},
+        {"1. Take in a vehicle", clerk, "Assignments", "Find... > Stock #...", "", {}},
         {"2. Dispatch and pick it up", clerk, "Assignments", "Do... > Car Dispatch...", "", {}},
         {"2. Dispatch and pick it up", clerk, "Assignments", "Action > Mark Car Picked Up...", "", {}},
         {"3. Check it in", clerk, "Inventory", "Do... > Check In > Read Check-In VIN Barcode...", "", {}},

@@ -211,8 +211,20 @@ private Q_SLOTS:
             << "BlockTicket.frf" << QStringList{} << QStringList{"inventory_id={1003}"} << QStringList{"auction_id={today}"}
             << QStringList{}
             << QStringList{"CTRL_NUM=1003", "AUCTION_CODE={today_code}", "RUN_NUMBER=A002", "SALE_STATUS=NOT SOLD",
-                           "BUYER_NAME=", "SALE_AMOUNT=", "TOTAL_DUE=0"}
+                           "BUYER_NAME=", "SALE_AMOUNT=", "TOTAL_DUE="}
             << QStringList{"1003", "2016 TOYOTA CAMRY", "NOT SOLD"} << QStringList{"barcodeCtrlNum=1003"};
+        // A conditional sale (will call) waits for the seller: the buyer owes nothing yet, however
+        // many fees the row carries.
+        QTest::newRow("block ticket of a will call")
+            << "BlockTicket.frf"
+            << QStringList{"UPDATE pl_auction_inventory SET willcall = 'Yes', bid_amount = 900, buyer_fee = 75, gate_fee = 50, "
+                           "title_fee = 125, is_sold = NULL FROM pl_inventory I, pl_pool P, pl_auction A WHERE P.code = 'DEMO' "
+                           "AND I.pool_id = P.id AND I.ctrl_num = 1003 AND A.pool_id = P.id AND A.type = 'Regular' "
+                           "AND trunc(A.the_date) = trunc(sysdate()) AND pl_auction_inventory.inventory_id = I.id "
+                           "AND pl_auction_inventory.auction_id = A.id"}
+            << QStringList{"inventory_id={1003}"} << QStringList{"auction_id={today}"} << QStringList{}
+            << QStringList{"CTRL_NUM=1003", "SALE_STATUS=NOT SOLD", "BUYER_FEE=75", "TOTAL_DUE="}
+            << QStringList{"1003", "NOT SOLD"} << QStringList{"barcodeCtrlNum=1003"};
         QTest::newRow("bill of sale")
             << "BillOfSale.frf" << QStringList{} << stock1001 << soldAuction << QStringList{}
             << (sale + QStringList{"VENDOR_NAME=Sunshine Mutual Insurance",
