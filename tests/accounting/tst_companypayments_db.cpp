@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -633,6 +634,51 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE company_id = %1").arg(m_vendor));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+    }
+
+    // Each list is one window for the run: opened again through the door it is the same window,
+    // still in the order chosen by its title, showing the rows of its new caller's office.
+    void listIsKeptBetweenOpenings()
+    {
+        for (const char *name : {"Storage", "Gate"})
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, filing_id, pool_id, vendor_or_buyer, "
+                                              "charge_name, amount) VALUES (%1, %2, %3, 'VENDOR', '%4', 12)")
+                                   .arg(m_vendor)
+                                   .arg(m_office)
+                                   .arg(m_pool)
+                                   .arg(QLatin1String(name))));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount) "
+                                          "VALUES (%1, %2, 'VENDOR', 'Tow', 12)")
+                               .arg(m_vendor)
+                               .arg(m_pool)));
+        const auto cleanup = qScopeGuard(
+            [this] { m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)); });
+        auto dm = dataModule();
+        QWidget main;
+        QList<TfrmCompanyAccountRows *> shown;
+        QList<QStringList> names;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *list = qobject_cast<TfrmCompanyAccountRows *>(dialog);
+            QVERIFY(list);
+            QTimer::singleShot(0, list, [&, list] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(list->Grid, QStringLiteral("charge_name"));
+                    clickGridTitle(list->Grid, QStringLiteral("charge_name"));
+                }
+                shown << list;
+                names << gridColumnValues(list->Grid, QStringLiteral("charge_name"));
+                list->btnOk->click();
+            });
+        };
+        OpenCompanyAccountWindow(dm.get(), &main, TAccountingContract::VendorCharges, m_vendor, m_office, 0);
+        OpenCompanyAccountWindow(dm.get(), &main, TAccountingContract::VendorCharges, m_vendor, 0, 0);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QCOMPARE(names.at(0), (QStringList{QStringLiteral("Storage"), QStringLiteral("Gate")}));
+        QCOMPARE(names.at(1), (QStringList{QStringLiteral("Tow"), QStringLiteral("Storage"), QStringLiteral("Gate")}));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
