@@ -2,6 +2,7 @@
 
 #include "accounting/buyerpayments.h"
 #include "accounting/paymentprompt.h"
+#include "common/heldamount.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -385,8 +386,10 @@ bool BuyerMarkPaid::SplitARPayment(std::optional<QString> chunk)
             return false;
         chunk = value;
     }
-    // Text that is no amount counts as below the range; more than four decimals are refused too.
-    const Money wanted = Money::parse(chunk->trimmed()).value_or(Money::fromWhole(-1));
+    // Text that is no amount counts as below the range. The chunk is held to four decimals and
+    // written in whole cents, the new part taking the rest, so the two add up to the whole; a
+    // chunk that comes to $0.00 or the whole amount in cents is out of the range.
+    const Money wanted = ParseHeldAmount(chunk->trimmed()).value_or(Money::fromWhole(-1)).rounded(Money::Step::Cent);
     if (!(wanted > Money()) || !(wanted < amount)) {
         fail(QStringLiteral("Chunk Amount must be between $%1 and $%2!").arg(Money().toDecimalText(), amount.toDecimalText()));
         return false;

@@ -7,6 +7,7 @@
 #include "accounting/paymentprompt.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "common/zexception.h"
+#include "frame/bases/keptgrideditor.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
@@ -848,17 +849,19 @@ void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TAccountingC
         payment->Execute(int(companyId));
         return;
     }
-    std::unique_ptr<TfrmCompanyAccountRows> rows;
+    // One window of each list for the run: the keys are its caller's at every opening.
+    const auto run = [&](TfrmCompanyAccountRows &rows) {
+        rows.Subject = subject;
+        rows.InventoryId = inventoryId;
+        rows.Execute(int(companyId));
+    };
     switch (window) {
-    case D::VendorCharges: rows = std::make_unique<TfrmEditCompanyCharges>(dataModule, parent); break;
-    case D::VendorPayments: rows = std::make_unique<TfrmEditCompanyPayments>(dataModule, parent); break;
-    case D::BuyerCharges: rows = std::make_unique<TfrmEditBuyerCompanyCharges>(dataModule, parent); break;
-    case D::BuyerPayments: rows = std::make_unique<TfrmEditBuyerCompanyPayments>(dataModule, parent); break;
+    case D::VendorCharges: run(KeptGridEditor<TfrmEditCompanyCharges>(parent, dataModule)); break;
+    case D::VendorPayments: run(KeptGridEditor<TfrmEditCompanyPayments>(parent, dataModule)); break;
+    case D::BuyerCharges: run(KeptGridEditor<TfrmEditBuyerCompanyCharges>(parent, dataModule)); break;
+    case D::BuyerPayments: run(KeptGridEditor<TfrmEditBuyerCompanyPayments>(parent, dataModule)); break;
     case D::VendorComplexPayment:
     case D::AddVendorPayment:
-    case D::AddBuyerPayment: return;
+    case D::AddBuyerPayment: break;
     }
-    rows->Subject = subject;
-    rows->InventoryId = inventoryId;
-    rows->Execute(int(companyId));
 }

@@ -5,6 +5,7 @@
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/interaction/interaction.h"
@@ -305,12 +306,6 @@ bool TfrmEditCompanyCharge::ValidateData()
         focus = txtDate;
     } else if (!m_locked && cmbChargeDesc->currentText().trimmed().isEmpty()) {
         focus = cmbChargeDesc;
-    } else if (!m_locked && !MoneyText(txtAmount->text())) {
-        m_invalid = QStringLiteral("Amount must be entered!");
-        focus = txtAmount;
-    } else if (!txtCostAmount->text().trimmed().isEmpty() && !MoneyText(txtCostAmount->text())) {
-        m_invalid = QStringLiteral("Cost Amount is not an amount!");
-        focus = txtCostAmount;
     }
     if (focus && focus->isEnabled())
         focus->setFocus();
@@ -331,7 +326,19 @@ void TfrmEditCompanyCharge::PostAll()
         adsMaster->Post();
     const qint64 poolId = DataModule() ? DataModule()->Session.PoolId : 0;
     const qint64 companyId = MasterInteger("company_id");
-    const QString cost = txtCostAmount->text().trimmed().isEmpty() ? QString() : MoneyText(txtCostAmount->text()).value_or(QString());
+    // An amount box left empty stores no amount; text that is no amount is refused as its field
+    // refuses it, and nothing is stored.
+    const auto amountText = [](const QLineEdit *box, const QString &field) {
+        if (box->text().trimmed().isEmpty())
+            return QString();
+        QString why;
+        const std::optional<Money> amount = ReadAmount(box->text(), field, &why);
+        if (!amount)
+            throw ZException(why);
+        return amount->toDecimalText();
+    };
+    const QString cost = amountText(txtCostAmount, QStringLiteral("Cost Amount"));
+    const QString amount = m_locked ? QString() : amountText(txtAmount, QStringLiteral("Amount"));
     TAstaClientDataSet write(nullptr, adsMaster->Connection());
     // The office or bidder and the vehicle must be the company's, the auction and sale line the pool's.
     const QString owned =
@@ -351,7 +358,7 @@ void TfrmEditCompanyCharge::PostAll()
                                     "date_time, charge_name, amount, comments, migration_id, fp_charge_id, groupingname, "
                                     "reportingcolumn, income_acct, cost_acct, cost_amt, pool_id, vendor_or_buyer) "
                                     "select :id, :company_id, nullif(:filing_id, 0), nullif(:inventory_id, 0), %1, "
-                                    "cast(:date_time as date), :charge_name, cast(:amount as numeric), :comments, 10007, "
+                                    "cast(:date_time as date), :charge_name, cast(nullif(:amount, '') as numeric), :comments, 10007, "
                                     "nullif(:fp_charge_id, 0), :groupingname, :reportingcolumn, :income_acct, :cost_acct, "
                                     "cast(nullif(:cost_amt, '') as numeric), :pool_id, '%2' "
                                     "where exists (select 1 from pl_company C where C.id = :company_id) and %3")
@@ -367,7 +374,7 @@ void TfrmEditCompanyCharge::PostAll()
         write.SetSQL(QStringLiteral("update pl_company_charges set filing_id = nullif(:filing_id, 0), "
                                     "inventory_id = nullif(:inventory_id, 0), (auction_id, sale_line_id) = (%1), "
                                     "date_time = cast(:date_time as date), charge_name = :charge_name, "
-                                    "amount = cast(:amount as numeric), comments = :comments, fp_charge_id = nullif(:fp_charge_id, 0), "
+                                    "amount = cast(nullif(:amount, '') as numeric), comments = :comments, fp_charge_id = nullif(:fp_charge_id, 0), "
                                     "groupingname = :groupingname, reportingcolumn = :reportingcolumn, income_acct = :income_acct, "
                                     "cost_acct = :cost_acct, cost_amt = cast(nullif(:cost_amt, '') as numeric) "
                                     "where id = :id and pool_id = :pool_id and company_id = :company_id "
@@ -394,7 +401,7 @@ void TfrmEditCompanyCharge::PostAll()
     bind("date_time", ParamType::String, txtDate->date().toString(Qt::ISODate));
     bind("charge_name", ParamType::String, cmbChargeDesc->currentText().trimmed());
     // Amounts travel as their exact decimal text.
-    bind("amount", ParamType::String, MoneyText(txtAmount->text()).value_or(QString()));
+    bind("amount", ParamType::String, amount);
     bind("cost_amt", ParamType::String, cost);
     bind("comments", ParamType::String, master("comments").toString());
     bind("fp_charge_id", ParamType::Integer, MasterInteger("fp_charge_id"));

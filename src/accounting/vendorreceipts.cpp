@@ -29,9 +29,11 @@ namespace {
 const QString kReceiptProblem = QStringLiteral("A problem was encountered during this action: \r\n");
 
 // A receipt of the page's vendor company: of the office, or of any office while all are shown.
+// Those of the vendor complex payment and of the runs, and those of the A/R charges paid in one
+// payment from the vendor's charge list, alike.
 const char *const kReceiptsOfTheVendor =
     "R.pool_id = :pool_id and R.vendor_company_id = :vendor_id and (:office_id = 0 or R.filing_id = :office_id) "
-    "and nvl(R.buyer_company_id, 0) = 0 and nvl(R.buyer_id, 0) = 0 and nvl(R.complex, 0) = 2";
+    "and nvl(R.buyer_company_id, 0) = 0 and nvl(R.buyer_id, 0) = 0";
 
 qint64 settledKey(const TAstaClientDataSet *list, const char *field)
 {

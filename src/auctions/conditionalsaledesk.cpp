@@ -44,6 +44,11 @@ TDeskGrid::TDeskGrid(QWidget *owner, TdmMain *dataModule, const char *dataSetNam
                 field->DisplayFormat = QStringLiteral("#,##0.00");
         }
         ApplyListColumns(DataSet, Grid, m_columns);
+        // Every read comes back in the order of the titles' sort, as in the grid editors.
+        if (!Grid->SortFields().isEmpty()) {
+            Grid->ApplyGridSort();
+            DataSet->First();
+        }
     });
 }
 

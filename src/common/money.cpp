@@ -2,6 +2,7 @@
 
 #include "common/decimal.h"
 #include "common/decimaltext.h"
+#include "common/heldamount.h"
 
 #include <cmath>
 #include <limits>
@@ -258,6 +259,14 @@ std::optional<Money> Money::parse(QStringView text, const QLocale &locale)
     const std::optional<DecimalText::Parts> parts = readTyped(text, locale, true, buffer);
     const std::optional<qint64> units = parts ? DecimalText::units(*parts) : std::nullopt;
     return units ? std::optional<Money>(Money(*units)) : std::nullopt;
+}
+
+std::optional<Money> ParseHeldAmount(QStringView text, const QLocale &locale)
+{
+    QByteArray buffer;
+    const std::optional<DecimalText::Parts> parts = readTyped(text, locale, true, buffer);
+    const std::optional<qint64> units = parts ? DecimalText::units(*parts, true) : std::nullopt;
+    return units ? std::optional<Money>(Money::fromUnits(*units)) : std::nullopt;
 }
 
 std::optional<Money> Money::fromDecimalText(QStringView text)

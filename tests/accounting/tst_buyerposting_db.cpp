@@ -612,6 +612,31 @@ private:
         const qsizetype at = error.indexOf(QLatin1String("answer "));
         return at < 0 ? error : error.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
+    // "Split A/R Payment" from the prepaids' popup, the chunk typed into the prompt and OK
+    // clicked; any other box is closed. False when the entry is missing or disabled.
+    static bool splitFromThePopup(TfrmBuyerPayments &desk, const QString &typed)
+    {
+        QAction *split = nullptr;
+        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
+            if (entry->text() == QLatin1String("Split A/R Payment"))
+                split = entry;
+        if (!split || !split->isEnabled())
+            return false;
+        ModalWatcher watcher(QMessageBox::Ok);
+        watcher.onDialog = [typed](QWidget *dialog) {
+            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
+            if (!prompt)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, prompt, [prompt, typed] {
+                prompt->edtValue12->selectAll();
+                QTest::keyClicks(prompt->edtValue12, typed);
+                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            });
+        };
+        split->trigger();
+        return true;
+    }
+
     QString prepaidRows(qint64 company)
     {
         return value(QStringLiteral("SELECT string_agg(amount || CASE WHEN receipt_id IS NULL THEN ' open' ELSE ' closed' END "
@@ -950,6 +975,41 @@ private Q_SLOTS:
         QVERIFY(!closing->actRestoreOriginalARPayment->isEnabled());
     }
 
+    // A chunk typed with more than four decimals is held to four and written in whole cents, the
+    // new part taking the rest of the 250.00; one that comes to $0.00 or the whole amount in
+    // cents is out of the range and changes nothing.
+    void deskSplitHoldsTheChunkToFourDecimals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("Chunk Amount must be between $0.00 and $250.00!");
+        QTest::newRow("fifth decimal") << "SH1" << "100.12345" << "100.12 open of 250.00, 149.88 open of 250.00" << QString();
+        // Held first (100.0050), then a half cent goes to the even cent.
+        QTest::newRow("held, then half a cent") << "SH2" << "100.005001" << "100.00 open of 250.00, 150.00 open of 250.00" << QString();
+        QTest::newRow("past a half cent") << "SH5" << "100.00506" << "100.01 open of 250.00, 149.99 open of 250.00" << QString();
+        QTest::newRow("below a cent") << "SH3" << "0.004999" << "250.00 open" << range;
+        QTest::newRow("all but a sliver") << "SH4" << "249.99999" << "250.00 open" << range;
+    }
+    void deskSplitHoldsTheChunkToFourDecimals()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, typed);
+        QFETCH(QString, rows);
+        QFETCH(QString, message);
+        const QList<qint64> ids = buyerCompany(code, 0, 1);
+        const qint64 p = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("250"), 0);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
+        desk.Closing->LastMessage.clear();
+        QVERIFY(splitFromThePopup(desk, typed));
+        QCOMPARE(prepaidRows(ids.at(0)), rows);
+        QCOMPARE(desk.Closing->LastMessage, message);
+    }
+
     // A split through the prepaids' popup asks on the filter dialog; the prepaids are read again
     // with none selected, while the vehicles and charges keep their selection and its total.
     void deskSplitKeepsTheOtherSelections()
@@ -965,23 +1025,7 @@ private Q_SLOTS:
         QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
         selectRow(desk.grdBuyerPayments, desk.adsBuyerPayments->RecNo() - 1);
         QCOMPARE(desk.lblSelected->text(), QStringLiteral("Total Selected (2): $350.00"));
-        ModalWatcher watcher(QMessageBox::Yes);
-        watcher.onDialog = [](QWidget *dialog) {
-            auto *prompt = qobject_cast<TdlgFilter *>(dialog);
-            if (!prompt)
-                return qobject_cast<QDialog *>(dialog)->reject();
-            QTimer::singleShot(0, prompt, [prompt] {
-                prompt->edtValue12->selectAll();
-                QTest::keyClicks(prompt->edtValue12, QStringLiteral("100"));
-                QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
-            });
-        };
-        QAction *split = nullptr;
-        for (QAction *entry : desk.DeskActions->popPrepaids->actions())
-            if (entry->text() == QLatin1String("Split A/R Payment"))
-                split = entry;
-        QVERIFY(split && split->isEnabled());
-        split->trigger();
+        QVERIFY(splitFromThePopup(desk, QStringLiteral("100")));
         QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("100.00 open of 250.00, 150.00 open of 250.00"));
         QCOMPARE(desk.adsBuyerPayments->RecordCount(), 2);
         QVERIFY(desk.grdBuyerPayments->selectionModel()->selectedRows().isEmpty());

@@ -7,6 +7,7 @@
 #include "accounting/checkregisters.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
 #include "gridcells.h"
 #include "modalwatcher.h"
@@ -459,6 +460,47 @@ private Q_SLOTS:
             QCOMPARE(found, first);
         else if (!current.isEmpty())
             QCOMPARE(found, current);
+    }
+
+    // Each register is one window for the run: opened again through its menu entry it is the
+    // same window, still in the order the user chose by its title.
+    void registerIsKeptBetweenOpenings()
+    {
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        TFrameRegistry registry;
+        RegisterCheckRegisters(registry);
+        TfrmMain window;
+        registry.BuildMenus(window);
+        registry.BindDataModuleMenus(window, dm.get());
+        QAction *item = window.findChild<QAction *>(QStringLiteral("actCheckFloating"));
+        QVERIFY(item);
+        QList<TfrmCheckRegister *> shown;
+        QList<QStringList> numbers;
+        ModalWatcher watcher(QMessageBox::Yes);
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *view = qobject_cast<TfrmCheckRegister *>(dialog);
+            if (!view)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, view, [&, view] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(view->Grid, QStringLiteral("num"));
+                    clickGridTitle(view->Grid, QStringLiteral("num"));
+                }
+                shown << view;
+                numbers << gridColumnValues(view->Grid, QStringLiteral("num"));
+                view->btnOk->click();
+            });
+        };
+        item->trigger();
+        item->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QStringList sorted = numbers.at(0);
+        std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+        QVERIFY(sorted.size() > 1 && sorted.first() != sorted.last());
+        QCOMPARE(numbers.at(0), sorted);
+        QCOMPARE(numbers.at(1), sorted);
     }
 
     // The windows on the demo checks as the pool's clerk.

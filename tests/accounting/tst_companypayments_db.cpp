@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -635,6 +636,51 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
     }
 
+    // Each list is one window for the run: opened again through the door it is the same window,
+    // still in the order chosen by its title, showing the rows of its new caller's office.
+    void listIsKeptBetweenOpenings()
+    {
+        for (const char *name : {"Storage", "Gate"})
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, filing_id, pool_id, vendor_or_buyer, "
+                                              "charge_name, amount) VALUES (%1, %2, %3, 'VENDOR', '%4', 12)")
+                                   .arg(m_vendor)
+                                   .arg(m_office)
+                                   .arg(m_pool)
+                                   .arg(QLatin1String(name))));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount) "
+                                          "VALUES (%1, %2, 'VENDOR', 'Tow', 12)")
+                               .arg(m_vendor)
+                               .arg(m_pool)));
+        const auto cleanup = qScopeGuard(
+            [this] { m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)); });
+        auto dm = dataModule();
+        QWidget main;
+        QList<TfrmCompanyAccountRows *> shown;
+        QList<QStringList> names;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *list = qobject_cast<TfrmCompanyAccountRows *>(dialog);
+            QVERIFY(list);
+            QTimer::singleShot(0, list, [&, list] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(list->Grid, QStringLiteral("charge_name"));
+                    clickGridTitle(list->Grid, QStringLiteral("charge_name"));
+                }
+                shown << list;
+                names << gridColumnValues(list->Grid, QStringLiteral("charge_name"));
+                list->btnOk->click();
+            });
+        };
+        OpenCompanyAccountWindow(dm.get(), &main, TAccountingContract::VendorCharges, m_vendor, m_office, 0);
+        OpenCompanyAccountWindow(dm.get(), &main, TAccountingContract::VendorCharges, m_vendor, 0, 0);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        QCOMPARE(names.at(0), (QStringList{QStringLiteral("Storage"), QStringLiteral("Gate")}));
+        QCOMPARE(names.at(1), (QStringList{QStringLiteral("Tow"), QStringLiteral("Storage"), QStringLiteral("Gate")}));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+    }
+
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
     void doorOpensTheSidesEditor()
     {
@@ -963,6 +1009,56 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("10.00/noted,10.00/-"));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+    }
+
+    // The amounts typed into an open charge: stored to the cent, an empty amount as no amount;
+    // text that is no amount is refused as its field refuses it and the charge stays as it was.
+    void chargeAmountsAsTyped_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("both typed") << "1,015.50" << "3" << QString() << "1015.50/3.00";
+        QTest::newRow("amount left empty") << "" << "" << QString() << "-/-";
+        QTest::newRow("amount no amount") << "12a" << "" << "Amount: \"12a\" is not an amount." << "10.00/2.00";
+        QTest::newRow("cost no amount") << "15" << "x1" << "Cost Amount: \"x1\" is not an amount." << "10.00/2.00";
+    }
+    void chargeAmountsAsTyped()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, cost);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                                "amount, cost_amt, date_time) VALUES (%1, %2, 'VENDOR', 'Storage', 10, 2, current_date)")
+                                     .arg(m_vendor)
+                                     .arg(m_pool));
+        auto dm = dataModule();
+        TfrmEditCompanyCharge editor(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            for (auto [box, typed] : {std::pair{editor.txtAmount, amount}, std::pair{editor.txtCostAmount, cost}}) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Delete);
+                QTest::keyClicks(box, typed);
+            }
+            QTest::mouseClick(editor.btnOk, Qt::LeftButton);
+            if (editor.isVisible())
+                editor.btnCancel->click();
+        });
+        const int result = editor.Execute(id, false);
+        const QString row = m_db->value(QStringLiteral("SELECT coalesce(amount::text, '-') || '/' || coalesce(cost_amt::text, '-') "
+                                                       "FROM quendrix.pl_company_charges WHERE id = %1").arg(id))
+                                .toString();
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1").arg(id));
+        QCOMPARE(row, stored);
+        QCOMPARE(result == QDialog::Accepted, refusal.isEmpty());
+        if (refusal.isEmpty())
+            QCOMPARE(watcher.texts, QStringList());
+        else
+            QVERIFY2(watcher.texts.join(u'|').contains(refusal), qPrintable(watcher.texts.join(u'|')));
     }
 
     // The charge list's filters and footer: unpaid charges first, then paid and all; an open

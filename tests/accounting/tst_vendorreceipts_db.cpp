@@ -414,6 +414,89 @@ private Q_SLOTS:
         QCOMPARE(payments.gridChecks->SortFields().size(), 1);
     }
 
+    // A/R charges paid in one payment from the vendor's charge list make a receipt of the vendor
+    // too: listed (under every office: the list's "@All" paid them) with its charge and its
+    // payment as the receipt's A/R prepaid, nothing to take out of it or renumber; "Delete
+    // Receipt..." opens the charge again and leaves the money the vendor brought as an open
+    // payment of its day. Another pool's session, or the vendor routine on a buyer company's
+    // receipt, change nothing.
+    void chargeListReceiptIsTheVendors()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 charge = value(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount) "
+                                                   "VALUES (%1, %2, 'VENDOR', 'Storage', 75) RETURNING id")
+                                        .arg(m_company)
+                                        .arg(m_pool))
+                                  .toLongLong();
+        QSqlQuery pay(session(m_pool));
+        QVERIFY2(pay.exec(QStringLiteral("SELECT oreceipt_id, oresult FROM pkg_pl_complex_payment.pl_pay_company_charges('VENDOR', %1, 0, 2, '771', "
+                                         "ARRAY[%2]::bigint[], 75)")
+                              .arg(m_company)
+                              .arg(charge))
+                     && pay.next(),
+                 qPrintable(pay.lastError().text()));
+        QCOMPARE(pay.value(1).toString(), QString());
+        const qint64 receipt = pay.value(0).toLongLong();
+        QVERIFY(receipt > 0);
+        const QString money = QStringLiteral(
+                                  "SELECT (SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = %1) || '|' || "
+                                  "(SELECT coalesce(receipt_id, 0) FROM quendrix.pl_company_charges WHERE id = %2) || '|' || "
+                                  "(SELECT string_agg(amount || ':' || complex || ':' || (receipt_id IS NULL), ',') FROM quendrix.pl_buyer_payment "
+                                  " WHERE company_id = %3 AND description = 'A/R Charges Payment')")
+                                  .arg(receipt)
+                                  .arg(charge)
+                                  .arg(m_company);
+        const QString paid = QStringLiteral("1|%1|75.00:1:false").arg(receipt);
+        QCOMPARE(text(money), paid);
+
+        const qint64 buyers = value(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, vendor_company_id, filing_id, buyer_id, "
+                                                   "buyer_company_id, complex, the_date, name) VALUES (%1, 0, 0, 0, %2, 1, trunc(sysdate()), "
+                                                   "'Check #772') RETURNING id")
+                                        .arg(m_pool)
+                                        .arg(m_company))
+                                  .toLongLong();
+        const QString none = QStringLiteral("There is no such vendor receipt.");
+        QCOMPARE(call(m_other, QStringLiteral("delete_vendor_payment_type_2(%1)").arg(receipt)), none);
+        QCOMPARE(call(m_pool, QStringLiteral("delete_vendor_payment_type_2(%1)").arg(buyers)), none);
+        QCOMPARE(call(m_pool, QStringLiteral("remove_vendor_payment_car(%1, %2)").arg(receipt).arg(m_car1)),
+                 QStringLiteral("The vehicle is not on this receipt."));
+        QCOMPARE(text(money), paid);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(buyers)).toInt(), 1);
+
+        PageDm pdm(session(m_pool), m_pool);
+        TfrmVendorReceiptsPage page(&pdm.dm);
+        ScriptedInteraction user;
+        user.answer(QString(), true);
+        page.Open(m_company, m_office);
+        QCOMPARE(page.adsReceipts->RecordCount(), 1);
+        page.Open(m_company, 0);
+        page.resize(1200, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.adsReceipts->RecordCount(), 2);
+        QVERIFY(clickGridRow(page.grdReceipts, QStringLiteral("id"), receipt));
+        QVERIFY(gridColumnTexts(page.grdReceipts, QStringLiteral("name")).contains(QLatin1String("Check #771")));
+        QCOMPARE(gridColumnTexts(page.grdReceiptCharges, QStringLiteral("amount")), QStringLiteral("75.00"));
+        QCOMPARE(gridColumnTexts(page.grdReceiptPrepaids, QStringLiteral("amount")), QStringLiteral("75.00"));
+        QVERIFY(page.adsReceiptPayments->IsEmpty());
+        QVERIFY(page.adsReceiptCars->IsEmpty());
+        QVERIFY(!page.actRemoveCar->isEnabled());
+        QVERIFY(!page.actChangeDocNumber->isEnabled());
+        QAction *entry = nullptr;
+        for (QAction *a : page.popReceipts->actions())
+            if (a->text() == QLatin1String("Delete Receipt..."))
+                entry = a;
+        QVERIFY(entry && entry->isEnabled());
+        entry->trigger();
+        QCOMPARE(user.told(), QStringList());
+        QCOMPARE(text(money), QStringLiteral("0|0|75.00:1:true"));
+        QCOMPARE(page.adsReceipts->RecordCount(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = 'DELETE_VENDORPAYMENT' AND object_id = %1")
+                           .arg(receipt))
+                     .toInt(),
+                 1);
+    }
+
     // A receipt that paid the vendor back what it paid beyond its charges has no vehicle: its
     // number changes by the receipt and its payment all the same (the payment's type names it).
     // Another pool's session, or a payment of another receipt, changes nothing.

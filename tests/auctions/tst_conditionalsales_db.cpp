@@ -4,6 +4,7 @@
 #include "windowshot.h"
 #include "gridcells.h"
 #include "auctions/conditionalsaledesk.h"
+#include "auctions/auctionswindows.h"
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
 #include "auctions/willcall.h"
@@ -12,6 +13,8 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "frame/tabs/frameregistry.h"
 #include "dbrows.h"
 #include "clicktab.h"
 #include "modalwatcher.h"
@@ -400,6 +403,47 @@ private Q_SLOTS:
         QCOMPARE(result(701), QStringLiteral("Called,Declined,null,null,true"));
         QCOMPARE(result(703), QStringLiteral("Called,Declined,null,null,false"));
         QCOMPARE(row("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 701"), QStringLiteral("2024-03-05T00:00:00.000"));
+    }
+
+    // The desk is one window for the run: "Will Call Handling..." shows the same window again,
+    // its sellers still in the order the user chose by their title.
+    void willCallDeskIsKeptBetweenOpenings()
+    {
+        TSession session = m_dm->Session;
+        session.ActiveAuctionId = kCallAuction;
+        m_dm->SetSession(session);
+        TFrameRegistry registry;
+        RegisterAuctionsWindows(registry);
+        TfrmMain main;
+        registry.BuildMenus(main);
+        registry.BindDataModuleMenus(main, m_dm.get());
+        QAction *item = main.findChild<QAction *>(QStringLiteral("actWillCall"));
+        QVERIFY(item);
+        QList<TfrmWillCall *> shown;
+        QList<QStringList> offices;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *desk = qobject_cast<TfrmWillCall *>(dialog);
+            if (!desk)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, desk, [&, desk] {
+                if (shown.isEmpty()) {
+                    // Twice: the first click sorts up, the second down.
+                    clickGridTitle(desk->Vendors->Grid, QStringLiteral("FILING_ENTITY_NAME"));
+                    clickGridTitle(desk->Vendors->Grid, QStringLiteral("FILING_ENTITY_NAME"));
+                }
+                shown << desk;
+                offices << gridColumnValues(desk->Vendors->Grid, QStringLiteral("FILING_ENTITY_NAME"));
+                desk->done(ModalResult::Ok);
+            });
+        };
+        item->trigger();
+        item->trigger();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), shown.at(1));
+        const QStringList descending{QStringLiteral("Claims South"), QStringLiteral("Claims North")};
+        QCOMPARE(offices.at(0), descending);
+        QCOMPARE(offices.at(1), descending);
     }
 
     // "Remaining" counts an office's vehicles that have no result yet: 706 was placed and never

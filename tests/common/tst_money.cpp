@@ -1,4 +1,5 @@
 #include "common/decimal.h"
+#include "common/heldamount.h"
 #include "common/money.h"
 
 #include <QTest>
@@ -111,6 +112,34 @@ private Q_SLOTS:
         QVERIFY(again);
         QCOMPARE(again->format(), shown);
         QCOMPARE(Money::fromDecimalText(parsed->toDecimalText())->units(), units);
+    }
+
+    // A figure held to four decimals: what parse refuses past the fourth is rounded half-even;
+    // what is no amount stays none.
+    void parseHeld_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("four decimals as typed") << QStringLiteral("12.3456") << qint64(123456);
+        QTest::newRow("fifth decimal rounds up") << QStringLiteral("12.34567") << qint64(123457);
+        QTest::newRow("a half goes to the even") << QStringLiteral("12.34565") << qint64(123456);
+        QTest::newRow("a half above it goes up") << QStringLiteral("12.345650001") << qint64(123457);
+        QTest::newRow("grouped, negative") << QStringLiteral("-1,234.56789") << qint64(-12345679);
+        QTest::newRow("below a ten-thousandth") << QStringLiteral("0.00004") << qint64(0);
+        QTest::newRow("no amount") << QStringLiteral("12.3a") << kNoAmount;
+        QTest::newRow("empty") << QString() << kNoAmount;
+    }
+    void parseHeld()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, units);
+        const std::optional<Money> held = ParseHeldAmount(typed, QLocale(QStringLiteral("en_US")));
+        if (units == kNoAmount) {
+            QVERIFY(!held);
+            return;
+        }
+        QVERIFY(held);
+        QCOMPARE(held->units(), units);
     }
 
     void decimalTextAndCurrency_data()

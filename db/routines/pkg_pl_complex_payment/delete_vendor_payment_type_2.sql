@@ -2,7 +2,8 @@
 -- Deletes the vendor receipt: the vehicles it billed are unbilled and unpaid by the vendor again
 -- (a payment run's mark on them goes too), the proceeds and loss payments it wrote are removed
 -- (one entered by hand only leaves the receipt), its A/R charges and A/R prepaids are open
--- again, its payment to the vendor and its offset rows are removed (a voided check's record stays,
+-- again (so is the payment of a receipt that paid A/R charges from the vendor's charge list: the
+-- money the vendor brought stays, open for a later receipt), its payment to the vendor and its offset rows are removed (a voided check's record stays,
 -- on no receipt), and so is the receipt.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id bigint, OUT oresult character varying)
  RETURNS character varying

@@ -1,6 +1,7 @@
 -- after: 0117_company_ar_payments
 -- Why the session cannot change the vendor receipt: it is none of the session's pool (a receipt
--- of a vendor company, no buyer), its payment to the vendor went through the bank already, or it
+-- of a vendor company, no buyer: one of the vendor complex payment or of a run, or one that paid
+-- A/R charges from the vendor's charge list), its payment to the vendor went through the bank already, or it
 -- went out on an earlier day.
 -- Empty when it can; the receipt is then locked for the caller's transaction.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id bigint)
@@ -13,7 +14,7 @@ DECLARE
 BEGIN
     PERFORM 1 FROM pl_buyer_payment_receipt
     WHERE id = ireceipt_id AND pool_id = session_pool_id() AND nvl(vendor_company_id, 0) <> 0 AND nvl(buyer_company_id, 0) = 0
-      AND nvl(buyer_id, 0) = 0 AND nvl(complex, 0) = 2
+      AND nvl(buyer_id, 0) = 0
     FOR UPDATE;
     IF NOT FOUND THEN
         RETURN 'There is no such vendor receipt.';
