@@ -77,7 +77,7 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     const QList<QAction *> made = AddListActions({
         TListAction::Separator(),
         TListAction("actRepossession", QStringLiteral("Execute Repossession..."), R::Custom, [this] { Repossession(); })
-            .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
+            .Test([this] { return HasShownCurrentRow(); }),
         TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
                     [this] {
                         if (auto *dm = qobject_cast<TdmMain *>(DataModule()))

@@ -621,7 +621,12 @@ void TfrmEditCar::deleteInsertedVehicle()
 {
     // The trail says a vehicle was deleted only when it was: its log line follows the delete.
     // A log line that cannot be written leaves the delete as it is.
+    // Both in one transaction: the trail is taken only for a vehicle this transaction deleted.
     const QVariant id = number(adsMaster, "ID");
+    TDataConnection *connection = DataConnection();
+    std::optional<TScopedTransaction> transaction;
+    if (connection)
+        transaction.emplace(*connection);
     TfrmEditData::FinishEdit(ModalResult::Cancel);
     try {
         TAstaClientDataSet *log = DataModule()->adsLogDeleteCar;
@@ -629,6 +634,8 @@ void TfrmEditCar::deleteInsertedVehicle()
         log->ExecProc();
     } catch (const std::exception &) {
     }
+    if (transaction)
+        transaction->commit();
 }
 
 void TfrmEditCar::AfterFinishEdit()

@@ -227,6 +227,25 @@ private Q_SLOTS:
         QCOMPARE(user.told(), QStringList{QStringLiteral("Vehicle ID 999999999 not found!!!")});
     }
 
+    // Cancel on a new vehicle, confirmed twice, deletes it; the trail of the pool says who deleted
+    // it, though the vehicle it names is gone by then.
+    void cancelOnANewVehicleDeletesItAndKeepsItsTrail()
+    {
+        TfrmEditCarAssignment editor(m_clerk.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        qint64 id = 0;
+        RunWhenShown(watcher, editor, [&] {
+            id = editor.Key.toLongLong();
+            QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        });
+        QCOMPARE(editor.Execute(QVariant(), true), 2);
+        QVERIFY(id > 0);
+        QVERIFY(watcher.texts.contains(QStringLiteral("Are You Sure You Want to DELETE this Vehicle?")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = 'DELETE_CAR' "
+                                      "AND object_id = %1 AND pool_id = %2").arg(id).arg(m_pool)).toInt(), 1);
+    }
+
     void closedVehicleIsRefusedByTheServer()
     {
         const qint64 id = vehicle(0);

@@ -161,6 +161,15 @@ inline QMap<QString, QString> NothingToSeeAnywhere()
         {QStringLiteral("~: \\[Clear Barcode Data\\]$"), QStringLiteral("the barcode fields are still empty when it runs")},
         {QStringLiteral("~: popup \\w+ > (Un)?[Ss]elect All\\b[^>]*$"), QStringLiteral("the grid holds one row or none")},
         {QStringLiteral("~: \\[Find\\.\\.\\.\\] > All$"), QStringLiteral("the list shows all its rows already")},
+        {QStringLiteral("~: \\[Send Email\\] > Other \\(empty list\\)$"),
+         QStringLiteral("no rule turns it off; the mailing makes one e-mail per selected row, and the empty list has none")},
+        {QStringLiteral("~: \\[A/R Charges\\] \\(empty list\\)$"),
+         QStringLiteral("on whenever it is visible; it opens the charges of the row's vendor, and the empty list has no row")},
+        {QStringLiteral("~ > TfrmEditCarAssignment: \\[btnCalculateDamage\\]$"),
+         QStringLiteral("sets the primary damage the damage boxes give, which is what the field holds already")},
+        {QStringLiteral("~ > TfrmFRPreview: \\[Find\\]$"), QStringLiteral("the preview's find box is empty: Find looks for what is typed there")},
+        {QStringLiteral("~ > TfrmNetworkCarsPayment: popup Grid > Vehicle (Edit|Charges|Checks)\\.\\.\\.$"),
+         QStringLiteral("the window lists no vehicle until a search finds some: the entries act on the row, and there is none")},
         {QStringLiteral("~: (\\[Find\\.\\.\\.\\] > Last (Alt\\.)?Stock #|key [^ ]+ \\(\\[Find\\.\\.\\.\\] > Last (Alt\\.)?Stock #\\))$"),
          QStringLiteral("to be looked at: finds again by the last stock number looked for, which the list may show already")},
     };
@@ -170,11 +179,7 @@ inline QMap<QString, QString> NothingToSeeAnywhere()
 // are regular expressions a line contains).
 inline QMap<QString, QString> KnownEverywhere()
 {
-    return {
-        {QStringLiteral("~: \\[Do\\.\\.\\.\\] > Add New Assignment\\.\\.\\.( \\(empty list\\))?: the server logged a database error SQLSTATE 42501"),
-         QStringLiteral("Cancel on the new vehicle deletes it, and its trail line, written after the delete's own transaction, "
-                        "is refused as naming no vehicle of the pool: the line is lost")},
-    };
+    return {};
 }
 
 // A program's reviewed tables: the faults being mended elsewhere and the entries that change
@@ -205,6 +210,9 @@ public:
         const QMap<QString, QString> everywhere = KnownEverywhere();
         for (auto it = everywhere.constBegin(); it != everywhere.constEnd(); ++it)
             m_tables.known.insert(it.key(), it.value());
+        // What every program leaves out or runs once.
+        m_tables.firstOnly.insert(QStringLiteral("[Scan] > "), QStringLiteral("each kind of document is scanned alike; the first shows the path"));
+        m_tables.notRun.insert(QStringLiteral(">Repeat Group"), QStringLiteral("repeats every entry of the group, each worked on its own"));
     }
 
     EntryFixture fixture;

@@ -178,7 +178,7 @@ QList<EntryWalker::Entry> EntryWalker::collect(QWidget *root, const QString &whe
         if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) || insideControl(button, root)
             || isClosing(button))
             continue;
-        const QString caption = plain(button->text()).isEmpty() ? button->objectName() : plain(button->text());
+        const QString caption = buttonName(button);
         auto *tool = qobject_cast<QToolButton *>(button);
         QMenu *menu = tool ? tool->menu() : nullptr;
         if (auto *push = qobject_cast<QPushButton *>(button))
@@ -561,6 +561,9 @@ void EntryWalker::judge(const Record &record, const Look &before, const Look &af
             found = found || holds(text, value);
         for (const QDate &date : record.dates)
             found = found || holdsDate(text, date);
+        // A key stands whole in the filter: "TITLE_CODE_ID = 656".
+        for (const QString &key : record.keys)
+            found = found || text.contains(QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9_])%1($|[^A-Za-z0-9_])").arg(QRegularExpression::escape(key))));
         const bool refused = std::any_of(record.lines.cbegin(), record.lines.cend(), [](const QString &line) {
             return line.startsWith(QLatin1String("warn")) || line.startsWith(QLatin1String("error")) || line.startsWith(QLatin1String("inform"));
         });

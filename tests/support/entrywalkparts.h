@@ -74,6 +74,15 @@ inline QString plain(QString caption)
     return caption.simplified();
 }
 
+// The name an entry of a button goes by: its caption, else (none, or only dots as the small
+// "..." buttons beside a field have, several to a window) the button's own name.
+inline QString buttonName(const QAbstractButton *button)
+{
+    const QString caption = plain(button->text());
+    const bool words = std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    return words ? caption : button->objectName();
+}
+
 inline QString classOf(const QObject *object)
 {
     return QString::fromLatin1(object->metaObject()->className());
@@ -318,6 +327,9 @@ struct EntryWalker::Record
     QStringList windows;
     QList<QPointer<QWidget>> shownWindows;
     QStringList given;
+    // The keys of what was chosen from a look-up, which a find may filter on in place of the
+    // text shown (a title code's id).
+    QStringList keys;
     QList<QDate> dates;
     QStringList exceptions;
     bool find = false;

@@ -283,6 +283,17 @@ void EntryWalker::fillInAndConfirm(QWidget *window)
                 }
             }
             given(combo->currentText());
+            // The key of the look-up row chosen (a data set of the window with "key" and
+            // "display" columns), which a find may filter on in place of the text.
+            const QList<TAstaClientDataSet *> lookups = window->findChildren<TAstaClientDataSet *>();
+            for (TAstaClientDataSet *lookup : lookups) {
+                const TField *key = lookup->Active() ? lookup->FindField(QStringLiteral("key")) : nullptr;
+                const TField *display = lookup->Active() ? lookup->FindField(QStringLiteral("display")) : nullptr;
+                for (int row = 0; record && key && display && row < lookup->RecordCount(); ++row) {
+                    if (TField::ValueText(lookup->CellValue(row, display->Index())) == combo->currentText())
+                        record->keys << TField::ValueText(lookup->CellValue(row, key->Index())).trimmed();
+                }
+            }
         } else if (auto *edit = qobject_cast<QLineEdit *>(input)) {
             if (insideControl(edit, window) || edit->isReadOnly() || rows)
                 continue;

@@ -88,14 +88,17 @@ public:
             const QVariant value = item.toVariant();
             values << (Decimal::holds(value) ? QVariant(value.value<Decimal>().toString()) : value);
         }
-        QSqlQuery q(m_db);
-        if (!q.prepare(QStringLiteral("SELECT * FROM ") + function + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
-                       + QLatin1Char(')')))
-            throw EDatabaseError(q.lastError().databaseText());
-        for (const QVariant &v : std::as_const(values))
-            q.addBindValue(v);
-        if (!q.exec())
-            throw EDatabaseError(q.lastError().databaseText());
+        QSqlQuery q = atomically([&] {
+            QSqlQuery call(m_db);
+            if (!call.prepare(QStringLiteral("SELECT * FROM ") + function + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
+                              + QLatin1Char(')')))
+                throw EDatabaseError(call.lastError().databaseText());
+            for (const QVariant &v : std::as_const(values))
+                call.addBindValue(v);
+            if (!call.exec())
+                throw EDatabaseError(call.lastError().databaseText());
+            return call;
+        });
         ParamList results;
         if (q.next()) {
             const QSqlRecord record = q.record();
@@ -106,12 +109,45 @@ public:
     }
 
 protected:
-    void BeginTransaction() override { m_db.transaction(); }
-    void Commit() override { m_db.commit(); }
-    void Rollback() override { m_db.rollback(); }
+    void BeginTransaction() override { m_inTransaction = m_db.transaction(); }
+    void Commit() override
+    {
+        m_inTransaction = false;
+        m_db.commit();
+    }
+    void Rollback() override
+    {
+        m_inTransaction = false;
+        m_db.rollback();
+    }
 
 private:
+    // Inside a transaction a statement the database refuses is undone alone, as the application
+    // server undoes it: the transaction goes on with what came before it.
+    template<typename Work>
+    auto atomically(Work work) -> decltype(work())
+    {
+        if (!m_inTransaction)
+            return work();
+        QSqlQuery mark(m_db);
+        mark.exec(QStringLiteral("SAVEPOINT zelto_statement"));
+        try {
+            auto result = work();
+            mark.exec(QStringLiteral("RELEASE SAVEPOINT zelto_statement"));
+            return result;
+        } catch (...) {
+            mark.exec(QStringLiteral("ROLLBACK TO SAVEPOINT zelto_statement"));
+            mark.exec(QStringLiteral("RELEASE SAVEPOINT zelto_statement"));
+            throw;
+        }
+    }
+
     QSqlQuery run(const QString &sql, const ParamList &params)
+    {
+        return atomically([&] { return runAlone(sql, params); });
+    }
+
+    QSqlQuery runAlone(const QString &sql, const ParamList &params)
     {
         QVariantList values;
         const QString text = ReplaceSqlParams(sql, [&](const SqlParamRef &ref) {
@@ -137,4 +173,5 @@ private:
     static constexpr int kNumeric = 1700; // the database's type number of numeric
 
     QSqlDatabase m_db;
+    bool m_inTransaction = false;
 };

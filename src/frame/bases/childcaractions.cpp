@@ -66,7 +66,8 @@ void TfrmChildCarData::buildVehicleActions()
     buildMailMenu();
     using R = TActionRule;
     const auto detail = [this](const char *column) { return DetailValue(column); };
-    const auto listed = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
+    // A row a find hid is no row of the list: the user sees none.
+    const auto listed = [this] { return HasShownCurrentRow(); };
     const auto currentRow = [this, listed] { return listed() && DetailHasRow(); };
     const auto oneRow = [this] { return OneRowWithDetail(); };
     const auto rowValue = [this](const char *column) -> QVariant {

@@ -371,6 +371,15 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         if (key.isValid() && !key.isNull() && EditCar(key.toLongLong()))
             RefreshEditedRecord();
     });
+    // "Add..." where a tab shows it: the car editor on a new vehicle, and the list read again
+    // when the vehicle was saved.
+    connect(actAdd, &QAction::triggered, this, [this] {
+        if (EditForm || !actAdd->isVisible())
+            return;
+        const auto place = Place();
+        if (place && TSeam<TInventoryContract>::Get().AddCar(*place) > 0)
+            actRefreshDataExecute();
+    });
 
     // ---- The detail panel ----
     buildDetailPages();

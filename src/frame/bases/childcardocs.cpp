@@ -289,7 +289,7 @@ void TfrmChildCarData::buildDocumentActions()
                    if (place && !CurrentKey().isNull())
                        TSeam<TLookupsContract>::Get().OutgoingPartnerUpdates(*place, CurrentKey().toLongLong());
                })
-                   .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
+                   .Test([this] { return HasShownCurrentRow(); })
                    .Menu(QStringLiteral("Reports|Special"));
     AddListActions(entries);
 

@@ -70,7 +70,7 @@ void TfrmChildCarData::popMailPopup()
     auto *fax = findChild<QToolButton *>(QStringLiteral("btnFAX"));
     FaxMode = fax && fax->isDown();
     const QString column = FaxMode ? QStringLiteral("adjuster_fax") : QStringLiteral("adjuster_email");
-    itmEmailAdjuster->setEnabled(adsMaster->FindField(column) && !fieldText(adsMaster, column).isEmpty());
+    itmEmailAdjuster->setEnabled(HasShownCurrentRow() && adsMaster->FindField(column) && !fieldText(adsMaster, column).isEmpty());
 }
 
 QString TfrmChildCarData::GetMailRecipient(int recipientKind)

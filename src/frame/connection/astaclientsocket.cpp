@@ -22,6 +22,14 @@ const QString ClosedConnectionText = QStringLiteral("The connection to the appli
 const QString TransactionLostText =
     QStringLiteral("The connection to the application server was lost during the transaction: nothing of it was "
                    "saved. Save again once the connection is back.");
+const QString OtherPoolsRowText = QStringLiteral("This record belongs to another pool: this pool cannot add or change it.");
+
+// The database refuses a row its row policies keep to another pool (or to another pool's
+// domains) in words that name a table; the user is told in plain words.
+QString PlainDatabaseText(const QString &message)
+{
+    return message.contains(QLatin1String("violates row-level security policy")) ? OtherPoolsRowText : message;
+}
 
 int connectErrorCode(QAbstractSocket::SocketError error)
 {
@@ -439,7 +447,7 @@ void TAstaClientSocket::request(FrameKind kind, quint32 id, const QByteArray &bo
             if (frame.kind == FrameKind::Error) {
                 const QString message = decodeTextBody(frame.body);
                 if (databaseCall)
-                    throw EDatabaseError(message);
+                    throw EDatabaseError(PlainDatabaseText(message));
                 throw ZException(message);
             }
             if (onFrame(frame))

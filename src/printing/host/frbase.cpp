@@ -266,9 +266,12 @@ void TfrmFRBase::OutputReport()
 
 void TfrmFRBase::frCompositeMainPrintReport()
 {
+    // The print went out; the vehicle's note of it is the trail, and the user learns when it is
+    // missing.
     if (PrintCommentCarId > 0 && m_dataModule
         && !m_dataModule->AddInventoryComment(PrintCommentCarId, PrintCommentText, 1, QStringLiteral("system")))
-        DebugLog(QStringLiteral("Print comment not written for vehicle ") + QString::number(PrintCommentCarId));
+        Interaction().Warn(this, QApplication::applicationName(),
+                           QStringLiteral("The vehicle's comment that notes this print was not saved: ") + m_dataModule->LastSQLError());
 }
 
 QString TfrmFRBase::photoFolder(const QString &carId) const

@@ -365,20 +365,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("databaseError");
-        QTest::newRow("statement") << "exec" << true;
-        QTest::newRow("query") << "query" << true;
-        QTest::newRow("procedure") << "proc" << true;
-        QTest::newRow("request") << "request" << false;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString duplicate = QStringLiteral("ERROR:  duplicate key value violates unique constraint \"pl_pool_pk\"");
+        QTest::newRow("statement") << "exec" << true << duplicate << duplicate;
+        QTest::newRow("query") << "query" << true << duplicate << duplicate;
+        QTest::newRow("procedure") << "proc" << true << duplicate << duplicate;
+        QTest::newRow("request") << "request" << false << duplicate << duplicate;
+        // Another pool's row, refused by the row policies: said plainly, without the table.
+        const QString policy = QStringLiteral("new row violates row-level security policy for table \"pl_inventory_comment\"");
+        const QString plain = QStringLiteral("This record belongs to another pool: this pool cannot add or change it.");
+        QTest::newRow("statement on another pool's row") << "exec" << true << policy << plain;
+        QTest::newRow("procedure on another pool's row") << "proc" << true << policy << plain;
     }
 
     void serverErrorsBecomeExceptions()
     {
         QFETCH(QString, call);
         QFETCH(bool, databaseError);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
         Session session;
         QVERIFY(session.start());
         auto [server, dm, verdicts] = session.parts();
-        const QString text = QStringLiteral("ERROR:  duplicate key value violates unique constraint \"pl_pool_pk\"");
         server.errorText = text;
         TAstaClientSocket *socket = dm->AstaClient;
         const auto run = [&] {
@@ -402,7 +411,7 @@ private Q_SLOTS:
         } catch (const ZException &e) {
             message = e.message();
         }
-        QCOMPARE(message, text);
+        QCOMPARE(message, shown);
         QCOMPARE(wasDatabaseError, databaseError);
 
         // The connection stays usable.

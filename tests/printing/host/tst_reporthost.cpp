@@ -31,7 +31,18 @@ public:
     QString photo1;
     QString photo2;
 
+    // Non-empty: the database refuses a vehicle comment with this text.
+    QString commentRefusal;
+
     QList<Call> reportQueries() const { return queriesExcept({QStringLiteral("pl_pool")}); }
+
+    qint64 ExecSQL(const QString &sql, const ParamList &params) override
+    {
+        const qint64 done = ReportConnection::ExecSQL(sql, params);
+        if (!commentRefusal.isEmpty() && sql.contains(u"pl_inventory_comment"))
+            throw EDatabaseError(commentRefusal);
+        return done;
+    }
 
 protected:
     void answer(const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
@@ -90,6 +101,19 @@ private:
     std::unique_ptr<TfrmFRList> host;
     QStringList messages;
     std::unique_ptr<ScriptedInteraction> user;
+
+    // The gate pass's report query and layout, armed to add its note to vehicle 501 when it
+    // prints; the layout's path (empty when the query was not loaded).
+    QString armedGatePass(QTemporaryDir &dir)
+    {
+        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("GATEPASS.FRF")},
+                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
+        if (!host->LoadReportQuery(QStringLiteral("GatePass.frf"), ParamList()))
+            return QString();
+        host->PrintCommentCarId = 501;
+        host->PrintCommentText = QStringLiteral("Gate pass printed");
+        return writeLayout(dir, QStringLiteral("GatePass.frf"));
+    }
 
 private Q_SLOTS:
     void init()
@@ -302,11 +326,9 @@ private Q_SLOTS:
 
     void printFailureWarnsAndGoesOn()
     {
-        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("GATEPASS.FRF")},
-                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
-        QVERIFY(host->LoadReportQuery(QStringLiteral("GatePass.frf"), ParamList()));
         QTemporaryDir dir;
-        const QString layout = writeLayout(dir, QStringLiteral("GatePass.frf"));
+        const QString layout = armedGatePass(dir);
+        QVERIFY(!layout.isEmpty());
         QStringList sent;
         host->Routing.SelectPrinterForUsage = [](const QString &) { return true; };
         host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &) {
@@ -314,8 +336,6 @@ private Q_SLOTS:
             return usage != u"Copy1";
         };
         host->Routing.CurrentPrinterName = [] { return QStringLiteral("Office Laser"); };
-        host->PrintCommentCarId = 501;
-        host->PrintCommentText = QStringLiteral("Gate pass printed");
         QCOMPARE(host->Execute(u'"' + layout + u'"', true, QString(), QString(), QString(), {}, QString(), true,
                                QStringLiteral("Copy1,Copy2"), 0),
                  1);
@@ -331,6 +351,29 @@ private Q_SLOTS:
         for (const auto &call : std::as_const(dm->connection.executed))
             comments += call.sql.contains(u"pl_inventory_comment") ? 1 : 0;
         QCOMPARE(comments, 1);
+    }
+
+    // A print goes out though the database refuses its note on the vehicle; the user is told that
+    // the note is missing.
+    void refusedPrintCommentIsTold()
+    {
+        QTemporaryDir dir;
+        const QString layout = armedGatePass(dir);
+        QVERIFY(!layout.isEmpty());
+        QStringList sent;
+        host->Routing.SelectPrinterForUsage = [](const QString &) { return true; };
+        host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &) {
+            sent << usage;
+            return true;
+        };
+        dm->connection.commentRefusal = QStringLiteral("This record belongs to another pool: this pool cannot add or change it.");
+        QCOMPARE(host->Execute(u'"' + layout + u'"', true, QString(), QString(), QString(), {}, QString(), true,
+                               QStringLiteral("BuyerInvoiceCopy1"), 0),
+                 1);
+        QCOMPARE(sent, QStringList{QStringLiteral("BuyerInvoiceCopy1")});
+        QCOMPARE(messages, QStringList{QStringLiteral("The vehicle's comment that notes this print was not saved: This record "
+                                                      "belongs to another pool: this pool cannot add or change it.")});
+        QVERIFY2(user->asked.last().startsWith(QLatin1String("warn")), qPrintable(user->asked.last()));
     }
 
     // A report that cannot be made is shown with its reason; nothing goes to a printer, no PDF

@@ -1,0 +1,38 @@
+// Every entry of the Titles tab worked as a user works it, on the demo pool through the application
+// server, as the demo administrator and then as the clerk (what the clerk's rights leave that the
+// administrator's walk did not run): each entry of the Action and Find menus, the buttons, the grid
+// and panel pop-ups and the hot keys, on the list's first row and again on a list a find emptied,
+// and every window they open worked the same way. An entry that errors, says it has no window,
+// filters on something other than what it asked for or does nothing fails here, unless the tables
+// below name it.
+#include "entrytabstest.h"
+
+namespace tst_entries_titles_e2e {
+
+namespace {
+
+EntryTables tables()
+{
+    EntryTables t;
+    // How the user fills the list that opens empty: the entry, and what is typed into its prompt.
+    t.fill = {
+        {"Titles", {"[None] > All", ""}},
+    };
+    // The buyer desk and the car editor are looked at and closed: the Buyers walk and the User
+    // Items walk work their entries (tst_entries_parties_e2e, tst_entries_useritems_e2e).
+    t.closeOnly = {"TfrmBuyerPayments", "TfrmEditCarAssignment"};
+    // Entries that change nothing the user sees (beyond those of every program, entrytests.h), and
+    // why; a line "to be looked at" is one not judged yet.
+    t.nothingToSee = {
+    };
+    return t;
+}
+
+} // namespace
+
+} // namespace tst_entries_titles_e2e
+
+int main(int argc, char *argv[])
+{
+    return RunEntryTabs(argc, argv, tst_entries_titles_e2e::tables(), {{"admin", "Titles"}, {"clerk", "Titles"}});
+}
