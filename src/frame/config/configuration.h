@@ -44,6 +44,10 @@ public:
 // own, read the first time its page shows and written row by row as rows are posted. A caller
 // may name the page to open at (StartPage, a page's component name); the editor then stays on
 // that page until it closes.
+// Whose list a string type is: the login domain, the pool's short domain code, the buyer
+// domain, the pool, or the shared rows ('*') with the pool's own.
+enum class ConfigStringScope { Login, Short, Buyer, Pool, Shared };
+
 class TfrmConfiguration : public TfrmEditData
 {
     Q_OBJECT
