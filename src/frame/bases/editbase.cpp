@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -349,6 +351,11 @@ void TfrmEditBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
+        // An editor shown again opens at its top, not where it was scrolled to last time.
+        if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("sbxClient"), Qt::FindDirectChildrenOnly)) {
+            scroll->verticalScrollBar()->setValue(0);
+            scroll->horizontalScrollBar()->setValue(0);
+        }
         FormShow();
         // What the editor fills in as it shows is not the user's; from the next turn of the
         // event loop on, every change of a registered dataset is.

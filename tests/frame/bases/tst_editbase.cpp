@@ -27,6 +27,9 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -229,6 +232,38 @@ private Q_SLOTS:
         QCOMPARE(second->size(), fitted);
         QTest::mouseClick(second->btnCancel, Qt::LeftButton);
         QTRY_VERIFY(second.isNull());
+    }
+
+    // An editor taller than the screen scrolls; shown again (the program keeps one editor and
+    // shows it for each use) it opens at its top, where its first fields are, not where the
+    // user had scrolled to.
+    void editorShownAgainOpensAtItsTop()
+    {
+        CarEditor editor(dm);
+        auto *layout = new QVBoxLayout(editor.pnlClient);
+        auto *tall = new QLabel(QStringLiteral("tall"), editor.pnlClient);
+        tall->setMinimumHeight(4000);
+        layout->addWidget(tall);
+        auto *scroll = editor.findChild<QScrollArea *>(QStringLiteral("sbxClient"));
+        QVERIFY(scroll);
+        QList<int> atOpen;
+        int maximum = 0;
+        for (int round = 0; round < 2; ++round) {
+            QTimer::singleShot(0, &editor, [&] {
+                atOpen << scroll->verticalScrollBar()->value();
+                maximum = scroll->verticalScrollBar()->maximum();
+                // The user scrolls down to a field further down, then leaves.
+                QTest::keyClick(scroll->verticalScrollBar(), Qt::Key_PageDown);
+                QTest::keyClick(scroll->verticalScrollBar(), Qt::Key_PageDown);
+                atOpen << scroll->verticalScrollBar()->value();
+                QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+            });
+            editor.Execute(1, false);
+        }
+        QVERIFY2(maximum > 0, "the content does not scroll");
+        QCOMPARE(atOpen.size(), 4);
+        QVERIFY(atOpen.at(1) > 0);
+        QCOMPARE(atOpen.at(2), 0);
     }
 
     // Every window of the program's own classes keeps its place and every date box reads typed
