@@ -1288,7 +1288,8 @@ private Q_SLOTS:
         QCOMPARE(items(editor.cmbTitleCode), (QStringList{"FL CLEAN", "FL SALVAGE"}));
         QCOMPARE(editor.cmbTitleCode->currentText(), QStringLiteral("FL CLEAN"));
         QCOMPARE(items(editor.cmbTitleSentTo), QStringList{"DMV Tallahassee"});
-        QCOMPARE(items(editor.cmbVehicleType), (QStringList{"SEDAN", "SUV"}));
+        // The domain's types: the demo's own and the two this test adds.
+        QCOMPARE(items(editor.cmbVehicleType), (QStringList{"Automobile", "Motorcycle", "SEDAN", "SUV", "Truck"}));
         QCOMPARE(items(editor.cmbInternalStatus),
                  (QStringList{"Awaiting Inspection", "Confirm with Seller", "Hold For Vendor", "Ready For Photos"}));
         QCOMPARE(items(editor.cmbDispatchDriver), (QStringList{"Dan West", "Ray Castillo", "Tom Becker"}));

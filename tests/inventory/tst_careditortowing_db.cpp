@@ -283,6 +283,11 @@ private Q_SLOTS:
                                                  "RETURNING id").arg(m_company)).toLongLong();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) VALUES "
                                           "(%1, 'FIXED', 'Admin Fee', 25)").arg(plan)));
+        // A plan limited to no office is offered for every office of the vendor: this one is
+        // another office's, so the office's one plan stays the one OK fills in for later cases.
+        const qint64 otherOffice = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, "
+                                                        "'Bay North') RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(plan).arg(otherOffice)));
         const qint64 id = newVehicle(QStringLiteral(", vfp_id"), QStringLiteral(", %1").arg(plan));
         const QString fees = QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND "
                                             "charge_name = 'Admin Fee' AND amount = 25").arg(id);
