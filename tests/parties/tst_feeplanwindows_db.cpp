@@ -748,18 +748,33 @@ private Q_SLOTS:
         const qint64 office = m_db->value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (100, 1, 'Plan Office') "
                                                          "RETURNING id"))
                                   .toLongLong();
+        const qint64 otherOffice = m_db->value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (100, 1, "
+                                                              "'Other Office') RETURNING id"))
+                                       .toLongLong();
         QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active, not_vehicle_flag) VALUES "
-                                           "(22, 100, 'OFF', 'Office plan', 1, 0), (23, 100, 'NOF', 'Other office plan', 1, 0); "
-                                           "INSERT INTO pl_vfp_office (vfp_id, office_id) VALUES (22, %1)")
-                                .arg(office)),
+                                           "(22, 100, 'OFF', 'Office plan', 1, 0), (23, 100, 'NOF', 'Other office plan', 1, 0), "
+                                           "(24, 100, 'ALL', 'Every office plan', 1, 0); "
+                                           "INSERT INTO pl_vfp_office (vfp_id, office_id) VALUES (22, %1), (23, %2)")
+                                .arg(office)
+                                .arg(otherOffice)),
                  qPrintable(m_db->error()));
         TAstaClientDataSet officeRecord(nullptr, dm->DataConnection());
         officeRecord.SetSQL(QStringLiteral("select * from pl_orgbox where id = %1").arg(office));
         TVendorPlanChoices officeChoices(&officeRecord, QStringLiteral("company_id"), [&dm] { return dm.get(); }, nullptr);
         officeChoices.LimitToOffice(QStringLiteral("id"));
         officeRecord.Open();
-        QCOMPARE(plans(officeChoices.VehiclePlans), QStringList({QStringLiteral("11"), QStringLiteral("22")}));
-        QCOMPARE(plans(officeChoices.AllPlans), QStringList({QStringLiteral("11"), QStringLiteral("21"), QStringLiteral("22")}));
+        // A plan limited to no office is every office's; one limited to another office is not.
+        const QStringList vehiclePlans = plans(officeChoices.VehiclePlans);
+        const QStringList allPlans = plans(officeChoices.AllPlans);
+        for (const QString &plan : {QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("24")}) {
+            QVERIFY2(vehiclePlans.contains(plan), qPrintable(plan));
+            QVERIFY2(allPlans.contains(plan), qPrintable(plan));
+        }
+        QVERIFY(allPlans.contains(QStringLiteral("21")));
+        QVERIFY(!vehiclePlans.contains(QStringLiteral("21")));
+        QVERIFY(!vehiclePlans.contains(QStringLiteral("23")));
+        QVERIFY(!allPlans.contains(QStringLiteral("23")));
+        QVERIFY(!vehiclePlans.contains(QStringLiteral("20")));
     }
 
     // A new auto-fee set belongs to the session's pool and keeps its fees and schedules.

@@ -158,8 +158,9 @@ private:
         });
         QSqlQuery q(m_db);
         // Rows are read once, in order: the driver need not keep them for going back; numerics
-        // as their text.
-        q.setForwardOnly(true);
+        // as their text. Inside a transaction the statement's savepoint is released before its
+        // rows are read, and a forward-only query would lose them then: they come whole.
+        q.setForwardOnly(!m_inTransaction);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.prepare(text))
             throw EDatabaseError(q.lastError().databaseText());

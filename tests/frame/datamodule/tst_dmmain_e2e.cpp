@@ -170,7 +170,8 @@ private Q_SLOTS:
 
         // The vehicle must exist: the database refuses, and the caller hears of it.
         QVERIFY(!m_dm->AddInventoryComment(-5, QStringLiteral("orphan"), 0));
-        QVERIFY2(m_dm->LastSQLError().contains(QStringLiteral("pl_inventory_comment")), qPrintable(m_dm->LastSQLError()));
+        // (The row policy refuses a row of no vehicle of this pool, told as any such refusal is.)
+        QCOMPARE(m_dm->LastSQLError(), QStringLiteral("This record belongs to another pool: this pool cannot add or change it."));
     }
 
     void everyCatalogueQueryRuns()
