@@ -28,7 +28,11 @@ const QString OtherPoolsRowText = QStringLiteral("This record belongs to another
 // domains) in words that name a table; the user is told in plain words.
 QString PlainDatabaseText(const QString &message)
 {
-    return message.contains(QLatin1String("violates row-level security policy")) ? OtherPoolsRowText : message;
+    if (!message.contains(QLatin1String("violates row-level security policy")))
+        return message;
+    // The database's own words, with the table they name, stay in the debug log.
+    DebugLog(QStringLiteral("Refused as another pool's row"), message);
+    return OtherPoolsRowText;
 }
 
 int connectErrorCode(QAbstractSocket::SocketError error)
